@@ -1,0 +1,46 @@
+# Helpers shared by every folder's CMakeLists.txt. Sources are found by
+# globbing, so adding a file needs no edit here:
+#   *_test.cpp  GoogleTest cases, under tests/ only
+#   *_fuzz.cpp  libFuzzer targets     *_bench.cpp  benchmarks, under bench/
+#   *_main.cpp  a program's main(), kept out of the libraries
+
+function(qrv_glob_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  list(FILTER found EXCLUDE REGEX "_(test|fuzz|bench|main)\\.(cpp|c)$")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# One static library per subsystem folder, named qrv_<folder>. The program and
+# the tests link them all as one group, since subsystems call each other.
+function(qrv_subsystem name)
+  qrv_glob_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(qrv_${name} STATIC ${srcs})
+  target_include_directories(qrv_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(qrv_${name} PUBLIC qrv_platform)
+  set_property(GLOBAL APPEND PROPERTY QRV_PROGRAM_LIBS qrv_${name})
+endfunction()
+
+# Links every subsystem library of the program into TARGET.
+function(qrv_link_program target)
+  get_property(libs GLOBAL PROPERTY QRV_PROGRAM_LIBS)
+  if(libs)
+    list(JOIN libs "," joined)
+    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
+  endif()
+  target_link_libraries(${target} PRIVATE qrv_platform)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# A plug-in library: bin/objects/<NAME>.KBX. It reaches the program only
+# through the host interface table, so it links against the platform alone
+# and must resolve every symbol at link time.
+function(qrv_plugin name)
+  qrv_glob_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${name} MODULE ${srcs})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".KBX" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${QRV_OBJECTS_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE qrv_platform)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()

@@ -1,0 +1,73 @@
+// platform/backend/backend.h: the small Linux-facing seam under the platform
+// layer. A backend owns the one virtual screen, delivers raw input and tells
+// the time; everything Windows-shaped (windows, DCs, messages) is built above
+// it in platform/. Two backends implement it: headless (the screen in memory,
+// a scripted input file, a virtual clock) and sdl (a real window).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+// The virtual screen. Rows are top-down, `pitch` bytes apart. At 8 bits a
+// pixel is an index into `palette`; at 24 bits it is 3 bytes, blue green red
+// (the DIB order). Palette entries are 0x00RRGGBB.
+struct ScreenSurface {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 8;
+    int pitch = 0;
+    std::vector<uint8_t> pixels;
+    std::array<uint32_t, 256> palette{};
+};
+
+// Raw input, in screen pixels. Buttons: 1 left, 2 right, 3 middle.
+enum class InputKind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Text, Quit };
+
+// Modifier bits of an input event.
+constexpr uint32_t kModShift = 1;
+constexpr uint32_t kModControl = 2;
+constexpr uint32_t kModAlt = 4;
+
+struct InputEvent {
+    InputKind kind = InputKind::MouseMove;
+    int x = 0;
+    int y = 0;
+    int button = 0;
+    int virtualKey = 0;      // a Windows VK_ code, for KeyDown / KeyUp
+    uint32_t modifiers = 0;  // kMod* bits held at the time of the event
+    std::string text;        // Text: Shift-JIS bytes typed, in order
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* Name() const = 0;
+
+    virtual ScreenSurface& Screen() = 0;
+    // Drawing into Screen() is done; show the area (screen pixels, right and
+    // bottom exclusive). The headless backend only records it.
+    virtual void ScreenChanged(int left, int top, int right, int bottom) = 0;
+    // The palette of an 8-bit screen changed.
+    virtual void PaletteChanged() = 0;
+
+    // Never blocks: false when no input is waiting.
+    virtual bool PollInput(InputEvent& event) = 0;
+    // Lets time pass until input may be waiting, at most maxMs.
+    virtual void WaitForInput(uint32_t maxMs) = 0;
+    // Current pointer position and held buttons (bit 0 left, 1 right, 2 middle).
+    virtual void PointerState(int& x, int& y, uint32_t& buttons) = 0;
+
+    // Milliseconds since the backend started: monotonic, or virtual.
+    virtual uint32_t ClockMs() = 0;
+};
+
+// The backend of this process, started at first use from QRV_BACKEND
+// ("sdl" or "headless"; sdl when a display is present) and QRV_SCREEN
+// ("WxH" or "WxHxDEPTH", default 640x480x8). A backend that cannot start
+// says so on stderr and exits the process with status 3.
+Backend& TheBackend();
+
+}  // namespace backend
