@@ -16,17 +16,17 @@ constexpr int kExitBackendCannotStart = 3;
 [[noreturn]] void StopProcess(int exitStatus, const std::string& line);
 
 // Screen start-up.
-struct ScreenSpec {
+struct ScreenMode {
     int width = 640;
     int height = 480;
     int bitsPerPixel = 8;
 };
 constexpr int kMaxScreenSide = 8192;
 // Reads "WxH" or "WxHxDEPTH" (depth 8 or 24); false when malformed.
-bool ParseScreenSpec(const std::string& text, ScreenSpec& spec);
+bool ParseScreenMode(const std::string& text, ScreenMode& mode);
 // A black screen; 8-bit screens get the 20 static colours of the Windows
 // 256-colour VGA palette in entries 0-9 and 246-255, black elsewhere.
-ScreenSurface MakeScreenSurface(const ScreenSpec& spec);
+ScreenSurface MakeScreenSurface(const ScreenMode& mode);
 // The 0x00RRGGBB colour of the pixel at (x, y).
 uint32_t ScreenPixelRgb(const ScreenSurface& screen, int x, int y);
 
@@ -54,7 +54,7 @@ bool Utf8ToShiftJis(const std::string& utf8, std::string& sjis);
 bool SplitUtf8(const std::string& utf8, std::vector<std::string>& characters);
 
 // The backends. Each stops the process (StopProcess) when it cannot start.
-std::unique_ptr<Backend> StartHeadlessBackend(const ScreenSpec& spec);
-std::unique_ptr<Backend> StartSdlBackend(const ScreenSpec& spec);
+std::unique_ptr<Backend> StartHeadlessBackend(const ScreenMode& mode);
+std::unique_ptr<Backend> StartSdlBackend(const ScreenMode& mode);
 
 }  // namespace backend

@@ -36,8 +36,8 @@ bool ReadNumber(const std::string& text, size_t& pos, int& value) {
 
 }  // namespace
 
-bool ParseScreenSpec(const std::string& text, ScreenSpec& spec) {
-    ScreenSpec parsed;
+bool ParseScreenMode(const std::string& text, ScreenMode& mode) {
+    ScreenMode parsed;
     size_t pos = 0;
     if (!ReadNumber(text, pos, parsed.width) || pos >= text.size() || text[pos++] != 'x' ||
         !ReadNumber(text, pos, parsed.height)) {
@@ -52,20 +52,20 @@ bool ParseScreenSpec(const std::string& text, ScreenSpec& spec) {
         parsed.height > kMaxScreenSide || (parsed.bitsPerPixel != 8 && parsed.bitsPerPixel != 24)) {
         return false;
     }
-    spec = parsed;
+    mode = parsed;
     return true;
 }
 
-ScreenSurface MakeScreenSurface(const ScreenSpec& spec) {
+ScreenSurface MakeScreenSurface(const ScreenMode& mode) {
     ScreenSurface screen;
-    screen.width = spec.width;
-    screen.height = spec.height;
-    screen.bitsPerPixel = spec.bitsPerPixel;
+    screen.width = mode.width;
+    screen.height = mode.height;
+    screen.bitsPerPixel = mode.bitsPerPixel;
     // Rows are kept to whole 32-bit words, as a DIB's are.
-    screen.pitch = (spec.width * (spec.bitsPerPixel / 8) + 3) & ~3;
+    screen.pitch = (mode.width * (mode.bitsPerPixel / 8) + 3) & ~3;
     screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
     screen.palette.fill(0);
-    if (spec.bitsPerPixel == 8) {
+    if (mode.bitsPerPixel == 8) {
         for (const StaticColour& colour : kStaticColours) {
             screen.palette[colour.index] = colour.rgb;
         }

@@ -17,8 +17,8 @@ bool IsDisplayPresent() {
 
 std::unique_ptr<Backend> StartBackend() {
     const char* screenText = std::getenv("QRV_SCREEN");
-    ScreenSpec spec;
-    if (screenText != nullptr && *screenText != '\0' && !ParseScreenSpec(screenText, spec)) {
+    ScreenMode mode;
+    if (screenText != nullptr && *screenText != '\0' && !ParseScreenMode(screenText, mode)) {
         StopProcess(kExitBackendCannotStart,
                     std::string("qrv: QRV_SCREEN must be WxH or WxHxDEPTH with depth 8 or 24, not \"") +
                         screenText + "\"");
@@ -26,10 +26,10 @@ std::unique_ptr<Backend> StartBackend() {
     const char* choice = std::getenv("QRV_BACKEND");
     std::string name = choice != nullptr && *choice != '\0' ? choice : IsDisplayPresent() ? "sdl" : "headless";
     if (name == "headless") {
-        return StartHeadlessBackend(spec);
+        return StartHeadlessBackend(mode);
     }
     if (name == "sdl") {
-        return StartSdlBackend(spec);
+        return StartSdlBackend(mode);
     }
     StopProcess(kExitBackendCannotStart, "qrv: QRV_BACKEND must be sdl or headless, not \"" + name + "\"");
 }

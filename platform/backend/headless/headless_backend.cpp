@@ -159,7 +159,7 @@ std::vector<ScriptStep> UnscriptedRun(const std::string& lastScreenPath) {
     return steps;
 }
 
-std::unique_ptr<Backend> StartHeadlessBackend(const ScreenSpec& spec) {
+std::unique_ptr<Backend> StartHeadlessBackend(const ScreenMode& mode) {
     const char* scriptPath = std::getenv("QRV_INPUT");
     if (scriptPath == nullptr || *scriptPath == '\0') {
         std::error_code ignored;
@@ -168,7 +168,7 @@ std::unique_ptr<Backend> StartHeadlessBackend(const ScreenSpec& spec) {
             folder = "/tmp";
         }
         std::string path = (folder / ("qrv-last-screen-" + std::to_string(getpid()) + ".png")).string();
-        return std::make_unique<HeadlessBackend>(MakeScreenSurface(spec), UnscriptedRun(path));
+        return std::make_unique<HeadlessBackend>(MakeScreenSurface(mode), UnscriptedRun(path));
     }
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(scriptPath, ignored)) {
@@ -182,10 +182,10 @@ std::unique_ptr<Backend> StartHeadlessBackend(const ScreenSpec& spec) {
     }
     std::vector<ScriptStep> steps;
     std::string error;
-    if (!ParseInputScript(text.str(), spec.width, spec.height, steps, error)) {
+    if (!ParseInputScript(text.str(), mode.width, mode.height, steps, error)) {
         StopProcess(kExitBadInputScript, std::string("qrv: ") + scriptPath + ": " + error);
     }
-    return std::make_unique<HeadlessBackend>(MakeScreenSurface(spec), std::move(steps));
+    return std::make_unique<HeadlessBackend>(MakeScreenSurface(mode), std::move(steps));
 }
 
 }  // namespace backend

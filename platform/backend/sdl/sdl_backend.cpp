@@ -238,8 +238,8 @@ void SdlBackend::PointerState(int& x, int& y, uint32_t& buttons) {
 
 }  // namespace
 
-std::unique_ptr<Backend> StartSdlBackend(const ScreenSpec& spec) {
-    auto sdl = std::make_unique<SdlBackend>(MakeScreenSurface(spec));
+std::unique_ptr<Backend> StartSdlBackend(const ScreenMode& mode) {
+    auto sdl = std::make_unique<SdlBackend>(MakeScreenSurface(mode));
     std::string error;
     if (!sdl->Open(error)) {
         StopProcess(kExitBackendCannotStart, "qrv: the SDL backend cannot open a window: " + error);

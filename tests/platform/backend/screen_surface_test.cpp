@@ -4,7 +4,7 @@
 
 using namespace backend;
 
-TEST(ParseScreenSpec, ReadsGoodSizesAndRefusesBadOnes) {
+TEST(ParseScreenMode, ReadsGoodSizesAndRefusesBadOnes) {
     struct Row { const char* text; bool isGood; int width; int height; int depth; };
     const Row rows[] = {
         {"640x480", true, 640, 480, 8},
@@ -31,15 +31,15 @@ TEST(ParseScreenSpec, ReadsGoodSizesAndRefusesBadOnes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        ScreenSpec spec;
-        spec.width = 11;
-        EXPECT_EQ(ParseScreenSpec(row.text, spec), row.isGood);
+        ScreenMode mode;
+        mode.width = 11;
+        EXPECT_EQ(ParseScreenMode(row.text, mode), row.isGood);
         if (row.isGood) {
-            EXPECT_EQ(spec.width, row.width);
-            EXPECT_EQ(spec.height, row.height);
-            EXPECT_EQ(spec.bitsPerPixel, row.depth);
+            EXPECT_EQ(mode.width, row.width);
+            EXPECT_EQ(mode.height, row.height);
+            EXPECT_EQ(mode.bitsPerPixel, row.depth);
         } else {
-            EXPECT_EQ(spec.width, 11) << "a refused text must leave the spec alone";
+            EXPECT_EQ(mode.width, 11) << "a refused text must leave the mode alone";
         }
     }
 }
