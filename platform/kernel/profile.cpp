@@ -1,9 +1,9 @@
 // platform/kernel/profile.cpp: where profile files are, and the Windows
 // calls that read and write them.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
