@@ -23,6 +23,7 @@ constexpr int ERROR_CURRENT_DIRECTORY = 16;  // the current directory cannot be 
 constexpr int ERROR_NOT_SAME_DEVICE = 17;
 constexpr int ERROR_NO_MORE_FILES = 18;
 constexpr int ERROR_WRITE_PROTECT = 19;
+constexpr int ERROR_NOT_READY = 21;  // no medium in the drive
 constexpr int ERROR_SEEK = 25;
 constexpr int ERROR_NOT_DOS_DISK = 26;  // unknown media type
 constexpr int ERROR_GEN_FAILURE = 31;

@@ -39,6 +39,8 @@ int DosErrorFromErrno(int error) {
     case ENOLCK: return ERROR_LOCK_VIOLATION;
     case ENOSPC:
     case EDQUOT: return ERROR_HANDLE_DISK_FULL;
+    case ENOMEDIUM: return ERROR_NOT_READY;
+    case EMEDIUMTYPE: return ERROR_NOT_DOS_DISK;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     default: return ERROR_GEN_FAILURE;
     }

@@ -151,6 +151,8 @@ int OpenDosFile(const ResolvedPath& path, int access, UINT share, OpenKind kind,
     if (isCreate) flags |= O_CREAT | O_TRUNC;
     mode_t createMode = (attribute & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     int descriptor = open(path.linuxPath.c_str(), flags, createMode);
+    // A new name that finds no room is DOS's full directory, not a full disk.
+    if (descriptor < 0 && isCreate && (errno == ENOSPC || errno == EDQUOT)) return ERROR_CANNOT_MAKE;
     if (descriptor < 0) return DosErrorFromErrno(errno);
     struct stat info {};
     if (fstat(descriptor, &info) != 0) {

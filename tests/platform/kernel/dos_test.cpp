@@ -23,7 +23,7 @@ TEST(DosErrorFromErrno, AnswersTheDosNumberOfEachLinuxFailure) {
     struct Row { int error; int dos; };
     const Row rows[] = {{ENOENT, 2}, {ENOTDIR, 3},  {EMFILE, 4}, {EACCES, 5}, {EPERM, 5},
                         {EBADF, 6},  {EROFS, 19},   {EBUSY, 32}, {EAGAIN, 33}, {ENOSPC, 39},
-                        {EXDEV, 17}, {EIO, 31}};
+                        {EXDEV, 17}, {EIO, 31},    {ENOMEDIUM, 21}, {EMEDIUMTYPE, 26}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
         EXPECT_EQ(DosErrorFromErrno(row.error), row.dos);
