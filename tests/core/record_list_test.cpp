@@ -38,9 +38,11 @@ std::vector<int32_t> Values(Handle list)
     return values;
 }
 
+// A record of any size up to 256 bytes whose first four hold the value.
 int16_t Insert(Handle list, int32_t value, uint8_t after = 1, int16_t reference = -1)
 {
-    return RecordListInsert(list, &value, after, reference);
+    int32_t record[64] = {value};
+    return RecordListInsert(list, record, after, reference);
 }
 
 } // namespace
