@@ -82,6 +82,9 @@ constexpr int16_t kIntlNames = 1;
 // otherwise.
 Handle IntlSettingsRecord(int16_t which);
 void BuildIntlRecords();
+// The two records from the resources' bytes (32 and 332) and WIN.INI [Intl].
+void MakeIntlRecords(const uint8_t* formatResource, const uint8_t* namesResource, IntlFormatRecord* format,
+                     IntlNamesRecord* names);
 
 // The current local date and time.
 struct DateFields {
