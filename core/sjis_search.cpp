@@ -2,6 +2,7 @@
 // byte of a double-byte character.
 #include "core/pascal_string.h"
 #include "core/sjis_text.h"
+#include "core/verify.h"
 
 // Patterns of single-byte letters fold through the table alone; patterns of
 // double-byte characters and katakana alone compare exactly; a mix needs
@@ -59,6 +60,9 @@ bool CompareByMode(const uint8_t* text, const uint8_t* pattern, int32_t count, i
 const uint8_t* FindPattern(const uint8_t* start, const uint8_t* limit, const uint8_t* pattern, bool exact,
                            bool backwards, bool anywhere)
 {
+    // The byte past the far end is read by the word test; it cannot be
+    // checked here, so callers give text that has one (see the header).
+    QRV_VERIFY(start != nullptr && limit != nullptr && pattern != nullptr);
     const int32_t length = pattern[0];
     const uint8_t* low = backwards ? limit : start;
     const uint8_t* high = backwards ? start : limit;
