@@ -34,7 +34,8 @@ bool MakeRoomForOne(Handle array)
     if (header->count < header->capacity) {
         return true;
     }
-    const int32_t capacity = header->capacity + header->growthStep;
+    // A growth step of 0 still grows by one, so the element never lands past the block.
+    const int32_t capacity = header->capacity + std::max<int32_t>(header->growthStep, 1);
     if (ResizeHandle(array, kHeaderBytes + capacity * ElementBytes(array)) != kNoError) {
         return false;
     }

@@ -140,3 +140,14 @@ TEST_F(DynArrays, RawGapHelpers)
     EXPECT_EQ(HandleSize(handle), 4 + 18);
     EXPECT_EQ(last, static_cast<uint8_t*>(HandleData(handle)) + 4 + 12);
 }
+
+TEST_F(DynArrays, AZeroGrowthStepStillMakesRoom)
+{
+    Handle array = NewDynArray(2, 0);
+    const int32_t values[] = {1, 2, 3};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(DynArrayAppend(array, &values[i]), i);
+    }
+    EXPECT_EQ(HandleSize(array), 12 + 3 * 4);
+    EXPECT_EQ(At(array, 2), 3);
+}
