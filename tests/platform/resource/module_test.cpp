@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "platform/kernel/module.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/resource_directory.h"
 #include "tests/platform/resource/restest_fixture.h"
 
 namespace {
@@ -161,4 +163,23 @@ TEST(ProgramModule, IsTheFirstModuleWithTheProgramsOwnPathAndCount)
     EXPECT_EQ(GetModuleUsage(program), 1);
     LoadedLibrary library(RestestPath());
     EXPECT_LT(Value(program), Value(library.Handle()));
+}
+
+TEST(ProgramModule, ExportsItsResourceDirectoryFoundWithoutCase)
+{
+    HINSTANCE program = GetModuleHandle(nullptr);
+    EXPECT_EQ(reinterpret_cast<const void*>(GetProcAddress(program, "QRVMODULERESOURCES")),
+              static_cast<const void*>(&qrvModuleResources));
+    EXPECT_EQ(GetProcAddress(program, "NoSuchExportOfTheProgram"), nullptr);
+}
+
+TEST(LoadLibrary, LoadsALibraryWithoutResourcesThatThenFindsNone)
+{
+    // The platform library itself carries no resource directory.
+    LoadedLibrary library(std::string(QRV_BINARY_DIR) + "/bin/libqrvplatform.so");
+    ASSERT_TRUE(library.IsLoaded());
+    EXPECT_EQ(FindResource(library.Handle(), MAKEINTRESOURCE(1), RT_STRING), nullptr);
+    char buffer[16] = "x";
+    EXPECT_EQ(LoadString(library.Handle(), 1, buffer, sizeof buffer), 0);
+    EXPECT_EQ(GetProcAddress(library.Handle(), QRV_MODULE_RESOURCES_SYMBOL), nullptr);
 }
