@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/dos_path.h"
 #include "platform/kernel/module_table.h"
 #include "platform/kernel/resource_directory.h"
 
@@ -39,6 +40,7 @@ struct ModuleRecord {
 };
 
 std::vector<std::unique_ptr<ModuleRecord>>& Modules();
+std::string DosFormOf(const std::string& linuxPath);
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -96,10 +98,8 @@ std::vector<std::unique_ptr<ModuleRecord>>& Modules()
         auto program = std::make_unique<ModuleRecord>();
         char path[4096];
         ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-        // FIXME: the program sees its own path in DOS form once the kernel's
-        // path mapping (LinuxPathToDos) lands; until then it is the Linux path.
         program->linuxPath = length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-        program->fileName = program->linuxPath;
+        program->fileName = DosFormOf(program->linuxPath);
         program->moduleName = ModuleNameOf(program->linuxPath);
         struct stat status;
         if (stat(program->linuxPath.c_str(), &status) == 0) {
@@ -112,6 +112,14 @@ std::vector<std::unique_ptr<ModuleRecord>>& Modules()
         modules.push_back(std::move(program));
     }
     return modules;
+}
+
+// The program sees paths in DOS form; a file that no drive holds keeps its
+// Linux path.
+std::string DosFormOf(const std::string& linuxPath)
+{
+    std::string dosPath;
+    return LinuxPathToDos(linuxPath, dosPath) ? dosPath : linuxPath;
 }
 
 ModuleRecord* LiveModule(HINSTANCE handle)
@@ -140,28 +148,26 @@ std::string FolderOf(const std::string& path)
 }
 
 // The Linux path to open, and the path the program will see, for a name as
-// LoadLibrary got it; UINT failure code when there is no such file.
+// LoadLibrary got it (a DOS or a Linux path); 0, or the failure code.
 UINT ResolveLibraryPath(const std::string& fileName, std::string* linuxPath, std::string* seenPath)
 {
-    // FIXME: DOS paths ("C:\DIR\LIB.KBX") go through DosPathToLinux once the
-    // kernel's path mapping lands; until then only Linux paths are found.
-    if (fileName.find('/') != std::string::npos) {
-        *linuxPath = fileName;
+    if (fileName.find_first_of("\\/:") != std::string::npos) {
+        if (!DosPathToLinux(fileName.c_str(), *linuxPath))
+            return kLoadPathNotFound;
         *seenPath = fileName;
         return 0;
     }
-    // dlopen would look a bare name up in the system's library folders: a
-    // bare name is searched here only, as the program's own folders.
-    char folder[4096];
+    // A bare name is looked for in the current directory, then in the
+    // program's folder -- never in the system's library folders, where
+    // dlopen would look for it.
     std::string candidates[2];
-    if (getcwd(folder, sizeof folder) != nullptr)
-        candidates[0] = std::string(folder) + "/" + fileName;
-    if (!Modules()[0]->linuxPath.empty())
-        candidates[1] = FolderOf(Modules()[0]->linuxPath) + "/" + fileName;
+    DosPathToLinux(fileName.c_str(), candidates[0]);
+    std::string programFolder = DosFormOf(FolderOf(Modules()[0]->linuxPath));
+    DosPathToLinux((programFolder + "\\" + fileName).c_str(), candidates[1]);
     for (const std::string& candidate : candidates) {
         if (!candidate.empty() && IsFile(candidate)) {
             *linuxPath = candidate;
-            *seenPath = candidate;
+            *seenPath = DosFormOf(candidate);
             return 0;
         }
     }
