@@ -27,10 +27,10 @@ namespace {
 constexpr uintptr_t kFirstModuleHandle = 0x40;
 
 struct ModuleRecord {
-    std::string fileName;    // as the program gave it, or the resolved path of a bare name
+    std::string fileName;    // as the program gave it; for a bare name, the DOS path of the file found
     std::string linuxPath;   // what dlopen was given
     std::string moduleName;  // file name without folder and extension
-    dev_t device = 0;
+    dev_t device = 0;  // the file's identity, whatever path named it
     ino_t inode = 0;
     void* library = nullptr;  // dlopen handle; null once freed
     int useCount = 0;
@@ -40,7 +40,6 @@ struct ModuleRecord {
 };
 
 std::vector<std::unique_ptr<ModuleRecord>>& Modules();
-std::string DosFormOf(const std::string& linuxPath);
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -91,6 +90,14 @@ void IndexExports(ModuleRecord& module)
         module.exportsByFoldedName.emplace(Folded(name), name);
 }
 
+// The program sees paths in DOS form; a file that no drive holds keeps its
+// Linux path.
+std::string DosFormOf(const std::string& linuxPath)
+{
+    std::string dosPath;
+    return LinuxPathToDos(linuxPath, dosPath) ? dosPath : linuxPath;
+}
+
 std::vector<std::unique_ptr<ModuleRecord>>& Modules()
 {
     static std::vector<std::unique_ptr<ModuleRecord>> modules;
@@ -101,25 +108,12 @@ std::vector<std::unique_ptr<ModuleRecord>>& Modules()
         program->linuxPath = length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
         program->fileName = DosFormOf(program->linuxPath);
         program->moduleName = ModuleNameOf(program->linuxPath);
-        struct stat status;
-        if (stat(program->linuxPath.c_str(), &status) == 0) {
-            program->device = status.st_dev;
-            program->inode = status.st_ino;
-        }
         program->library = dlopen(nullptr, RTLD_NOW);
         program->useCount = 1;
         program->resources = program->library ? FindResourceDirectory(program->library) : nullptr;
         modules.push_back(std::move(program));
     }
     return modules;
-}
-
-// The program sees paths in DOS form; a file that no drive holds keeps its
-// Linux path.
-std::string DosFormOf(const std::string& linuxPath)
-{
-    std::string dosPath;
-    return LinuxPathToDos(linuxPath, dosPath) ? dosPath : linuxPath;
 }
 
 ModuleRecord* LiveModule(HINSTANCE handle)
