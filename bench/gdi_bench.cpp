@@ -195,12 +195,12 @@ BENCHMARK(GdiGeneralRop)->Arg(8)->Arg(32);
 BENCHMARK(GdiTextPage)->Arg(8)->Arg(32);
 BENCHMARK(PixmanTextPage)->Arg(8)->Arg(32);
 
-// Keeps each run's time so that pairs can be compared after the console report.
+// Keeps each run's processor time (steadier than wall time on a shared machine) so that pairs can be compared after the console report.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
     }
     std::map<std::string, double> times;
 };

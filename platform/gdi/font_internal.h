@@ -8,9 +8,14 @@
 
 namespace gdi {
 
+struct RealizedFont;
+
 struct FontObject : GdiObject {
     FontObject() : GdiObject(ObjectKind::Font) {}
     LOGFONT logFont{};
+    // The last realization, and the device height it was made for.
+    RealizedFont* realized = nullptr;
+    int realizedHeight = 0;
 };
 
 // A glyph as one-bit rows, placed relative to the pen on the baseline.
@@ -23,8 +28,6 @@ struct Glyph {
     int advance = 0;  // pixels
     std::vector<uint8_t> bits;
 };
-
-struct RealizedFont;
 
 // The realized font of a LOGFONT, made once and kept for the process.
 RealizedFont* RealizeFont(const LOGFONT& logFont);

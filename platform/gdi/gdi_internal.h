@@ -263,6 +263,15 @@ int WorkBytesPerPixel(int bitsPixel);
 void LoadRow(const Surface& surface, int y, int x, int count, uint8_t* out);
 void StoreRow(Surface& surface, int y, int x, int count, const uint8_t* row);
 void PaintRow(const Surface& surface, const Paint& paint, int y, int x, int count, uint8_t* out);
+// The paint's rows for the span [x, x + count), made once per call: one row
+// for a solid paint, eight for a pattern.
+struct PatternRows {
+    PatternRows(const Surface& surface, const Paint& paint, int x, int count);
+    const uint8_t* Row(int y) const;
+    std::array<std::vector<uint8_t>, 8> rows;
+    bool isSolid;
+    int originY;
+};
 
 // Shapes as pixel sets, then filled once so XOR pens touch each pixel once.
 void FillWithPen(DeviceContext& dc, const RegionData& deviceArea);

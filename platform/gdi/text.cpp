@@ -23,7 +23,11 @@ RealizedFont* DcFont(DeviceContext& dc) {
         int device = std::abs(ToDevice(dc, POINT{0, logFont.lfHeight}).y - ToDevice(dc, POINT{0, 0}).y);
         logFont.lfHeight = logFont.lfHeight < 0 ? -std::max(1, device) : std::max(1, device);
     }
-    return RealizeFont(logFont);
+    if (!font->realized || font->realizedHeight != logFont.lfHeight) {
+        font->realized = RealizeFont(logFont);
+        font->realizedHeight = logFont.lfHeight;
+    }
+    return font->realized;
 }
 
 struct Run {
