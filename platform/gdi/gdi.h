@@ -243,8 +243,8 @@ BOOL UnrealizeObject(HGDIOBJ object);
 template <typename H> inline BOOL UnrealizeObject(H object) { return UnrealizeObject(reinterpret_cast<HGDIOBJ>(object)); }
 BOOL IsGDIObject(HGDIOBJ object);
 
-// Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen) or
-// a printer (see the printer calls).
+// Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen);
+// any other driver or device name is a printer (see the printer calls).
 HDC CreateCompatibleDC(HDC dc);
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
@@ -509,6 +509,34 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
 // Width in the low word, height in the high word, logical units.
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
+
+// Printers. Every printer prints into PNG files, one a page, 24 bits at 300
+// dots per inch on A4 paper (2480 x 3508 pixels, of which 2380 x 3408
+// printable, 50 pixels in from the top-left corner), in the folder QRV_PRINT_DIR
+// names (default: the current folder), named <document>_<job>_p<page>.png.
+constexpr int NEWFRAME = 1;
+constexpr int ABORTDOC = 2;
+constexpr int NEXTBAND = 3;
+constexpr int FLUSHOUTPUT = 6;
+constexpr int QUERYESCSUPPORT = 8;
+constexpr int SETABORTPROC = 9;
+constexpr int STARTDOC = 10;
+constexpr int ENDDOC = 11;
+constexpr int GETPHYSPAGESIZE = 12;
+constexpr int GETPRINTINGOFFSET = 13;
+constexpr int BANDINFO = 24;
+constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
+constexpr int SP_USERABORT = -3;
+constexpr int SP_OUTOFDISK = -4;
+constexpr int SP_OUTOFMEMORY = -5;
+// Called from inside STARTDOC, NEWFRAME, NEXTBAND and ENDDOC; FALSE stops the job.
+using ABORTPROC = BOOL (*)(HDC dc, int error);
+struct BANDINFOSTRUCT { BOOL fGraphics; BOOL fText; RECT rcGraphics; };
+// input: SETABORTPROC the ABORTPROC itself; STARTDOC the document name
+// (inputSize bytes); QUERYESCSUPPORT an int escape code. output: NEXTBAND
+// a RECT; BANDINFO a BANDINFOSTRUCT; GETPHYSPAGESIZE, GETPRINTINGOFFSET a POINT.
+int Escape(HDC dc, int escape, int inputSize, const void* input, void* output);
 
 // System colours (COLOR_*), the Windows 3.1 default scheme at start.
 constexpr int COLOR_SCROLLBAR = 0;

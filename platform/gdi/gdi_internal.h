@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,18 @@ struct DcState {
     RegionData clip;  // device units, when hasClip
 };
 
+// A printer and its job; the page is the DC's surface.
+struct PrinterDevice {
+    bool isInfo = false;
+    Surface page;
+    ABORTPROC abortProc = nullptr;
+    bool isPrinting = false;
+    bool isBanding = false;  // NEXTBAND has handed out the page's band
+    int job = 0;
+    int pageNumber = 0;
+    std::string document;
+};
+
 struct DeviceContext : GdiObject {
     DeviceContext() : GdiObject(ObjectKind::DC) {}
     ~DeviceContext() override;
@@ -204,7 +217,12 @@ struct DeviceContext : GdiObject {
     std::vector<DcState> saved;
     bool clipDirty = true;
     RegionData effectiveClip;  // surface coordinates
+    std::unique_ptr<PrinterDevice> printer;  // printer DCs and ICs only
 };
+
+// Printers (printer.cpp).
+HDC CreatePrinterDC(bool isInfo);
+int PrinterCaps(const DeviceContext& dc, int index);
 
 DeviceContext* LookupDC(HDC dc);
 HDC NewDC(DcKind kind, Surface* surface);
