@@ -31,20 +31,16 @@ template <uint8_t R, typename T> inline T Eval(T p, T s, T d) {
 }
 
 // Byte loops over unaliased rows, which the compiler turns into vector
-// code, with wide registers where the processor has them.
+// code; on x86-64 a second copy of each loop uses AVX2 where it is present.
 #if defined(__GNUC__) && !defined(__clang__)
 #define QRV_VECTORIZE __attribute__((optimize("tree-vectorize")))
 #else
 #define QRV_VECTORIZE
 #endif
-#if defined(__x86_64__)
-#define QRV_WIDE __attribute__((target_clones("avx2", "default")))
-#else
-#define QRV_WIDE
-#endif
+#define QRV_INLINE inline __attribute__((always_inline))
 
 template <uint8_t R>
-QRV_WIDE QRV_VECTORIZE void CombineRowT(const uint8_t* __restrict p, const uint8_t* __restrict s, uint8_t* __restrict d, size_t n) {
+QRV_INLINE void CombineBody(const uint8_t* __restrict p, const uint8_t* __restrict s, uint8_t* __restrict d, size_t n) {
     if constexpr (UsesP(R) && UsesS(R)) {
         for (size_t i = 0; i < n; ++i) d[i] = Eval<R, uint8_t>(p[i], s[i], d[i]);
     } else if constexpr (UsesP(R)) {
@@ -56,20 +52,58 @@ QRV_WIDE QRV_VECTORIZE void CombineRowT(const uint8_t* __restrict p, const uint8
     }
 }
 
+// Pixel rows are bytes; words that may alias them let a fill store whole pixels.
+using AliasedWord = uint32_t __attribute__((may_alias, aligned(1)));
+
+QRV_INLINE void Fill32Body(uint8_t* __restrict d, size_t count, uint32_t value) {
+    auto* words = reinterpret_cast<AliasedWord*>(d);
+    for (size_t i = 0; i < count; ++i) words[i] = value;
+}
+
+template <uint8_t R>
+QRV_VECTORIZE void CombineRowT(const uint8_t* __restrict p, const uint8_t* __restrict s, uint8_t* __restrict d, size_t n) {
+    CombineBody<R>(p, s, d, n);
+}
+
+QRV_VECTORIZE void Fill32Plain(uint8_t* __restrict d, size_t count, uint32_t value) { Fill32Body(d, count, value); }
+
 using RowFunction = void (*)(const uint8_t*, const uint8_t*, uint8_t*, size_t);
+using FillFunction = void (*)(uint8_t*, size_t, uint32_t);
 
 template <size_t... I> constexpr std::array<RowFunction, 256> MakeTable(std::index_sequence<I...>) {
     return {&CombineRowT<static_cast<uint8_t>(I)>...};
 }
 
-constexpr std::array<RowFunction, 256> kRowFunctions = MakeTable(std::make_index_sequence<256>{});
+#if defined(__x86_64__)
+#define QRV_HAS_AVX2_COPY 1
+template <uint8_t R>
+__attribute__((target("avx2"))) QRV_VECTORIZE void CombineRowAvx2(const uint8_t* __restrict p, const uint8_t* __restrict s,
+                                                                  uint8_t* __restrict d, size_t n) {
+    CombineBody<R>(p, s, d, n);
+}
 
-// Pixel rows are bytes; words that may alias them let a fill store whole pixels.
-using AliasedWord = uint32_t __attribute__((may_alias, aligned(1)));
+__attribute__((target("avx2"))) QRV_VECTORIZE void Fill32Avx2(uint8_t* __restrict d, size_t count, uint32_t value) {
+    Fill32Body(d, count, value);
+}
 
-QRV_WIDE QRV_VECTORIZE void Fill32(uint8_t* __restrict d, size_t count, uint32_t value) {
-    auto* words = reinterpret_cast<AliasedWord*>(d);
-    for (size_t i = 0; i < count; ++i) words[i] = value;
+template <size_t... I> constexpr std::array<RowFunction, 256> MakeAvx2Table(std::index_sequence<I...>) {
+    return {&CombineRowAvx2<static_cast<uint8_t>(I)>...};
+}
+#endif
+
+struct RowKernels {
+    std::array<RowFunction, 256> combine;
+    FillFunction fill32;
+};
+
+const RowKernels& Kernels() {
+    static const RowKernels kernels = [] {
+#if defined(QRV_HAS_AVX2_COPY)
+        if (__builtin_cpu_supports("avx2")) return RowKernels{MakeAvx2Table(std::make_index_sequence<256>{}), &Fill32Avx2};
+#endif
+        return RowKernels{MakeTable(std::make_index_sequence<256>{}), &Fill32Plain};
+    }();
+    return kernels;
 }
 
 void FillBytes(uint8_t* d, size_t count, uint32_t value, int bytesPerPixel) {
@@ -79,7 +113,7 @@ void FillBytes(uint8_t* d, size_t count, uint32_t value, int bytesPerPixel) {
         return;
     }
     if (bytesPerPixel == 4) {
-        Fill32(d, count, value);
+        Kernels().fill32(d, count, value);
         return;
     }
     // One pixel, then copies of what is done, doubling each time.
@@ -99,7 +133,7 @@ bool Rop3UsesPattern(uint8_t rop) { return UsesP(rop); }
 bool Rop3UsesDest(uint8_t rop) { return UsesD(rop); }
 
 void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, size_t bytes) {
-    kRowFunctions[rop](p, s, d, bytes);
+    Kernels().combine[rop](p, s, d, bytes);
 }
 
 uint8_t Rop2ToRop3(int rop2) {
