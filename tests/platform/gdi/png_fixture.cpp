@@ -1,7 +1,7 @@
 // tests/platform/gdi/png_fixture.cpp: see png_fixture.h.
 #include "tests/platform/gdi/png_fixture.h"
 
-#include <png.h>
+#include "platform/backend/png_image.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,47 +10,26 @@
 namespace gdi_test {
 
 bool WritePng(const std::string& path, const Image& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
+    backend::RgbImage rgb{image.width, image.height, {}};
+    rgb.rgb.reserve(image.pixels.size() * 3);
+    for (uint32_t p : image.pixels) {
+        rgb.rgb.push_back(static_cast<uint8_t>(p >> 16));
+        rgb.rgb.push_back(static_cast<uint8_t>(p >> 8));
+        rgb.rgb.push_back(static_cast<uint8_t>(p));
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(image.width) * 3);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t p = image.pixels[static_cast<size_t>(y * image.width + x)];
-            row[static_cast<size_t>(3 * x)] = static_cast<png_byte>(p >> 16);
-            row[static_cast<size_t>(3 * x + 1)] = static_cast<png_byte>(p >> 8);
-            row[static_cast<size_t>(3 * x + 2)] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    std::string error;
+    return backend::WritePng(path, rgb, error);
 }
 
 bool ReadPng(const std::string& path, Image& image) {
-    png_image reader{};
-    reader.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&reader, path.c_str())) return false;
-    reader.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> buffer(PNG_IMAGE_SIZE(reader));
-    if (!png_image_finish_read(&reader, nullptr, buffer.data(), 0, nullptr)) return false;
-    image.width = static_cast<int>(reader.width);
-    image.height = static_cast<int>(reader.height);
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    backend::RgbImage rgb;
+    std::string error;
+    if (!backend::ReadPng(path, rgb, error)) return false;
+    image.width = rgb.width;
+    image.height = rgb.height;
+    image.pixels.resize(static_cast<size_t>(rgb.width) * rgb.height);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = static_cast<uint32_t>(buffer[3 * i] << 16 | buffer[3 * i + 1] << 8 | buffer[3 * i + 2]);
+        image.pixels[i] = static_cast<uint32_t>(rgb.rgb[3 * i] << 16 | rgb.rgb[3 * i + 1] << 8 | rgb.rgb[3 * i + 2]);
     }
     return true;
 }

@@ -1,5 +1,5 @@
-// tests/platform/gdi/png_fixture.h: 24-bit PNG files for golden images
-// (test-only, until the platform offers PNG I/O), and the golden check.
+// tests/platform/gdi/png_fixture.h: golden images of GDI scenes, through
+// the backend's PNG files.
 #pragma once
 #include <cstdint>
 #include <string>
