@@ -1,9 +1,12 @@
 // platform/sound/sound_driver.cpp: the SOUND driver's voice, a queue of
-// notes synthesised into wave output.
+// notes synthesised into wave output. Each call first lets the device play
+// the time that has passed, so that a change is heard from now on and a
+// count is of now.
 #include <deque>
 #include <memory>
 #include <mutex>
 
+#include "platform/backend/audio.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_internal.h"
@@ -118,6 +121,7 @@ void CloseSound() {
 }
 
 int SetVoiceAccent(int nVoice, int nTempo, int nVolume, int nMode, int nPitch) {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
     NoteVoice* voice = OpenVoice().get();
     if (voice == nullptr || nVoice != 1) {
@@ -141,6 +145,7 @@ int SetVoiceAccent(int nVoice, int nTempo, int nVolume, int nMode, int nPitch) {
 }
 
 int SetVoiceNote(int nVoice, int nValue, int nLength, int nCdots) {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
     NoteVoice* voice = OpenVoice().get();
     if (voice == nullptr || nVoice != 1) {
@@ -164,6 +169,7 @@ int SetVoiceNote(int nVoice, int nValue, int nLength, int nCdots) {
 }
 
 int CountVoiceNotes(int nVoice) {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
     NoteVoice* voice = OpenVoice().get();
     if (voice == nullptr || nVoice != 1) {
@@ -174,6 +180,7 @@ int CountVoiceNotes(int nVoice) {
 }
 
 int StartSound() {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
     if (NoteVoice* voice = OpenVoice().get()) {
         std::lock_guard<std::mutex> holdVoice(voice->lock);
@@ -183,6 +190,7 @@ int StartSound() {
 }
 
 int StopSound() {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
     if (NoteVoice* voice = OpenVoice().get()) {
         std::lock_guard<std::mutex> holdVoice(voice->lock);
