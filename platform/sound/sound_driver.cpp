@@ -14,7 +14,8 @@
 namespace sound {
 namespace {
 
-constexpr int kMaxNoteValue = 127;
+// The highest note a tune can name: B sharp in octave 9 (9 x 12 + 13 + 11).
+constexpr int kMaxNoteValue = 132;
 constexpr int kMaxLength = 256;
 constexpr int kMaxDots = 4;
 constexpr int32_t kAmplitudePerVolume = 32;  // volume 255 is a quarter of full scale

@@ -5,8 +5,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/backend/audio.h"
 #include "platform/kernel/clock.h"
@@ -112,4 +115,46 @@ TEST(HeadlessAudio, WritesWhatPlayedToTheFileQrvAudioOutNames) {
     }
     EXPECT_EQ(ReadBytes(folder.File("out.wav")),
               RiffWave(Chunk("fmt ", FormatContent(2, 16, 44100)) + Chunk("data", Bytes16(expected))));
+}
+
+namespace {
+
+// Counts the frames pulled and the thread that pulled them.
+class CountingSource final : public backend::AudioSource {
+public:
+    void Render(int16_t* frames, int frameCount) override {
+        std::fill(frames, frames + frameCount * backend::kAudioChannels, int16_t{0});
+        frameCount_ += frameCount;
+        thread_ = std::this_thread::get_id();
+    }
+    std::atomic<int64_t> frameCount_{0};
+    std::atomic<std::thread::id> thread_{};
+};
+
+}  // namespace
+
+// SDL's dummy sound driver needs no card; its callback thread is the audio
+// thread. Tasks run between two pulls, so two of them bracket one.
+TEST(SdlAudio, RunsTasksAndPullsTheSourceOnSdlsThread) {
+    ScopedEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    std::unique_ptr<backend::AudioDevice> device = backend::OpenSdlAudioDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_STREQ(device->Name(), "sdl");
+    EXPECT_EQ(device->SampleRate(), 44100);
+    EXPECT_FALSE(device->OnAudioThread());
+    CountingSource source;
+    device->SetSource(&source);
+    std::thread::id taskThread;
+    bool wasOnAudioThread = false;
+    device->RunOnAudioThread([&] {
+        taskThread = std::this_thread::get_id();
+        wasOnAudioThread = device->OnAudioThread();
+    });
+    device->RunOnAudioThread([] {});
+    EXPECT_TRUE(wasOnAudioThread);
+    EXPECT_NE(taskThread, std::this_thread::get_id());
+    EXPECT_GT(source.frameCount_.load(), 0);
+    EXPECT_EQ(source.thread_.load(), taskThread);
+    device->SetSource(nullptr);
 }
