@@ -145,8 +145,14 @@ TEST_F(SndPlaySound, RefusesWhatIsNotAPcmWaveAndBeepsInsteadWhenAllowed) {
     EXPECT_FALSE(sndPlaySound(folder_.File("missing.wav").c_str(), SND_ASYNC | SND_NODEFAULT));
     EXPECT_FALSE(sndPlaySound("RIFF", SND_ASYNC | SND_MEMORY | SND_NODEFAULT));
 
+    // The alert beep's tenth of a second, and nothing after it.
     backend::StartHeadlessAudioCapture();
     EXPECT_TRUE(sndPlaySound(folder_.File("missing.wav").c_str(), SND_ASYNC));
-    backend::RenderHeadlessAudio(10);
-    EXPECT_EQ(std::abs(Channel(backend::HeadlessAudioCapture(), 0)[0]), 8192);
+    backend::RenderHeadlessAudio(110);
+    const std::vector<int16_t> left = Channel(backend::HeadlessAudioCapture(), 0);
+    ASSERT_EQ(left.size(), 4851u);
+    for (size_t i = 0; i < 4410; ++i) {
+        ASSERT_EQ(std::abs(left[i]), 8192) << "at frame " << i;
+    }
+    EXPECT_TRUE(IsSilentFrom(left, 4410));
 }
