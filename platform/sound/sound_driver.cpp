@@ -3,7 +3,6 @@
 // the time that has passed, so that a change is heard from now on and a
 // count is of now.
 #include <deque>
-#include <memory>
 #include <mutex>
 
 #include "platform/backend/audio.h"
@@ -87,9 +86,10 @@ private:
     SquareWave wave_;
 };
 
-// Made by OpenSound, gone after CloseSound.
-std::unique_ptr<NoteVoice>& OpenVoice() {
-    static std::unique_ptr<NoteVoice> voice;
+// Made by OpenSound, gone after CloseSound. Not a static object: one left
+// open at exit must stay whole while the mixer may still pull it.
+NoteVoice*& OpenVoice() {
+    static NoteVoice* voice = nullptr;
     return voice;
 }
 
@@ -108,23 +108,24 @@ int OpenSound() {
     if (OpenVoice() != nullptr) {
         return S_SERDVNA;
     }
-    OpenVoice() = std::make_unique<NoteVoice>();
-    AddWaveVoice(OpenVoice().get());
+    OpenVoice() = new NoteVoice;
+    AddWaveVoice(OpenVoice());
     return kVoiceCount;
 }
 
 void CloseSound() {
     std::lock_guard<std::mutex> hold(DriverLock());
     if (OpenVoice() != nullptr) {
-        RemoveWaveVoice(OpenVoice().get());
-        OpenVoice().reset();
+        RemoveWaveVoice(OpenVoice());
+        delete OpenVoice();
+        OpenVoice() = nullptr;
     }
 }
 
 int SetVoiceAccent(int nVoice, int nTempo, int nVolume, int nMode, int nPitch) {
     backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    NoteVoice* voice = OpenVoice().get();
+    NoteVoice* voice = OpenVoice();
     if (voice == nullptr || nVoice != 1) {
         return S_SERDVNA;
     }
@@ -148,7 +149,7 @@ int SetVoiceAccent(int nVoice, int nTempo, int nVolume, int nMode, int nPitch) {
 int SetVoiceNote(int nVoice, int nValue, int nLength, int nCdots) {
     backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    NoteVoice* voice = OpenVoice().get();
+    NoteVoice* voice = OpenVoice();
     if (voice == nullptr || nVoice != 1) {
         return S_SERDVNA;
     }
@@ -172,7 +173,7 @@ int SetVoiceNote(int nVoice, int nValue, int nLength, int nCdots) {
 int CountVoiceNotes(int nVoice) {
     backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    NoteVoice* voice = OpenVoice().get();
+    NoteVoice* voice = OpenVoice();
     if (voice == nullptr || nVoice != 1) {
         return 0;
     }
@@ -183,7 +184,7 @@ int CountVoiceNotes(int nVoice) {
 int StartSound() {
     backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    if (NoteVoice* voice = OpenVoice().get()) {
+    if (NoteVoice* voice = OpenVoice()) {
         std::lock_guard<std::mutex> holdVoice(voice->lock);
         voice->isStarted = true;
     }
@@ -193,7 +194,7 @@ int StartSound() {
 int StopSound() {
     backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    if (NoteVoice* voice = OpenVoice().get()) {
+    if (NoteVoice* voice = OpenVoice()) {
         std::lock_guard<std::mutex> holdVoice(voice->lock);
         voice->isStarted = false;
         voice->queue.clear();
