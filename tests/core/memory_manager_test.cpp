@@ -77,6 +77,8 @@ TEST_F(MemoryManager, RequestsAbove4096AreLargeBlocksTaggedByTheirOwner) {
     EXPECT_EQ(PointerSize(pointer), 4097);
     const std::vector<uint8_t> zeros(4097, 0);
     EXPECT_EQ(std::memcmp(handle->data, zeros.data(), zeros.size()), 0);
+    EXPECT_EQ(FreePointer(pointer), kNoError);
+    EXPECT_EQ(FreeHandle(handle), kNoError);
 }
 
 TEST_F(MemoryManager, AZeroByteHandleIsAValidBlock) {
@@ -184,6 +186,7 @@ TEST_F(MemoryManager, PointerBlocksResizeOnlyWhereTheyLie) {
     EXPECT_EQ(ResizePointer(large, 6000), kMemNotEnough);
     EXPECT_EQ(PointerSize(large), 5000);
     EXPECT_EQ(ResizePointer(nullptr, 10), kMemBadHandle);
+    FreePointer(large);
 }
 
 TEST_F(MemoryManager, AFreedHandleAnswersBadHandleAndItsRecordIsReused) {
