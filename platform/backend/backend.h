@@ -26,19 +26,28 @@ struct ScreenSurface {
 // Raw input, in screen pixels. Buttons: 1 left, 2 right, 3 middle.
 enum class InputKind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, Text, Quit };
 
-// Modifier bits of an input event.
+// Modifier bits of an input event. kModNumLock is the Num Lock toggle (on),
+// not a held key.
 constexpr uint32_t kModShift = 1;
 constexpr uint32_t kModControl = 2;
 constexpr uint32_t kModAlt = 4;
+constexpr uint32_t kModNumLock = 8;
 
+// A key that types a printable character arrives as KeyDown, Text, KeyUp;
+// text from an input method arrives as Text alone. Control characters
+// (Return, Tab, Backspace, Escape, Control+letter) never come as Text: they
+// are made from the key-downs above the backend. Holding Shift, Control or
+// Alt gives its own KeyDown before and KeyUp after.
 struct InputEvent {
     InputKind kind = InputKind::MouseMove;
     int x = 0;
     int y = 0;
     int button = 0;
-    int virtualKey = 0;      // a Windows VK_ code, for KeyDown / KeyUp
-    uint32_t modifiers = 0;  // kMod* bits held at the time of the event
-    std::string text;        // Text: Shift-JIS bytes typed, in order
+    int virtualKey = 0;          // a Windows VK_ code, for KeyDown / KeyUp
+    int scanCode = 0;            // KeyDown / KeyUp: the PC keyboard's scan code, set 1
+    bool isExtendedKey = false;  // KeyDown / KeyUp: an E0-prefixed key (keypad Enter, grey arrows)
+    uint32_t modifiers = 0;      // kMod* bits held at the time of the event
+    std::string text;            // Text: Shift-JIS bytes typed, in order
 };
 
 class Backend {

@@ -1,0 +1,71 @@
+// platform/backend/headless/headless_backend.h: the null port. The screen
+// lives in memory and input comes from a script; nothing else happens.
+//
+// Time. A wait line holds input back until the clock has moved its span on.
+// On the virtual clock the backend moves the clock itself, so a run goes the
+// same way every time: WaitForInput(maxMs) moves it by maxMs, or by what is
+// left of a wait if that is less, and a poll that finds no input moves it by
+// 1 ms, so that a program that never blocks still sees time pass. On the
+// real clock nothing is moved and WaitForInput sleeps instead.
+//
+// The script runs as the program asks for input: lines run in order while
+// no event is pending, so a snapshot after a click is taken once the
+// program has taken the click's events; a wait before it gives the program
+// time to draw. When the script ends without quit, Quit is delivered.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/headless/input_script.h"
+
+namespace backend {
+
+// Without a script a run lasts this long, then keeps its last screen.
+constexpr uint32_t kUnscriptedRunMs = 3000;
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(ScreenSurface screen, std::vector<ScriptStep> steps);
+
+    const char* Name() const override { return "headless"; }
+    ScreenSurface& Screen() override { return screen_; }
+    void ScreenChanged(int left, int top, int right, int bottom) override;
+    void PaletteChanged() override {}
+    bool PollInput(InputEvent& event) override;
+    void WaitForInput(uint32_t maxMs) override;
+    void PointerState(int& x, int& y, uint32_t& buttons) override;
+    uint32_t ClockMs() override;
+
+    // The union of the areas reported changed since the last call, or an
+    // empty rectangle; for tests.
+    void TakeChangedArea(int& left, int& top, int& right, int& bottom);
+
+private:
+    void RunScript();
+    void TakeSnapshot(const ScriptStep& step);
+    uint32_t WaitLeftMs() const;
+
+    ScreenSurface screen_;
+    std::vector<ScriptStep> steps_;
+    size_t nextStep_ = 0;
+    bool isWaiting_ = false;
+    uint32_t waitEndMs_ = 0;
+    bool isQuitQueued_ = false;
+    std::deque<InputEvent> pending_;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    uint32_t buttons_ = 0;
+    int changedLeft_ = 0;
+    int changedTop_ = 0;
+    int changedRight_ = 0;
+    int changedBottom_ = 0;
+};
+
+// The steps of a run without a script: wait kUnscriptedRunMs, write the
+// screen to lastScreenPath and name it on stderr, quit.
+std::vector<ScriptStep> UnscriptedRun(const std::string& lastScreenPath);
+
+}  // namespace backend

@@ -1,0 +1,251 @@
+// platform/backend/sdl/sdl_backend.cpp: the virtual screen in an SDL window,
+// scaled by the largest whole factor that fits the display, with the
+// window's mouse and keyboard as input. Closing the window is Quit.
+//
+// On the virtual clock (QRV_CLOCK=virtual) time moves as in the headless
+// backend: WaitForInput moves it by the time it waited, a poll that finds
+// nothing by 1 ms.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/backend/backend_internal.h"
+#include "platform/kernel/codepage.h"
+#include "platform/backend/sdl/sdl_key_map.h"
+#include "platform/kernel/clock.h"
+
+namespace backend {
+
+namespace {
+
+uint32_t ModifiersOf(uint16_t sdlModifiers) {
+    uint32_t modifiers = 0;
+    if (sdlModifiers & KMOD_SHIFT) {
+        modifiers |= kModShift;
+    }
+    if (sdlModifiers & KMOD_CTRL) {
+        modifiers |= kModControl;
+    }
+    if (sdlModifiers & KMOD_ALT) {
+        modifiers |= kModAlt;
+    }
+    if (sdlModifiers & KMOD_NUM) {
+        modifiers |= kModNumLock;
+    }
+    return modifiers;
+}
+
+// SDL numbers the buttons left 1, middle 2, right 3; ours are left 1, right 2, middle 3.
+int ButtonOf(uint8_t sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+    }
+}
+
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(ScreenSurface screen) : screen_(std::move(screen)) {}
+    ~SdlBackend() override;
+
+    // Says why when SDL cannot give a window.
+    bool Open(std::string& error);
+
+    const char* Name() const override { return "sdl"; }
+    ScreenSurface& Screen() override { return screen_; }
+    void ScreenChanged(int left, int top, int right, int bottom) override;
+    void PaletteChanged() override;
+    bool PollInput(InputEvent& event) override;
+    void WaitForInput(uint32_t maxMs) override;
+    void PointerState(int& x, int& y, uint32_t& buttons) override;
+    uint32_t ClockMs() override { return ClockNowMs(); }
+
+private:
+    bool Translate(const SDL_Event& sdlEvent, InputEvent& event);
+    void ToScreen(int windowX, int windowY, int& x, int& y) const;
+    void Present();
+
+    ScreenSurface screen_;
+    int scale_ = 1;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<uint32_t> rowBuffer_;  // one area's pixels, 0x00RRGGBB
+};
+
+SdlBackend::~SdlBackend() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlBackend::Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_Rect usable{0, 0, screen_.width, screen_.height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale_ = std::max(1, std::min(usable.w / screen_.width, usable.h / screen_.height));
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    window_ = SDL_CreateWindow("QRVPLAY", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width * scale_,
+                               screen_.height * scale_, 0);
+    if (window_ != nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (renderer_ != nullptr) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, screen_.width,
+                                     screen_.height);
+    }
+    if (texture_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_StartTextInput();
+    ScreenChanged(0, 0, screen_.width, screen_.height);
+    return true;
+}
+
+void SdlBackend::Present() {
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::ScreenChanged(int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, screen_.width);
+    bottom = std::min(bottom, screen_.height);
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    int width = right - left;
+    rowBuffer_.resize(static_cast<size_t>(width) * (bottom - top));
+    uint32_t* out = rowBuffer_.data();
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            *out++ = ScreenPixelRgb(screen_, x, y);
+        }
+    }
+    SDL_Rect area{left, top, width, bottom - top};
+    SDL_UpdateTexture(texture_, &area, rowBuffer_.data(), width * 4);
+    Present();
+}
+
+void SdlBackend::PaletteChanged() {
+    if (screen_.bitsPerPixel == 8) {
+        ScreenChanged(0, 0, screen_.width, screen_.height);
+    }
+}
+
+void SdlBackend::ToScreen(int windowX, int windowY, int& x, int& y) const {
+    x = std::clamp(windowX / scale_, 0, screen_.width - 1);
+    y = std::clamp(windowY / scale_, 0, screen_.height - 1);
+}
+
+bool SdlBackend::Translate(const SDL_Event& sdlEvent, InputEvent& event) {
+    event = InputEvent();
+    switch (sdlEvent.type) {
+    case SDL_QUIT:
+        event.kind = InputKind::Quit;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            Present();
+        }
+        return false;
+    case SDL_MOUSEMOTION:
+        event.kind = InputKind::MouseMove;
+        ToScreen(sdlEvent.motion.x, sdlEvent.motion.y, event.x, event.y);
+        event.modifiers = ModifiersOf(SDL_GetModState());
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        event.kind = sdlEvent.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp;
+        event.button = ButtonOf(sdlEvent.button.button);
+        ToScreen(sdlEvent.button.x, sdlEvent.button.y, event.x, event.y);
+        event.modifiers = ModifiersOf(SDL_GetModState());
+        return event.button != 0;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event.kind = sdlEvent.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
+        event.modifiers = ModifiersOf(sdlEvent.key.keysym.mod);
+        return MapSdlKey(sdlEvent.key.keysym.scancode, (event.modifiers & kModNumLock) != 0, event);
+    case SDL_TEXTINPUT: {
+        event.kind = InputKind::Text;
+        event.modifiers = ModifiersOf(SDL_GetModState());
+        // A character that code page 932 lacks could not have been typed on
+        // the original system: it is dropped.
+        std::vector<std::string> characters;
+        SplitUtf8(sdlEvent.text.text, characters);
+        for (const std::string& character : characters) {
+            std::string sjis;
+            if (Utf8ToSjis(character, sjis)) {
+                event.text += sjis;
+            }
+        }
+        return !event.text.empty();
+    }
+    default:
+        return false;
+    }
+}
+
+bool SdlBackend::PollInput(InputEvent& event) {
+    SDL_Event sdlEvent;
+    while (SDL_PollEvent(&sdlEvent)) {
+        if (Translate(sdlEvent, event)) {
+            return true;
+        }
+    }
+    AdvanceVirtualClock(1);
+    return false;
+}
+
+void SdlBackend::WaitForInput(uint32_t maxMs) {
+    uint32_t startMs = SDL_GetTicks();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(maxMs, INT_MAX)));
+    AdvanceVirtualClock(std::min(maxMs, SDL_GetTicks() - startMs));
+}
+
+void SdlBackend::PointerState(int& x, int& y, uint32_t& buttons) {
+    int windowX = 0;
+    int windowY = 0;
+    uint32_t sdlButtons = SDL_GetMouseState(&windowX, &windowY);
+    ToScreen(windowX, windowY, x, y);
+    buttons = 0;
+    if (sdlButtons & SDL_BUTTON_LMASK) {
+        buttons |= 1;
+    }
+    if (sdlButtons & SDL_BUTTON_RMASK) {
+        buttons |= 2;
+    }
+    if (sdlButtons & SDL_BUTTON_MMASK) {
+        buttons |= 4;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> StartSdlBackend(const ScreenMode& mode) {
+    auto sdl = std::make_unique<SdlBackend>(MakeScreenSurface(mode));
+    std::string error;
+    if (!sdl->Open(error)) {
+        StopProcess(kExitBackendCannotStart, "qrv: the SDL backend cannot open a window: " + error);
+    }
+    return sdl;
+}
+
+}  // namespace backend

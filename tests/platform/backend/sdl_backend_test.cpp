@@ -1,0 +1,87 @@
+// The SDL backend runs here on SDL's dummy video driver, which needs no display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/backend/backend_internal.h"
+#include "platform/backend/sdl/sdl_key_map.h"
+
+using namespace backend;
+
+TEST(SdlBackend, OpensOnTheDummyDriverAndShowsTheScreenWithoutInput) {
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("QRV_BACKEND", "sdl", 1);
+            setenv("QRV_SCREEN", "200x100x8", 1);
+            Backend& backend = TheBackend();
+            backend.Screen().pixels[0] = 249;
+            backend.ScreenChanged(0, 0, 200, 100);
+            backend.ScreenChanged(-10, -10, 500, 500);
+            backend.PaletteChanged();
+            InputEvent event;
+            bool hasInput = backend.PollInput(event);
+            backend.WaitForInput(0);
+            int x = -1;
+            int y = -1;
+            uint32_t buttons = 99;
+            backend.PointerState(x, y, buttons);
+            bool isRight = std::string(backend.Name()) == "sdl" && backend.Screen().width == 200 && !hasInput &&
+                           x >= 0 && x < 200 && y >= 0 && y < 100 && buttons == 0;
+            std::exit(isRight ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SdlBackend, StopsWithStatus3WhenSdlHasNoWindowToGive) {
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            setenv("QRV_BACKEND", "sdl", 1);
+            TheBackend();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "the SDL backend cannot open a window: ");
+}
+
+TEST(MapSdlKey, GivesTheWindowsKeyOfEachPhysicalKey) {
+    // SDL's key numbers are the USB usage numbers of the keys.
+    struct Row { const char* name; int sdlKey; bool isNumLockOn; int virtualKey; int scanCode; bool isExtended; };
+    const Row rows[] = {
+        {"A", 4, true, 0x41, 0x1E, false},
+        {"Z", 29, true, 0x5A, 0x2C, false},
+        {"1", 30, true, 0x31, 0x02, false},
+        {"0", 39, true, 0x30, 0x0B, false},
+        {"Return", 40, true, 0x0D, 0x1C, false},
+        {"Escape", 41, true, 0x1B, 0x01, false},
+        {"period", 55, true, 0xBE, 0x34, false},
+        {"slash", 56, true, 0xBF, 0x35, false},
+        {"F1", 58, true, 0x70, 0x3B, false},
+        {"F12", 69, true, 0x7B, 0x58, false},
+        {"Delete", 76, true, 0x2E, 0x53, true},
+        {"Left", 80, true, 0x25, 0x4B, true},
+        {"keypad Enter", 88, true, 0x0D, 0x1C, true},
+        {"keypad 0, Num Lock on", 98, true, 0x60, 0x52, false},
+        {"keypad 0, Num Lock off", 98, false, 0x2D, 0x52, false},
+        {"keypad point, Num Lock off", 99, false, 0x2E, 0x53, false},
+        {"keypad 5, Num Lock off", 93, false, 0x0C, 0x4C, false},
+        {"keypad plus", 87, false, 0x6B, 0x4E, false},
+        {"keypad divide", 84, true, 0x6F, 0x35, true},
+        {"F16", 107, true, 0x7F, 0x67, false},
+        {"left Shift", 225, true, 0x10, 0x2A, false},
+        {"right Shift", 229, true, 0x10, 0x36, false},
+        {"right Control", 228, true, 0x11, 0x1D, true},
+        {"right Alt", 230, true, 0x12, 0x38, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InputEvent event;
+        ASSERT_TRUE(MapSdlKey(row.sdlKey, row.isNumLockOn, event));
+        EXPECT_EQ(event.virtualKey, row.virtualKey);
+        EXPECT_EQ(event.scanCode, row.scanCode);
+        EXPECT_EQ(event.isExtendedKey, row.isExtended);
+    }
+    InputEvent event;
+    EXPECT_FALSE(MapSdlKey(0, true, event)) << "no key";
+    EXPECT_FALSE(MapSdlKey(127, true, event)) << "mute has no Windows 3.1 key";
+}
