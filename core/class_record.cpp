@@ -83,14 +83,16 @@ ClassRecord* CreateClass(uint32_t classCode, uint32_t superclassCode, uint16_t r
     if (superclassCode != 0) {
         superclass = LookUpClass(superclassCode);
         if (superclass == nullptr) return nullptr;
-        // A subclass copies the whole superclass record over its start.
+        // A subclass copies the whole superclass record over its start, and
+        // its instances hold the superclass's fields before its own.
         QRV_VERIFY(recordSize >= superclass->recordSize);
+        QRV_VERIFY(instanceSize >= superclass->instanceSize);
         inheritedSize = superclass->methodTableSize;
         // Held from here on: a class made under the code of its own
         // superclass replaces it without releasing it.
         superclass->subclassCount++;
     }
-    QRV_VERIFY(recordSize >= sizeof(ClassRecord));
+    QRV_VERIFY(recordSize >= sizeof(ClassRecord) && instanceSize >= sizeof(RootHeader));
     int32_t tableSize = ((inheritedSize * 4 + 3) / 5 + methodCountHint + 1) * 5 / 4;
 
     auto* record = static_cast<ClassRecord*>(AllocatePointer(recordSize));

@@ -122,7 +122,9 @@ constexpr uint8_t kPartKindNone = 255;
 
 // Class making and lookup. CreateClass answers null for an unknown superclass
 // or when memory runs out; a class must be complete before its subclasses are
-// made, since they copy its handlers.
+// made, since they copy its handlers. Sizes are of this build's layout: a
+// record holds at least a ClassRecord and an instance at least a RootHeader,
+// and neither is smaller than its superclass's.
 ClassRecord* CreateClass(uint32_t classCode, uint32_t superclassCode, uint16_t recordSize,
                          uint16_t methodCountHint, uint16_t instanceSize);
 bool AddMethod(ClassRecord* classRecord, Selector selector, MethodHandler handler);
