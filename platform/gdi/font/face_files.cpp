@@ -49,9 +49,20 @@ FT_Library Library() {
     return library;
 }
 
+// Our own configuration, destroyed at exit: fontconfig frees some of what
+// it holds only then.
+struct FontConfigHolder {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~FontConfigHolder() {
+        if (config != nullptr) {
+            FcConfigDestroy(config);
+        }
+    }
+};
+
 FcConfig* FontConfig() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    static FontConfigHolder holder;
+    return holder.config;
 }
 
 struct Candidate {
