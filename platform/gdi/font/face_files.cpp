@@ -16,7 +16,6 @@
 #include <tuple>
 #include <vector>
 
-
 namespace gdi::font {
 
 namespace {

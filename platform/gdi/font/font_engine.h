@@ -27,6 +27,8 @@ bool IsLeadByte(uint8_t value);
 // Reads the character at pos (below text.size()) into code and answers its
 // byte count, 1 or 2. A lead byte that ends the text stands alone.
 int NextCharacter(std::string_view text, size_t pos, CharCode& code);
+// A symbol font (SYMBOL_CHARSET) takes every byte as a character of its own;
+// the measuring and drawing calls below step through text accordingly.
 
 // The face map. Every LOGFONT maps to one of the faces below, which are
 // also what enumeration offers; other names known from older systems are

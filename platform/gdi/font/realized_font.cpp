@@ -5,7 +5,6 @@
 //   lfHeight < 0  the em is -lfHeight pixels; the cell follows from it
 // tmInternalLeading is the cell less the em, tmExternalLeading the line gap
 // the face's horizontal header asks for beyond the cell.
-
 #include "platform/gdi/font/font_internal.h"
 
 #include <freetype/ftoutln.h>
@@ -19,13 +18,13 @@
 #include <deque>
 #include <map>
 
-
 namespace gdi::font {
 
 namespace {
 
-// Hinted for 1-bit output, embedded 1-bit strikes where the face has them.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+// Hinted for 1-bit output by the face's own instructions; a face's embedded
+// bitmaps are taken where it has them at the size.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO;
 // Slant of a made italic: x moves by 0.2126 of y, about 12 degrees.
 constexpr FT_Fixed kSlant = 0x0366A;
 // Fonts kept alive after their last holder, most recent first.
@@ -70,7 +69,8 @@ DesignMetrics ReadDesignMetrics(FT_Face face) {
     design.averageWidth = design.unitsPerEm / 2;
     design.strikeOutTop = design.unitsPerEm / 4;
     design.strikeOutSize = std::max(1, design.unitsPerEm / 20);
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 != nullptr && os2->version != 0xFFFF) {
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF) {
         if (os2->usWinAscent + os2->usWinDescent > 0) {
             design.winAscent = os2->usWinAscent;
             design.winDescent = os2->usWinDescent;
@@ -211,8 +211,10 @@ void SetMetrics(RealizedFont& font, const FontKey& key, const DesignMetrics& des
         tm.tmHeight = static_cast<int16_t>(tm.tmAscent + tm.tmDescent);
     }
     tm.tmInternalLeading = static_cast<int16_t>(tm.tmHeight - em);
-    tm.tmExternalLeading = static_cast<int16_t>(std::max(0, Scale(design.lineHeight - cellUnits, em, design.unitsPerEm)));
-    tm.tmMaxCharWidth = static_cast<int16_t>(Scale(design.maxAdvance, font.pixelsX, design.unitsPerEm) + font.boldExtra);
+    int lineGap = Scale(design.lineHeight - cellUnits, em, design.unitsPerEm);
+    tm.tmExternalLeading = static_cast<int16_t>(std::max(0, lineGap));
+    int maxAdvance = Scale(design.maxAdvance, font.pixelsX, design.unitsPerEm);
+    tm.tmMaxCharWidth = static_cast<int16_t>(maxAdvance + font.boldExtra);
     tm.tmWeight = static_cast<int16_t>(key.isBold ? FW_BOLD : FW_NORMAL);
     tm.tmItalic = key.isItalic ? 1 : 0;
     tm.tmUnderlined = key.isUnderlined ? 1 : 0;
@@ -228,7 +230,8 @@ void SetMetrics(RealizedFont& font, const FontKey& key, const DesignMetrics& des
     tm.tmDigitizedAspectX = kScreenDpi;
     tm.tmDigitizedAspectY = kScreenDpi;
     // Set after the rest: a glyph that cannot load advances by it.
-    tm.tmAveCharWidth = static_cast<int16_t>(Scale(design.averageWidth, font.pixelsX, design.unitsPerEm) + font.boldExtra);
+    int averageWidth = Scale(design.averageWidth, font.pixelsX, design.unitsPerEm);
+    tm.tmAveCharWidth = static_cast<int16_t>(averageWidth + font.boldExtra);
     if (int xWidth = GlyphOf(font, 'x').advance; xWidth > 0) {
         tm.tmAveCharWidth = static_cast<int16_t>(xWidth);
     }

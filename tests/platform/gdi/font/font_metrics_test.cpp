@@ -82,7 +82,8 @@ TEST(FontMetrics, StyleFlagsAndPitchBitsAreReported) {
     EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
     // A set TMPF_FIXED_PITCH bit means variable pitch.
     EXPECT_EQ(tm.tmPitchAndFamily, FF_MODERN | TMPF_TRUETYPE | TMPF_VECTOR);
-    EXPECT_EQ(FontTextMetrics(*Realize("Arial", 16)).tmPitchAndFamily, FF_SWISS | TMPF_FIXED_PITCH | TMPF_TRUETYPE | TMPF_VECTOR);
+    EXPECT_EQ(FontTextMetrics(*Realize("Arial", 16)).tmPitchAndFamily,
+              FF_SWISS | TMPF_FIXED_PITCH | TMPF_TRUETYPE | TMPF_VECTOR);
     EXPECT_EQ(FontTextMetrics(*Realize("System", 16)).tmPitchAndFamily, FF_MODERN);
     EXPECT_EQ(FontTextMetrics(*Realize("System", 16)).tmCharSet, SHIFTJIS_CHARSET);
     EXPECT_EQ(tm.tmDigitizedAspectX, 96);

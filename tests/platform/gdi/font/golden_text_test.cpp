@@ -72,7 +72,8 @@ backend::RgbImage DrawLines(const std::vector<Line>& lines) {
 // the actual picture and the differing pixels (red) in the build folder.
 // QRV_UPDATE_GOLDEN=1 writes the golden picture instead.
 void ExpectGolden(const std::string& name, const backend::RgbImage& actual) {
-    std::filesystem::path golden = std::filesystem::path(QRV_SOURCE_DIR) / "tests/platform/gdi/font/golden" / (name + ".png");
+    std::filesystem::path golden =
+        std::filesystem::path(QRV_SOURCE_DIR) / "tests/platform/gdi/font/golden" / (name + ".png");
     std::string error;
     if (std::getenv("QRV_UPDATE_GOLDEN") != nullptr) {
         ASSERT_TRUE(backend::WritePng(golden.string(), actual, error)) << error;
