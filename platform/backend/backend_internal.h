@@ -47,10 +47,8 @@ const KeyInfo* FindKeyByCode(int virtualKey);
 // The character a key types on the US layout, or 0 when it types none.
 char KeyCharacter(int virtualKey, bool isShifted);
 
-// Text. Turns UTF-8 into Shift-JIS (code page 932) one character at a time;
-// false when the text is not UTF-8 or holds a character 932 lacks.
-bool Utf8ToShiftJis(const std::string& utf8, std::string& sjis);
-// Splits UTF-8 into characters (1 to 4 bytes each); false when malformed.
+// Text (turned into Shift-JIS one character at a time by the code page
+// converter). Splits UTF-8 into characters (1 to 4 bytes each); false when malformed.
 bool SplitUtf8(const std::string& utf8, std::vector<std::string>& characters);
 
 // The backends. Each stops the process (StopProcess) when it cannot start.

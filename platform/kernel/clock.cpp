@@ -1,7 +1,8 @@
-// platform/kernel/clock.cpp: the real clock counts from the first use in the
-// process; the virtual one is a plain counter.
+// platform/kernel/clock.cpp: the virtual clock is an atomic counter, since
+// the audio thread reads the time while the program's thread advances it.
 #include "platform/kernel/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -10,40 +11,38 @@ namespace {
 
 struct ClockState {
     bool isVirtual = false;
-    uint32_t virtualMs = 0;
     std::chrono::steady_clock::time_point start;
+    std::atomic<uint32_t> virtualMs{0};
 };
 
+// Never destroyed: the audio thread may still ask the time while the process exits.
 ClockState& State() {
-    static ClockState state = [] {
-        ClockState s;
+    static ClockState* state = [] {
+        auto* made = new ClockState;
         const char* mode = std::getenv("QRV_CLOCK");
-        s.isVirtual = mode != nullptr && std::strcmp(mode, "virtual") == 0;
-        s.start = std::chrono::steady_clock::now();
-        return s;
+        made->isVirtual = mode != nullptr && std::strcmp(mode, "virtual") == 0;
+        made->start = std::chrono::steady_clock::now();
+        return made;
     }();
-    return state;
+    return *state;
 }
 
 }  // namespace
 
 uint32_t ClockNowMs() {
     ClockState& state = State();
-    if (state.isVirtual) {
-        return state.virtualMs;
-    }
+    if (state.isVirtual) return state.virtualMs.load(std::memory_order_relaxed);
     auto elapsed = std::chrono::steady_clock::now() - state.start;
-    // Wraps after about 49 days, as GetTickCount does.
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-bool ClockIsVirtual() {
-    return State().isVirtual;
-}
+bool ClockIsVirtual() { return State().isVirtual; }
 
 void AdvanceVirtualClock(uint32_t ms) {
     ClockState& state = State();
-    if (state.isVirtual) {
-        state.virtualMs += ms;
-    }
+    if (state.isVirtual) state.virtualMs.fetch_add(ms, std::memory_order_relaxed);
 }
+
+DWORD GetTickCount() { return ClockNowMs(); }
+
+DWORD GetCurrentTime() { return ClockNowMs(); }

@@ -21,6 +21,7 @@
 #include <charconv>
 
 #include "platform/backend/backend_internal.h"
+#include "platform/kernel/codepage.h"
 
 namespace backend {
 
@@ -217,7 +218,7 @@ bool StepBuilder::ParseLine(const std::string& line, ScriptStep& step, std::stri
         }
         for (const std::string& character : characters) {
             InputEvent event = Event(InputKind::Text);
-            if (!Utf8ToShiftJis(character, event.text)) {
+            if (!Utf8ToSjis(character, event.text)) {
                 why = "\"" + character + "\" has no Shift-JIS form";
                 return false;
             }

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "platform/backend/backend_internal.h"
+#include "platform/kernel/codepage.h"
 #include "platform/backend/sdl/sdl_key_map.h"
 #include "platform/kernel/clock.h"
 
@@ -191,7 +192,7 @@ bool SdlBackend::Translate(const SDL_Event& sdlEvent, InputEvent& event) {
         SplitUtf8(sdlEvent.text.text, characters);
         for (const std::string& character : characters) {
             std::string sjis;
-            if (Utf8ToShiftJis(character, sjis)) {
+            if (Utf8ToSjis(character, sjis)) {
                 event.text += sjis;
             }
         }

@@ -1,0 +1,93 @@
+// core/byte_order.cpp: big-endian accessors on a raw address. Every byte is
+// addressed on its own, so a value may lie at any alignment.
+#include "core/byte_order.h"
+
+#include <cstring>
+
+uint16_t ReadBe16(const uint8_t* address)
+{
+    return static_cast<uint16_t>((address[0] << 8) | address[1]);
+}
+
+uint32_t ReadBe32(const uint8_t* address)
+{
+    return (static_cast<uint32_t>(address[0]) << 24) | (static_cast<uint32_t>(address[1]) << 16) |
+           (static_cast<uint32_t>(address[2]) << 8) | address[3];
+}
+
+uint32_t ReadLe32(const uint8_t* address)
+{
+    return (static_cast<uint32_t>(address[3]) << 24) | (static_cast<uint32_t>(address[2]) << 16) |
+           (static_cast<uint32_t>(address[1]) << 8) | address[0];
+}
+
+void WriteBe16(uint8_t* address, uint16_t value)
+{
+    address[0] = static_cast<uint8_t>(value >> 8);
+    address[1] = static_cast<uint8_t>(value);
+}
+
+void WriteBe32(uint8_t* address, uint32_t value)
+{
+    address[0] = static_cast<uint8_t>(value >> 24);
+    address[1] = static_cast<uint8_t>(value >> 16);
+    address[2] = static_cast<uint8_t>(value >> 8);
+    address[3] = static_cast<uint8_t>(value);
+}
+
+void WriteLe32Halves(uint8_t* address, uint16_t lowHalf, uint16_t highHalf)
+{
+    address[0] = static_cast<uint8_t>(lowHalf);
+    address[1] = static_cast<uint8_t>(lowHalf >> 8);
+    address[2] = static_cast<uint8_t>(highHalf);
+    address[3] = static_cast<uint8_t>(highHalf >> 8);
+}
+
+uint32_t AddToBe32(uint8_t* address, uint32_t delta)
+{
+    const uint32_t sum = ReadBe32(address) + delta;
+    WriteBe32(address, sum);
+    return sum;
+}
+
+uint16_t AddToBe16(uint8_t* address, uint16_t delta)
+{
+    const uint16_t sum = static_cast<uint16_t>(ReadBe16(address) + delta);
+    WriteBe16(address, sum);
+    return sum;
+}
+
+uint16_t ReadBeRect(const uint8_t* address, uint16_t out[4])
+{
+    for (int field = 0; field < 4; ++field) {
+        out[field] = ReadBe16(address + 2 * field);
+    }
+    return out[3];
+}
+
+uint16_t SwapBe16InPlace(uint8_t* address)
+{
+    const uint16_t value = ReadBe16(address);
+    std::memcpy(address, &value, sizeof value);
+    return value;
+}
+
+uint32_t SwapBe32InPlace(uint8_t* address)
+{
+    const uint32_t value = ReadBe32(address);
+    std::memcpy(address, &value, sizeof value);
+    return value;
+}
+
+uint16_t SwapBePointInPlace(uint8_t* address)
+{
+    SwapBe16InPlace(address + 2);
+    return SwapBe16InPlace(address);
+}
+
+uint16_t SwapBeRectInPlace(uint8_t* address)
+{
+    const uint16_t first = SwapBePointInPlace(address);
+    SwapBePointInPlace(address + 4);
+    return first;
+}

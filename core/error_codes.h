@@ -1,0 +1,61 @@
+// core/error_codes.h: every code of the system, each named once with its
+// value. Nobody writes a code inline; a new code is added here.
+//   - A positive code is a script error: item n of the script error list
+//     (string list 99). Failures raised through the frames carry these.
+//   - -1 raised as a failure says the text is in the failure message buffer.
+//   - Service routines answer negative codes of their own domain: memory,
+//     file system, clipboard, resources. The domains reuse small numbers
+//     (-1 is both a memory and a failure code), so a code is read together
+//     with the routine that answered it.
+#pragma once
+#include <cstdint>
+
+using ErrorCode = int16_t;
+
+constexpr ErrorCode kNoError = 0;
+
+// Failures.
+constexpr ErrorCode kFailureMessageText = -1;  // text in the failure message buffer
+
+// Memory manager (last error and answers).
+constexpr ErrorCode kMemStartupFailed = -1;  // the manager could not be started
+constexpr ErrorCode kMemNotEnough = -2;      // not enough memory
+constexpr ErrorCode kMemBadHandle = -3;      // null or not a live handle, null pointer
+constexpr ErrorCode kMemNoBlock = -5;        // the handle has no block
+
+// File system.
+constexpr ErrorCode kFileReadError = -19;
+constexpr ErrorCode kFileWriteError = -20;
+constexpr ErrorCode kFileCloseError = -24;
+constexpr ErrorCode kDirectoryFull = -33;
+constexpr ErrorCode kDiskFull = -34;
+constexpr ErrorCode kNoSuchVolume = -35;       // no such volume or path
+constexpr ErrorCode kInputOutputError = -36;
+constexpr ErrorCode kEndOfFile = -39;
+constexpr ErrorCode kPositionError = -40;      // a seek failed
+constexpr ErrorCode kTooManyFilesOpen = -42;
+constexpr ErrorCode kFileNotFound = -43;
+constexpr ErrorCode kWriteProtected = -44;     // volume or file locked
+constexpr ErrorCode kFileBusy = -49;           // already open for writing
+constexpr ErrorCode kBadFileReference = -51;
+constexpr ErrorCode kUnknownMedium = -58;
+constexpr ErrorCode kNoWritePermission = -61;
+
+// Clipboard.
+constexpr ErrorCode kClipboardNotOpen = -100;  // cannot be opened, or text conversion failed
+constexpr ErrorCode kClipboardNoType = -102;   // no data of that type
+constexpr ErrorCode kClipboardNoMemory = -108;
+
+// Resource manager.
+constexpr ErrorCode kResourceNotFound = -192;
+constexpr ErrorCode kResourceFileNotOpen = -193;
+
+// Script errors (items of string list 99).
+constexpr ErrorCode kScriptErrorNotInteger = 9;
+constexpr ErrorCode kScriptErrorNotBoolean = 10;
+constexpr ErrorCode kScriptErrorBadModifier = 11;   // also a bad colour platform name
+constexpr ErrorCode kScriptErrorProgramNotStarted = 57;
+constexpr ErrorCode kScriptErrorNotPoint = 66;
+constexpr ErrorCode kScriptErrorNotRect = 67;
+constexpr ErrorCode kScriptErrorTooDeep = 85;       // handler nesting or stack space
+constexpr ErrorCode kScriptErrorNegativeSize = 117; // a rectangle with right < left or bottom < top

@@ -1,0 +1,193 @@
+// platform/sound/sound_driver.cpp: the SOUND driver's voice, a queue of
+// notes synthesised into wave output.
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "platform/mmsystem/mmsystem.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_internal.h"
+
+namespace sound {
+namespace {
+
+constexpr int kMaxNoteValue = 127;
+constexpr int kMaxLength = 256;
+constexpr int kMaxDots = 4;
+constexpr int32_t kAmplitudePerVolume = 32;  // volume 255 is a quarter of full scale
+
+struct Accent {
+    int tempo = 120;
+    int volume = 255;
+    int mode = S_NORMAL;
+    int pitch = 0;
+};
+
+struct Note {
+    int value;  // 0 a rest; the pitch is added
+    int length;
+    int dots;
+    Accent accent;
+    // Set when it starts to sound.
+    bool hasStarted = false;
+    uint64_t framesLeft = 0;
+    uint64_t soundingFramesLeft = 0;
+};
+
+class NoteVoice final : public WaveVoice {
+public:
+    // The voice's own lock; Mix takes it under the mixer's.
+    std::mutex lock;
+    std::deque<Note> queue;
+    Accent accent;
+    bool isStarted = false;
+
+    void Mix(int32_t* mix, int frameCount, int sampleRate) override {
+        std::lock_guard<std::mutex> hold(lock);
+        int done = 0;
+        while (isStarted && done < frameCount && !queue.empty()) {
+            Note& note = queue.front();
+            if (!note.hasStarted) {
+                Begin(note, sampleRate);
+            }
+            const uint64_t count = std::min<uint64_t>(note.framesLeft, frameCount - done);
+            for (uint64_t i = 0; i < count; ++i, ++done) {
+                if (note.soundingFramesLeft > 0) {
+                    const int32_t sample = wave_.NextSample();
+                    mix[2 * done] += sample;
+                    mix[2 * done + 1] += sample;
+                    --note.soundingFramesLeft;
+                }
+            }
+            note.framesLeft -= count;
+            if (note.framesLeft == 0) {
+                queue.pop_front();
+            }
+        }
+    }
+
+private:
+    void Begin(Note& note, int sampleRate) {
+        note.hasStarted = true;
+        note.framesLeft = NoteFrames(sampleRate, note.accent.tempo, note.length, note.dots);
+        const uint64_t held = note.accent.mode == S_LEGATO      ? 8
+                              : note.accent.mode == S_STACCATO ? 6
+                                                               : 7;
+        note.soundingFramesLeft = note.value == 0 ? 0 : note.framesLeft * held / 8;
+        if (note.value != 0) {
+            wave_.Start(NoteFrequencyHz(note.value + note.accent.pitch), sampleRate,
+                        note.accent.volume * kAmplitudePerVolume);
+        }
+    }
+
+    SquareWave wave_;
+};
+
+// Made by OpenSound, gone after CloseSound.
+std::unique_ptr<NoteVoice>& OpenVoice() {
+    static std::unique_ptr<NoteVoice> voice;
+    return voice;
+}
+
+std::mutex& DriverLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+}  // namespace sound
+
+using namespace sound;
+
+int OpenSound() {
+    std::lock_guard<std::mutex> hold(DriverLock());
+    if (OpenVoice() != nullptr) {
+        return S_SERDVNA;
+    }
+    OpenVoice() = std::make_unique<NoteVoice>();
+    AddWaveVoice(OpenVoice().get());
+    return kVoiceCount;
+}
+
+void CloseSound() {
+    std::lock_guard<std::mutex> hold(DriverLock());
+    if (OpenVoice() != nullptr) {
+        RemoveWaveVoice(OpenVoice().get());
+        OpenVoice().reset();
+    }
+}
+
+int SetVoiceAccent(int nVoice, int nTempo, int nVolume, int nMode, int nPitch) {
+    std::lock_guard<std::mutex> hold(DriverLock());
+    NoteVoice* voice = OpenVoice().get();
+    if (voice == nullptr || nVoice != 1) {
+        return S_SERDVNA;
+    }
+    if (nTempo < 32 || nTempo > 255) {
+        return S_SERDTP;
+    }
+    if (nVolume < 0 || nVolume > 255) {
+        return S_SERDVL;
+    }
+    if (nMode != S_NORMAL && nMode != S_LEGATO && nMode != S_STACCATO) {
+        return S_SERDMD;
+    }
+    if (nPitch < 0 || nPitch > 83) {
+        return S_SERDPT;
+    }
+    std::lock_guard<std::mutex> holdVoice(voice->lock);
+    voice->accent = Accent{nTempo, nVolume, nMode, nPitch};
+    return 0;
+}
+
+int SetVoiceNote(int nVoice, int nValue, int nLength, int nCdots) {
+    std::lock_guard<std::mutex> hold(DriverLock());
+    NoteVoice* voice = OpenVoice().get();
+    if (voice == nullptr || nVoice != 1) {
+        return S_SERDVNA;
+    }
+    if (nLength < 1 || nLength > kMaxLength) {
+        return S_SERDLN;
+    }
+    if (nCdots < 0 || nCdots > kMaxDots) {
+        return S_SERDCC;
+    }
+    std::lock_guard<std::mutex> holdVoice(voice->lock);
+    if (nValue < 0 || (nValue != 0 && nValue + voice->accent.pitch > kMaxNoteValue)) {
+        return S_SERBDNT;
+    }
+    if (voice->queue.size() >= kVoiceQueueNotes) {
+        return S_SERQFUL;
+    }
+    voice->queue.push_back(Note{nValue, nLength, nCdots, voice->accent});
+    return 0;
+}
+
+int CountVoiceNotes(int nVoice) {
+    std::lock_guard<std::mutex> hold(DriverLock());
+    NoteVoice* voice = OpenVoice().get();
+    if (voice == nullptr || nVoice != 1) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> holdVoice(voice->lock);
+    return static_cast<int>(voice->queue.size());
+}
+
+int StartSound() {
+    std::lock_guard<std::mutex> hold(DriverLock());
+    if (NoteVoice* voice = OpenVoice().get()) {
+        std::lock_guard<std::mutex> holdVoice(voice->lock);
+        voice->isStarted = true;
+    }
+    return 0;
+}
+
+int StopSound() {
+    std::lock_guard<std::mutex> hold(DriverLock());
+    if (NoteVoice* voice = OpenVoice().get()) {
+        std::lock_guard<std::mutex> holdVoice(voice->lock);
+        voice->isStarted = false;
+        voice->queue.clear();
+    }
+    return 0;
+}

@@ -1,0 +1,134 @@
+// Raster operations: every ROP3 and ROP2 code against its truth table, at
+// one bit and on the raw bits of indexed and true-colour pixels.
+#include <gtest/gtest.h>
+
+#include "tests/platform/gdi/gdi_fixture.h"
+
+using namespace gdi_test;
+
+namespace {
+
+// Eight one-bit pixels in a row; pixel i has pattern bit i >> 2, source
+// bit (i >> 1) & 1 and destination bit i & 1.
+struct TruthRow {
+    TruthRow() : dest(8, 1, 1), source(8, 1, 1) {
+        // One-bit pattern brushes paint 0 in the text colour and 1 in the
+        // background colour: black and white keep the bit values.
+        const uint8_t patternRows[16] = {0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0};
+        HBITMAP cell = CreateBitmap(8, 8, 1, 1, patternRows);
+        brush = CreatePatternBrush(cell);
+        DeleteObject(cell);
+        const uint8_t sourceRow[2] = {0x33, 0};
+        SetBitmapBits(source.bitmap, 2, sourceRow);
+    }
+    ~TruthRow() { DeleteObject(brush); }
+    void Reset() {
+        const uint8_t destRow[2] = {0x55, 0};
+        SetBitmapBits(dest.bitmap, 2, destRow);
+    }
+    MemoryCanvas dest, source;
+    HBRUSH brush;
+};
+
+// A pattern brush whose every pixel holds the raw value, copied as it is
+// into DCs of the same depth.
+HBRUSH RawBrush(int bits, uint32_t value) {
+    HBITMAP cell = CreateBitmap(8, 8, 1, static_cast<UINT>(bits), nullptr);
+    LONG size = GetBitmapBits(cell, 0, nullptr);
+    std::vector<uint8_t> raw(static_cast<size_t>(size), 0);
+    int bytes = bits / 8;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) raw[static_cast<size_t>(y * (size / 8) + x * bytes)] = static_cast<uint8_t>(value);
+    }
+    SetBitmapBits(cell, static_cast<DWORD>(size), raw.data());
+    HBRUSH brush = CreatePatternBrush(cell);
+    DeleteObject(cell);
+    return brush;
+}
+
+}  // namespace
+
+TEST(RasterOps, EveryRop3FollowsItsTruthTableOnOneBitPixels) {
+    UseScreen(64, 48, 8);
+    TruthRow row;
+    HBRUSH old = SelectObject(row.dest.dc, row.brush);
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        row.Reset();
+        DWORD rop = static_cast<DWORD>(code) << 16;
+        ASSERT_TRUE(BitBlt(row.dest.dc, 0, 0, 8, 1, row.source.dc, 0, 0, rop));
+        uint8_t bits[2] = {};
+        GetBitmapBits(row.dest.bitmap, 2, bits);
+        // Pixel i is bit 7 - i; the pattern row 0x0F makes pixels 4-7 one.
+        uint8_t want = 0;
+        for (int i = 0; i < 8; ++i) {
+            int p = i >= 4 ? 1 : 0, s = (0x33 >> (7 - i)) & 1, d = (0x55 >> (7 - i)) & 1;
+            if ((code >> (p << 2 | s << 1 | d)) & 1) want |= static_cast<uint8_t>(0x80 >> i);
+        }
+        EXPECT_EQ(bits[0], want);
+    }
+    SelectObject(row.dest.dc, old);
+}
+
+TEST(RasterOps, Rop3WorksOnTheRawBitsOfEightAndThirtyTwoBitPixels) {
+    UseScreen(64, 48, 8);
+    struct Row { DWORD rop; uint32_t p, s, d, expected; };
+    const Row rows[] = {
+        {SRCCOPY, 0x12, 0x34, 0x56, 0x34},
+        {SRCAND, 0x12, 0xF0, 0x3C, 0x30},
+        {SRCPAINT, 0x12, 0xF0, 0x0C, 0xFC},
+        {SRCINVERT, 0x12, 0xF0, 0x3C, 0xCC},
+        {DSTINVERT, 0x12, 0xF0, 0x3C, 0xC3},
+        {PATCOPY, 0x12, 0xF0, 0x3C, 0x12},
+        {PATINVERT, 0x12, 0xF0, 0x3C, 0x2E},
+        {BLACKNESS, 0x12, 0xF0, 0x3C, 0x00},
+        {WHITENESS, 0x12, 0xF0, 0x3C, 0xFF},
+        {0x00AC0744, 0xF0, 0x55, 0x33, 0x35},  // D where P, else S
+        {0x00AF0229, 0xF0, 0x55, 0x33, 0x3F},  // D or not P
+        {0x00B8074A, 0xF0, 0x55, 0x33, 0xB1},  // ((D xor P) and S) xor P
+    };
+    for (int bits : {8, 32}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, rop " << std::hex << row.rop);
+            MemoryCanvas dest(2, 1, bits), source(2, 1, bits);
+            // Raw pixel values: 8-bit indexes, or 32-bit blue bytes.
+            std::vector<uint8_t> destBits(bits == 8 ? 2 : 8, 0), sourceBits(destBits.size(), 0);
+            destBits[0] = static_cast<uint8_t>(row.d);
+            sourceBits[0] = static_cast<uint8_t>(row.s);
+            SetBitmapBits(dest.bitmap, static_cast<DWORD>(destBits.size()), destBits.data());
+            SetBitmapBits(source.bitmap, static_cast<DWORD>(sourceBits.size()), sourceBits.data());
+            HBRUSH brush = RawBrush(bits, row.p);
+            HBRUSH old = SelectObject(dest.dc, brush);
+            ASSERT_TRUE(BitBlt(dest.dc, 0, 0, 1, 1, source.dc, 0, 0, row.rop));
+            SelectObject(dest.dc, old);
+            DeleteObject(brush);
+            GetBitmapBits(dest.bitmap, static_cast<LONG>(destBits.size()), destBits.data());
+            EXPECT_EQ(destBits[0], row.expected);
+        }
+    }
+}
+
+TEST(RasterOps, EveryRop2FollowsItsTruthTable) {
+    UseScreen(64, 48, 8);
+    MemoryCanvas canvas(4, 1, 1);
+    for (int rop2 = R2_BLACK; rop2 <= R2_WHITE; ++rop2) {
+        for (int pen = 0; pen <= 1; ++pen) {
+            SCOPED_TRACE(testing::Message() << "rop2 " << rop2 << " pen " << pen);
+            // Destination pixels 0 (black) at x 0, 1 (white) at x 1.
+            SetPixel(canvas.dc, 0, 0, RGB(0, 0, 0));
+            SetPixel(canvas.dc, 1, 0, RGB(255, 255, 255));
+            HPEN hpen = CreatePen(PS_SOLID, 1, pen ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            HPEN old = SelectObject(canvas.dc, hpen);
+            SetROP2(canvas.dc, rop2);
+            MoveTo(canvas.dc, 0, 0);
+            LineTo(canvas.dc, 2, 0);
+            SetROP2(canvas.dc, R2_COPYPEN);
+            SelectObject(canvas.dc, old);
+            DeleteObject(hpen);
+            for (int dest = 0; dest <= 1; ++dest) {
+                int expected = ((rop2 - 1) >> (pen * 2 + dest)) & 1;
+                EXPECT_EQ(GetPixel(canvas.dc, dest, 0), expected ? RGB(255, 255, 255) : RGB(0, 0, 0)) << "dest " << dest;
+            }
+        }
+    }
+}
