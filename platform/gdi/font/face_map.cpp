@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/gdi/font/font_internal.h"
+#include "platform/kernel/codepage.h"
 
 namespace gdi::font {
 
@@ -79,7 +80,7 @@ const Substitute kSubstitutes[] = {
 
 const FaceMapping* FindOffered(std::string_view name) {
     for (const FaceMapping& face : kOfferedFaces) {
-        if (FaceNamesEqual(face.faceName, name)) {
+        if (SjisEqualNoCase(face.faceName, name)) {
             return &face;
         }
     }
@@ -117,10 +118,6 @@ const FaceMapping& FaceByCharSetAndPitch(BYTE charSet, BYTE pitchAndFamily) {
     return Offered(isVariable ? kMsPGothic : kMsGothic);
 }
 
-char FoldLetter(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 std::span<const FaceMapping> OfferedFaces() {
@@ -133,31 +130,11 @@ const FaceMapping& MapFace(const LOGFONT& logFont) {
         return *face;
     }
     for (const Substitute& substitute : kSubstitutes) {
-        if (FaceNamesEqual(substitute.name, name)) {
+        if (SjisEqualNoCase(substitute.name, name)) {
             return Offered(substitute.offeredName);
         }
     }
     return FaceByCharSetAndPitch(logFont.lfCharSet, logFont.lfPitchAndFamily);
-}
-
-bool FaceNamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    size_t pos = 0;
-    while (pos < a.size()) {
-        CharCode codeA = 0;
-        CharCode codeB = 0;
-        int length = NextCharacter(a, pos, codeA);
-        if (NextCharacter(b, pos, codeB) != length) {
-            return false;
-        }
-        if (length == 1 ? FoldLetter(a[pos]) != FoldLetter(b[pos]) : codeA != codeB) {
-            return false;
-        }
-        pos += static_cast<size_t>(length);
-    }
-    return true;
 }
 
 std::string_view FaceNameOf(const LOGFONT& logFont) {

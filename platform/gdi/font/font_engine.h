@@ -20,10 +20,9 @@
 namespace gdi::font {
 
 // Characters. A code is a single byte, or lead << 8 | trail for a
-// double-byte character; lead bytes are 0x81-0x9F and 0xE0-0xFC, and the
-// byte after one belongs to it whatever its value.
+// double-byte character (IsDBCSLeadByte of the kernel's code page); the byte
+// after a lead byte belongs to it whatever its value.
 using CharCode = uint16_t;
-bool IsLeadByte(uint8_t value);
 // Reads the character at pos (below text.size()) into code and answers its
 // byte count, 1 or 2. A lead byte that ends the text stands alone.
 int NextCharacter(std::string_view text, size_t pos, CharCode& code);

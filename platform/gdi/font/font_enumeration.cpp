@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gdi/font/font_internal.h"
+#include "platform/kernel/codepage.h"
 
 namespace gdi::font {
 
@@ -78,7 +79,7 @@ std::vector<FontFamilyEntry> EnumerateFontFamilies(const char* familyName) {
             }
             continue;
         }
-        if (!FaceNamesEqual(face.faceName, std::string_view(familyName, strnlen(familyName, LF_FACESIZE)))) {
+        if (!SjisEqualNoCase(face.faceName, std::string_view(familyName, strnlen(familyName, LF_FACESIZE)))) {
             continue;
         }
         size_t styleCount = face.fontType == TRUETYPE_FONTTYPE ? std::size(kTrueTypeStyles) : 1;

@@ -24,13 +24,10 @@ struct FaceFile {
 // opens.
 const FaceFile* FindFaceFile(const char* family, bool wantBold, bool wantItalic);
 
-// The Unicode character of a code of page 932 (codepage_932.cpp); 0 when
+// The Unicode character of a code of page 932 (sjis_characters.cpp); 0 when
 // the code is not one.
 char32_t UnicodeOfSjis(CharCode code);
 
-// Face names compare with single-byte letters folded; the bytes of a
-// double-byte character compare exactly.
-bool FaceNamesEqual(std::string_view a, std::string_view b);
 // The face name of a LOGFONT, which may fill all 32 bytes without a zero.
 std::string_view FaceNameOf(const LOGFONT& logFont);
 // Copies a name into a fixed field, cut to leave room for the zero.
