@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct HandleRecord;
+using Handle = HandleRecord*;
 
 // Number, currency and time formats (32 bytes, RCDATA "INTL0").
 struct IntlFormatRecord {
@@ -79,8 +80,11 @@ constexpr int16_t kIntlNames = 1;
 // The records.
 // The IntlFormatRecord's handle for 0, the IntlNamesRecord's for 1, null
 // otherwise.
-HandleRecord* IntlSettingsRecord(int16_t which);
+Handle IntlSettingsRecord(int16_t which);
 void BuildIntlRecords();
+// The two records from the resources' bytes (32 and 332) and WIN.INI [Intl].
+void MakeIntlRecords(const uint8_t* formatResource, const uint8_t* namesResource, IntlFormatRecord* format,
+                     IntlNamesRecord* names);
 
 // The current local date and time.
 struct DateFields {

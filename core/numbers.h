@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct HandleRecord;
+using Handle = HandleRecord*;
 
 // FormatFixed prints values below this; above, the width is asterisks.
 constexpr double kLargestFormattedReal = 1e70;
@@ -18,10 +19,10 @@ constexpr int16_t kRealTextDecimals = 13;
 bool ParseInteger(const uint8_t* text, int32_t length, int32_t* out);
 // Digits the caller has checked; false when the value passes 2,147,483,647.
 bool ParseDigits(const uint8_t* text, int32_t length, int32_t* out);
-void IntegerToHandle(int32_t value, HandleRecord* handle);
-void AppendIntegerToHandle(int32_t value, HandleRecord* handle);
+void IntegerToHandle(int32_t value, Handle handle);
+void AppendIntegerToHandle(int32_t value, Handle handle);
 uint8_t* UnsignedToPascal(uint32_t value, uint8_t* out);
-void AppendUnsignedToHandle(uint32_t value, HandleRecord* handle);
+void AppendUnsignedToHandle(uint32_t value, Handle handle);
 // Answers the address after the last digit written.
 uint8_t* WriteDecimalDigits(uint8_t* buffer, uint32_t value);
 // A negative width pads with |width| fill characters whatever the length; a
@@ -51,7 +52,7 @@ uint8_t* FormatReal(double value, uint8_t* out, int16_t minimumDigits, int16_t d
 // 13 decimals and a zero byte, in a buffer of 256.
 int16_t RealToCString(double value, char* buffer);
 uint8_t* RealToPascal(double value, uint8_t* out);
-void RealToHandle(double value, HandleRecord* handle);
+void RealToHandle(double value, Handle handle);
 
 // Numeric helpers of the script functions.
 const double* Log2(double x);

@@ -10,6 +10,9 @@
 
 #include "core/coords.h"
 
+struct HandleRecord;
+using Handle = HandleRecord*;
+
 // A PascalString: byte 0 is the length n (0 to 255), bytes 1 to n the text.
 // Routines take its address; shorter fields (a name of 31) pass a maximum.
 using PascalString = uint8_t[256];
@@ -92,6 +95,22 @@ int32_t FindBytePair(const uint8_t* address, uint8_t first, uint8_t second, int3
 int32_t FindByteAtMost(const uint8_t* address, uint8_t byte, int32_t count);
 int32_t CommonPrefixLength(const uint8_t* a, const uint8_t* b, int32_t count);
 int32_t CountLeadingBytes(const uint8_t* address, uint8_t byte, int32_t count);
+
+// Text handles: the handle's whole size is the text. Offsets and counts
+// outside the text are cut to it; edits that would need memory the manager
+// cannot give (fatal mode off) change nothing.
+uint8_t* HandleToPascal(Handle text, uint8_t* out);
+void QuoteHandle(Handle text);
+// Grows by count at offset and fills from data, or with zeros for null.
+void InsertIntoHandle(Handle text, int32_t offset, int32_t count, const void* data);
+void DeleteFromHandle(Handle text, int32_t offset, int32_t count);
+// Replaces oldLength bytes at offset by newLength bytes of data.
+void ReplaceInHandle(Handle text, int32_t offset, int32_t oldLength, int32_t newLength, const void* data);
+void CopyHandleContents(Handle source, Handle destination);
+void CopyHandleData(Handle source, Handle destination);
+// The source's bytes at offset in the destination, then a zero byte;
+// answers offset + size + 1.
+int32_t HandleToCString(Handle source, Handle destination, int32_t offset);
 
 // Raw ranges.
 // Copies when the destination differs; an odd count also clears a non-zero

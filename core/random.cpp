@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/kernel/clock.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ int32_t random32State;
 // Ticks of 1/60 s: milliseconds x 3 / 50, the product wrapping at 32 bits.
 uint32_t CurrentTickCount()
 {
-    return static_cast<uint32_t>(ClockNowMs() * 3u) / 50u;
+    return static_cast<uint32_t>(GetTickCount() * 3u) / 50u;
 }
 
 int32_t Step(int32_t& state)

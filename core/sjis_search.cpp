@@ -2,13 +2,12 @@
 // byte of a double-byte character.
 #include "core/pascal_string.h"
 #include "core/sjis_text.h"
-
-namespace {
+#include "core/verify.h"
 
 // Patterns of single-byte letters fold through the table alone; patterns of
 // double-byte characters and katakana alone compare exactly; a mix needs
 // the character walk.
-int16_t PatternMode(const uint8_t* pattern, int32_t length)
+int16_t PatternCompareMode(const uint8_t* pattern, int32_t length)
 {
     bool hasWide = false;
     bool hasNarrow = false;
@@ -32,6 +31,8 @@ int16_t PatternMode(const uint8_t* pattern, int32_t length)
     }
     return hasNarrow ? kCompareWalkFolded : kCompareExact;
 }
+
+namespace {
 
 bool Matches(const uint8_t* candidate, const uint8_t* pattern, int32_t length, bool exact, int16_t mode)
 {
@@ -59,13 +60,16 @@ bool CompareByMode(const uint8_t* text, const uint8_t* pattern, int32_t count, i
 const uint8_t* FindPattern(const uint8_t* start, const uint8_t* limit, const uint8_t* pattern, bool exact,
                            bool backwards, bool anywhere)
 {
+    // The byte past the far end is read by the word test; it cannot be
+    // checked here, so callers give text that has one (see the header).
+    QRV_VERIFY(start != nullptr && limit != nullptr && pattern != nullptr);
     const int32_t length = pattern[0];
     const uint8_t* low = backwards ? limit : start;
     const uint8_t* high = backwards ? start : limit;
     if (high - low < length) {
         return nullptr;
     }
-    const int16_t mode = PatternMode(pattern + 1, length);
+    const int16_t mode = PatternCompareMode(pattern + 1, length);
     // The word test: the byte before is a separator or the range's first,
     // and the byte after the match (at most the one at high) is a separator.
     auto isWholeWord = [&](const uint8_t* candidate) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct HandleRecord;
+using Handle = HandleRecord*;
 
 // Character classes.
 constexpr int16_t kSeparatorClass = 0;
@@ -44,8 +45,8 @@ bool EqualTextFolded(const uint8_t* a, const uint8_t* b, int32_t count);
 bool TrimmedTextEquals(const uint8_t* text, int32_t length, const uint8_t* word, int32_t wordLength);
 bool TrimmedTextEqualsC(const uint8_t* text, int32_t length, const char* word);
 bool TrimmedTextEqualsPascal(const uint8_t* text, int32_t length, const uint8_t* word);
-bool HandleTrimmedEquals(HandleRecord* text, const char* word);
-bool HandleEqualsTextFolded(HandleRecord* text, const uint8_t* address, int32_t count);
+bool HandleTrimmedEquals(Handle text, const char* word);
+bool HandleEqualsTextFolded(Handle text, const uint8_t* address, int32_t count);
 bool PascalEqualsCFolded(const char* text, const uint8_t* name);
 int16_t ComparePascalFolded(const uint8_t* a, const uint8_t* b);
 // Through the fold table alone: -1, 0 or 1; a prefix sorts first.
@@ -60,6 +61,8 @@ constexpr int16_t kCompareExact = 0;
 constexpr int16_t kCompareWalkFolded = 1;
 constexpr int16_t kCompareTableFolded = 2;
 bool CompareByMode(const uint8_t* text, const uint8_t* pattern, int32_t count, int16_t mode);
+// The mode a search uses for a pattern when not exact.
+int16_t PatternCompareMode(const uint8_t* pattern, int32_t length);
 // The first match of the pattern between start and limit, or null. Forwards
 // the range is start..limit; backwards it is limit..start and a match ends
 // at or before start. Unless anywhere, a match is a whole word. The word
@@ -69,7 +72,7 @@ bool CompareByMode(const uint8_t* text, const uint8_t* pattern, int32_t count, i
 const uint8_t* FindPattern(const uint8_t* start, const uint8_t* limit, const uint8_t* pattern, bool exact,
                            bool backwards, bool anywhere);
 // Offset of the first match at or after start, -1 when none.
-int32_t FindInHandle(HandleRecord* text, int32_t start, HandleRecord* pattern, bool exact);
+int32_t FindInHandle(Handle text, int32_t start, Handle pattern, bool exact);
 
 // Positions: the text is walked from its start one character at a time.
 bool IsTrailByteAt(const uint8_t* start, const uint8_t* address);

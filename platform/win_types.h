@@ -20,6 +20,9 @@ using COLORREF = uint32_t;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
+// An exported procedure as GetProcAddress answers it; callers cast it to
+// the procedure's own type (void (*)() casts to any without a warning).
+using FARPROC = void (*)();
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;

@@ -135,6 +135,33 @@ struct BITMAP {
     void* bmBits;
 };
 
+// Device-independent bitmaps: rows bottom-up, each padded to 4 bytes; at 1,
+// 4 and 8 bits pixels index the colour table that follows the header (RGB
+// quads, or with DIB_PAL_COLORS 16-bit indexes into the DC's palette); 16
+// bits is x-5-5-5, 24 bits blue green red, 32 bits blue green red unused.
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr UINT DIB_PAL_COLORS = 1;
+constexpr DWORD CBM_INIT = 0x04;
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct RGBQUAD { BYTE rgbBlue; BYTE rgbGreen; BYTE rgbRed; BYTE rgbReserved; };
+struct BITMAPINFO { BITMAPINFOHEADER bmiHeader; RGBQUAD bmiColors[1]; };
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
 // Palettes.
 constexpr BYTE PC_RESERVED = 0x01;
 constexpr BYTE PC_EXPLICIT = 0x02;
@@ -312,6 +339,21 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
+
+// DIB transfers. Scan lines count from the bottom row of the DIB; the calls
+// answer the number of scan lines moved, 0 on failure. Only BI_RGB rows are
+// read. GetDIBits with bits null fills in the header's biSizeImage and the
+// colour table; its colour table for 8-bit bitmaps is the DC's palette when
+// one other than the default is selected, else the system palette.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanCount, const void* bits, const BITMAPINFO* info,
+              UINT usage);
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanCount, void* bits, BITMAPINFO* info, UINT usage);
+int SetDIBitsToDevice(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, UINT startScan,
+                      UINT scanCount, const void* bits, const BITMAPINFO* info, UINT usage);
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                  int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 
 // Lines and shapes. Shapes exclude their right and bottom edges; lines
 // exclude their end point.

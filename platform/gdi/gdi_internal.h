@@ -138,6 +138,8 @@ void RemoveObject(uintptr_t handle);
 void RetainObject(uintptr_t handle, int delta);
 void EnsureStockObjects();
 HBITMAP DefaultMemoryBitmap();
+// A zeroed bitmap; null for a size or depth GDI refuses.
+HBITMAP NewBitmap(int width, int height, int bitsPixel);
 const RegionData* RegionOf(HRGN region);
 RegionData* MutableRegionOf(HRGN region);
 
@@ -148,6 +150,10 @@ void UnrealizePalette(GdiObject* palette);
 COLORREF PaletteEntryRgb(HPALETTE palette, int entry);
 int NearestPaletteEntry(HPALETTE palette, COLORREF rgb);
 uint32_t PaletteEntryToSystemIndex(HPALETTE palette, int entry);
+int PaletteEntryCount(HPALETTE palette);
+// The logical entry drawn with a system index: the first mapped to it, else
+// the nearest in colour.
+int SystemIndexToPaletteEntry(HPALETTE palette, uint32_t systemIndex);
 // The static colours (0x00RRGGBB) of system entries 0-9 and 246-255.
 const uint32_t* StaticColorsLow();
 const uint32_t* StaticColorsHigh();

@@ -81,7 +81,9 @@ int Realize(RealizedPalette& pal, uintptr_t handle, bool isBackground) {
             found = (e.peRed | (e.peGreen << 8)) & 0xFF;
         } else if (mayShare) {
             for (int s = 0; s < 256 && found < 0; ++s) {
-                bool inUse = IsStaticIndex(s, state.use) || state.owner[static_cast<size_t>(s)] == handle;
+                // A background palette may share what others realized.
+                uintptr_t owner = state.owner[static_cast<size_t>(s)];
+                bool inUse = IsStaticIndex(s, state.use) || owner == handle || (isBackground && owner != 0);
                 if (inUse && system[static_cast<size_t>(s)] == color) found = s;
             }
         }
@@ -157,6 +159,21 @@ uint32_t PaletteEntryToSystemIndex(HPALETTE handle, int entry) {
     Surface probe;
     probe.bitsPixel = 8;
     return RgbToPixel(probe, PaletteEntryRgb(handle, entry));
+}
+
+int PaletteEntryCount(HPALETTE handle) {
+    RealizedPalette* palette = LookupPalette(handle);
+    return palette ? static_cast<int>(palette->entries.size()) : 0;
+}
+
+int SystemIndexToPaletteEntry(HPALETTE handle, uint32_t systemIndex) {
+    RealizedPalette* palette = LookupPalette(handle);
+    if (!palette || palette->entries.empty()) return 0;
+    for (size_t i = 0; i < palette->mapping.size(); ++i) {
+        if (palette->mapping[i] == systemIndex) return static_cast<int>(i);
+    }
+    uint32_t c = SystemPalette()[systemIndex & 0xFF];
+    return NearestPaletteEntry(handle, RGB(static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c)));
 }
 
 }  // namespace gdi

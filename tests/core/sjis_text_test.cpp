@@ -188,6 +188,19 @@ TEST(SjisSearch, FindPatternKeepsWordsAndCharactersWhole)
     }
 }
 
+TEST(SjisWholeWords, FindPatternAcrossDoubleByteText)
+{
+    // "card" after Japanese text: a lead byte is not a separator, so only
+    // the occurrence after the space is a whole word.
+    const std::string text = std::string("\x83\x4A\x81\x5B\x83\x68" "card \x82\xCC card") + '\0';
+    const uint8_t* begin = Bytes(text);
+    const uint8_t* end = begin + text.size() - 1;
+    const uint8_t* found = FindPattern(begin, end, MakePascal("CARD"), false, false, false);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found - begin, 14);
+    EXPECT_EQ(FindPattern(begin, end, MakePascal("CARD"), false, false, true) - begin, 6);
+}
+
 TEST(SjisSearch, ComparisonModes)
 {
     EXPECT_TRUE(CompareByMode(Bytes("abc"), Bytes("abc"), 3, kCompareExact));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/memory.h"
+
 TestPascal MakePascal(std::string_view text)
 {
     TestPascal made;
@@ -20,4 +22,18 @@ std::string PascalText(const uint8_t* text)
 const uint8_t* Bytes(std::string_view text)
 {
     return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+Handle TextHandle(std::string_view text)
+{
+    Handle handle = AllocateHandle(static_cast<int32_t>(text.size()));
+    if (handle != nullptr && !text.empty()) {
+        std::memcpy(HandleData(handle), text.data(), text.size());
+    }
+    return handle;
+}
+
+std::string HandleText(Handle handle)
+{
+    return std::string(static_cast<const char*>(HandleData(handle)), static_cast<size_t>(HandleSize(handle)));
 }

@@ -19,3 +19,10 @@ struct TestPascal {
 TestPascal MakePascal(std::string_view text);
 std::string PascalText(const uint8_t* text);
 const uint8_t* Bytes(std::string_view text);
+
+struct HandleRecord;
+using Handle = HandleRecord*;
+
+// A handle holding the bytes, and a handle's bytes back.
+Handle TextHandle(std::string_view text);
+std::string HandleText(Handle handle);

@@ -1,0 +1,338 @@
+// platform/user/cursor.cpp: cursor handles, the current shape and the
+// display counter. The system cursors are drawn here from pictures below,
+// one text row a pixel row: '.' transparent, '#' black, 'o' white.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/user/user_internal.h"
+
+namespace user {
+namespace {
+
+struct SystemShape {
+    uintptr_t id;
+    int hotX;
+    int hotY;
+    const char* rows[32];
+};
+
+// clang-format off
+const SystemShape kSystemShapes[] = {
+    {32512, 0, 0, {  // arrow
+        "#...............",
+        "##..............",
+        "#o#.............",
+        "#oo#............",
+        "#ooo#...........",
+        "#oooo#..........",
+        "#ooooo#.........",
+        "#oooooo#........",
+        "#ooooooo#.......",
+        "#oooooooo#......",
+        "#ooooo#####.....",
+        "#oo#oo#.........",
+        "#o#.#oo#........",
+        "##..#oo#........",
+        "#....#oo#.......",
+        ".....#oo#.......",
+        "......#oo#......",
+        "......#oo#......",
+        ".......##.......",
+    }},
+    {32513, 4, 8, {  // I-beam
+        "###.###",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "...#...",
+        "###.###",
+    }},
+    {32514, 7, 10, {  // hourglass
+        "###############",
+        "#ooooooooooooo#",
+        "###############",
+        ".#ooooooooooo#.",
+        ".#ooooooooooo#.",
+        ".#o#o#o#o#o#o#.",
+        "..#o#o#o#o#o#..",
+        "...#o#o#o#o#...",
+        "....#o#o#o#....",
+        ".....#o#o#.....",
+        "......#o#......",
+        ".....#ooo#.....",
+        "....#oo#oo#....",
+        "...#ooooooo#...",
+        "..#ooo#o#ooo#..",
+        ".#oo#o#o#o#oo#.",
+        ".#o#o#o#o#o#o#.",
+        ".#############.",
+        "###############",
+        "#ooooooooooooo#",
+        "###############",
+    }},
+    {32515, 7, 7, {  // cross
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        "#######.#######",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+        ".......#.......",
+    }},
+    {32516, 7, 0, {  // up arrow
+        ".......#.......",
+        "......#o#......",
+        ".....#ooo#.....",
+        "....#ooooo#....",
+        "...#ooooooo#...",
+        "..#ooooooooo#..",
+        ".#####ooo#####.",
+        ".....#ooo#.....",
+        ".....#ooo#.....",
+        ".....#ooo#.....",
+        ".....#ooo#.....",
+        ".....#####.....",
+    }},
+    {32644, 10, 4, {  // west-east
+        "...#...............#...",
+        "..##...............##..",
+        ".#o#################o#.",
+        "#ooooooooooooooooooooo#",
+        ".#o#################o#.",
+        "..##...............##..",
+        "...#...............#...",
+    }},
+    {32645, 3, 10, {  // north-south
+        "...#...",
+        "..#o#..",
+        ".#ooo#.",
+        "###o###",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "..#o#..",
+        "###o###",
+        ".#ooo#.",
+        "..#o#..",
+        "...#...",
+    }},
+    {32642, 7, 7, {  // north-west to south-east
+        "######.........",
+        "#oooo#.........",
+        "#ooo#..........",
+        "#oooo#.........",
+        "#o#ooo#........",
+        "##..#ooo#......",
+        "......#ooo#....",
+        ".......#ooo#...",
+        "........#ooo#..",
+        ".........#ooo#.",
+        "..........#ooo#",
+        "...........#oo#",
+        "............#o#",
+        ".............##",
+    }},
+    {32643, 7, 7, {  // north-east to south-west
+        ".........######",
+        ".........#oooo#",
+        "..........#ooo#",
+        ".........#oooo#",
+        "........#ooo#o#",
+        "......#ooo#..##",
+        "....#ooo#......",
+        "...#ooo#.......",
+        "..#ooo#........",
+        ".#ooo#.........",
+        "#ooo#..........",
+        "#oo#...........",
+        "#o#............",
+        "##.............",
+    }},
+    {32640, 10, 10, {  // four-way
+        "..........#..........",
+        ".........#o#.........",
+        "........#ooo#........",
+        ".......###o###.......",
+        "..........#..........",
+        "...#......#......#...",
+        "..##......#......##..",
+        ".#o#......#......#o#.",
+        "#ooo################o#",
+        ".#o#......#......#o#.",
+        "..##......#......##..",
+        "...#......#......#...",
+        "..........#..........",
+        ".......###o###.......",
+        "........#ooo#........",
+        ".........#o#.........",
+        "..........#..........",
+    }},
+};
+// clang-format on
+
+// System cursors take handles from 1; made cursors from this on.
+constexpr uintptr_t kFirstMadeCursor = 0x100;
+
+struct CursorTable {
+    std::unordered_map<uintptr_t, CursorImage> cursors;
+    std::unordered_map<uintptr_t, uintptr_t> systemHandleById;
+    uintptr_t nextMade = kFirstMadeCursor;
+    HCURSOR current = nullptr;
+    int displayCount = 0;
+};
+
+CursorTable& Cursors() {
+    static CursorTable table;
+    return table;
+}
+
+CursorImage ImageFromPicture(const SystemShape& shape) {
+    CursorImage image{};
+    image.hotX = shape.hotX;
+    image.hotY = shape.hotY;
+    memset(image.andPlane, 0xFF, sizeof image.andPlane);
+    for (int y = 0; y < 32 && shape.rows[y] != nullptr; ++y) {
+        for (int x = 0; x < 32 && shape.rows[y][x] != '\0'; ++x) {
+            char pixel = shape.rows[y][x];
+            if (pixel == '.') {
+                continue;
+            }
+            BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
+            size_t at = static_cast<size_t>(y * 4 + x / 8);
+            image.andPlane[at] &= static_cast<BYTE>(~bit);
+            if (pixel == 'o') {
+                image.xorPlane[at] |= bit;
+            }
+        }
+    }
+    return image;
+}
+
+HCURSOR SystemCursor(uintptr_t id) {
+    CursorTable& table = Cursors();
+    auto known = table.systemHandleById.find(id);
+    if (known != table.systemHandleById.end()) {
+        return HandleFromIndex<HCURSOR>(known->second);
+    }
+    for (size_t i = 0; i < sizeof kSystemShapes / sizeof kSystemShapes[0]; ++i) {
+        if (kSystemShapes[i].id == id) {
+            uintptr_t handle = i + 1;
+            table.cursors[handle] = ImageFromPicture(kSystemShapes[i]);
+            table.systemHandleById[id] = handle;
+            return HandleFromIndex<HCURSOR>(handle);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ForgetCursors() {
+    Cursors() = CursorTable{};
+}
+
+const CursorImage* CurrentPointerImage() {
+    CursorTable& table = Cursors();
+    if (table.displayCount < 0 || table.current == nullptr) {
+        return nullptr;
+    }
+    auto it = table.cursors.find(HandleIndex(table.current));
+    return it == table.cursors.end() ? nullptr : &it->second;
+}
+
+}  // namespace user
+
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
+    if (instance == nullptr) {
+        return IS_INTRESOURCE(name) ? user::SystemCursor(reinterpret_cast<uintptr_t>(name)) : nullptr;
+    }
+    // FIXME: cursor resources of a module (RT_CURSOR / RT_GROUP_CURSOR) are
+    // not read yet; the program makes its cursors with CreateCursor.
+    return nullptr;
+}
+
+HCURSOR CreateCursor(HINSTANCE, int hotX, int hotY, int width, int height, const void* andPlane,
+                     const void* xorPlane) {
+    if (width != 32 || height != 32 || andPlane == nullptr || xorPlane == nullptr) {
+        return nullptr;
+    }
+    user::CursorTable& table = user::Cursors();
+    CursorImage image{};
+    image.hotX = std::clamp(hotX, 0, 31);
+    image.hotY = std::clamp(hotY, 0, 31);
+    memcpy(image.andPlane, andPlane, sizeof image.andPlane);
+    memcpy(image.xorPlane, xorPlane, sizeof image.xorPlane);
+    uintptr_t handle = table.nextMade++;
+    table.cursors[handle] = image;
+    return HandleFromIndex<HCURSOR>(handle);
+}
+
+BOOL DestroyCursor(HCURSOR cursor) {
+    user::CursorTable& table = user::Cursors();
+    uintptr_t handle = HandleIndex(cursor);
+    if (handle < user::kFirstMadeCursor || table.cursors.erase(handle) == 0) {
+        return FALSE;
+    }
+    if (table.current == cursor) {
+        table.current = nullptr;
+    }
+    return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    user::CursorTable& table = user::Cursors();
+    HCURSOR old = table.current;
+    if (cursor != nullptr && table.cursors.count(HandleIndex(cursor)) == 0) {
+        return old;
+    }
+    table.current = cursor;
+    return old;
+}
+
+HCURSOR GetCursor() {
+    return user::Cursors().current;
+}
+
+int ShowCursor(BOOL show) {
+    user::CursorTable& table = user::Cursors();
+    table.displayCount += show ? 1 : -1;
+    return table.displayCount;
+}
+
+BOOL GetCursorImage(HCURSOR cursor, CursorImage* image) {
+    auto& cursors = user::Cursors().cursors;
+    auto it = cursors.find(HandleIndex(cursor));
+    if (it == cursors.end() || image == nullptr) {
+        return FALSE;
+    }
+    *image = it->second;
+    return TRUE;
+}

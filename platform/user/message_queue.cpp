@@ -1,0 +1,254 @@
+// platform/user/message_queue.cpp: the program's one queue. Retrieval
+// answers, in this order: posted messages (TranslateMessage's characters
+// among them), the quit request, input made from the backend's events, a
+// WM_PAINT for a window with an update region, a due WM_TIMER. SendMessage
+// calls the window procedure at once. GetMessage with nothing to answer
+// lets the backend wait until the next timer is due or input arrives.
+#include <algorithm>
+
+#include "platform/backend/backend.h"
+#include "platform/gdi/window_dc.h"
+#include "platform/user/user_internal.h"
+
+namespace user {
+namespace {
+
+// Far above what a program posts between two retrievals; a runaway poster
+// gets FALSE rather than all the memory.
+constexpr size_t kMaxPostedMessages = 65536;
+// Longest single wait when no timer is due; the wait is repeated.
+constexpr uint32_t kIdleWaitMs = 1000;
+
+struct Queue {
+    std::deque<MSG> posted;
+    std::deque<QueuedInput> input;
+    bool isQuitPosted = false;
+    int quitCode = 0;
+    DWORD lastTime = 0;
+    POINT lastPoint{0, 0};
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+bool WindowMatches(HWND filter, HWND window) {
+    return filter == nullptr || window == filter || IsChild(filter, window);
+}
+
+bool MessageMatches(UINT first, UINT last, UINT message) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool TakePosted(MSG& message, HWND filter, UINT first, UINT last, bool remove) {
+    auto& posted = TheQueue().posted;
+    for (auto it = posted.begin(); it != posted.end(); ++it) {
+        if (WindowMatches(filter, it->hwnd) && MessageMatches(first, last, it->message)) {
+            message = *it;
+            if (remove) {
+                posted.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TakeInput(MSG& message, HWND filter, UINT first, UINT last, bool remove) {
+    auto& input = TheQueue().input;
+    for (auto it = input.begin(); it != input.end(); ++it) {
+        if (WindowMatches(filter, it->msg.hwnd) && MessageMatches(first, last, it->msg.message)) {
+            message = it->msg;
+            if (remove) {
+                Keys().sync = it->keyStates;
+                RememberTypedText(*it);
+                input.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+uint32_t NowMs() {
+    return GdiBackend().ClockMs();
+}
+
+void PostInputMessage(const QueuedInput& input) {
+    auto& queue = TheQueue().input;
+    // Moves coalesce: only the newest position of a resting pointer counts.
+    if (input.msg.message == WM_MOUSEMOVE || input.msg.message == WM_NCMOUSEMOVE) {
+        if (!queue.empty() && queue.back().msg.message == input.msg.message &&
+            queue.back().msg.hwnd == input.msg.hwnd && queue.back().msg.wParam == input.msg.wParam) {
+            queue.back() = input;
+            return;
+        }
+    }
+    queue.push_back(input);
+}
+
+QueuedInput* LastQueuedInput() {
+    auto& queue = TheQueue().input;
+    return queue.empty() ? nullptr : &queue.back();
+}
+
+void ForgetWindowInQueue(HWND window) {
+    auto& posted = TheQueue().posted;
+    posted.erase(std::remove_if(posted.begin(), posted.end(), [window](const MSG& m) { return m.hwnd == window; }),
+                 posted.end());
+    auto& input = TheQueue().input;
+    input.erase(std::remove_if(input.begin(), input.end(),
+                               [window](const QueuedInput& m) { return m.msg.hwnd == window; }),
+                input.end());
+}
+
+void ForgetQueue() {
+    TheQueue() = Queue{};
+}
+
+void NoteMessageTaken(const MSG& message) {
+    TheQueue().lastTime = message.time;
+    TheQueue().lastPoint = message.pt;
+}
+
+bool PeekQueue(MSG& message, HWND filter, UINT first, UINT last, UINT flags) {
+    PumpBackendInput();
+    bool remove = (flags & PM_REMOVE) != 0;
+    Queue& queue = TheQueue();
+    uint32_t now = NowMs();
+    if (TakePosted(message, filter, first, last, remove)) {
+        return true;
+    }
+    if (queue.isQuitPosted && MessageMatches(first, last, WM_QUIT)) {
+        message = {nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, now, PointerOnScreen()};
+        if (remove) {
+            queue.isQuitPosted = false;
+        }
+        return true;
+    }
+    if (TakeInput(message, filter, first, last, remove)) {
+        return true;
+    }
+    if (MessageMatches(first, last, WM_PAINT)) {
+        Window* toPaint = FindWindowToPaint(filter);
+        if (toPaint != nullptr) {
+            message = {toPaint->handle, WM_PAINT, 0, 0, now, PointerOnScreen()};
+            return true;
+        }
+    }
+    if (MessageMatches(first, last, WM_TIMER) && TakeDueTimer(filter, remove, now, message)) {
+        message.pt = PointerOnScreen();
+        return true;
+    }
+    return false;
+}
+
+void WaitForWork(HWND filter, UINT first, UINT last) {
+    int64_t untilTimer = MessageMatches(first, last, WM_TIMER) ? MsUntilNextTimer(NowMs(), filter) : -1;
+    uint32_t waitMs = untilTimer < 0 ? kIdleWaitMs : static_cast<uint32_t>(std::max<int64_t>(untilTimer, 1));
+    GdiBackend().WaitForInput(std::min(waitMs, kIdleWaitMs));
+}
+
+bool HasQueuedInput() {
+    return !TheQueue().input.empty();
+}
+
+}  // namespace user
+
+using user::FindWindowRecord;
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    user::Window* record = FindWindowRecord(window);
+    if (record == nullptr) {
+        return 0;
+    }
+    return user::SendTo(*record, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window != nullptr && FindWindowRecord(window) == nullptr) {
+        return FALSE;
+    }
+    auto& posted = user::TheQueue().posted;
+    if (posted.size() >= user::kMaxPostedMessages) {
+        return FALSE;
+    }
+    posted.push_back({window, message, wParam, lParam, user::NowMs(), user::PointerOnScreen()});
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    user::TheQueue().isQuitPosted = true;
+    user::TheQueue().quitCode = exitCode;
+}
+
+BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT flags) {
+    MSG found{};
+    if (!user::PeekQueue(found, window, first, last, flags)) {
+        return FALSE;
+    }
+    if ((flags & PM_REMOVE) != 0) {
+        user::NoteMessageTaken(found);
+    }
+    if (message != nullptr) {
+        *message = found;
+    }
+    return TRUE;
+}
+
+BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
+    MSG found{};
+    while (!user::PeekQueue(found, window, first, last, PM_REMOVE)) {
+        user::WaitForWork(window, first, last);
+    }
+    user::NoteMessageTaken(found);
+    if (message != nullptr) {
+        *message = found;
+    }
+    return found.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WaitMessage() {
+    MSG found{};
+    while (!user::PeekQueue(found, nullptr, 0, 0, PM_NOREMOVE)) {
+        user::WaitForWork(nullptr, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL GetInputState() {
+    user::PumpBackendInput();
+    return user::HasQueuedInput() ? TRUE : FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* message) {
+    if (message == nullptr) {
+        return 0;
+    }
+    if (message->message == WM_TIMER && message->lParam != 0) {
+        auto proc = reinterpret_cast<TIMERPROC>(message->lParam);
+        proc(message->hwnd, WM_TIMER, static_cast<UINT>(message->wParam), user::NowMs());
+        return 0;
+    }
+    user::Window* record = FindWindowRecord(message->hwnd);
+    if (record == nullptr) {
+        return 0;
+    }
+    LRESULT result = user::SendTo(*record, message->message, message->wParam, message->lParam);
+    if (message->message == WM_PAINT) {
+        user::ValidateAfterPaintMessage(message->hwnd);
+    }
+    return result;
+}
+
+LONG GetMessageTime() {
+    return static_cast<LONG>(user::TheQueue().lastTime);
+}
+
+DWORD GetMessagePos() {
+    POINT point = user::TheQueue().lastPoint;
+    return MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+}

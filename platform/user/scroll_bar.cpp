@@ -1,0 +1,162 @@
+// platform/user/scroll_bar.cpp: the standard scroll bars of a window's
+// frame. Each is an arrow box at both ends (SM_CYVSCROLL long), the track
+// between in COLOR_SCROLLBAR and, when the range is not empty, a raised
+// thumb at the position's share of the track. A press on an arrow sends
+// SB_LINEUP / SB_LINEDOWN, on the track SB_PAGEUP / SB_PAGEDOWN, then
+// SB_ENDSCROLL.
+#include <algorithm>
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/user_internal.h"
+
+namespace user {
+namespace {
+
+ScrollState* StateOf(Window& window, int bar) {
+    return bar == SB_VERT ? &window.verticalScroll : bar == SB_HORZ ? &window.horizontalScroll : nullptr;
+}
+
+// The bar's rectangle in window coordinates; empty when the window has none.
+RECT BarRect(const Window& window, bool isVertical) {
+    RECT windowRect = WindowRectOnScreen(window);
+    RECT client = ClientRectOnScreen(window);
+    OffsetRect(&client, -windowRect.left, -windowRect.top);
+    if (isVertical && (window.style & WS_VSCROLL) != 0) {
+        return {client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+    }
+    if (!isVertical && (window.style & WS_HSCROLL) != 0) {
+        return {client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+    }
+    return {0, 0, 0, 0};
+}
+
+struct BarParts {
+    RECT first;   // the up or left arrow
+    RECT last;    // the down or right arrow
+    RECT track;   // between them
+    RECT thumb;   // empty when the range is
+};
+
+BarParts PartsOf(const Window& window, bool isVertical) {
+    RECT bar = BarRect(window, isVertical);
+    const ScrollState& state = isVertical ? window.verticalScroll : window.horizontalScroll;
+    BarParts parts{};
+    int length = isVertical ? bar.bottom - bar.top : bar.right - bar.left;
+    int arrow = std::min(isVertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), length / 2);
+    int thickness = isVertical ? bar.right - bar.left : bar.bottom - bar.top;
+    if (isVertical) {
+        parts.first = {bar.left, bar.top, bar.right, bar.top + arrow};
+        parts.last = {bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+        parts.track = {bar.left, bar.top + arrow, bar.right, bar.bottom - arrow};
+    } else {
+        parts.first = {bar.left, bar.top, bar.left + arrow, bar.bottom};
+        parts.last = {bar.right - arrow, bar.top, bar.right, bar.bottom};
+        parts.track = {bar.left + arrow, bar.top, bar.right - arrow, bar.bottom};
+    }
+    int range = state.maximum - state.minimum;
+    int trackLength = isVertical ? parts.track.bottom - parts.track.top : parts.track.right - parts.track.left;
+    if (range > 0 && trackLength >= thickness) {
+        int offset = static_cast<int>(static_cast<int64_t>(state.position - state.minimum) * (trackLength - thickness) / range);
+        if (isVertical) {
+            parts.thumb = {bar.left, parts.track.top + offset, bar.right, parts.track.top + offset + thickness};
+        } else {
+            parts.thumb = {parts.track.left + offset, bar.top, parts.track.left + offset + thickness, bar.bottom};
+        }
+    }
+    return parts;
+}
+
+void DrawBar(const Window& window, HDC dc, bool isVertical) {
+    RECT bar = BarRect(window, isVertical);
+    if (IsRectEmpty(&bar)) {
+        return;
+    }
+    BarParts parts = PartsOf(window, isVertical);
+    FillWithSystemColor(dc, parts.track, COLOR_SCROLLBAR);
+    DrawArrowBox(dc, parts.first, false, isVertical ? 2 : 4);
+    DrawArrowBox(dc, parts.last, false, isVertical ? 1 : 5);
+    if (!IsRectEmpty(&parts.thumb)) {
+        DrawArrowBox(dc, parts.thumb, false, 0);
+    }
+}
+
+}  // namespace
+
+void DrawScrollBars(Window& window, HDC windowDC) {
+    DrawBar(window, windowDC, true);
+    DrawBar(window, windowDC, false);
+    RECT vertical = BarRect(window, true);
+    RECT horizontal = BarRect(window, false);
+    if (!IsRectEmpty(&vertical) && !IsRectEmpty(&horizontal)) {
+        FillWithSystemColor(windowDC, {vertical.left, horizontal.top, vertical.right, horizontal.bottom}, COLOR_BTNFACE);
+    }
+}
+
+void ClickScrollBar(Window& window, int hitCode, POINT screen) {
+    bool isVertical = hitCode == HTVSCROLL;
+    RECT windowRect = WindowRectOnScreen(window);
+    POINT local{screen.x - windowRect.left, screen.y - windowRect.top};
+    BarParts parts = PartsOf(window, isVertical);
+    WPARAM code;
+    if (PtInRect(&parts.first, local)) {
+        code = SB_LINEUP;
+    } else if (PtInRect(&parts.last, local)) {
+        code = SB_LINEDOWN;
+    } else if (IsRectEmpty(&parts.thumb) || PtInRect(&parts.thumb, local)) {
+        return;
+    } else {
+        bool isBefore = isVertical ? local.y < parts.thumb.top : local.x < parts.thumb.left;
+        code = isBefore ? SB_PAGEUP : SB_PAGEDOWN;
+    }
+    UINT message = isVertical ? WM_VSCROLL : WM_HSCROLL;
+    HWND handle = window.handle;
+    SendTo(window, message, code, 0);
+    if (Window* still = FindWindowRecord(handle)) {
+        SendTo(*still, message, SB_ENDSCROLL, 0);
+    }
+}
+
+}  // namespace user
+
+using user::FindWindowRecord;
+
+int SetScrollPos(HWND handle, int bar, int position, BOOL redraw) {
+    user::Window* window = FindWindowRecord(handle);
+    user::ScrollState* state = window == nullptr ? nullptr : user::StateOf(*window, bar);
+    if (state == nullptr) {
+        return 0;
+    }
+    int old = state->position;
+    state->position = std::clamp(position, state->minimum, std::max(state->minimum, state->maximum));
+    if (redraw && old != state->position) {
+        user::PaintNonClient(*window);
+    }
+    return old;
+}
+
+int GetScrollPos(HWND handle, int bar) {
+    user::Window* window = FindWindowRecord(handle);
+    user::ScrollState* state = window == nullptr ? nullptr : user::StateOf(*window, bar);
+    return state == nullptr ? 0 : state->position;
+}
+
+void SetScrollRange(HWND handle, int bar, int minimum, int maximum, BOOL redraw) {
+    user::Window* window = FindWindowRecord(handle);
+    user::ScrollState* state = window == nullptr ? nullptr : user::StateOf(*window, bar);
+    if (state == nullptr) {
+        return;
+    }
+    state->minimum = minimum;
+    state->maximum = std::max(minimum, maximum);
+    state->position = std::clamp(state->position, state->minimum, state->maximum);
+    if (redraw) {
+        user::PaintNonClient(*window);
+    }
+}
+
+void GetScrollRange(HWND handle, int bar, int* minimum, int* maximum) {
+    user::Window* window = FindWindowRecord(handle);
+    user::ScrollState* state = window == nullptr ? nullptr : user::StateOf(*window, bar);
+    if (minimum != nullptr) *minimum = state == nullptr ? 0 : state->minimum;
+    if (maximum != nullptr) *maximum = state == nullptr ? 0 : state->maximum;
+}

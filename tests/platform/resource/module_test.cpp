@@ -1,0 +1,164 @@
+// tests/platform/resource/module_test.cpp: loading libraries, their exports
+// and use counts, and the program as module 1.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/kernel/module.h"
+#include "tests/platform/resource/restest_fixture.h"
+
+namespace {
+
+uintptr_t Value(HINSTANCE handle) { return reinterpret_cast<uintptr_t>(handle); }
+
+std::string TempPath(const std::string& name)
+{
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("qrv_module_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+}  // namespace
+
+TEST(LoadLibrary, GivesAHandleAboveThirtyTwoAndFindsExportsWithoutCase)
+{
+    LoadedLibrary library(RestestPath());
+    ASSERT_TRUE(library.IsLoaded()) << Value(library.Handle());
+    EXPECT_GT(Value(library.Handle()), 32u);
+
+    struct Row { const char* name; };
+    const Row rows[] = {{"KLVOINSTALL"}, {"KLVOInstall"}, {"klvoinstall"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto install = reinterpret_cast<intptr_t (*)(intptr_t)>(GetProcAddress(library.Handle(), row.name));
+        ASSERT_NE(install, nullptr);
+        EXPECT_EQ(install(41), 42);
+    }
+    auto answer = reinterpret_cast<intptr_t (*)()>(GetProcAddress(library.Handle(), "RESTESTANSWER"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+}
+
+TEST(GetProcAddress, FindsNothingTheLibraryDoesNotItselfExport)
+{
+    LoadedLibrary library(RestestPath());
+    ASSERT_TRUE(library.IsLoaded());
+    // Names its dependencies define, a missing name, an ordinal, a bad handle.
+    EXPECT_EQ(GetProcAddress(library.Handle(), "malloc"), nullptr);
+    EXPECT_EQ(GetProcAddress(library.Handle(), "LoadLibrary"), nullptr);
+    EXPECT_EQ(GetProcAddress(library.Handle(), "NoSuchEntry"), nullptr);
+    EXPECT_EQ(GetProcAddress(library.Handle(), MAKEINTRESOURCE(1)), nullptr);
+    EXPECT_EQ(GetProcAddress(library.Handle(), nullptr), nullptr);
+    EXPECT_EQ(GetProcAddress(HandleFromIndex<HINSTANCE>(12345), "KLVOINSTALL"), nullptr);
+}
+
+TEST(LoadLibrary, CountsUsesOfTheSameFileUnderAnySpellingAndFreesAtZero)
+{
+    std::string path = RestestPath();
+    std::string otherSpelling = std::string(QRV_BINARY_DIR) + "/bin/objects/../objects/RESTEST.KBX";
+    HINSTANCE first = LoadLibrary(path.c_str());
+    ASSERT_GT(Value(first), 32u);
+    int base = GetModuleUsage(first);
+    HINSTANCE second = LoadLibrary(otherSpelling.c_str());
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(GetModuleUsage(first), base + 1);
+    FreeLibrary(second);
+    EXPECT_EQ(GetModuleUsage(first), base);
+    for (int i = 0; i < base; ++i)
+        FreeLibrary(first);
+    EXPECT_EQ(GetModuleUsage(first), 0);
+    EXPECT_EQ(GetProcAddress(first, "KLVOINSTALL"), nullptr);
+    EXPECT_EQ(GetModuleHandle("RESTEST"), nullptr);
+
+    // Loaded again, it is a new module: the freed handle stays dead.
+    LoadedLibrary again(path);
+    ASSERT_TRUE(again.IsLoaded());
+    EXPECT_NE(again.Handle(), first);
+    EXPECT_EQ(GetModuleUsage(first), 0);
+    EXPECT_EQ(GetModuleUsage(again.Handle()), 1);
+}
+
+TEST(LoadLibrary, AnswersTheWindowsErrorCodes)
+{
+    std::string text = TempPath("NOTALIB.KBX");
+    std::ofstream(text) << "not a shared object\n";
+    std::string folder = TempPath("AFOLDER.KBX");
+    std::filesystem::create_directories(folder);
+    struct Row { std::string path; uintptr_t code; };
+    const Row rows[] = {
+        {TempPath("MISSING.KBX"), 2},
+        {TempPath("NOFOLDER") + "/LIB.KBX", 3},
+        {text + "/LIB.KBX", 3},
+        {folder, 2},
+        {text, 11},
+        {"", 2},
+        {"NOSUCHLIBRARYANYWHERE.DLL", 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(Value(LoadLibrary(row.path.c_str())), row.code);
+    }
+    EXPECT_EQ(Value(LoadLibrary(nullptr)), 2u);
+}
+
+TEST(LoadLibrary, TakesABareNameFromTheCurrentFolderOnly)
+{
+    // "libc.so.6" is in the system's library folders; a bare name must not
+    // reach them.
+    EXPECT_EQ(Value(LoadLibrary("libc.so.6")), 2u);
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(QRV_BINARY_DIR) + "/bin/objects");
+    HINSTANCE bare = LoadLibrary("RESTEST.KBX");
+    std::filesystem::current_path(previous);
+    ASSERT_GT(Value(bare), 32u);
+    char name[300];
+    int length = GetModuleFileName(bare, name, sizeof name);
+    EXPECT_EQ(std::string(name, static_cast<size_t>(length)),
+              std::filesystem::canonical(RestestPath()).string());
+    FreeLibrary(bare);
+}
+
+TEST(GetModuleHandle, FindsModulesByNameWithoutFolderExtensionOrCase)
+{
+    LoadedLibrary library(RestestPath());
+    ASSERT_TRUE(library.IsLoaded());
+    EXPECT_EQ(GetModuleHandle("RESTEST"), library.Handle());
+    EXPECT_EQ(GetModuleHandle("restest"), library.Handle());
+    EXPECT_EQ(GetModuleHandle("ReSTesT.kbx"), library.Handle());
+    EXPECT_EQ(GetModuleHandle("C:\\QRV\\OBJECTS\\RESTEST.KBX"), library.Handle());
+    EXPECT_EQ(GetModuleHandle("QRVFLD_P"), nullptr);
+    EXPECT_EQ(GetModuleHandle("platform_tests"), GetModuleHandle(nullptr));
+}
+
+TEST(GetModuleFileName, AnswersThePathAsGivenCutToTheBuffer)
+{
+    std::string path = RestestPath();
+    LoadedLibrary library(path);
+    ASSERT_TRUE(library.IsLoaded());
+    char name[512];
+    EXPECT_EQ(GetModuleFileName(library.Handle(), name, sizeof name), static_cast<int>(path.size()));
+    EXPECT_EQ(std::string(name), path);
+    char small[8] = "xxxxxxx";
+    EXPECT_EQ(GetModuleFileName(library.Handle(), small, 5), 4);
+    EXPECT_EQ(std::string(small), path.substr(0, 4));
+    EXPECT_EQ(GetModuleFileName(library.Handle(), small, 0), 0);
+    EXPECT_EQ(GetModuleFileName(HandleFromIndex<HINSTANCE>(7), name, sizeof name), 0);
+}
+
+TEST(ProgramModule, IsTheFirstModuleWithTheProgramsOwnPathAndCount)
+{
+    HINSTANCE program = GetModuleHandle(nullptr);
+    EXPECT_GT(Value(program), 32u);
+    EXPECT_EQ(GetModuleUsage(program), 1);
+    char name[512];
+    int length = GetModuleFileName(program, name, sizeof name);
+    EXPECT_EQ(std::string(name, static_cast<size_t>(length)), std::filesystem::canonical("/proc/self/exe").string());
+    // Freeing the program changes nothing.
+    FreeLibrary(program);
+    EXPECT_EQ(GetModuleUsage(program), 1);
+    LoadedLibrary library(RestestPath());
+    EXPECT_LT(Value(program), Value(library.Handle()));
+}

@@ -1,0 +1,86 @@
+// tests/platform/user/user_fixture.h: a backend of the tests' own (a screen,
+// a queue of raw input events, a clock that moves only while USER waits),
+// a fresh USER state per test, and windows that log the messages they get.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/backend/backend.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/window_dc.h"
+#include "platform/user/user.h"
+
+namespace user_test {
+
+class ScriptedBackend : public backend::Backend {
+public:
+    ScriptedBackend(int width, int height);
+    const char* Name() const override { return "scripted"; }
+    backend::ScreenSurface& Screen() override { return screen; }
+    void ScreenChanged(int, int, int, int) override {}
+    void PaletteChanged() override {}
+    bool PollInput(backend::InputEvent& event) override;
+    void WaitForInput(uint32_t maxMs) override;
+    void PointerState(int& x, int& y, uint32_t& buttons) override;
+    uint32_t ClockMs() override { return nowMs; }
+
+    backend::ScreenSurface screen;
+    std::deque<backend::InputEvent> events;
+    uint32_t nowMs = 1000;
+    uint32_t waitedMs = 0;
+    int waits = 0;
+    int pointerX = 0;
+    int pointerY = 0;
+};
+
+// One logged message: the window's name, the message and its parameters.
+struct Logged {
+    std::string window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class UserTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers "Logged" (CS_DBLCLKS when asked) whose windows log every
+    // message listed in `watched` (all when it is empty) and pass them on.
+    void RegisterLoggedClass(const char* name, UINT classStyle = 0);
+    HWND MakeWindow(const char* name, DWORD style, int x, int y, int width, int height, HWND parent = nullptr,
+                    const char* className = "Logged", DWORD exStyle = 0);
+    // The log as "window:MESSAGE" names, for the messages watched.
+    std::vector<std::string> LogNames() const;
+    void ClearLog() { log.clear(); }
+
+public:
+    void Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+
+    // Raw input.
+    void Move(int x, int y);
+    void Press(int x, int y, int button = 1);
+    void Release(int x, int y, int button = 1);
+    void KeyDown(int virtualKey, int scanCode = 0, bool isExtended = false);
+    void KeyUp(int virtualKey, int scanCode = 0, bool isExtended = false);
+    void Type(const std::string& sjisText);
+    // Takes, translates and dispatches every waiting message.
+    void Pump();
+
+    ScriptedBackend* screen = nullptr;
+    std::vector<Logged> log;
+    std::vector<UINT> watched;
+
+public:
+    static UserTest* current;
+};
+
+const char* MessageName(UINT message);
+
+}  // namespace user_test
