@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/charset.h"
 #include "core/files_internal.h"
 #include "core/sjis_text.h"
 #include "platform/kernel/dos.h"
@@ -44,7 +43,7 @@ ErrorCode DriveDirectory(int drive, char* out) {
     std::string below;
     if (int error = DosGetCurrentDirectory(drive, below)) return MapDosError(error);
     CopyCut(out, FullDirectory(drive, below));
-    PathFromOem(out, out);
+    PathFromPlatformChars(out);
     return kNoError;
 }
 
@@ -73,7 +72,7 @@ ErrorCode ChangeDirectory(const char* path, int16_t drive) {
     if (length > 3 && EndsWithSeparator(reinterpret_cast<const uint8_t*>(platformPath), length)) {
         platformPath[length - 1] = '\0';
     }
-    PathToOem(platformPath, platformPath);
+    PathToPlatformChars(platformPath);
     return DosChangeDirectory(platformPath) == 0 ? kNoError : kDirectoryNotEntered;
 }
 
