@@ -66,9 +66,7 @@ std::unique_ptr<AudioDevice> OpenHeadlessAudioDevice(bool isRealPace);
 // clock's time (ClockNowMs). Cheap when the clock has not moved. Does nothing
 // on the audio thread, before the device has started, at real pace and on
 // the sdl device.
-// FIXME: AdvanceVirtualClock does not call this yet (the clock is KERNEL's);
-// until it does, time that passes with no sound call is played at the next
-// one, so a callback due in an idle wait comes at the next timeGetTime.
+// AdvanceVirtualClock calls it, so sound due in an idle wait plays on time.
 void CatchUpAudioToClock();
 
 // Headless device, for tests and for QRV_AUDIO_OUT=FILE.wav (every frame the
