@@ -122,17 +122,14 @@ HDC CreateCompatibleDC(HDC dc) {
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return NewDC(DcKind::Screen, &ScreenSurfaceRef());
-    // Every printer prints to PNG pages; what names it does not matter.
     (void)port, (void)devMode;
-    if (!driver && !device) return nullptr;
-    return CreatePrinterDC(false);
+    return CreatePrinterDC(driver, device, false);
 }
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return NewDC(DcKind::Info, nullptr);
     (void)port, (void)devMode;
-    if (!driver && !device) return nullptr;
-    return CreatePrinterDC(true);
+    return CreatePrinterDC(driver, device, true);
 }
 
 BOOL DeleteDC(HDC dc) {

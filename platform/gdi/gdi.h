@@ -243,8 +243,8 @@ BOOL UnrealizeObject(HGDIOBJ object);
 template <typename H> inline BOOL UnrealizeObject(H object) { return UnrealizeObject(reinterpret_cast<HGDIOBJ>(object)); }
 BOOL IsGDIObject(HGDIOBJ object);
 
-// Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen);
-// any other driver or device name is a printer (see the printer calls).
+// Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen), or
+// the printer that WIN.INI [windows] "device" names (see the printer calls).
 HDC CreateCompatibleDC(HDC dc);
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
@@ -510,7 +510,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
 
-// Printers. Every printer prints into PNG files, one a page, 24 bits at 300
+// Printers. The printer of WIN.INI prints into PNG files, one a page, 24 bits at 300
 // dots per inch on A4 paper (2480 x 3508 pixels, of which 2380 x 3408
 // printable, 50 pixels in from the top-left corner), in the folder QRV_PRINT_DIR
 // names (default: the current folder), named <document>_<job>_p<page>.png.

@@ -221,7 +221,8 @@ struct DeviceContext : GdiObject {
 };
 
 // Printers (printer.cpp).
-HDC CreatePrinterDC(bool isInfo);
+// Null unless driver or device names the printer of WIN.INI.
+HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, bool isInfo);
 int PrinterCaps(const DeviceContext& dc, int index);
 
 DeviceContext* LookupDC(HDC dc);

@@ -1,8 +1,10 @@
-// platform/gdi/printer.cpp: printer DCs and their escapes. A page is drawn
+// platform/gdi/printer.cpp: the printer WIN.INI names, its DCs and their
+// escapes. A page is drawn
 // into a 24-bit surface and written as a PNG file at NEWFRAME (or when the
 // band after the page's one band is asked for). The printer does not band:
 // NEXTBAND hands out the whole page once, then an empty rectangle.
 #include <png.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/profile.h"
 
 namespace gdi {
 
@@ -93,7 +96,28 @@ bool IsSupported(int escape) {
 
 }  // namespace
 
-HDC CreatePrinterDC(bool isInfo) {
+// The printer WIN.INI names: [windows] device=name,driver,port. It is asked
+// for by its name, or by its driver when no name is given.
+bool IsConfiguredPrinter(LPCSTR driver, LPCSTR device) {
+    char text[160] = {};
+    GetProfileString("windows", "device", "", text, sizeof text);
+    std::string value = text;
+    size_t comma = value.find(',');
+    std::string name = value.substr(0, comma);
+    std::string driverName = comma == std::string::npos ? std::string() : value.substr(comma + 1, value.find(',', comma + 1) - comma - 1);
+    auto trim = [](std::string t) {
+        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    name = trim(name), driverName = trim(driverName);
+    if (name.empty()) return false;
+    if (device && *device) return strcasecmp(device, name.c_str()) == 0;
+    return driver && strcasecmp(driver, driverName.c_str()) == 0;
+}
+
+HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, bool isInfo) {
+    if (!IsConfiguredPrinter(driver, device)) return nullptr;
     auto printer = std::make_unique<PrinterDevice>();
     printer->isInfo = isInfo;
     if (!isInfo) {

@@ -6,6 +6,7 @@
 
 #include "tests/platform/gdi/gdi_fixture.h"
 #include "tests/platform/gdi/png_fixture.h"
+#include "platform/kernel/profile.h"
 
 using namespace gdi_test;
 
@@ -19,6 +20,16 @@ BOOL CountingAbortProc(HDC, int) {
     return abortAnswer ? TRUE : FALSE;
 }
 
+// A Windows directory of the test's own whose WIN.INI names the printer
+// (tests run side by side).
+void ConfigurePrinter(const char* device) {
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::path windows = std::filesystem::path(QRV_BINARY_DIR) / "print_test" / ("windows_" + test);
+    std::filesystem::create_directories(windows);
+    setenv("QRV_WINDIR", windows.c_str(), 1);
+    ASSERT_TRUE(WriteProfileString("windows", "device", device));
+}
+
 std::filesystem::path PrintFolder(const char* name) {
     std::filesystem::path folder = std::filesystem::path(QRV_BINARY_DIR) / "print_test" / name;
     std::filesystem::remove_all(folder);
@@ -29,9 +40,25 @@ std::filesystem::path PrintFolder(const char* name) {
 
 }  // namespace
 
+TEST(Printer, OnlyThePrinterOfWinIniOpens) {
+    UseScreen(64, 48, 8);
+    ConfigurePrinter("Quorvel Printer,QRVPRN,FILE:");
+    HDC byName = CreateIC("QRVPRN", "quorvel printer", "FILE:", nullptr);
+    EXPECT_NE(byName, nullptr);
+    DeleteDC(byName);
+    HDC byDriver = CreateDC("QRVPRN", nullptr, nullptr, nullptr);
+    EXPECT_NE(byDriver, nullptr);
+    DeleteDC(byDriver);
+    EXPECT_EQ(CreateDC("QRVPRN", "Other Printer", "LPT1:", nullptr), nullptr);
+    EXPECT_EQ(CreateDC(nullptr, nullptr, nullptr, nullptr), nullptr);
+    ConfigurePrinter(nullptr);
+    EXPECT_EQ(CreateIC("QRVPRN", "Quorvel Printer", "FILE:", nullptr), nullptr);
+}
+
 TEST(Printer, ReportsAThreeHundredDotPerInchA4Page) {
     UseScreen(64, 48, 8);
-    HDC ic = CreateIC("QRVPRN", "Quorvel Printer", "LPT1:", nullptr);
+    ConfigurePrinter("Quorvel Printer,QRVPRN,FILE:");
+    HDC ic = CreateIC("QRVPRN", "Quorvel Printer", "FILE:", nullptr);
     ASSERT_NE(ic, nullptr);
     EXPECT_EQ(GetDeviceCaps(ic, TECHNOLOGY), DT_RASPRINTER);
     EXPECT_EQ(GetDeviceCaps(ic, LOGPIXELSX), 300);
@@ -52,13 +79,13 @@ TEST(Printer, ReportsAThreeHundredDotPerInchA4Page) {
     // An information context has no page to print.
     EXPECT_EQ(Escape(ic, STARTDOC, 4, "Test", nullptr), SP_ERROR);
     DeleteDC(ic);
-    EXPECT_EQ(CreateDC(nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST(Printer, EachPageBecomesAPngAndTheAbortProcedureIsAsked) {
     UseScreen(64, 48, 8);
+    ConfigurePrinter("Quorvel Printer,QRVPRN,FILE:");
     std::filesystem::path folder = PrintFolder("pages");
-    HDC dc = CreateDC("QRVPRN", "Quorvel Printer", "LPT1:", nullptr);
+    HDC dc = CreateDC("QRVPRN", "Quorvel Printer", "FILE:", nullptr);
     ASSERT_NE(dc, nullptr);
     abortCalls = 0;
     abortAnswer = true;
@@ -96,8 +123,9 @@ TEST(Printer, EachPageBecomesAPngAndTheAbortProcedureIsAsked) {
 
 TEST(Printer, AnAbortProcedureAnsweringFalseStopsThePage) {
     UseScreen(64, 48, 8);
+    ConfigurePrinter("Quorvel Printer,QRVPRN,FILE:");
     std::filesystem::path folder = PrintFolder("aborted");
-    HDC dc = CreateDC("QRVPRN", "Quorvel Printer", "LPT1:", nullptr);
+    HDC dc = CreateDC("QRVPRN", "Quorvel Printer", "FILE:", nullptr);
     abortAnswer = true;
     Escape(dc, SETABORTPROC, 0, reinterpret_cast<const void*>(&CountingAbortProc), nullptr);
     EXPECT_GT(Escape(dc, STARTDOC, 4, "Stop", nullptr), 0);
