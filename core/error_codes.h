@@ -31,7 +31,7 @@ constexpr ErrorCode kDirectoryFull = -33;
 constexpr ErrorCode kDiskFull = -34;
 constexpr ErrorCode kNoSuchVolume = -35;       // no such volume or path
 constexpr ErrorCode kInputOutputError = -36;
-constexpr ErrorCode kEndOfFile = -39;
+constexpr ErrorCode kEndOfFile = -39;           // also raised by a stream read or write past its block
 constexpr ErrorCode kPositionError = -40;      // a seek failed
 constexpr ErrorCode kTooManyFilesOpen = -42;
 constexpr ErrorCode kFileNotFound = -43;
@@ -40,11 +40,42 @@ constexpr ErrorCode kFileBusy = -49;           // already open for writing
 constexpr ErrorCode kBadFileReference = -51;
 constexpr ErrorCode kUnknownMedium = -58;
 constexpr ErrorCode kNoWritePermission = -61;
+// The whole-file service's own answers, positive unlike the codes above.
+constexpr ErrorCode kFileRecordSeekElsewhere = 1;  // a seek landed off the offset
+constexpr ErrorCode kFileRecordBadMode = 28;       // an open mode other than 1 or 2
+constexpr ErrorCode kFileRecordCloseFailed = -1;
+
+// File references (MakeFileReference, CheckWriteAccess, OpenReferencedFile).
+constexpr ErrorCode kReferenceAccessFailed = -2;  // attributes, open or close failed
+constexpr ErrorCode kReferenceNameTooLong = -3;   // a name of more than 12 characters
+constexpr ErrorCode kReferenceNoDirectory = -4;   // the directory cannot be entered
+constexpr ErrorCode kReferenceFileMissing = -5;   // no file there, or a directory
+constexpr ErrorCode kReferenceFileBusy = -8;      // open for writing elsewhere
+
+// Path names.
+constexpr ErrorCode kResolveNameTooLong = 2;     // ResolvePath: a name of more than 12
+constexpr ErrorCode kDirectoryNotEntered = 3;    // ChangeDirectory, ResolvePath
+constexpr ErrorCode kSplitBadSeparator = -3;     // SplitPathName: a separator first or last
+
+// ParsePath and ValidateDosFileName: the failing part's code, low byte the
+// bits found so far (kPathHasName, kPathHasWildcards in core/paths.h).
+constexpr ErrorCode kPathBadDrive = static_cast<ErrorCode>(0x8001);
+constexpr ErrorCode kPathBadDirectory = static_cast<ErrorCode>(0x8002);
+constexpr ErrorCode kPathNameTooLong = static_cast<ErrorCode>(0x8004);
+constexpr ErrorCode kPathRefusedChar = static_cast<ErrorCode>(0x8100);
+constexpr ErrorCode kPathControlChar = static_cast<ErrorCode>(0x8200);
+constexpr ErrorCode kPathSecondDot = static_cast<ErrorCode>(0x8300);
+constexpr ErrorCode kPathMisplacedDot = static_cast<ErrorCode>(0x8400);  // first, or after 8
+constexpr ErrorCode kPathLongExtension = static_cast<ErrorCode>(0x8500);
+constexpr ErrorCode kPathLongBaseName = static_cast<ErrorCode>(0x8600);   // no ".", more than 8
 
 // Clipboard.
 constexpr ErrorCode kClipboardNotOpen = -100;  // cannot be opened, or text conversion failed
 constexpr ErrorCode kClipboardNoType = -102;   // no data of that type
 constexpr ErrorCode kClipboardNoMemory = -108;
+
+// Line-end conversion of text (ConvertTextLineEnds).
+constexpr ErrorCode kLineEndsRefused = 2;      // asked to refuse: nothing converted
 
 // Resource manager.
 constexpr ErrorCode kResourceNotFound = -192;

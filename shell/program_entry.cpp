@@ -1,0 +1,135 @@
+// shell/program_entry.cpp: the command line's launch option, the hosted
+// state it sets, the main loop and the end of the process.
+#include "shell/program_entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "platform/user/user.h"
+#include "shell/frame_window.h"
+
+namespace {
+intptr_t launchValue = 0;
+HWND pendingHostWindow = nullptr;
+HINSTANCE programInstance = nullptr;
+bool isApplicationStarted = false;
+bool isQuitRequested = false;
+HWND frameWindow = nullptr;
+
+constexpr char kLaunchOption[] = "-npp ";
+constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
+constexpr int kShutdownStatus = 255;
+
+// One pass of the platform's messages. The quit message stops the loop.
+void ServeMessages() {
+    while (!IsMainLoopStopped()) {
+        MSG message;
+        if (!GetMessage(&message, nullptr, 0, 0)) {
+            StopMainLoop();
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+}
+
+// Each pass closes one window, so a failure in one close is reported and the
+// next pass tries the next window.
+HWND CloseFrontWindow() {
+    HWND window = frameWindow;
+    if (window == nullptr) return nullptr;
+    frameWindow = nullptr;
+    DestroyWindow(window);
+    return window;
+}
+}  // namespace
+
+void SetLaunchValue(intptr_t value) { launchValue = value; }
+intptr_t GetLaunchValue() { return launchValue; }
+bool IsPluginMode() { return launchValue != 0; }
+
+// The number is an opaque window id from the host, never an address to
+// follow: a value that names no window leaves the player unhosted.
+HWND HostWindowFromLaunchValue() {
+    if (launchValue == 0) return nullptr;
+    HWND window = HandleFromIndex<HWND>(static_cast<uintptr_t>(launchValue));
+    return IsWindow(window) ? window : nullptr;
+}
+
+HWND TakePendingHostWindow(bool clear) {
+    HWND window = pendingHostWindow;
+    if (clear) pendingHostWindow = nullptr;
+    return window;
+}
+
+bool ScanLaunchOption(const char* commandLine) {
+    const char* at = commandLine;
+    while (*at != '\0') {
+        at = std::strchr(at, '-');
+        if (at == nullptr) return false;
+        // strncmp stops at the terminator, so a short tail never matches.
+        if (std::strncmp(at, kLaunchOption, kLaunchOptionLength) != 0) {
+            ++at;
+            continue;
+        }
+        at += kLaunchOptionLength;
+        uint32_t number = 0;
+        while (*at >= '0' && *at <= '9') number = number * 10 + static_cast<uint32_t>(*at++ - '0');
+        SetLaunchValue(static_cast<intptr_t>(number));
+        return true;
+    }
+    return false;
+}
+
+void RequestQuit() {
+    if (isQuitRequested) return;
+    // FIXME: send "quit" to the current card once the card and the script
+    // engine exist.
+    if (IsPluginMode()) {
+        StopMainLoop();
+    } else {
+        PostQuitMessage(0);
+    }
+    isQuitRequested = true;
+}
+
+void ShutdownPlayer() {
+    int16_t code = RunProtected([] {
+        if (isApplicationStarted) {
+            while (CloseFrontWindow() != nullptr) {
+            }
+        }
+    });
+    if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+    std::exit(kShutdownStatus);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
+    (void)previousInstance;
+    (void)showMode;
+    HWND hostWindow = nullptr;
+    if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
+    if (hostWindow == nullptr) SetLaunchValue(0);
+    ResumeMainLoop();
+    programInstance = instance;
+
+    pendingHostWindow = hostWindow;
+    frameWindow = CreateFrameWindow(programInstance, hostWindow);
+    isApplicationStarted = true;
+    pendingHostWindow = nullptr;
+    if (frameWindow == nullptr) StopMainLoop();
+
+    HWND closed = nullptr;
+    do {
+        int16_t code = RunProtected([&] {
+            if (!IsMainLoopStopped()) ServeMessages();
+            closed = CloseFrontWindow();
+        });
+        // FIXME: show the "Exception" alert (1054) with the code once the
+        // dialog manager exists; until then the report goes to stderr.
+        if (code != 0) std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
+    } while (closed != nullptr || !IsMainLoopStopped());
+    ShutdownPlayer();
+}

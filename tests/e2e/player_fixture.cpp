@@ -1,0 +1,101 @@
+// tests/e2e/player_fixture.cpp
+#include "tests/e2e/player_fixture.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+std::string MakeRunFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qrv-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    return pattern;
+}
+}  // namespace
+
+PlayerRun::PlayerRun(PlayerRun&& other) noexcept
+    : exitStatus(other.exitStatus), folder(std::move(other.folder)), errorOutput(std::move(other.errorOutput)) {
+    other.folder.clear();
+}
+
+PlayerRun::~PlayerRun() {
+    if (folder.empty()) return;
+    if (::testing::Test::HasFailure()) {
+        std::fprintf(stderr, "the player's run is kept in %s\n", folder.c_str());
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments) {
+    PlayerRun run;
+    run.folder = MakeRunFolder();
+    const std::string scriptPath = run.folder + "/input.txt";
+    {
+        std::ofstream script(scriptPath);
+        for (const std::string& line : scriptLines) script << line << '\n';
+    }
+    const std::string program = std::string(QRV_BINARY_DIR) + "/bin/QRVPLAY";
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStrings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string item = *entry;
+        if (item.rfind("QRV_", 0) != 0 && item.rfind("DISPLAY=", 0) != 0) envStrings.push_back(item);
+    }
+    envStrings.push_back("QRV_BACKEND=headless");
+    envStrings.push_back("QRV_CLOCK=virtual");
+    envStrings.push_back("QRV_INPUT=" + scriptPath);
+    envStrings.push_back("QRV_WINDIR=" + run.folder);
+    std::vector<char*> envp;
+    for (std::string& item : envStrings) envp.push_back(item.data());
+    envp.push_back(nullptr);
+
+    const std::string errorPath = run.folder + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, run.folder.c_str());
+    pid_t pid = 0;
+    int spawnError = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    std::ifstream errors(errorPath);
+    std::stringstream text;
+    text << errors.rdbuf();
+    run.errorOutput = text.str();
+    return run;
+}
+
+backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name) {
+    backend::RgbImage image;
+    std::string error;
+    EXPECT_TRUE(backend::ReadPng(run.folder + "/" + name, image, error)) << error;
+    return image;
+}
+
+unsigned PixelAt(const backend::RgbImage& image, int x, int y) {
+    const uint8_t* pixel = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+    return (pixel[0] << 16) | (pixel[1] << 8) | pixel[2];
+}

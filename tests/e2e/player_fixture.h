@@ -1,0 +1,28 @@
+// tests/e2e/player_fixture.h: runs the real player headless, on the virtual
+// clock, with an input script, in a folder of its own.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/backend/png_image.h"
+
+// The run's folder is removed with it unless the test has failed, so that a
+// failure leaves its snapshots and stderr to look at.
+struct PlayerRun {
+    PlayerRun() = default;
+    PlayerRun(const PlayerRun&) = delete;
+    PlayerRun(PlayerRun&& other) noexcept;
+    ~PlayerRun();
+    int exitStatus = -1;      // the process's exit status; -1 when it did not exit
+    std::string folder;       // the run's working folder (its Windows directory too)
+    std::string errorOutput;  // what the player wrote on stderr
+};
+
+// Runs QRVPLAY with the script's lines as QRV_INPUT and the given arguments.
+PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments = {});
+
+// Reads a snapshot the run wrote into its folder; fails the test when missing.
+backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name);
+
+// The colour of one pixel as 0xRRGGBB.
+unsigned PixelAt(const backend::RgbImage& image, int x, int y);

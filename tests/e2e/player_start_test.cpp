@@ -1,0 +1,35 @@
+// tests/e2e/player_start_test.cpp: the player starts, shows its frame window
+// and ends as a run always ends.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/player_fixture.h"
+
+namespace {
+// Every run ends through the shutdown path, which exits with -1.
+constexpr int kShutdownStatus = 255;
+constexpr unsigned kActiveCaptionColour = 0x000080;
+constexpr unsigned kWindowColour = 0xFFFFFF;
+}  // namespace
+
+TEST(PlayerStart, ShowsTheFrameWindowAndQuitsWithTheShutdownStatus) {
+    PlayerRun run = RunPlayer({"wait 200", "snapshot start.png", "quit"});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    backend::RgbImage screen = ReadSnapshot(run, "start.png");
+    ASSERT_EQ(screen.width, 640);
+    ASSERT_EQ(screen.height, 480);
+    // The frame window is the active one: its caption is drawn active, its
+    // client area in the window colour.
+    EXPECT_EQ(PixelAt(screen, 200, 10), kActiveCaptionColour);
+    EXPECT_EQ(PixelAt(screen, 200, 200), kWindowColour);
+}
+
+TEST(PlayerStart, AHostIdThatNamesNoWindowRunsUnhosted) {
+    PlayerRun run = RunPlayer({"wait 200", "snapshot start.png", "quit"}, {"STACK.STA", "-npp", "4242"});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    EXPECT_EQ(PixelAt(ReadSnapshot(run, "start.png"), 200, 10), kActiveCaptionColour);
+}
+
+TEST(PlayerStart, EndsWhenTheScriptEndsWithoutQuit) {
+    PlayerRun run = RunPlayer({"wait 50"});
+    EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+}
