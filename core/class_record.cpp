@@ -11,10 +11,9 @@ namespace {
 // Entries {code, record} sorted by code as signed numbers; null until the
 // first class is made.
 Handle gClassTable = nullptr;
+int32_t gClassCount = 0;
 
-int32_t ClassCount() {
-    return gClassTable == nullptr ? 0 : HandleSize(gClassTable) / static_cast<int32_t>(sizeof(ClassTableEntry));
-}
+int32_t ClassCount() { return gClassCount; }
 
 ClassTableEntry* Entries() { return static_cast<ClassTableEntry*>(gClassTable->data); }
 
@@ -46,7 +45,10 @@ uint16_t RoundUpToEven(uint16_t size) { return static_cast<uint16_t>((size + 1) 
 
 }  // namespace
 
-void ResetClassTable() { gClassTable = nullptr; }
+void ResetClassTable() {
+    gClassTable = nullptr;
+    gClassCount = 0;
+}
 
 bool RegisterClassRecord(uint32_t classCode, ClassRecord* record) {
     int32_t position = LowerBound(classCode);
@@ -70,6 +72,7 @@ bool RegisterClassRecord(uint32_t classCode, ClassRecord* record) {
     MoveBytes(entries + position, entries + position + 1,
               (count - position) * static_cast<int32_t>(sizeof(ClassTableEntry)));
     entries[position] = ClassTableEntry{classCode, record};
+    gClassCount++;
     record->registered = 1;
     return true;
 }

@@ -9,25 +9,33 @@
 #include "core/memory_internal.h"
 #include "platform/kernel/global_memory.h"
 
+// Caps the bytes of live global blocks (QRV_GLOBAL_LIMIT); 0 removes the cap.
+inline void SetPlatformHeapLimit(int64_t bytes) {
+    if (bytes == 0) {
+        unsetenv("QRV_GLOBAL_LIMIT");
+    } else {
+        setenv("QRV_GLOBAL_LIMIT", std::to_string(bytes).c_str(), 1);
+    }
+}
+
 class FreshMemory : public ::testing::Test {
 protected:
     void SetUp() override {
-        unsetenv("QRV_GLOBAL_LIMIT");
+        SetPlatformHeapLimit(0);
         ASSERT_EQ(InitMemoryServices(), kNoError);
     }
-    void TearDown() override { unsetenv("QRV_GLOBAL_LIMIT"); }
+    void TearDown() override { SetPlatformHeapLimit(0); }
 
     // The bytes of live global blocks, read under a passing limit.
     static int64_t LiveGlobalBytes() {
         constexpr int64_t kProbeLimit = int64_t{1} << 30;
-        setenv("QRV_GLOBAL_LIMIT", std::to_string(kProbeLimit).c_str(), 1);
+        SetPlatformHeapLimit(kProbeLimit);
         int64_t live = kProbeLimit - static_cast<int64_t>(GetFreeSpace(0));
-        unsetenv("QRV_GLOBAL_LIMIT");
+        SetPlatformHeapLimit(0);
         return live;
     }
     // Leaves the global heap room for `bytes` more bytes than are live now.
     static void LimitPlatformHeapTo(int64_t bytes) {
-        std::string limit = std::to_string(LiveGlobalBytes() + bytes);
-        setenv("QRV_GLOBAL_LIMIT", limit.c_str(), 1);
+        SetPlatformHeapLimit(LiveGlobalBytes() + bytes);
     }
 };
