@@ -42,6 +42,7 @@ struct InputSettings {
     UINT doubleClickMs = kDefaultDoubleClickMs;
     bool isSwapped = false;
     bool wasAltAlone = false;  // Alt went down and nothing else since
+    bool wasLastTakenLoneAlt = false;
 };
 
 PointerState& Pointer() {
@@ -288,6 +289,7 @@ void Key(const backend::InputEvent& event, bool isDown) {
     input.msg.lParam = KeyParam(event, isDown ? wasDown : true, !isDown);
     input.msg.time = NowMs();
     input.msg.pt = PointerOnScreen();
+    input.isLoneAltRelease = !isDown && virtualKey == VK_MENU && Settings().wasAltAlone;
     PostInputMessage(input);
 }
 
@@ -340,7 +342,11 @@ bool IsSwapButtons() {
 }
 
 bool AltWasPressedAlone() {
-    return Settings().wasAltAlone;
+    return Settings().wasLastTakenLoneAlt;
+}
+
+void NoteInputTaken(const QueuedInput& input) {
+    Settings().wasLastTakenLoneAlt = input.isLoneAltRelease;
 }
 
 void ForgetInputState() {

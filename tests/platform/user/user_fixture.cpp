@@ -63,6 +63,14 @@ void ScriptedBackend::WaitForInput(uint32_t maxMs) {
     nowMs += maxMs;
     waitedMs += maxMs;
     ++waits;
+    // A modal loop that waits for input a test never gives ends with a quit
+    // after ten idle minutes of the clock, so that the test fails, not hangs.
+    if (waitedMs > 10 * 60 * 1000 && events.empty()) {
+        backend::InputEvent quit;
+        quit.kind = backend::InputKind::Quit;
+        events.push_back(quit);
+        waitedMs = 0;
+    }
 }
 
 void ScriptedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
