@@ -77,6 +77,7 @@ constexpr ErrorCode kClipboardNoMemory = -108;
 // Resource manager.
 constexpr ErrorCode kResourceNotFound = -192;
 constexpr ErrorCode kResourceFileNotOpen = -193;
+constexpr ErrorCode kLibraryLoadFailed = 1;  // LoadLibraryChecked: the platform refused it
 
 // Script errors (items of string list 99).
 constexpr ErrorCode kScriptErrorNotInteger = 9;
