@@ -8,14 +8,14 @@
 #pragma once
 #include <cstdint>
 
+#include "core/error_codes.h"
+
 struct HandleRecord;
 using Handle = HandleRecord*;
 
 // The documents' Enter character, typed as a carriage return with the enter flag.
 constexpr uint8_t kDocumentEnter = 3;
 constexpr uint8_t kCtrlZ = 26;
-// ConvertTextLineEnds' error when asked to refuse.
-constexpr int16_t kLineEndsRefused = 2;
 
 // Translation, byte by byte.
 uint8_t DocumentToWindowsChar(uint8_t byte);

@@ -31,7 +31,7 @@ constexpr ErrorCode kDirectoryFull = -33;
 constexpr ErrorCode kDiskFull = -34;
 constexpr ErrorCode kNoSuchVolume = -35;       // no such volume or path
 constexpr ErrorCode kInputOutputError = -36;
-constexpr ErrorCode kEndOfFile = -39;
+constexpr ErrorCode kEndOfFile = -39;           // also raised by a stream read or write past its block
 constexpr ErrorCode kPositionError = -40;      // a seek failed
 constexpr ErrorCode kTooManyFilesOpen = -42;
 constexpr ErrorCode kFileNotFound = -43;
@@ -73,6 +73,9 @@ constexpr ErrorCode kPathLongBaseName = static_cast<ErrorCode>(0x8600);   // no 
 constexpr ErrorCode kClipboardNotOpen = -100;  // cannot be opened, or text conversion failed
 constexpr ErrorCode kClipboardNoType = -102;   // no data of that type
 constexpr ErrorCode kClipboardNoMemory = -108;
+
+// Line-end conversion of text (ConvertTextLineEnds).
+constexpr ErrorCode kLineEndsRefused = 2;      // asked to refuse: nothing converted
 
 // Resource manager.
 constexpr ErrorCode kResourceNotFound = -192;

@@ -75,6 +75,13 @@ int16_t SetFailureCode(int16_t code);
 int16_t CurrentFailureCode();
 const uint8_t* FailureMessage();
 
+// The string list that holds the text of a raised code: the script error
+// list, unless a plug-in raised from a list of its own. The report of the
+// failure puts the script error list back.
+constexpr int16_t kScriptErrorListId = 99;
+void SetFailureTextList(int16_t listId);
+int16_t FailureTextList();
+
 // Cleanup records of the newest frame. PushCleanup needs a pushed frame and
 // answers the record's handle. PopCleanup removes the first record only when
 // both callback and data match it, without calling it.

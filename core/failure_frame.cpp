@@ -13,6 +13,7 @@ FailureFrame* gNewestFrame = nullptr;
 int16_t gCurrentFailureCode = 0;
 uint8_t gFailureMessage[1 + kFailureMessageMax] = {0};
 bool gMainLoopRunning = true;
+int16_t gFailureTextList = kScriptErrorListId;
 
 CleanupRecord* RecordOf(Handle record) { return static_cast<CleanupRecord*>(record->data); }
 
@@ -103,6 +104,10 @@ int16_t SetFailureCode(int16_t code) {
 int16_t CurrentFailureCode() { return gCurrentFailureCode; }
 
 const uint8_t* FailureMessage() { return gFailureMessage; }
+
+void SetFailureTextList(int16_t listId) { gFailureTextList = listId; }
+
+int16_t FailureTextList() { return gFailureTextList; }
 
 Handle PushCleanup(CleanupProc callback, intptr_t userData) {
     QRV_VERIFY(gNewestFrame != nullptr);

@@ -37,8 +37,7 @@ struct __attribute__((packed)) MemoryBlockHeader {
     uint8_t sizeClass;     // kSmallSizeClass, kMediumSizeClass, kLargeSizeClass
     uint32_t logicalSize;  // bytes asked for
     uint16_t extra;        // small blocks: gross size, header included;
-                           // large blocks: 0 (the platform's handle, being
-                           // wider than 16 bits here, is kept before the header)
+                           // large blocks: the platform's handle of the global block
 };
 static_assert(sizeof(MemoryBlockHeader) == 8);
 

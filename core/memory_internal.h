@@ -81,19 +81,15 @@ void* ResizeLargeBlock(MemoryBlockHeader* header, int32_t size, bool mayMove);
 // answers the block or null; null when the grow callback frees nothing.
 void* ClimbLadder(uint32_t grossSize, void* (*attempt)(void* context), void* context);
 
-// The platform global heap beneath the large blocks.
+// The platform global heap beneath the large blocks: locked global blocks,
+// zero-filled, each reached by its data address. The platform's handle of a
+// block fits 16 bits (PlatformBlockHandle), as a large block's header keeps it.
 void* PlatformBlockAllocate(uint32_t bytes);
 void* PlatformBlockResize(void* block, uint32_t bytes, bool mayMove);
 void PlatformBlockFree(void* block);
+uint16_t PlatformBlockHandle(void* block);
 void PlatformHeapCompact(uint32_t bytes);
 int32_t PlatformHeapFreeBytes();
-
-// FIXME: the platform layer's global heap (GlobalAlloc and its family, with
-// its capacity limit) has not landed yet; until it does these blocks come
-// from the C heap and this limit, which tests set, stands in for the
-// platform's. 0 means no limit.
-void SetPlatformHeapLimit(int64_t bytes);
-int64_t PlatformHeapLiveBytes();
 
 // The purge guard: while the purge callbacks run, an allocation (or a growing
 // resize) of size bytes goes to OutOfMemoryShutdown before it is made.

@@ -21,7 +21,8 @@ void* TryLargeBlock(void* context) {
     void* block = PlatformBlockAllocate(GrossSize(static_cast<uint32_t>(attempt.size)));
     if (block == nullptr) return nullptr;
     auto* header = static_cast<MemoryBlockHeader*>(block);
-    *header = MemoryBlockHeader{attempt.tag, kLargeSizeClass, static_cast<uint32_t>(attempt.size), 0};
+    *header = MemoryBlockHeader{attempt.tag, kLargeSizeClass, static_cast<uint32_t>(attempt.size),
+                                PlatformBlockHandle(block)};
     return header + 1;
 }
 
@@ -89,6 +90,7 @@ void* AllocateLargeWithLadder(int32_t size, uint8_t tag) {
 }
 
 void FreeLargeBlock(MemoryBlockHeader* header) {
+    QRV_VERIFY(header->extra == PlatformBlockHandle(header));
     header->tag = kLargeBlockFreed;
     PlatformBlockFree(header);
 }

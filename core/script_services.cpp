@@ -1,16 +1,77 @@
 // core/script_services.cpp: the script engine's routines as the core calls them.
 #include "core/script_services.h"
 
+#include "core/verify.h"
+
 namespace {
 
 bool NoExternalDrawing() { return false; }
+bool NoHandlerTakes(ObjectHandle, const uint8_t*, const uint8_t*) { return false; }
+bool NoCardHandlerTakes(const uint8_t*, const uint8_t*) { return false; }
 
-ScriptServices gScript{NoExternalDrawing};
+ScriptServices gScript{NoExternalDrawing, NoHandlerTakes, NoCardHandlerTakes};
+uint8_t gScriptRunning = 0;
+
+template <typename T>
+void Keep(T& installed, T offered) {
+    if (offered != nullptr) installed = offered;
+}
+
+template <typename T>
+T Installed(T routine) {
+    QRV_VERIFY(routine != nullptr);
+    return routine;
+}
+
+const ScriptPropertyAdapter& InstalledAdapter(const ScriptPropertyAdapter& adapter) {
+    QRV_VERIFY(adapter.set != nullptr && adapter.get != nullptr);
+    return adapter;
+}
 
 }  // namespace
 
 void InstallScriptServices(const ScriptServices& services) {
-    if (services.isExternalDrawing != nullptr) gScript.isExternalDrawing = services.isExternalDrawing;
+    Keep(gScript.isExternalDrawing, services.isExternalDrawing);
+    Keep(gScript.sendMessageToObject, services.sendMessageToObject);
+    Keep(gScript.sendMessageToCard, services.sendMessageToCard);
+    Keep(gScript.internPropertyName, services.internPropertyName);
+    Keep(gScript.valueToInteger, services.valueToInteger);
+    Keep(gScript.valueToBoolean, services.valueToBoolean);
+    Keep(gScript.valueToPoint, services.valueToPoint);
+    Keep(gScript.valueToRect, services.valueToRect);
+    Keep(gScript.setAccumulatorInteger, services.setAccumulatorInteger);
+    Keep(gScript.setAccumulatorBoolean, services.setAccumulatorBoolean);
+    Keep(gScript.setAccumulatorPoint, services.setAccumulatorPoint);
+    Keep(gScript.setAccumulatorRect, services.setAccumulatorRect);
+    if (services.colorProperty.set != nullptr) gScript.colorProperty = services.colorProperty;
+    if (services.fontProperty.set != nullptr) gScript.fontProperty = services.fontProperty;
+    if (services.textAlignProperty.set != nullptr) gScript.textAlignProperty = services.textAlignProperty;
+    if (services.textStyleProperty.set != nullptr) gScript.textStyleProperty = services.textStyleProperty;
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
+
+bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint8_t* parameter) {
+    return gScript.sendMessageToObject(object, message, parameter);
+}
+
+bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter) {
+    return gScript.sendMessageToCard(message, parameter);
+}
+
+int16_t InternPropertyName(const uint8_t* name) { return Installed(gScript.internPropertyName)(name); }
+int32_t ValueToInteger(const ScriptValue* value) { return Installed(gScript.valueToInteger)(value); }
+bool ValueToBoolean(const ScriptValue* value) { return Installed(gScript.valueToBoolean)(value); }
+CoordPoint ValueToPoint(const ScriptValue* value) { return Installed(gScript.valueToPoint)(value); }
+CoordRect ValueToRect(const ScriptValue* value) { return Installed(gScript.valueToRect)(value); }
+void SetAccumulatorInteger(int32_t value) { Installed(gScript.setAccumulatorInteger)(value); }
+void SetAccumulatorBoolean(bool value) { Installed(gScript.setAccumulatorBoolean)(value); }
+void SetAccumulatorPoint(CoordPoint value) { Installed(gScript.setAccumulatorPoint)(value); }
+void SetAccumulatorRect(const CoordRect& value) { Installed(gScript.setAccumulatorRect)(value); }
+const ScriptPropertyAdapter& ColorPropertyAdapter() { return InstalledAdapter(gScript.colorProperty); }
+const ScriptPropertyAdapter& FontPropertyAdapter() { return InstalledAdapter(gScript.fontProperty); }
+const ScriptPropertyAdapter& TextAlignPropertyAdapter() { return InstalledAdapter(gScript.textAlignProperty); }
+const ScriptPropertyAdapter& TextStylePropertyAdapter() { return InstalledAdapter(gScript.textStyleProperty); }
+
+bool IsScriptActive() { return gScriptRunning != 0; }
+void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }

@@ -1,15 +1,74 @@
 // core/script_services.h: what the core asks of the script engine. The engine
 // installs its routines with InstallScriptServices at start-up; until it does,
-// the core sees an engine in which no external command is drawing.
+// the core sees an engine with no scripts: no handler takes a script message
+// and no external command is drawing. The value converters, the accumulator
+// and the property adapters have no stand-in: only the engine calls the
+// code that uses them, after installing them.
 #pragma once
+#include <cstdint>
+
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/selectors.h"
+
+using ObjectHandle = Handle;
+// The script engine's typed value; the core passes it on without looking in.
+struct ScriptValue;
+
+// A property adapter turns a script value into the value of a setter
+// selector and sends it, or sends the getter and leaves the answer in the
+// engine's accumulator.
+struct ScriptPropertyAdapter {
+    void (*set)(ObjectHandle object, Selector setter, const ScriptValue* value) = nullptr;
+    void (*get)(ObjectHandle object, Selector getter) = nullptr;
+};
 
 struct ScriptServices {
     // True while an external command has begun drawing into the card window
     // and not suspended it (the two counts of external drawing differ).
-    bool (*isExternalDrawing)();
+    bool (*isExternalDrawing)() = nullptr;
+    // Send a script message (a PascalString, with a parameter text or null)
+    // along the message path; true when a handler took it.
+    bool (*sendMessageToObject)(ObjectHandle object, const uint8_t* message, const uint8_t* parameter) = nullptr;
+    bool (*sendMessageToCard)(const uint8_t* message, const uint8_t* parameter) = nullptr;
+    // The atom of a property name (a PascalString) in the object property table.
+    int16_t (*internPropertyName)(const uint8_t* name) = nullptr;
+    // Converters raise script errors 9, 10, 66 and 67 for a value that is not one.
+    int32_t (*valueToInteger)(const ScriptValue* value) = nullptr;
+    bool (*valueToBoolean)(const ScriptValue* value) = nullptr;
+    CoordPoint (*valueToPoint)(const ScriptValue* value) = nullptr;
+    CoordRect (*valueToRect)(const ScriptValue* value) = nullptr;
+    void (*setAccumulatorInteger)(int32_t value) = nullptr;
+    void (*setAccumulatorBoolean)(bool value) = nullptr;
+    void (*setAccumulatorPoint)(CoordPoint value) = nullptr;
+    void (*setAccumulatorRect)(const CoordRect& value) = nullptr;
+    ScriptPropertyAdapter colorProperty{};
+    ScriptPropertyAdapter fontProperty{};
+    ScriptPropertyAdapter textAlignProperty{};
+    ScriptPropertyAdapter textStyleProperty{};
 };
 
 // Replaces the routines; a null entry keeps the one in place.
 void InstallScriptServices(const ScriptServices& services);
 
 bool IsExternalCommandDrawing();
+bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint8_t* parameter);
+bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter);
+int16_t InternPropertyName(const uint8_t* name);
+int32_t ValueToInteger(const ScriptValue* value);
+bool ValueToBoolean(const ScriptValue* value);
+CoordPoint ValueToPoint(const ScriptValue* value);
+CoordRect ValueToRect(const ScriptValue* value);
+void SetAccumulatorInteger(int32_t value);
+void SetAccumulatorBoolean(bool value);
+void SetAccumulatorPoint(CoordPoint value);
+void SetAccumulatorRect(const CoordRect& value);
+const ScriptPropertyAdapter& ColorPropertyAdapter();
+const ScriptPropertyAdapter& FontPropertyAdapter();
+const ScriptPropertyAdapter& TextAlignPropertyAdapter();
+const ScriptPropertyAdapter& TextStylePropertyAdapter();
+
+// The script-running flag: set when a handler starts running, cleared when
+// the run has ended. The engine sets it.
+bool IsScriptActive();
+void SetScriptRunningFlag(uint8_t running);

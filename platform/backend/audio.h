@@ -12,11 +12,13 @@
 //   renders and returns once it has run; called on the audio thread itself it
 //   runs the task at once. Never call it while holding a lock that Render
 //   takes.
-// - The headless device on the virtual clock renders only when told: by
-//   AudioClockAdvanced (the virtual clock moved) or RenderHeadlessAudio (a
-//   test). Both return when the frames and the callbacks they caused are
-//   done, so what a test sees is exact. A caller that waits for sound to end
-//   under the virtual clock must let the clock move, or nothing plays.
+// - The headless device on the virtual clock renders only when told: when
+//   the clock has moved (CatchUpAudioToClock, which the platform's sound
+//   calls make on entry and the clock's advance should make too) or when a
+//   test asks (RenderHeadlessAudio). Both return when the frames and the
+//   callbacks they caused are done, so what a test sees is exact. A caller
+//   that waits for sound to end under the virtual clock must move the clock,
+//   or nothing plays.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -60,15 +62,17 @@ AudioDevice& TheAudioDevice();
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice();
 std::unique_ptr<AudioDevice> OpenHeadlessAudioDevice(bool isRealPace);
 
-// The virtual clock moved on by elapsedMs: the headless device renders the
-// frames of that time. Does nothing when no device has started, at real
-// pace, or on the sdl device.
-void AudioClockAdvanced(uint32_t elapsedMs);
+// The headless device on the virtual clock renders the frames up to the
+// clock's time (ClockNowMs). Cheap when the clock has not moved. Does nothing
+// on the audio thread, before the device has started, at real pace and on
+// the sdl device.
+// AdvanceVirtualClock calls it, so sound due in an idle wait plays on time.
+void CatchUpAudioToClock();
 
 // Headless device, for tests and for QRV_AUDIO_OUT=FILE.wav (every frame the
 // device renders is appended to FILE.wav, kept valid after each render).
-// Renders `ms` more milliseconds synchronously on the audio thread; does
-// nothing on the sdl device.
+// Renders `ms` more milliseconds synchronously on the audio thread, apart
+// from the clock's; does nothing on the sdl device.
 void RenderHeadlessAudio(uint32_t ms);
 // Frames rendered so far by the headless device (0 on the sdl device).
 uint64_t HeadlessAudioFramesRendered();

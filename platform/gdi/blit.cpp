@@ -170,17 +170,25 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
     int db = WorkBytesPerPixel(ds.bitsPixel), sb = WorkBytesPerPixel(ss.bitsPixel);
     int count = 0;
     const pixman_box32_t* boxes = area.Rects(&count);
-    std::vector<uint8_t> sourceRow, converted, pattern, work;
+    std::vector<uint8_t> sourceRow, converted, work;
     for (int r = 0; r < count; ++r) {
         const pixman_box32_t& b = boxes[r];
         int n = b.x2 - b.x1;
         size_t destBytes = static_cast<size_t>(n) * db;
         sourceRow.resize(static_cast<size_t>(n) * sb);
         converted.resize(destBytes);
-        pattern.resize(destBytes);
         work.resize(destBytes);
+        PatternRows pattern(ds, paint, b.x1, Rop3UsesPattern(rop) ? n : 0);
+        int firstSrcX = b.x1 - d.left + sx - view.offsetX, firstSrcY = b.y1 - d.top + sy - view.offsetY;
+        if (isRawCopy && b.x1 == 0 && firstSrcX == 0 && n == ds.width && ds.width == src.width && ds.pitch == src.pitch &&
+            static_cast<size_t>(ds.pitch) == destBytes) {
+            // Whole rows on both sides: one block.
+            std::memcpy(ds.bits + static_cast<ptrdiff_t>(b.y1) * ds.pitch, src.bits + static_cast<ptrdiff_t>(firstSrcY) * src.pitch,
+                        static_cast<size_t>(ds.pitch) * static_cast<size_t>(b.y2 - b.y1));
+            continue;
+        }
         for (int y = b.y1; y < b.y2; ++y) {
-            int srcX = b.x1 - d.left + sx - view.offsetX, srcY = y - d.top + sy - view.offsetY;
+            int srcX = firstSrcX, srcY = y - d.top + sy - view.offsetY;
             uint8_t* destRow = ds.bits + static_cast<ptrdiff_t>(y) * ds.pitch + static_cast<ptrdiff_t>(b.x1) * db;
             if (isRawCopy) {
                 std::memcpy(destRow, src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch + static_cast<ptrdiff_t>(srcX) * sb,
@@ -195,10 +203,9 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
                 ConvertRow(converter, src, ds, sourceRow.data(), n, converted.data());
                 s = converted.data();
             }
-            if (Rop3UsesPattern(rop)) PaintRow(ds, paint, y, b.x1, n, pattern.data());
             uint8_t* dRow = ds.bitsPixel >= 8 ? destRow : work.data();
             if (ds.bitsPixel < 8) LoadRow(ds, y, b.x1, n, dRow);
-            CombineRow(rop, pattern.data(), s, dRow, destBytes);
+            CombineRow(rop, pattern.Row(y), s, dRow, destBytes);
             if (ds.bitsPixel < 8) StoreRow(ds, y, b.x1, n, dRow);
         }
     }
@@ -240,7 +247,9 @@ void CopyStretched(DeviceContext& dest, DeviceContext& source, DeviceSpan dspan,
     for (int i = 0; i <= dw; ++i) columnStart[static_cast<size_t>(i)] = start(i, sw, dw);
     SourceConverter converter = MakeConverter(source, dest);
     int db = WorkBytesPerPixel(ds.bitsPixel), sb = WorkBytesPerPixel(ss.bitsPixel);
-    std::vector<uint8_t> full(static_cast<size_t>(ss.width) * sb), folded, picked, converted, pattern, work;
+    std::vector<uint8_t> full(static_cast<size_t>(ss.width) * sb), folded, picked, converted, work;
+    // Enlarging (or picking one pixel a cell) needs no folding of rows or columns.
+    bool picksOnly = mode == COLORONCOLOR || (sw <= dw && sh <= dh);
     int count = 0;
     const pixman_box32_t* boxes = area.Rects(&count);
     for (int r = 0; r < count; ++r) {
@@ -249,36 +258,59 @@ void CopyStretched(DeviceContext& dest, DeviceContext& source, DeviceSpan dspan,
         size_t destBytes = static_cast<size_t>(n) * db;
         picked.resize(static_cast<size_t>(n) * sb);
         converted.resize(destBytes);
-        pattern.resize(destBytes);
         work.resize(destBytes);
+        PatternRows pattern(ds, paint, b.x1, Rop3UsesPattern(rop) ? n : 0);
+        // Source column of each destination pixel of this box.
+        std::vector<int> sourceColumn(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            int column = b.x1 + i - dl;
+            if (mirrorX) column = dw - 1 - column;
+            sourceColumn[static_cast<size_t>(i)] = clampX(sl + columnStart[static_cast<size_t>(column)]);
+        }
+        int lastRow = -1;
         for (int y = b.y1; y < b.y2; ++y) {
             int cell = y - dt;
             if (mirrorY) cell = dh - 1 - cell;
             int rowA = start(cell, sh, dh), rowB = std::max(rowA + 1, start(cell + 1, sh, dh));
-            if (mode == COLORONCOLOR) rowB = rowA + 1;
-            // The source rows of this cell, folded into one.
-            LoadRow(src, clampY(st + rowA), 0, ss.width, full.data());
-            for (int extra = rowA + 1; extra < rowB; ++extra) {
-                folded.resize(full.size());
-                LoadRow(src, clampY(st + extra), 0, ss.width, folded.data());
-                for (size_t k = 0; k < full.size(); ++k) {
-                    full[k] = mode == BLACKONWHITE ? (full[k] & folded[k]) : (full[k] | folded[k]);
+            if (picksOnly) {
+                // Rows repeated by an enlargement are picked and converted once.
+                if (rowA != lastRow) {
+                    const uint8_t* row = src.bits + static_cast<ptrdiff_t>(clampY(st + rowA)) * src.pitch;
+                    if (ss.bitsPixel >= 8) {
+                        for (int i = 0; i < n; ++i) {
+                            std::memcpy(picked.data() + static_cast<size_t>(i) * sb,
+                                        row + static_cast<ptrdiff_t>(sourceColumn[static_cast<size_t>(i)]) * sb, static_cast<size_t>(sb));
+                        }
+                    } else {
+                        for (int i = 0; i < n; ++i) picked[static_cast<size_t>(i)] = static_cast<uint8_t>(ReadPixel(src, sourceColumn[static_cast<size_t>(i)], clampY(st + rowA)));
+                    }
+                    ConvertRow(converter, src, ds, picked.data(), n, converted.data());
+                    lastRow = rowA;
                 }
+            } else {
+                // The source rows of this cell, folded into one.
+                LoadRow(src, clampY(st + rowA), 0, ss.width, full.data());
+                for (int extra = rowA + 1; extra < rowB; ++extra) {
+                    folded.resize(full.size());
+                    LoadRow(src, clampY(st + extra), 0, ss.width, folded.data());
+                    for (size_t k = 0; k < full.size(); ++k) {
+                        full[k] = mode == BLACKONWHITE ? (full[k] & folded[k]) : (full[k] | folded[k]);
+                    }
+                }
+                for (int i = 0; i < n; ++i) {
+                    int column = b.x1 + i - dl;
+                    if (mirrorX) column = dw - 1 - column;
+                    int a = columnStart[static_cast<size_t>(column)];
+                    int e = std::max(a + 1, columnStart[static_cast<size_t>(column) + 1]);
+                    int x0 = clampX(sl + a), x1 = std::max(x0 + 1, std::min(ss.width, sl + e));
+                    PutWork(picked.data(), sb, i, FoldColumns(full.data(), sb, x0, x1, mode));
+                }
+                ConvertRow(converter, src, ds, picked.data(), n, converted.data());
             }
-            for (int i = 0; i < n; ++i) {
-                int column = b.x1 + i - dl;
-                if (mirrorX) column = dw - 1 - column;
-                int a = columnStart[static_cast<size_t>(column)];
-                int e = std::max(a + 1, columnStart[static_cast<size_t>(column) + 1]);
-                int x0 = clampX(sl + a), x1 = std::max(x0 + 1, std::min(ss.width, sl + e));
-                PutWork(picked.data(), sb, i, FoldColumns(full.data(), sb, x0, x1, mode));
-            }
-            ConvertRow(converter, src, ds, picked.data(), n, converted.data());
-            if (Rop3UsesPattern(rop)) PaintRow(ds, paint, y, b.x1, n, pattern.data());
             uint8_t* dRow = ds.bitsPixel >= 8 ? ds.bits + static_cast<ptrdiff_t>(y) * ds.pitch + static_cast<ptrdiff_t>(b.x1) * db
                                               : work.data();
             if (ds.bitsPixel < 8) LoadRow(ds, y, b.x1, n, dRow);
-            CombineRow(rop, pattern.data(), converted.data(), dRow, destBytes);
+            CombineRow(rop, pattern.Row(y), converted.data(), dRow, destBytes);
             if (ds.bitsPixel < 8) StoreRow(ds, y, b.x1, n, dRow);
         }
     }

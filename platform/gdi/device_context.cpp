@@ -122,14 +122,14 @@ HDC CreateCompatibleDC(HDC dc) {
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return NewDC(DcKind::Screen, &ScreenSurfaceRef());
-    (void)device, (void)port, (void)devMode;
-    return nullptr;
+    (void)port, (void)devMode;
+    return CreatePrinterDC(driver, device, false);
 }
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return NewDC(DcKind::Info, nullptr);
-    (void)device, (void)port, (void)devMode;
-    return nullptr;
+    (void)port, (void)devMode;
+    return CreatePrinterDC(driver, device, true);
 }
 
 BOOL DeleteDC(HDC dc) {
@@ -169,6 +169,7 @@ BOOL RestoreDC(HDC handle, int level) {
 int GetDeviceCaps(HDC handle, int index) {
     DeviceContext* dc = LookupDC(handle);
     if (!dc) return 0;
+    if (dc->printer) return PrinterCaps(*dc, index);
     return DisplayCaps(index);
 }
 

@@ -243,8 +243,8 @@ BOOL UnrealizeObject(HGDIOBJ object);
 template <typename H> inline BOOL UnrealizeObject(H object) { return UnrealizeObject(reinterpret_cast<HGDIOBJ>(object)); }
 BOOL IsGDIObject(HGDIOBJ object);
 
-// Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen) or
-// a printer (see the printer calls).
+// Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen), or
+// the printer that WIN.INI [windows] "device" names (see the printer calls).
 HDC CreateCompatibleDC(HDC dc);
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
@@ -399,6 +399,144 @@ UINT SetSystemPaletteUse(HDC dc, UINT use);
 UINT GetSystemPaletteUse(HDC dc);
 // Changes only PC_RESERVED entries, and the system entries they hold.
 void AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
+
+// Fonts. Face names are Shift-JIS bytes; Japanese and Western Windows names
+// map to installed faces (IPA, Liberation, DejaVu). Text is Shift-JIS,
+// double-byte characters included, drawn without anti-aliasing.
+constexpr int LF_FACESIZE = 32;
+constexpr int FW_DONTCARE = 0;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SYMBOL_CHARSET = 2;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+constexpr BYTE OEM_CHARSET = 255;
+constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+constexpr BYTE DEFAULT_QUALITY = 0;
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE VARIABLE_PITCH = 2;
+constexpr BYTE FF_DONTCARE = 0x00;
+constexpr BYTE FF_ROMAN = 0x10;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
+constexpr BYTE FF_SCRIPT = 0x40;
+constexpr BYTE FF_DECORATIVE = 0x50;
+// In tmPitchAndFamily the bit is set for a variable-pitch font.
+constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+constexpr BYTE TMPF_VECTOR = 0x02;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
+constexpr int RASTER_FONTTYPE = 1;
+constexpr int DEVICE_FONTTYPE = 2;
+constexpr int TRUETYPE_FONTTYPE = 4;
+
+struct LOGFONT {
+    int lfHeight;  // negative: character height; positive: cell height; 0: default
+    int lfWidth;
+    int lfEscapement;
+    int lfOrientation;
+    int lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+};
+
+struct TEXTMETRIC {
+    int tmHeight;
+    int tmAscent;
+    int tmDescent;
+    int tmInternalLeading;
+    int tmExternalLeading;
+    int tmAveCharWidth;
+    int tmMaxCharWidth;
+    int tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    int tmOverhang;
+    int tmDigitizedAspectX;
+    int tmDigitizedAspectY;
+};
+
+// Called once per family; an answer of 0 stops the enumeration.
+using FONTENUMPROC = int (*)(const LOGFONT* logFont, const TEXTMETRIC* metrics, int fontType, LPARAM data);
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                 BYTE pitchAndFamily, LPCSTR faceName);
+HFONT CreateFontIndirect(const LOGFONT* logFont);
+HFONT SelectObject(HDC dc, HFONT font);
+// With family null, one call per family; else one for the family named.
+int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+// Answers the length copied (without the zero byte).
+int GetTextFace(HDC dc, int count, LPSTR faceName);
+
+// Text. TextOut draws at (x, y) as the alignment says, or at the current
+// position with TA_UPDATECP, which then moves on.
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+constexpr UINT ETO_GRAYED = 1;
+constexpr UINT ETO_OPAQUE = 2;
+constexpr UINT ETO_CLIPPED = 4;
+UINT SetTextAlign(HDC dc, UINT align);
+UINT GetTextAlign(HDC dc);
+int SetTextCharacterExtra(HDC dc, int extra);
+int GetTextCharacterExtra(HDC dc);
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
+// dx, when given, holds the advance of each character in logical units.
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
+// Width in the low word, height in the high word, logical units.
+DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
+BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
+
+// Printers. The printer of WIN.INI prints into PNG files, one a page, 24 bits at 300
+// dots per inch on A4 paper (2480 x 3508 pixels, of which 2380 x 3408
+// printable, 50 pixels in from the top-left corner), in the folder QRV_PRINT_DIR
+// names (default: the current folder), named <document>_<job>_p<page>.png.
+constexpr int NEWFRAME = 1;
+constexpr int ABORTDOC = 2;
+constexpr int NEXTBAND = 3;
+constexpr int FLUSHOUTPUT = 6;
+constexpr int QUERYESCSUPPORT = 8;
+constexpr int SETABORTPROC = 9;
+constexpr int STARTDOC = 10;
+constexpr int ENDDOC = 11;
+constexpr int GETPHYSPAGESIZE = 12;
+constexpr int GETPRINTINGOFFSET = 13;
+constexpr int BANDINFO = 24;
+constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
+constexpr int SP_USERABORT = -3;
+constexpr int SP_OUTOFDISK = -4;
+constexpr int SP_OUTOFMEMORY = -5;
+// Called from inside STARTDOC, NEWFRAME, NEXTBAND and ENDDOC; FALSE stops the job.
+using ABORTPROC = BOOL (*)(HDC dc, int error);
+struct BANDINFOSTRUCT { BOOL fGraphics; BOOL fText; RECT rcGraphics; };
+// input: SETABORTPROC the ABORTPROC itself; STARTDOC the document name
+// (inputSize bytes); QUERYESCSUPPORT an int escape code. output: NEXTBAND
+// a RECT; BANDINFO a BANDINFOSTRUCT; GETPHYSPAGESIZE, GETPRINTINGOFFSET a POINT.
+int Escape(HDC dc, int escape, int inputSize, const void* input, void* output);
 
 // System colours (COLOR_*), the Windows 3.1 default scheme at start.
 constexpr int COLOR_SCROLLBAR = 0;

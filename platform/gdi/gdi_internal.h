@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,18 @@ struct DcState {
     RegionData clip;  // device units, when hasClip
 };
 
+// A printer and its job; the page is the DC's surface.
+struct PrinterDevice {
+    bool isInfo = false;
+    Surface page;
+    ABORTPROC abortProc = nullptr;
+    bool isPrinting = false;
+    bool isBanding = false;  // NEXTBAND has handed out the page's band
+    int job = 0;
+    int pageNumber = 0;
+    std::string document;
+};
+
 struct DeviceContext : GdiObject {
     DeviceContext() : GdiObject(ObjectKind::DC) {}
     ~DeviceContext() override;
@@ -204,7 +217,13 @@ struct DeviceContext : GdiObject {
     std::vector<DcState> saved;
     bool clipDirty = true;
     RegionData effectiveClip;  // surface coordinates
+    std::unique_ptr<PrinterDevice> printer;  // printer DCs and ICs only
 };
+
+// Printers (printer.cpp).
+// Null unless driver or device names the printer of WIN.INI.
+HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, bool isInfo);
+int PrinterCaps(const DeviceContext& dc, int index);
 
 DeviceContext* LookupDC(HDC dc);
 HDC NewDC(DcKind kind, Surface* surface);
@@ -263,6 +282,15 @@ int WorkBytesPerPixel(int bitsPixel);
 void LoadRow(const Surface& surface, int y, int x, int count, uint8_t* out);
 void StoreRow(Surface& surface, int y, int x, int count, const uint8_t* row);
 void PaintRow(const Surface& surface, const Paint& paint, int y, int x, int count, uint8_t* out);
+// The paint's rows for the span [x, x + count), made once per call: one row
+// for a solid paint, eight for a pattern.
+struct PatternRows {
+    PatternRows(const Surface& surface, const Paint& paint, int x, int count);
+    const uint8_t* Row(int y) const;
+    std::array<std::vector<uint8_t>, 8> rows;
+    bool isSolid;
+    int originY;
+};
 
 // Shapes as pixel sets, then filled once so XOR pens touch each pixel once.
 void FillWithPen(DeviceContext& dc, const RegionData& deviceArea);

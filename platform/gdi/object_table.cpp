@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/font_internal.h"
 
 namespace gdi {
 
@@ -95,6 +95,7 @@ void EnsureStockObjects() {
     bitmap->surface.bits[0] = 0x80;  // white: the default bitmap of a memory DC
     table.defaultBitmap = AddStock(std::move(bitmap));
     MakeStockPalette(table.stock.data());
+    MakeStockFonts(table.stock.data());
 }
 
 HBITMAP DefaultMemoryBitmap() {
@@ -149,6 +150,7 @@ int GetObject(HGDIOBJ handle, int size, void* buffer) {
         WORD count = static_cast<WORD>(static_cast<PaletteObject*>(object)->entries.size());
         return copyOut(&count, sizeof count);
     }
+    case ObjectKind::Font: return GetFontObject(object, size, buffer);
     default: return 0;
     }
 }

@@ -3,6 +3,7 @@
 // applied bit by bit to pixel values, so it works on indexes as on colours.
 // Each of the 256 tables has its own row loop, built at compile time, so the
 // general path runs as straight-line word operations.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -29,41 +30,99 @@ template <uint8_t R, typename T> inline T Eval(T p, T s, T d) {
     return r;
 }
 
-template <uint8_t R> void CombineRowT(const uint8_t* p, const uint8_t* s, uint8_t* d, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t pw = 0, sw = 0, dw = 0;
-        if constexpr (UsesP(R)) std::memcpy(&pw, p + i, 8);
-        if constexpr (UsesS(R)) std::memcpy(&sw, s + i, 8);
-        if constexpr (UsesD(R)) std::memcpy(&dw, d + i, 8);
-        uint64_t out = Eval<R, uint64_t>(pw, sw, dw);
-        std::memcpy(d + i, &out, 8);
-    }
-    for (; i < n; ++i) {
-        uint8_t pb = UsesP(R) ? p[i] : 0, sb = UsesS(R) ? s[i] : 0;
-        d[i] = Eval<R, uint8_t>(pb, sb, d[i]);
+// Byte loops over unaliased rows, which the compiler turns into vector
+// code; on x86-64 a second copy of each loop uses AVX2 where it is present.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QRV_VECTORIZE __attribute__((optimize("tree-vectorize")))
+#else
+#define QRV_VECTORIZE
+#endif
+#define QRV_INLINE inline __attribute__((always_inline))
+
+template <uint8_t R>
+QRV_INLINE void CombineBody(const uint8_t* __restrict p, const uint8_t* __restrict s, uint8_t* __restrict d, size_t n) {
+    if constexpr (UsesP(R) && UsesS(R)) {
+        for (size_t i = 0; i < n; ++i) d[i] = Eval<R, uint8_t>(p[i], s[i], d[i]);
+    } else if constexpr (UsesP(R)) {
+        for (size_t i = 0; i < n; ++i) d[i] = Eval<R, uint8_t>(p[i], 0, d[i]);
+    } else if constexpr (UsesS(R)) {
+        for (size_t i = 0; i < n; ++i) d[i] = Eval<R, uint8_t>(0, s[i], d[i]);
+    } else {
+        for (size_t i = 0; i < n; ++i) d[i] = Eval<R, uint8_t>(0, 0, d[i]);
     }
 }
 
+// Pixel rows are bytes; words that may alias them let a fill store whole pixels.
+using AliasedWord = uint32_t __attribute__((may_alias, aligned(1)));
+
+QRV_INLINE void Fill32Body(uint8_t* __restrict d, size_t count, uint32_t value) {
+    auto* words = reinterpret_cast<AliasedWord*>(d);
+    for (size_t i = 0; i < count; ++i) words[i] = value;
+}
+
+template <uint8_t R>
+QRV_VECTORIZE void CombineRowT(const uint8_t* __restrict p, const uint8_t* __restrict s, uint8_t* __restrict d, size_t n) {
+    CombineBody<R>(p, s, d, n);
+}
+
+QRV_VECTORIZE void Fill32Plain(uint8_t* __restrict d, size_t count, uint32_t value) { Fill32Body(d, count, value); }
+
 using RowFunction = void (*)(const uint8_t*, const uint8_t*, uint8_t*, size_t);
+using FillFunction = void (*)(uint8_t*, size_t, uint32_t);
 
 template <size_t... I> constexpr std::array<RowFunction, 256> MakeTable(std::index_sequence<I...>) {
     return {&CombineRowT<static_cast<uint8_t>(I)>...};
 }
 
-constexpr std::array<RowFunction, 256> kRowFunctions = MakeTable(std::make_index_sequence<256>{});
+#if defined(__x86_64__)
+#define QRV_HAS_AVX2_COPY 1
+template <uint8_t R>
+__attribute__((target("avx2"))) QRV_VECTORIZE void CombineRowAvx2(const uint8_t* __restrict p, const uint8_t* __restrict s,
+                                                                  uint8_t* __restrict d, size_t n) {
+    CombineBody<R>(p, s, d, n);
+}
+
+__attribute__((target("avx2"))) QRV_VECTORIZE void Fill32Avx2(uint8_t* __restrict d, size_t count, uint32_t value) {
+    Fill32Body(d, count, value);
+}
+
+template <size_t... I> constexpr std::array<RowFunction, 256> MakeAvx2Table(std::index_sequence<I...>) {
+    return {&CombineRowAvx2<static_cast<uint8_t>(I)>...};
+}
+#endif
+
+struct RowKernels {
+    std::array<RowFunction, 256> combine;
+    FillFunction fill32;
+};
+
+const RowKernels& Kernels() {
+    static const RowKernels kernels = [] {
+#if defined(QRV_HAS_AVX2_COPY)
+        if (__builtin_cpu_supports("avx2")) return RowKernels{MakeAvx2Table(std::make_index_sequence<256>{}), &Fill32Avx2};
+#endif
+        return RowKernels{MakeTable(std::make_index_sequence<256>{}), &Fill32Plain};
+    }();
+    return kernels;
+}
 
 void FillBytes(uint8_t* d, size_t count, uint32_t value, int bytesPerPixel) {
-    switch (bytesPerPixel) {
-    case 1: std::memset(d, static_cast<int>(value), count); return;
-    case 4:
-        for (size_t i = 0; i < count; ++i) std::memcpy(d + 4 * i, &value, 4);
+    if (count == 0) return;
+    if (bytesPerPixel == 1) {
+        std::memset(d, static_cast<int>(value), count);
         return;
-    default:
-        for (size_t i = 0; i < count; ++i) {
-            for (int b = 0; b < bytesPerPixel; ++b) d[i * bytesPerPixel + b] = static_cast<uint8_t>(value >> (8 * b));
-        }
+    }
+    if (bytesPerPixel == 4) {
+        Kernels().fill32(d, count, value);
         return;
+    }
+    // One pixel, then copies of what is done, doubling each time.
+    for (int b = 0; b < bytesPerPixel; ++b) d[b] = static_cast<uint8_t>(value >> (8 * b));
+    size_t total = count * static_cast<size_t>(bytesPerPixel), done = static_cast<size_t>(bytesPerPixel);
+    while (done < total) {
+        size_t chunk = std::min(done, total - done);
+        std::memcpy(d + done, d, chunk);
+        done += chunk;
     }
 }
 
@@ -74,7 +133,7 @@ bool Rop3UsesPattern(uint8_t rop) { return UsesP(rop); }
 bool Rop3UsesDest(uint8_t rop) { return UsesD(rop); }
 
 void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, size_t bytes) {
-    kRowFunctions[rop](p, s, d, bytes);
+    Kernels().combine[rop](p, s, d, bytes);
 }
 
 uint8_t Rop2ToRop3(int rop2) {
@@ -94,9 +153,8 @@ void FillRect(Surface& surface, int left, int top, int right, int bottom, const 
     int bpp = WorkBytesPerPixel(surface.bitsPixel);
     bool inPlace = surface.bitsPixel >= 8;
     size_t rowBytes = static_cast<size_t>(count) * bpp;
-    std::vector<uint8_t> work(inPlace ? 0 : rowBytes), pattern, keep;
+    std::vector<uint8_t> work(inPlace ? 0 : rowBytes), keep;
     bool usesPattern = UsesP(rop);
-    if (usesPattern) pattern.resize(rowBytes);
     // A solid pattern copy and the constant codes need no pattern row.
     uint32_t constant = 0;
     bool isConstant = false;
@@ -105,6 +163,7 @@ void FillRect(Surface& surface, int left, int top, int right, int bottom, const 
         if (rop == 0xFF) isConstant = true, constant = PixelMask(surface.bitsPixel);
         if (rop == 0xF0 && paint.isSolid) isConstant = true, constant = paint.solid;
     }
+    PatternRows pattern(surface, usesPattern && !isConstant ? paint : Paint{}, left, usesPattern && !isConstant ? count : 0);
     for (int y = top; y < bottom; ++y) {
         uint8_t* d = inPlace ? surface.bits + static_cast<ptrdiff_t>(y) * surface.pitch + static_cast<ptrdiff_t>(left) * bpp
                              : work.data();
@@ -112,10 +171,9 @@ void FillRect(Surface& surface, int left, int top, int right, int bottom, const 
             FillBytes(d, static_cast<size_t>(count), constant, bpp);
         } else {
             if (!inPlace && (UsesD(rop) || paint.hasMask)) LoadRow(surface, y, left, count, d);
-            if (usesPattern && (y == top || !paint.isSolid)) PaintRow(surface, paint, y, left, count, pattern.data());
             if (paint.hasMask) {
                 keep.assign(d, d + rowBytes);
-                CombineRow(rop, pattern.data(), nullptr, d, rowBytes);
+                CombineRow(rop, usesPattern ? pattern.Row(y) : nullptr, nullptr, d, rowBytes);
                 int maskRow = ((y - paint.originY) % 8 + 8) % 8;
                 for (int i = 0; i < count; ++i) {
                     int column = ((left + i - paint.originX) % 8 + 8) % 8;
@@ -124,7 +182,7 @@ void FillRect(Surface& surface, int left, int top, int right, int bottom, const 
                     }
                 }
             } else {
-                CombineRow(rop, pattern.data(), nullptr, d, rowBytes);
+                CombineRow(rop, usesPattern ? pattern.Row(y) : nullptr, nullptr, d, rowBytes);
             }
         }
         if (!inPlace) StoreRow(surface, y, left, count, d);

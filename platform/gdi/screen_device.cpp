@@ -3,18 +3,10 @@
 // touched; on an 8-bit screen GDI owns the system palette and keeps the
 // backend's palette equal to it.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/backend/backend.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/window_dc.h"
-
-// FIXME: a weak reference until the backend library is on this branch;
-// without it GDI works only on a screen bound with GdiUseBackend.
-namespace backend {
-Backend& TheBackend() __attribute__((weak));
-}
 
 namespace gdi {
 
@@ -92,12 +84,6 @@ void NoteDrawnRegion(DeviceContext& dc, const RegionData& region) {
 void GdiUseBackend(backend::Backend& backend) { gdi::Bind(backend); }
 
 backend::Backend& GdiBackend() {
-    if (!gdi::boundBackend) {
-        if (&backend::TheBackend == nullptr) {
-            std::fprintf(stderr, "qrv: GDI has no screen: no backend is linked or bound\n");
-            std::exit(3);
-        }
-        gdi::Bind(backend::TheBackend());
-    }
+    if (!gdi::boundBackend) gdi::Bind(backend::TheBackend());
     return *gdi::boundBackend;
 }

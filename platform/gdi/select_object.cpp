@@ -53,6 +53,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     case ObjectKind::Pen: return reinterpret_cast<HGDIOBJ>(SelectObject(handle, HandleFromIndex<HPEN>(index)));
     case ObjectKind::Brush: return reinterpret_cast<HGDIOBJ>(SelectObject(handle, HandleFromIndex<HBRUSH>(index)));
     case ObjectKind::Bitmap: return reinterpret_cast<HGDIOBJ>(SelectObject(handle, HandleFromIndex<HBITMAP>(index)));
+    case ObjectKind::Font: return reinterpret_cast<HGDIOBJ>(SelectObject(handle, HandleFromIndex<HFONT>(index)));
     case ObjectKind::Region:
         return HandleFromIndex<HGDIOBJ>(static_cast<uintptr_t>(SelectClipRgn(handle, HandleFromIndex<HRGN>(index))));
     default: return nullptr;

@@ -1,5 +1,6 @@
 // platform/gdi/surface.cpp: pixel formats of surfaces: reading and writing
 // pixels, rows in working format, and colours to pixel values.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -210,19 +211,53 @@ void PutWorkPixel(uint8_t* out, int bytesPerPixel, uint32_t value) {
     for (int b = 0; b < bytesPerPixel; ++b) out[b] = static_cast<uint8_t>(value >> (8 * b));
 }
 
+namespace {
+
+// Repeats the first `period` bytes of out across `total` bytes.
+void Repeat(uint8_t* out, size_t period, size_t total) {
+    size_t done = std::min(period, total);
+    while (done < total) {
+        size_t chunk = std::min(done, total - done);
+        std::memcpy(out + done, out, chunk);
+        done += chunk;
+    }
+}
+
+}  // namespace
+
 void PaintRow(const Surface& surface, const Paint& paint, int y, int x, int count, uint8_t* out) {
+    if (count <= 0) return;
     int bpp = WorkBytesPerPixel(surface.bitsPixel);
+    size_t total = static_cast<size_t>(count) * bpp;
     if (paint.isSolid) {
-        for (int i = 0; i < count; ++i) PutWorkPixel(out + i * bpp, bpp, paint.solid);
+        PutWorkPixel(out, bpp, paint.solid);
+        Repeat(out, static_cast<size_t>(bpp), total);
         return;
     }
     int row = ((y - paint.originY) % 8 + 8) % 8;
     int column = ((x - paint.originX) % 8 + 8) % 8;
     const uint32_t* cells = paint.pattern.data() + row * 8;
-    for (int i = 0; i < count; ++i) {
+    int first = std::min(count, 8);
+    for (int i = 0; i < first; ++i) {
         PutWorkPixel(out + i * bpp, bpp, cells[column]);
         column = (column + 1) & 7;
     }
+    Repeat(out, static_cast<size_t>(8 * bpp), total);
+}
+
+PatternRows::PatternRows(const Surface& surface, const Paint& paint, int x, int count)
+    : isSolid(paint.isSolid), originY(paint.originY) {
+    size_t bytes = static_cast<size_t>(std::max(count, 0)) * WorkBytesPerPixel(surface.bitsPixel);
+    int distinct = isSolid ? 1 : 8;
+    for (int r = 0; r < distinct; ++r) {
+        rows[static_cast<size_t>(r)].resize(bytes);
+        PaintRow(surface, paint, paint.originY + r, x, count, rows[static_cast<size_t>(r)].data());
+    }
+}
+
+const uint8_t* PatternRows::Row(int y) const {
+    if (isSolid) return rows[0].data();
+    return rows[static_cast<size_t>(((y - originY) % 8 + 8) % 8)].data();
 }
 
 }  // namespace gdi

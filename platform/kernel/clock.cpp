@@ -2,6 +2,8 @@
 // the audio thread reads the time while the program's thread advances it.
 #include "platform/kernel/clock.h"
 
+#include "platform/backend/audio.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -40,7 +42,10 @@ bool ClockIsVirtual() { return State().isVirtual; }
 
 void AdvanceVirtualClock(uint32_t ms) {
     ClockState& state = State();
-    if (state.isVirtual) state.virtualMs.fetch_add(ms, std::memory_order_relaxed);
+    if (!state.isVirtual) return;
+    state.virtualMs.fetch_add(ms, std::memory_order_relaxed);
+    // Sound due in the time that passed plays now, as it would have meanwhile.
+    backend::CatchUpAudioToClock();
 }
 
 DWORD GetTickCount() { return ClockNowMs(); }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kernel/dos_path.h"
 #include "platform/kernel/module_table.h"
 #include "platform/kernel/resource_directory.h"
 
@@ -25,10 +27,10 @@ namespace {
 constexpr uintptr_t kFirstModuleHandle = 0x40;
 
 struct ModuleRecord {
-    std::string fileName;    // as the program gave it, or the resolved path of a bare name
+    std::string fileName;    // as the program gave it; for a bare name, the DOS path of the file found
     std::string linuxPath;   // what dlopen was given
     std::string moduleName;  // file name without folder and extension
-    dev_t device = 0;
+    dev_t device = 0;  // the file's identity, whatever path named it
     ino_t inode = 0;
     void* library = nullptr;  // dlopen handle; null once freed
     int useCount = 0;
@@ -88,6 +90,14 @@ void IndexExports(ModuleRecord& module)
         module.exportsByFoldedName.emplace(Folded(name), name);
 }
 
+// The program sees paths in DOS form; a file that no drive holds keeps its
+// Linux path.
+std::string DosFormOf(const std::string& linuxPath)
+{
+    std::string dosPath;
+    return LinuxPathToDos(linuxPath, dosPath) ? dosPath : linuxPath;
+}
+
 std::vector<std::unique_ptr<ModuleRecord>>& Modules()
 {
     static std::vector<std::unique_ptr<ModuleRecord>> modules;
@@ -95,16 +105,9 @@ std::vector<std::unique_ptr<ModuleRecord>>& Modules()
         auto program = std::make_unique<ModuleRecord>();
         char path[4096];
         ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-        // FIXME: the program sees its own path in DOS form once the kernel's
-        // path mapping (LinuxPathToDos) lands; until then it is the Linux path.
         program->linuxPath = length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-        program->fileName = program->linuxPath;
+        program->fileName = DosFormOf(program->linuxPath);
         program->moduleName = ModuleNameOf(program->linuxPath);
-        struct stat status;
-        if (stat(program->linuxPath.c_str(), &status) == 0) {
-            program->device = status.st_dev;
-            program->inode = status.st_ino;
-        }
         program->library = dlopen(nullptr, RTLD_NOW);
         program->useCount = 1;
         program->resources = program->library ? FindResourceDirectory(program->library) : nullptr;
@@ -139,28 +142,26 @@ std::string FolderOf(const std::string& path)
 }
 
 // The Linux path to open, and the path the program will see, for a name as
-// LoadLibrary got it; UINT failure code when there is no such file.
+// LoadLibrary got it (a DOS or a Linux path); 0, or the failure code.
 UINT ResolveLibraryPath(const std::string& fileName, std::string* linuxPath, std::string* seenPath)
 {
-    // FIXME: DOS paths ("C:\DIR\LIB.KBX") go through DosPathToLinux once the
-    // kernel's path mapping lands; until then only Linux paths are found.
-    if (fileName.find('/') != std::string::npos) {
-        *linuxPath = fileName;
+    if (fileName.find_first_of("\\/:") != std::string::npos) {
+        if (!DosPathToLinux(fileName.c_str(), *linuxPath))
+            return kLoadPathNotFound;
         *seenPath = fileName;
         return 0;
     }
-    // dlopen would look a bare name up in the system's library folders: a
-    // bare name is searched here only, as the program's own folders.
-    char folder[4096];
+    // A bare name is looked for in the current directory, then in the
+    // program's folder -- never in the system's library folders, where
+    // dlopen would look for it.
     std::string candidates[2];
-    if (getcwd(folder, sizeof folder) != nullptr)
-        candidates[0] = std::string(folder) + "/" + fileName;
-    if (!Modules()[0]->linuxPath.empty())
-        candidates[1] = FolderOf(Modules()[0]->linuxPath) + "/" + fileName;
+    DosPathToLinux(fileName.c_str(), candidates[0]);
+    std::string programFolder = DosFormOf(FolderOf(Modules()[0]->linuxPath));
+    DosPathToLinux((programFolder + "\\" + fileName).c_str(), candidates[1]);
     for (const std::string& candidate : candidates) {
         if (!candidate.empty() && IsFile(candidate)) {
             *linuxPath = candidate;
-            *seenPath = candidate;
+            *seenPath = DosFormOf(candidate);
             return 0;
         }
     }

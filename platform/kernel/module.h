@@ -13,7 +13,8 @@ constexpr UINT kLoadInvalidExecutable = 11;
 // Answers above this are instance handles.
 constexpr UINT kLoadLastError = 32;
 
-// Loading and freeing. A Linux path is taken as it is; a bare file name is
+// Loading and freeing. The name is a DOS path (through the drive map of
+// dos_path.h, without regard to case) or a Linux path; a bare file name is
 // looked for in the current directory, then in the program's folder. Loading
 // a file already loaded (by any spelling of its path) raises its use count
 // and answers the same handle. Freeing the program does nothing.
@@ -28,8 +29,10 @@ FARPROC GetProcAddress(HINSTANCE module, LPCSTR procName);
 // Module queries. A module name is the file name without folder and
 // extension, compared without case; GetModuleHandle(NULL) is the program.
 HINSTANCE GetModuleHandle(LPCSTR moduleName);
-// The path the module was loaded under (the program: its own file); answers
-// the bytes copied, without the ending 0 that is always written.
+// The path the module was loaded under, as the program gave it (a bare
+// name: the DOS path of the file found; the program: the DOS path of its own
+// file); answers the bytes copied, without the ending 0 that is always
+// written.
 int GetModuleFileName(HINSTANCE module, LPSTR fileName, int size);
 // The use count; 0 for a handle that names no loaded module.
 int GetModuleUsage(HINSTANCE module);

@@ -23,13 +23,16 @@ constexpr unsigned char kNativeData = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ 
 
 class FileReader {
 public:
-    explicit FileReader(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit FileReader(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        size_ = fd_ >= 0 ? lseek(fd_, 0, SEEK_END) : 0;
+    }
     ~FileReader() { if (fd_ >= 0) close(fd_); }
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
-    off_t Size() const { return IsOpen() ? lseek(fd_, 0, SEEK_END) : 0; }
+    off_t Size() const { return size_ > 0 ? size_ : 0; }
     bool Read(uint64_t offset, void* into, size_t size) const
     {
         if (offset > static_cast<uint64_t>(Size()) || size > static_cast<uint64_t>(Size()) - offset)
@@ -46,6 +49,7 @@ public:
 
 private:
     int fd_;
+    off_t size_;
 };
 
 bool IsExported(const ElfW(Sym)& symbol)

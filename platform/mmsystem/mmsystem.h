@@ -214,7 +214,7 @@ MMRESULT mmioAscend(HMMIO hmmio, MMCKINFO* lpck, UINT wFlags);
 constexpr UINT SND_SYNC = 0x0000;
 constexpr UINT SND_ASYNC = 0x0001;
 constexpr UINT SND_NODEFAULT = 0x0002;
-constexpr UINT SND_MEMORY = 0x0004;  // not offered: answers FALSE
+constexpr UINT SND_MEMORY = 0x0004;  // not offered: such a sound cannot be played
 constexpr UINT SND_LOOP = 0x0008;    // with SND_ASYNC: until stopped
 constexpr UINT SND_NOSTOP = 0x0010;
 BOOL sndPlaySound(LPCSTR lpszSoundName, UINT fuSound);

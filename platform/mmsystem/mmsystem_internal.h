@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "platform/backend/audio.h"
@@ -24,9 +23,6 @@ struct PcmFormat {
     uint32_t sampleRate = 11025;
     int BlockAlign() const { return channels * bitsPerSample / 8; }
 };
-
-// The Linux path of a DOS or Linux path, for opening a file.
-std::string LinuxPathForOpen(const char* path);
 
 // Checks a format given to waveOutOpen; false for anything but 8- or 16-bit
 // PCM, 1 or 2 channels, a rate of 1 to kMaxStreamRate and a block alignment

@@ -47,9 +47,12 @@ void SendCallback(const StreamCallback& callback, UINT message) {
         [&] { callback.proc(callback.handle, message, callback.instance, 0, 0); });
 }
 
-// Runs `change` on the stream of an open handle, under the lock.
+// Runs `change` on the stream of an open handle, under the lock. Like every
+// call here, it first lets the device play the time that has passed, so
+// that what changes now is heard from now on.
 template <typename Change>
 MMRESULT WithStream(HWAVEOUT handle, Change change) {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(WaveMixer::Get().Lock());
     WaveOutHandle* open = FindHandle(handle);
     if (open == nullptr) {
@@ -83,6 +86,7 @@ MMRESULT waveOutGetDevCaps(UINT uDeviceID, WAVEOUTCAPS* lpCaps, UINT cbCaps) {
 
 MMRESULT waveOutOpen(LPHWAVEOUT lphWaveOut, UINT uDeviceID, const WAVEFORMAT* lpFormat,
                      DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD dwFlags) {
+    backend::CatchUpAudioToClock();
     if (!IsDevice(uDeviceID)) {
         return MMSYSERR_BADDEVICEID;
     }
@@ -126,6 +130,7 @@ MMRESULT waveOutOpen(LPHWAVEOUT lphWaveOut, UINT uDeviceID, const WAVEFORMAT* lp
 }
 
 MMRESULT waveOutClose(HWAVEOUT hWaveOut) {
+    backend::CatchUpAudioToClock();
     WaveMixer& mixer = WaveMixer::Get();
     std::unique_ptr<WaveStream> stream;
     StreamCallback callback;
@@ -213,6 +218,7 @@ MMRESULT waveOutRestart(HWAVEOUT hWaveOut) {
 }
 
 MMRESULT waveOutReset(HWAVEOUT hWaveOut) {
+    backend::CatchUpAudioToClock();
     WaveMixer& mixer = WaveMixer::Get();
     MMRESULT result = MMSYSERR_NOERROR;
     // On the audio thread, so that no render runs between taking the
@@ -229,6 +235,7 @@ MMRESULT waveOutReset(HWAVEOUT hWaveOut) {
 }
 
 MMRESULT waveOutGetVolume(UINT uDeviceID, DWORD* lpdwVolume) {
+    backend::CatchUpAudioToClock();
     if (!IsDevice(uDeviceID)) {
         return MMSYSERR_BADDEVICEID;
     }
@@ -242,6 +249,7 @@ MMRESULT waveOutGetVolume(UINT uDeviceID, DWORD* lpdwVolume) {
 }
 
 MMRESULT waveOutSetVolume(UINT uDeviceID, DWORD dwVolume) {
+    backend::CatchUpAudioToClock();
     if (!IsDevice(uDeviceID)) {
         return MMSYSERR_BADDEVICEID;
     }

@@ -2,6 +2,7 @@
 // its own beside the driver's voice, so that a beep never disturbs a tune.
 #include <mutex>
 
+#include "platform/backend/audio.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_internal.h"
@@ -51,5 +52,6 @@ void PlayBeepTone() {
         AddWaveVoice(voice);
         return voice;
     }();
+    backend::CatchUpAudioToClock();
     beep->Restart();
 }

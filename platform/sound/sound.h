@@ -3,7 +3,7 @@
 // output. Notes queue from OpenSound on and play once StartSound is called;
 // notes queued later, while started, follow at once.
 //
-// A note value n from 1 to 127 sounds at 440 x 2^((n + pitch - 69) / 12) Hz,
+// A note value n from 1 to 132 sounds at 440 x 2^((n + pitch - 69) / 12) Hz,
 // so 60 is middle C and each step a semitone; 0 is a rest. A note of length
 // L (1 whole, 2 half, 4 quarter, ... up to 256) lasts 4 / L beats at the
 // tempo (beats a minute), and each dot adds half of the time before it. The

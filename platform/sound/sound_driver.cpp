@@ -1,9 +1,11 @@
 // platform/sound/sound_driver.cpp: the SOUND driver's voice, a queue of
-// notes synthesised into wave output.
+// notes synthesised into wave output. Each call first lets the device play
+// the time that has passed, so that a change is heard from now on and a
+// count is of now.
 #include <deque>
-#include <memory>
 #include <mutex>
 
+#include "platform/backend/audio.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_internal.h"
@@ -11,7 +13,8 @@
 namespace sound {
 namespace {
 
-constexpr int kMaxNoteValue = 127;
+// The highest note a tune can name: B sharp in octave 9 (9 x 12 + 13 + 11).
+constexpr int kMaxNoteValue = 132;
 constexpr int kMaxLength = 256;
 constexpr int kMaxDots = 4;
 constexpr int32_t kAmplitudePerVolume = 32;  // volume 255 is a quarter of full scale
@@ -83,9 +86,10 @@ private:
     SquareWave wave_;
 };
 
-// Made by OpenSound, gone after CloseSound.
-std::unique_ptr<NoteVoice>& OpenVoice() {
-    static std::unique_ptr<NoteVoice> voice;
+// Made by OpenSound, gone after CloseSound. Not a static object: one left
+// open at exit must stay whole while the mixer may still pull it.
+NoteVoice*& OpenVoice() {
+    static NoteVoice* voice = nullptr;
     return voice;
 }
 
@@ -104,22 +108,24 @@ int OpenSound() {
     if (OpenVoice() != nullptr) {
         return S_SERDVNA;
     }
-    OpenVoice() = std::make_unique<NoteVoice>();
-    AddWaveVoice(OpenVoice().get());
+    OpenVoice() = new NoteVoice;
+    AddWaveVoice(OpenVoice());
     return kVoiceCount;
 }
 
 void CloseSound() {
     std::lock_guard<std::mutex> hold(DriverLock());
     if (OpenVoice() != nullptr) {
-        RemoveWaveVoice(OpenVoice().get());
-        OpenVoice().reset();
+        RemoveWaveVoice(OpenVoice());
+        delete OpenVoice();
+        OpenVoice() = nullptr;
     }
 }
 
 int SetVoiceAccent(int nVoice, int nTempo, int nVolume, int nMode, int nPitch) {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    NoteVoice* voice = OpenVoice().get();
+    NoteVoice* voice = OpenVoice();
     if (voice == nullptr || nVoice != 1) {
         return S_SERDVNA;
     }
@@ -141,8 +147,9 @@ int SetVoiceAccent(int nVoice, int nTempo, int nVolume, int nMode, int nPitch) {
 }
 
 int SetVoiceNote(int nVoice, int nValue, int nLength, int nCdots) {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    NoteVoice* voice = OpenVoice().get();
+    NoteVoice* voice = OpenVoice();
     if (voice == nullptr || nVoice != 1) {
         return S_SERDVNA;
     }
@@ -164,8 +171,9 @@ int SetVoiceNote(int nVoice, int nValue, int nLength, int nCdots) {
 }
 
 int CountVoiceNotes(int nVoice) {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    NoteVoice* voice = OpenVoice().get();
+    NoteVoice* voice = OpenVoice();
     if (voice == nullptr || nVoice != 1) {
         return 0;
     }
@@ -174,8 +182,9 @@ int CountVoiceNotes(int nVoice) {
 }
 
 int StartSound() {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    if (NoteVoice* voice = OpenVoice().get()) {
+    if (NoteVoice* voice = OpenVoice()) {
         std::lock_guard<std::mutex> holdVoice(voice->lock);
         voice->isStarted = true;
     }
@@ -183,8 +192,9 @@ int StartSound() {
 }
 
 int StopSound() {
+    backend::CatchUpAudioToClock();
     std::lock_guard<std::mutex> hold(DriverLock());
-    if (NoteVoice* voice = OpenVoice().get()) {
+    if (NoteVoice* voice = OpenVoice()) {
         std::lock_guard<std::mutex> holdVoice(voice->lock);
         voice->isStarted = false;
         voice->queue.clear();

@@ -56,7 +56,6 @@ void DrawSizingFrame(HDC dc, const RECT& bounds, const FrameLayout& layout, bool
     Fill(dc, bounds.left + 1, inner.bottom, bounds.right - 1, bounds.bottom - 1, border);
     Fill(dc, bounds.left + 1, inner.top, inner.left, inner.bottom, border);
     Fill(dc, inner.right, inner.top, bounds.right - 1, inner.bottom, border);
-    InflateRect(&inner, 1, 1);
     Frame(dc, inner, COLOR_WINDOWFRAME);
     // The notches: short lines across the border where a corner's reach ends.
     int reach = GetSystemMetrics(SM_CYCAPTION) + layout.frameY - 1;

@@ -10,8 +10,6 @@
 #include "platform/user/window_messages.h"
 #include "platform/user/virtual_keys.h"
 #include "platform/user/rectangles.h"
-#include "platform/user/cursors.h"
-#include "platform/user/menus.h"
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND window, UINT message, UINT id, DWORD timeMs);
@@ -452,3 +450,11 @@ void GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 
 // Beeps. MB_ICON* values select the sound; -1 is the speaker's plain beep.
 void MessageBeep(UINT type);
+
+// The areas of USER, and GDI's rectangle painting that USER offers too
+// (FillRect, FrameRect, InvertRect, DrawFocusRect).
+#include "platform/gdi/gdi.h"
+#include "platform/user/accelerators.h"
+#include "platform/user/cursors.h"
+#include "platform/user/menus.h"
+#include "platform/user/clipboard.h"

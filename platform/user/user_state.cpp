@@ -14,6 +14,7 @@ void ForgetCursors();
 void ForgetTypedText();
 void ForgetSystemBrushes();
 void ForgetOpenDCs();
+void ForgetClipboard();
 
 void ResetUserState() {
     ForgetOpenDCs();
@@ -27,6 +28,7 @@ void ResetUserState() {
     ForgetMenus();
     ForgetTypedText();
     ForgetSystemBrushes();
+    ForgetClipboard();
 }
 
 }  // namespace user

@@ -9,6 +9,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -29,7 +30,14 @@ WindowTable& Table() {
     return table;
 }
 
+// The desktop shows COLOR_BACKGROUND wherever no window is.
 LRESULT DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        RECT rect;
+        GetClientRect(window, &rect);
+        FillWithSystemColor(reinterpret_cast<HDC>(wParam), rect, COLOR_BACKGROUND);
+        return 1;
+    }
     return DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -81,7 +89,6 @@ Window& DesktopRecord() {
     WNDCLASS info{};
     info.style = CS_DBLCLKS;
     info.lpfnWndProc = DesktopProc;
-    info.hbrBackground = HandleFromIndex<HBRUSH>(1 + 1);  // COLOR_BACKGROUND + 1
     info.lpszClassName = "#32769";
     RegisterSystemClass(info);
     auto desktop = std::make_unique<Window>();
@@ -92,7 +99,11 @@ Window& DesktopRecord() {
     desktop->windowRect = {0, 0, screen.width, screen.height};
     desktop->clientRect = desktop->windowRect;
     table.desktop = AllocateWindowHandle(std::move(desktop));
-    return *FindWindowRecord(table.desktop);
+    Window& record = *FindWindowRecord(table.desktop);
+    HRGN everything = CreateRectRgn(0, 0, screen.width, screen.height);
+    InvalidateScreenRegion(everything, record);
+    DeleteObject(everything);
+    return record;
 }
 
 void ForgetAllWindows() {

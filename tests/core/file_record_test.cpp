@@ -141,7 +141,7 @@ TEST_F(FileRecords, WriteZerosHalvesItsBufferWhenMemoryIsShort) {
     ASSERT_EQ(FileRecordOpen(record_, kFileRecordReadWrite), kNoError);
     LimitPlatformHeapTo(100000);
     EXPECT_EQ(FileRecordWriteZeros(record_, 300000, 0), kNoError);
-    SetPlatformHeapLimit(0);
+    unsetenv("QRV_GLOBAL_LIMIT");
     FileRecordClose(record_);
     EXPECT_EQ(ReadLinuxFile("STACK.STA"), std::string(300000, '\0'));
 }

@@ -10,11 +10,11 @@
 
 namespace {
 
-using HandleText_ = FreshMemory;
+using TextHandles = FreshMemory;
 
 } // namespace
 
-TEST_F(HandleText_, InsertsDeletesAndReplacesInPlace)
+TEST_F(TextHandles, InsertsDeletesAndReplacesInPlace)
 {
     Handle text = TextHandle("hello world");
     InsertIntoHandle(text, 5, 1, ",");
@@ -43,7 +43,7 @@ TEST_F(HandleText_, InsertsDeletesAndReplacesInPlace)
     }
 }
 
-TEST_F(HandleText_, CopiesQuotesAndZeroEnds)
+TEST_F(TextHandles, CopiesQuotesAndZeroEnds)
 {
     Handle source = TextHandle("abc");
     Handle destination = TextHandle("a longer text");
@@ -61,7 +61,7 @@ TEST_F(HandleText_, CopiesQuotesAndZeroEnds)
     EXPECT_EQ(HandleText(c)[0], '\0');
 }
 
-TEST_F(HandleText_, HandleToPascalTakesAtMost255Bytes)
+TEST_F(TextHandles, HandleToPascalTakesAtMost255Bytes)
 {
     TestPascal out;
     HandleToPascal(TextHandle(std::string(300, 'q')), out);
@@ -72,7 +72,7 @@ TEST_F(HandleText_, HandleToPascalTakesAtMost255Bytes)
     EXPECT_EQ(out[0], 0);
 }
 
-TEST_F(HandleText_, AnEditThatCannotGrowChangesNothing)
+TEST_F(TextHandles, AnEditThatCannotGrowChangesNothing)
 {
     Handle text = TextHandle(std::string(5000, 'x'));
     const uint8_t previous = SetMemoryFatalMode(0);
@@ -83,7 +83,7 @@ TEST_F(HandleText_, AnEditThatCannotGrowChangesNothing)
     EXPECT_EQ(HandleText(text), std::string(5000, 'x'));
 }
 
-TEST_F(HandleText_, NumbersIntoHandles)
+TEST_F(TextHandles, NumbersIntoHandles)
 {
     Handle text = TextHandle("old");
     IntegerToHandle(-42, text);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/memory.h"
+#include "memory_fixture.h"
 #include "tests/core/text_fixture.h"
 
 namespace {
@@ -49,10 +51,11 @@ std::vector<uint8_t> NamesResource()
 }
 
 // A Windows directory of the test's own, holding the given [Intl] lines.
-class IntlRecords : public ::testing::Test {
+class IntlRecords : public FreshMemory {
 protected:
     void SetUp() override
     {
+        FreshMemory::SetUp();
         folder_ = std::string(QRV_BINARY_DIR) + "/tests/intl_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder_);
@@ -63,6 +66,7 @@ protected:
     {
         unsetenv("QRV_WINDIR");
         std::filesystem::remove_all(folder_);
+        FreshMemory::TearDown();
     }
     void WriteIntl(const std::string& lines)
     {
@@ -157,6 +161,36 @@ TEST_F(IntlRecords, TheLongDateFormGivesOrderDigitsAndSeparators)
         EXPECT_EQ(names_.longDateOrder, row.order);
         EXPECT_EQ(names_.dayLeadingZero, row.twoDigitDay);
     }
+}
+
+// The only test that builds the kept records: they live for the process.
+TEST_F(IntlRecords, TheKeptRecordsComeFromTheProgramsResources)
+{
+    WriteIntl("iCountry=81\r\n");
+    Handle format = IntlSettingsRecord(kIntlFormat);
+    Handle names = IntlSettingsRecord(kIntlNames);
+    ASSERT_NE(format, nullptr);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(IntlSettingsRecord(kIntlFormat), format);
+    EXPECT_EQ(IntlSettingsRecord(2), nullptr);
+    ASSERT_EQ(HandleSize(format), 32);
+    ASSERT_EQ(HandleSize(names), 332);
+    std::vector<uint8_t> expected = FormatResource();
+    expected[7] = kYearMonthDay;
+    EXPECT_EQ(std::memcmp(HandleData(format), expected.data(), 32), 0);
+    EXPECT_EQ(std::memcmp(HandleData(names), NamesResource().data(), 332), 0);
+
+    uint32_t seconds;
+    DateToSeconds(DateTimeRecord{1995, 3, 7, 13, 5, 9, 0}, &seconds);
+    TestPascal text;
+    FormatDate(seconds, kShortDate, text);
+    EXPECT_EQ(PascalText(text), "95.3.7");
+    FormatDate(seconds, kLongDate, text);
+    EXPECT_EQ(PascalText(text), "7\x93\xfa 3\x8c\x8e 1995\x94\x4e \x89\xce\x97\x6a\x93\xfa");
+    FormatDate(seconds, kAbbreviatedDate, text);
+    EXPECT_EQ(PascalText(text), "7\x93\xfa 3\x8c\x8e 1995\x94\x4e (\x89\xce)");
+    FormatTime(seconds, true, text);
+    EXPECT_EQ(PascalText(text), "13:05:09 ");
 }
 
 TEST(IntlFields, FixedWidthTextAndPascalStrings)

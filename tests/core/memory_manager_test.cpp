@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "memory_fixture.h"
+#include "platform/kernel/global_memory.h"
 
 namespace {
 
@@ -73,10 +74,15 @@ TEST_F(MemoryManager, RequestsAbove4096AreLargeBlocksTaggedByTheirOwner) {
     EXPECT_EQ(BlockHeaderOf(handle->data)->tag, kLargeHandleBlock);
     EXPECT_EQ(BlockHeaderOf(pointer)->tag, kLargePointerBlock);
     EXPECT_EQ(BlockHeaderOf(pointer)->sizeClass, kLargeSizeClass);
+    // The header keeps the platform's handle of its global block.
+    EXPECT_EQ(BlockHeaderOf(pointer)->extra, HandleIndex(GlobalHandle(BlockHeaderOf(pointer))));
+    EXPECT_EQ(GlobalSize(GlobalHandle(BlockHeaderOf(pointer))), GrossSize(4097));
     EXPECT_EQ(HandleSize(handle), 4097);
     EXPECT_EQ(PointerSize(pointer), 4097);
     const std::vector<uint8_t> zeros(4097, 0);
     EXPECT_EQ(std::memcmp(handle->data, zeros.data(), zeros.size()), 0);
+    EXPECT_EQ(FreePointer(pointer), kNoError);
+    EXPECT_EQ(FreeHandle(handle), kNoError);
 }
 
 TEST_F(MemoryManager, AZeroByteHandleIsAValidBlock) {
@@ -184,6 +190,7 @@ TEST_F(MemoryManager, PointerBlocksResizeOnlyWhereTheyLie) {
     EXPECT_EQ(ResizePointer(large, 6000), kMemNotEnough);
     EXPECT_EQ(PointerSize(large), 5000);
     EXPECT_EQ(ResizePointer(nullptr, 10), kMemBadHandle);
+    FreePointer(large);
 }
 
 TEST_F(MemoryManager, AFreedHandleAnswersBadHandleAndItsRecordIsReused) {
@@ -288,7 +295,7 @@ TEST_F(MemoryManager, AFullHeapGetsANewChunkAfterItsFirst) {
     SmallBlockChunk* first = Manager().smallHeap.first;
     ASSERT_EQ(first->next, first);
     UseUpSmallHeapRover();
-    int64_t liveBefore = PlatformHeapLiveBytes();
+    int64_t liveBefore = LiveGlobalBytes();
     void* data = AllocatePointer(400);
     ASSERT_NE(data, nullptr);
     SmallBlockChunk* added = first->next;
@@ -296,7 +303,7 @@ TEST_F(MemoryManager, AFullHeapGetsANewChunkAfterItsFirst) {
     EXPECT_EQ(added->next, first);
     EXPECT_EQ(first->current, added);
     EXPECT_TRUE(IsInChunk(data, added));
-    EXPECT_EQ(PlatformHeapLiveBytes() - liveBefore, int64_t{GrossSize(kChunkBytes)});
+    EXPECT_EQ(LiveGlobalBytes() - liveBefore, int64_t{GrossSize(kChunkBytes)});
 }
 
 TEST_F(MemoryManager, MoveBytesCopiesOverlappingRangesBothWays) {

@@ -89,6 +89,7 @@ TEST_F(PurgeCallbacks, TheLadderAsksAgainAfterEachRetryThatStillFails) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(gOrder, (std::vector<char>{'A', 'A'}));
     EXPECT_EQ(gCache.size(), 1u);
+    FreePointer(block);
 }
 
 TEST_F(PurgeCallbacks, TheSixthRegistrationGrowsTheEntriesByFive) {
@@ -147,8 +148,10 @@ TEST_F(PurgeCallbacks, WithTheFatalModeOffACallbacksAllocationGoesAhead) {
 TEST_F(PurgeCallbacks, AvailableMemoryFallsAsLargeBlocksAreTaken) {
     LimitPlatformHeapTo(100000);
     int32_t before = AvailableMemory();
-    ASSERT_NE(AllocatePointer(40000), nullptr);
+    void* block = AllocatePointer(40000);
+    ASSERT_NE(block, nullptr);
     EXPECT_LE(AvailableMemory(), before - 40000);
+    FreePointer(block);
 }
 
 using PurgeCallbacksDeathTest = PurgeCallbacks;

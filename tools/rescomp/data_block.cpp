@@ -45,10 +45,10 @@ static void HexInto(SourceReader& reader, ByteWriter& out)
     while (reader.PeekIs(TokenKind::String)) {
         Token token = reader.Next();
         int pending = -1;
-        for (const StringPiece& piece : token.pieces) {
-            if (piece.isRaw)
+        for (const StringSegment& segment : token.segments) {
+            if (segment.isRaw)
                 reader.Fail(token, "hex strings hold only hexadecimal digits and blanks");
-            for (char c : piece.bytes) {
+            for (char c : segment.bytes) {
                 if (c == ' ' || c == '\t')
                     continue;
                 if (!std::isxdigit(static_cast<unsigned char>(c)))

@@ -80,6 +80,9 @@ std::string GenerateModuleSource(const std::vector<ModuleEntry>& entries, const 
         out += "};\n\n";
     }
     out += "}  // namespace\n\n";
+    // Every module defines this same name: a section of its own keeps the
+    // address sanitizer from taking the copies for one variable defined twice.
+    out += "__attribute__((section(\"qrv_resources\")))\n";
     out += "const QrvResourceDirectory qrvModuleResources = {kQrvResourceDirectoryVersion, " +
            std::to_string(entries.size()) + ", " + (entries.empty() ? "nullptr" : "kEntries") + "};\n";
     return out;

@@ -115,9 +115,9 @@ Token SourceLexer::ReadString()
     size_t start = at_;
     ++at_;
     auto add = [&](bool isRaw, char c) {
-        if (token.pieces.empty() || token.pieces.back().isRaw != isRaw)
-            token.pieces.push_back({isRaw, {}});
-        token.pieces.back().bytes.push_back(c);
+        if (token.segments.empty() || token.segments.back().isRaw != isRaw)
+            token.segments.push_back({isRaw, {}});
+        token.segments.back().bytes.push_back(c);
     };
     for (;;) {
         if (at_ >= content_.size() || content_[at_] == '\n')

@@ -13,8 +13,8 @@
 
 enum class TokenKind { End, Word, Integer, String, OpenBrace, CloseBrace, Bar };
 
-// A piece of a string token: UTF-8 text, or raw bytes from \x escapes.
-struct StringPiece {
+// A segment of a string token: UTF-8 text, or raw bytes from \x escapes.
+struct StringSegment {
     bool isRaw;
     std::string bytes;
 };
@@ -23,7 +23,7 @@ struct Token {
     TokenKind kind = TokenKind::End;
     std::string text;                 // the word, or the token as written
     int64_t value = 0;                // integers
-    std::vector<StringPiece> pieces;  // strings
+    std::vector<StringSegment> segments;  // strings
     int line = 0;
 };
 

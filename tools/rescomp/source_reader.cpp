@@ -88,13 +88,13 @@ int64_t SourceReader::Integer(int64_t minimum, int64_t maximum, const char* what
 std::string SourceReader::ShiftJisOf(const Token& token) const
 {
     std::string result;
-    for (const StringPiece& piece : token.pieces) {
-        if (piece.isRaw) {
-            result += piece.bytes;
+    for (const StringSegment& segment : token.segments) {
+        if (segment.isRaw) {
+            result += segment.bytes;
             continue;
         }
         std::string converted;
-        if (!Utf8ToShiftJis(piece.bytes, &converted))
+        if (!Utf8ToShiftJis(segment.bytes, &converted))
             Fail(token, "text " + token.text + " is not UTF-8 or has a character that Shift-JIS lacks");
         result += converted;
     }
@@ -124,10 +124,10 @@ std::string SourceReader::PlainText(const char* what)
 {
     Token token = Expect(TokenKind::String, what);
     std::string text;
-    for (const StringPiece& piece : token.pieces) {
-        if (piece.isRaw)
+    for (const StringSegment& segment : token.segments) {
+        if (segment.isRaw)
             Fail(token, std::string(what) + " cannot hold \\x or \\0 escapes");
-        text += piece.bytes;
+        text += segment.bytes;
     }
     return text;
 }

@@ -1,8 +1,8 @@
 // platform/backend/headless/headless_audio.cpp: the audio device without a
 // sound card. Its own thread is the audio thread: at real pace it renders
 // every 10 ms what the time since the last render holds; on the virtual
-// clock it renders only when the clock moves or a test asks, and returns
-// when done. What it renders can go to a WAVE file (QRV_AUDIO_OUT) and to
+// clock it renders only when asked to catch up with the clock or by a test,
+// and returns when done. What it renders can go to a WAVE file (QRV_AUDIO_OUT) and to
 // memory (tests). Also chooses the process's device.
 //
 // The WAVE files written:
@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "platform/backend/audio.h"
+#include "platform/kernel/clock.h"
 
 namespace backend {
 namespace {
@@ -121,7 +122,8 @@ private:
 
 class HeadlessAudioDevice final : public AudioDevice {
 public:
-    explicit HeadlessAudioDevice(bool isRealPace) : isRealPace_(isRealPace) {
+    explicit HeadlessAudioDevice(bool isRealPace)
+        : isRealPace_(isRealPace), clockSeenMs_(ClockNowMs()), clockRenderedToMs_(clockSeenMs_) {
         const char* outPath = std::getenv("QRV_AUDIO_OUT");
         if (outPath != nullptr && *outPath != '\0' && !file_.Open(outPath, kHeadlessRate)) {
             std::fprintf(stderr, "qrv: cannot write the audio output file %s\n", outPath);
@@ -168,7 +170,26 @@ public:
         });
     }
 
-    bool IsRealPace() const { return isRealPace_; }
+    // Renders the clock's time since the last catch-up.
+    void CatchUpToClock() {
+        const uint32_t now = ClockNowMs();
+        if (isRealPace_ || OnAudioThread() || clockSeenMs_.exchange(now) == now) {
+            return;
+        }
+        RunOnAudioThread([&] {
+            // The clock only moves on; a difference of 32 bits survives its wrap.
+            const uint32_t elapsedMs = now - clockRenderedToMs_;
+            if (elapsedMs == 0 || elapsedMs > 0x7FFFFFFF) {
+                return;
+            }
+            clockRenderedToMs_ = now;
+            clockMs_ += elapsedMs;
+            const uint64_t target = clockMs_ * kHeadlessRate / 1000;
+            RenderFrames(target - clockFrames_);
+            clockFrames_ = target;
+        });
+    }
+
     uint64_t FramesRendered() const { return framesRendered_.load(); }
 
     void StartCapture() {
@@ -258,10 +279,14 @@ private:
     std::condition_variable done_;
     std::deque<Request*> requests_;
     bool isQuitting_ = false;
+    std::atomic<uint32_t> clockSeenMs_;  // the latest time asked for
     // Audio thread only.
     AudioSource* source_ = nullptr;
     uint64_t toldMs_ = 0;
     uint64_t toldFrames_ = 0;
+    uint32_t clockRenderedToMs_;
+    uint64_t clockMs_ = 0;  // rendered since the device started
+    uint64_t clockFrames_ = 0;
     WaveFileWriter file_;
     std::atomic<uint64_t> framesRendered_{0};
     std::mutex captureLock_;
@@ -280,11 +305,6 @@ bool IsDisplayPresent() {
     return false;
 }
 
-bool IsVirtualClock() {
-    const char* clock = std::getenv("QRV_CLOCK");
-    return clock != nullptr && std::strcmp(clock, "virtual") == 0;
-}
-
 std::unique_ptr<AudioDevice> ChooseDevice() {
     const char* choice = std::getenv("QRV_BACKEND");
     const bool wantsSdl = choice != nullptr && *choice != '\0' ? std::strcmp(choice, "sdl") == 0
@@ -296,7 +316,7 @@ std::unique_ptr<AudioDevice> ChooseDevice() {
         std::fprintf(stderr, "qrv: no sound card could be opened; sound plays silently\n");
         return OpenHeadlessAudioDevice(true);
     }
-    return OpenHeadlessAudioDevice(!IsVirtualClock());
+    return OpenHeadlessAudioDevice(!ClockIsVirtual());
 }
 
 // Set once the device has started, so that the clock's hook does not start it.
@@ -321,10 +341,9 @@ AudioDevice& TheAudioDevice() {
     return *device;
 }
 
-void AudioClockAdvanced(uint32_t elapsedMs) {
-    HeadlessAudioDevice* device = StartedHeadlessDevice();
-    if (device != nullptr && !device->IsRealPace()) {
-        device->RenderMs(elapsedMs);
+void CatchUpAudioToClock() {
+    if (HeadlessAudioDevice* device = StartedHeadlessDevice()) {
+        device->CatchUpToClock();
     }
 }
 

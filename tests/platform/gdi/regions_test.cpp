@@ -72,3 +72,40 @@ TEST(Regions, HitTestsExcludeTheRightAndBottomEdges) {
     DeleteObject(region);
     DeleteObject(same);
 }
+
+TEST(Regions, FillFrameAndInvertPaintInLogicalUnits) {
+    UseScreen(64, 48, 8);
+    MemoryCanvas canvas(6, 5, 1);
+    SetWindowOrg(canvas.dc, 1, 0);
+    HRGN region = CreateRectRgn(2, 1, 6, 5);
+    HRGN hole = CreateRectRgn(3, 2, 5, 4);
+    CombineRgn(region, region, hole, RGN_DIFF);
+    EXPECT_TRUE(FillRgn(canvas.dc, region, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    EXPECT_EQ(Picture(canvas.dc, 6, 5), Rows({"......", ".####.", ".#..#.", ".#..#.", ".####."}));
+    EXPECT_TRUE(InvertRgn(canvas.dc, hole));
+    EXPECT_EQ(Picture(canvas.dc, 6, 5), Rows({"......", ".####.", ".####.", ".####.", ".####."}));
+    PatBlt(canvas.dc, 1, 0, 6, 5, WHITENESS);
+    HRGN block = CreateRectRgn(1, 0, 7, 5);
+    EXPECT_TRUE(FrameRgn(canvas.dc, block, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 1));
+    EXPECT_EQ(Picture(canvas.dc, 6, 5), Rows({"######", "##..##", "##..##", "##..##", "######"}));
+    DeleteObject(region);
+    DeleteObject(hole);
+    DeleteObject(block);
+}
+
+TEST(SystemColors, StartWithTheDefaultSchemeAndCanBeChanged) {
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(128, 128, 128));
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), RGB(0, 0, 128));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 0, 128));
+    EXPECT_EQ(GetSysColor(kSystemColorCount), 0u);
+    const int indexes[2] = {COLOR_WINDOW, 99};
+    const COLORREF colors[2] = {RGB(1, 2, 3), RGB(4, 5, 6)};
+    SetSysColors(2, indexes, colors);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(1, 2, 3));
+    const COLORREF white = RGB(255, 255, 255);
+    SetSysColors(1, indexes, &white);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), white);
+}

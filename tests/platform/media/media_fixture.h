@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,5 +50,62 @@ std::vector<int16_t> Channel(const std::vector<int16_t>& capture, int channel);
 std::vector<int16_t> Constant(int16_t value, size_t count);
 // 0, 1, 2, ... count - 1, plus `first`.
 std::vector<int16_t> Ramp(int16_t first, size_t count);
+
+// A fresh folder under the temporary directory, removed with the object.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+
+// Building RIFF WAVE files: a chunk (with its pad byte when odd), the 16
+// bytes of a "fmt " chunk's content, and a whole file of the given chunks.
+std::string Chunk(const char* id, const std::string& content);
+std::string FormatContent(int channels, int bits, uint32_t rate, uint16_t tag = 1);
+std::string RiffWave(const std::string& chunks);
+// 16-bit samples as little-endian bytes.
+std::string Bytes16(const std::vector<int16_t>& samples);
+// A 440 Hz sine at 44100 Hz, amplitude 10000.
+std::vector<int16_t> Tone440(size_t frames);
+
+// A named pipe that a launched program writes into. It is opened for
+// reading before the program starts; Read answers what the program wrote
+// once it has closed its end (nothing when no writer came within a long
+// limit, which only a broken launch reaches).
+class Fifo {
+public:
+    explicit Fifo(const std::string& path);
+    ~Fifo();
+    const std::string& Path() const { return path_; }
+    std::optional<std::string> Read();
+
+private:
+    std::string path_;
+    int descriptor_ = -1;
+};
+
+// Sets or removes environment variables, bringing the old values back at
+// the end of the test.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment();
+    void Set(const char* name, const std::string& value);
+    void Remove(const char* name);
+
+private:
+    void Save(const char* name);
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Writes an executable file.
+void WriteProgram(const std::string& path, const std::string& content);
 
 }  // namespace media_test

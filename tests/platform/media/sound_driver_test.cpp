@@ -152,8 +152,8 @@ TEST_F(SoundDriver, RefusesWhatIsOutOfRange) {
         {"length 257", SetVoiceNote(1, 60, 257, 0), S_SERDLN},
         {"five dots", SetVoiceNote(1, 60, 4, 5), S_SERDCC},
         {"value -1", SetVoiceNote(1, -1, 4, 0), S_SERBDNT},
-        {"value 45 with pitch 83", SetVoiceNote(1, 45, 4, 0), S_SERBDNT},
-        {"value 44 with pitch 83", SetVoiceNote(1, 44, 4, 0), 0},
+        {"value 50 with pitch 83", SetVoiceNote(1, 50, 4, 0), S_SERBDNT},
+        {"value 49 with pitch 83", SetVoiceNote(1, 49, 4, 0), 0},
         {"rest with pitch 83", SetVoiceNote(1, 0, 4, 0), 0},
     };
     for (const Row& row : rows) {

@@ -153,6 +153,7 @@ TEST_F(WaveOut, PlaysAQueueWithALoopInOrderAndReturnsEveryHeaderDone) {
     Buffer16 d(Constant(400, 10), WHDR_ENDLOOP);
     Buffer16 e(Constant(500, 40));
     backend::StartHeadlessAudioCapture();
+    const uint64_t start = backend::HeadlessAudioFramesRendered();
     for (Buffer16* buffer : {&a, &b, &c, &d, &e}) {
         Write(buffer->header);
         EXPECT_TRUE(buffer->header.dwFlags & WHDR_INQUEUE);
@@ -175,9 +176,9 @@ TEST_F(WaveOut, PlaysAQueueWithALoopInOrderAndReturnsEveryHeaderDone) {
     // The loop's headers come back only after its third pass began (frame 170).
     const std::vector<CallbackEvent> events = recorder_.Events();
     ASSERT_EQ(events.size(), 6u);
-    EXPECT_LT(events[1].framesRendered, FramesIn(2));
+    EXPECT_LT(events[1].framesRendered - start, FramesIn(2));
     for (int i = 2; i <= 4; ++i) {
-        EXPECT_GE(events[i].framesRendered, 170u);
+        EXPECT_GE(events[i].framesRendered - start, 170u);
     }
 }
 

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/kernel/dos.h"
+#include "platform/kernel/dos_path.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/resource.h"
+#include "platform/kernel/resource_directory.h"
 #include "tests/platform/resource/restest_fixture.h"
 
 namespace {
@@ -104,21 +108,43 @@ TEST(LoadLibrary, AnswersTheWindowsErrorCodes)
     EXPECT_EQ(Value(LoadLibrary(nullptr)), 2u);
 }
 
-TEST(LoadLibrary, TakesABareNameFromTheCurrentFolderOnly)
+std::string DosPathOf(const std::string& linuxPath)
+{
+    std::string dosPath;
+    EXPECT_TRUE(LinuxPathToDos(std::filesystem::canonical(linuxPath).string(), dosPath)) << linuxPath;
+    return dosPath;
+}
+
+TEST(LoadLibrary, TakesABareNameFromTheCurrentDirectoryOnly)
 {
     // "libc.so.6" is in the system's library folders; a bare name must not
     // reach them.
     EXPECT_EQ(Value(LoadLibrary("libc.so.6")), 2u);
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::string(QRV_BINARY_DIR) + "/bin/objects");
-    HINSTANCE bare = LoadLibrary("RESTEST.KBX");
-    std::filesystem::current_path(previous);
+    std::string previous;
+    ASSERT_EQ(DosGetCurrentDirectory(0, previous), 0);
+    std::string objects = DosPathOf(std::string(QRV_BINARY_DIR) + "/bin/objects");
+    ASSERT_EQ(DosChangeDirectory(objects.c_str()), 0);
+    HINSTANCE bare = LoadLibrary("restest.kbx");
+    ASSERT_EQ(DosChangeDirectory(("\\" + previous).c_str()), 0);
     ASSERT_GT(Value(bare), 32u);
     char name[300];
     int length = GetModuleFileName(bare, name, sizeof name);
-    EXPECT_EQ(std::string(name, static_cast<size_t>(length)),
-              std::filesystem::canonical(RestestPath()).string());
+    EXPECT_EQ(std::string(name, static_cast<size_t>(length)), DosPathOf(RestestPath()));
     FreeLibrary(bare);
+}
+
+TEST(LoadLibrary, TakesADosPathWithoutCaseAsTheSameFile)
+{
+    LoadedLibrary byLinuxPath(RestestPath());
+    ASSERT_TRUE(byLinuxPath.IsLoaded());
+    std::string dosPath = DosPathOf(RestestPath());
+    for (char& c : dosPath)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    LoadedLibrary byDosPath(dosPath);
+    EXPECT_EQ(byDosPath.Handle(), byLinuxPath.Handle());
+    EXPECT_EQ(GetModuleUsage(byDosPath.Handle()), 2);
+    EXPECT_EQ(Value(LoadLibrary((dosPath + "\\NOFOLDER\\LIB.KBX").c_str())), 3u);
+    EXPECT_EQ(Value(LoadLibrary("Q:\\UNMAPPED\\LIB.KBX")), 3u);
 }
 
 TEST(GetModuleHandle, FindsModulesByNameWithoutFolderExtensionOrCase)
@@ -155,10 +181,29 @@ TEST(ProgramModule, IsTheFirstModuleWithTheProgramsOwnPathAndCount)
     EXPECT_EQ(GetModuleUsage(program), 1);
     char name[512];
     int length = GetModuleFileName(program, name, sizeof name);
-    EXPECT_EQ(std::string(name, static_cast<size_t>(length)), std::filesystem::canonical("/proc/self/exe").string());
+    EXPECT_EQ(std::string(name, static_cast<size_t>(length)), DosPathOf("/proc/self/exe"));
     // Freeing the program changes nothing.
     FreeLibrary(program);
     EXPECT_EQ(GetModuleUsage(program), 1);
     LoadedLibrary library(RestestPath());
     EXPECT_LT(Value(program), Value(library.Handle()));
+}
+
+TEST(ProgramModule, ExportsItsResourceDirectoryFoundWithoutCase)
+{
+    HINSTANCE program = GetModuleHandle(nullptr);
+    EXPECT_EQ(reinterpret_cast<const void*>(GetProcAddress(program, "QRVMODULERESOURCES")),
+              static_cast<const void*>(&qrvModuleResources));
+    EXPECT_EQ(GetProcAddress(program, "NoSuchExportOfTheProgram"), nullptr);
+}
+
+TEST(LoadLibrary, LoadsALibraryWithoutResourcesThatThenFindsNone)
+{
+    // The platform library itself carries no resource directory.
+    LoadedLibrary library(std::string(QRV_BINARY_DIR) + "/bin/libqrvplatform.so");
+    ASSERT_TRUE(library.IsLoaded());
+    EXPECT_EQ(FindResource(library.Handle(), MAKEINTRESOURCE(1), RT_STRING), nullptr);
+    char buffer[16] = "x";
+    EXPECT_EQ(LoadString(library.Handle(), 1, buffer, sizeof buffer), 0);
+    EXPECT_EQ(GetProcAddress(library.Handle(), QRV_MODULE_RESOURCES_SYMBOL), nullptr);
 }

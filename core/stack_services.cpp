@@ -1,0 +1,51 @@
+// core/stack_services.cpp: the document model's routines as the core calls them.
+#include "core/stack_services.h"
+
+#include "core/object.h"
+
+namespace {
+
+bool MatchesIdentity(const ObjectRef& ref, ObjectHandle object) {
+    if (!IsLiveObject(object)) return false;
+    const RootHeader* header = HeaderOf(object);
+    return header->kind == ref.kind && header->subKind == ref.subKind && header->stackNumber == ref.stackNumber &&
+           header->id == ref.id && header->objectNumber == ref.objectNumber;
+}
+
+// With no stack open the only part a reference can reach is its cached object.
+ObjectHandle CachedObjectOnly(ObjectRef& ref) {
+    if (ref.kind == kPartKindNone) return nullptr;
+    return MatchesIdentity(ref, ref.cachedObject) ? ref.cachedObject : nullptr;
+}
+
+ObjectHandle NoParent(ObjectHandle) { return nullptr; }
+bool NotReadOnly(ObjectHandle) { return false; }
+int32_t NoCards(ObjectHandle) { return 0; }
+const uint8_t* NoCurrentStack() { return nullptr; }
+
+StackServices gStack{CachedObjectOnly, NoParent, NotReadOnly, NoCards, NoCurrentStack};
+
+}  // namespace
+
+void InstallStackServices(const StackServices& services) {
+    if (services.resolveObjectRef != nullptr) gStack.resolveObjectRef = services.resolveObjectRef;
+    if (services.getParentPart != nullptr) gStack.getParentPart = services.getParentPart;
+    if (services.isStackReadOnly != nullptr) gStack.isStackReadOnly = services.isStackReadOnly;
+    if (services.backgroundCardCount != nullptr) gStack.backgroundCardCount = services.backgroundCardCount;
+    if (services.currentStackPatterns != nullptr) gStack.currentStackPatterns = services.currentStackPatterns;
+}
+
+void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
+    if (!IsLiveObject(object)) {
+        ref = ObjectRef{kPartKindNone, 0, 0, 0, 0, nullptr};
+        return;
+    }
+    const RootHeader* header = HeaderOf(object);
+    ref = ObjectRef{header->kind, header->subKind, header->stackNumber, header->id, header->objectNumber, object};
+}
+
+ObjectHandle ResolveObjectRef(ObjectRef& ref) { return gStack.resolveObjectRef(ref); }
+ObjectHandle GetParentPart(ObjectHandle part) { return gStack.getParentPart(part); }
+bool IsStackReadOnly(ObjectHandle stack) { return gStack.isStackReadOnly(stack); }
+int32_t BackgroundCardCount(ObjectHandle background) { return gStack.backgroundCardCount(background); }
+const uint8_t* CurrentStackPatterns() { return gStack.currentStackPatterns(); }
