@@ -458,3 +458,6 @@ void MessageBeep(UINT type);
 #include "platform/user/cursors.h"
 #include "platform/user/menus.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/draw_text.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialogs.h"
