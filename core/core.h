@@ -1,16 +1,20 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
-// user levels and the highlight owner, the host interface table, and the
-// error codes and selectors of the whole system. Other subsystems include
+// user levels and the highlight owner, the host interface table, the
+// resource manager, the file layer and the DOS path helpers, and the error
+// codes and selectors of the whole system. Other subsystems include
 // this header and nothing else of core/.
 #pragma once
 #include "core/coords.h"
 #include "core/error_codes.h"
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/highlight_owner.h"
 #include "core/host_interface.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/paths.h"
+#include "core/resources.h"
 #include "core/script_services.h"
 #include "core/selectors.h"
 #include "core/shell_services.h"

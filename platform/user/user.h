@@ -10,6 +10,7 @@
 #include "platform/user/window_messages.h"
 #include "platform/user/virtual_keys.h"
 #include "platform/user/rectangles.h"
+#include "platform/user/oem_text.h"
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND window, UINT message, UINT id, DWORD timeMs);
