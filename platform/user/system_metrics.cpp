@@ -3,12 +3,13 @@
 // from the backend, and MessageBeep.
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/sound/sound.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
 namespace {
 
-// Every MessageBeep so far; the beep sounds once wave output is there.
+// Every MessageBeep so far.
 int beepCount = 0;
 
 }  // namespace
@@ -91,7 +92,6 @@ int GetSystemMetrics(int index) {
 }
 
 void MessageBeep(UINT) {
-    // FIXME: sound the beep through wave output once MMSYSTEM's is there;
-    // until then the call is only counted.
     ++user::beepCount;
+    PlayBeepTone();
 }
