@@ -5,6 +5,7 @@
 
 #include "core/charset.h"
 #include "core/memory.h"
+#include "platform/user/oem_text.h"
 
 namespace {
 
@@ -98,4 +99,16 @@ bool IsPrintingCard()
 void SetPrintingCard(bool isPrinting)
 {
     printingCard = isPrinting;
+}
+
+void PathToOem(const char* path, char* destination)
+{
+    DocumentToWindowsCString(path, destination);
+    AnsiToOem(destination, destination);
+}
+
+void PathFromOem(const char* path, char* destination)
+{
+    OemToAnsi(path, destination);
+    WindowsToDocumentCString(destination, destination);
 }

@@ -26,6 +26,10 @@ void WindowsToDocumentChars(const uint8_t* source, uint8_t* destination, int32_t
 void DocumentToWindowsCString(const char* source, char* destination);
 void WindowsToDocumentCString(const char* source, char* destination);
 void DocumentToWindowsHandle(Handle text);
+// Paths for DOS: the Windows translation, then the OEM character set, and
+// back. Destination may be path.
+void PathToOem(const char* path, char* destination);
+void PathFromOem(const char* path, char* destination);
 void WindowsToDocumentHandle(Handle text);
 
 // Line ends. To the document form every LF after a CR and every Ctrl+Z after

@@ -26,18 +26,14 @@
 #include <cstdint>
 
 #include "core/error_codes.h"
+#include "core/resources.h"
 
 struct HandleRecord;
 using Handle = HandleRecord*;
 
-// A scrap type is the number whose four bytes in memory are its characters.
-constexpr uint32_t ScrapType(const char (&text)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
-}
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "ScrapType builds codes in memory order");
+// A scrap type is the number whose four bytes in memory are its characters,
+// the same code as a resource type's.
+constexpr uint32_t ScrapType(const char (&text)[5]) { return ResourceType(text); }
 
 // The standard types.
 constexpr uint32_t kTextScrap = ScrapType("TEXT");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/charset.h"
 #include "core/files_internal.h"
 #include "core/sjis_text.h"
 #include "platform/kernel/dos.h"
@@ -43,7 +44,7 @@ ErrorCode DriveDirectory(int drive, char* out) {
     std::string below;
     if (int error = DosGetCurrentDirectory(drive, below)) return MapDosError(error);
     CopyCut(out, FullDirectory(drive, below));
-    PathFromPlatformChars(out);
+    PathFromOem(out, out);
     return kNoError;
 }
 
@@ -72,7 +73,7 @@ ErrorCode ChangeDirectory(const char* path, int16_t drive) {
     if (length > 3 && EndsWithSeparator(reinterpret_cast<const uint8_t*>(platformPath), length)) {
         platformPath[length - 1] = '\0';
     }
-    PathToPlatformChars(platformPath);
+    PathToOem(platformPath, platformPath);
     return DosChangeDirectory(platformPath) == 0 ? kNoError : kDirectoryNotEntered;
 }
 

@@ -148,6 +148,10 @@ void SetDosExtension(char* path, const char* extension, int32_t bufferSize) {
     int32_t length = static_cast<int32_t>(strnlen(path, static_cast<size_t>(bufferSize - 1)));
     const uint8_t* bytes = Unsigned(path);
     int32_t cut = LastSeparatorIndex(bytes, length, true) + 1;
+    // The platform takes "/" for a separator too (a library's path may be a Linux one).
+    for (int32_t at = cut; at < length; ++at) {
+        if (bytes[at] == '/') cut = at + 1;
+    }
     for (int32_t taken = 0; cut < length && bytes[cut] != '.';) {
         int32_t width = IsDbcsLeadByte(bytes[cut]) && cut + 1 < length ? 2 : 1;
         if (taken + width > kBaseNameLimit) break;

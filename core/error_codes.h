@@ -80,6 +80,7 @@ constexpr ErrorCode kLineEndsRefused = 2;      // asked to refuse: nothing conve
 // Resource manager.
 constexpr ErrorCode kResourceNotFound = -192;
 constexpr ErrorCode kResourceFileNotOpen = -193;
+constexpr ErrorCode kLibraryLoadFailed = 1;  // LoadLibraryChecked: the platform refused it
 
 // Script errors (items of string list 99).
 constexpr ErrorCode kScriptErrorSilentCancel = 1;   // nothing shown: a user abort, a cancelled dialog

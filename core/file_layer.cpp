@@ -39,18 +39,11 @@ ErrorCode MapDosError(int dosError) {
     }
 }
 
-// FIXME: the OEM step after the Windows translation waits for an ANSI-to-OEM
-// conversion in the platform; both sets are code page 932 here, so no byte
-// of a path changes until then.
-void PathToPlatformChars(char* path) { DocumentToWindowsCString(path, path); }
-
-void PathFromPlatformChars(char* path) { WindowsToDocumentCString(path, path); }
-
 void ToPlatformPath(const uint8_t* path, PlatformPath& out) {
     std::memcpy(out.text, path + 1, path[0]);
     out.text[path[0]] = '\0';
     ShortenFileNameTo83(out.text);
-    PathToPlatformChars(out.text);
+    PathToOem(out.text, out.text);
 }
 
 ErrorCode OpenFileReadWrite(const uint8_t* path, HFILE* file) {

@@ -5,6 +5,7 @@
 
 #include "core/files_internal.h"
 #include "core/pascal_string.h"
+#include "core/resources.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/files.h"
 
@@ -83,4 +84,10 @@ ErrorCode OpenReferencedFile(const FileReference& reference, HFILE* file) {
     *file = 0;
     if (code == kFileBusy) return kReferenceFileBusy;
     return code == kFileNotFound ? kReferenceFileMissing : kReferenceAccessFailed;
+}
+
+HINSTANCE OpenReferencedLibrary(const FileReference& reference, HINSTANCE* module) {
+    PascalString path;
+    *module = ReferencedPath(reference, path) ? OpenKbxLibrary(path) : nullptr;
+    return *module;
 }

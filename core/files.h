@@ -109,6 +109,9 @@ ErrorCode FileReferenceDirectory(const FileReference& reference, uint8_t* out);
 // Sets readOnly when the file cannot be written; answers 0 then too.
 ErrorCode CheckWriteAccess(FileReference& reference);
 ErrorCode OpenReferencedFile(const FileReference& reference, HFILE* file);
+// Opens directory + name as a plug-in library and resource file; the
+// module, or null when it cannot be opened (also in module).
+HINSTANCE OpenReferencedLibrary(const FileReference& reference, HINSTANCE* module);
 
 // Current directories. Drive numbers are 1 for A. C paths hold at most
 // kPathBufferSize bytes with their zero.

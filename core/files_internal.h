@@ -14,11 +14,6 @@ struct PlatformPath {
     char text[257];
 };
 void ToPlatformPath(const uint8_t* path, PlatformPath& out);
-// The character set crossing alone, in place, for C paths on their way to
-// the platform and back.
-void PathToPlatformChars(char* path);
-void PathFromPlatformChars(char* path);
-
 // The index of the last "\" (and ":" when colonToo) of bytes[0..length),
 // stepping over double-byte characters whole; -1 when there is none.
 int32_t LastSeparatorIndex(const uint8_t* bytes, int32_t length, bool colonToo);

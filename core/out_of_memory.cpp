@@ -2,10 +2,13 @@
 // the fatal mode.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/memory_internal.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -29,17 +32,19 @@ void OutOfMemoryShutdown(int32_t) {
     HINSTANCE program = GetModuleHandle(nullptr);
     char message[kMessageBytes];
     char caption[kCaptionBytes];
-    // FIXME: the program's string table arrives with its resources; until
-    // then the message and its caption fall back to fixed English lines.
+    // A module without the program's string table (a test program) still
+    // says what happened.
     if (LoadString(program, kOutOfMemoryString, message, kMessageBytes) == 0) {
         std::snprintf(message, sizeof message, "Quorvel is out of memory.\nQuit other applications and restart Quorvel.");
     }
     if (LoadString(program, kWarningCaptionString, caption, kCaptionBytes) == 0) {
         std::snprintf(caption, sizeof caption, "Quorvel");
     }
-    // FIXME: USER's MessageBox has not landed; until it does the message goes
-    // to the standard error stream.
-    std::fprintf(stderr, "%s: %s\n", caption, message);
+    // The terminal hears it too: a player run from a shell may have no screen.
+    std::string text;
+    if (!SjisToUtf8(message, text)) text = message;
+    std::fprintf(stderr, "QRVPLAY: %s\n", text.c_str());
+    MessageBox(nullptr, message, caption, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
     if (gPlayerShutdown != nullptr) gPlayerShutdown();
     std::exit(kShutdownStatus);
 }

@@ -38,7 +38,7 @@ bool DriveHasCurrentDirectory(const char* path);
 // A one-character string in a static buffer that the next call overwrites.
 const char* CharToStaticString(char character);
 
-// The file name (after the last ":" or "\") is cut before its "." or after
+// The file name (after the last ":", "\" or "/") is cut before its "." or after
 // 8 bytes, whichever comes first, and extension (with its ".") appended,
 // in place; the path never grows past bufferSize bytes with its zero.
 void SetDosExtension(char* path, const char* extension, int32_t bufferSize);

@@ -21,5 +21,7 @@ constexpr size_t kAcceleratorEntrySize = 5;
 // an entry sends WM_COMMAND (id, MAKELPARAM(0, 1)) to the window, unless its
 // menu holds that command disabled; answers whether an entry matched.
 int TranslateAccelerator(HWND window, HACCEL table, const MSG* message);
+// A module's RT_ACCELERATOR resource, copied into a table of the caller's.
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 // The table whose block is this global memory (a program's own table).
 inline HACCEL AcceleratorsFromGlobal(HGLOBAL block) { return reinterpret_cast<HACCEL>(block); }

@@ -115,6 +115,16 @@ void NonClientButtonDown(Window& window, int hitCode, POINT screen) {
             SendTo(window, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         }
         break;
+    case HTSYSMENU:
+    case HTMENU:
+        if (top != nullptr && (top->style & WS_CHILD) == 0) {
+            SetActiveWindow(top->handle);
+        }
+        if (FindWindowRecord(handle) != nullptr) {
+            SendTo(window, WM_SYSCOMMAND, SC_MOUSEMENU + static_cast<WPARAM>(hitCode),
+                   MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        }
+        break;
     case HTVSCROLL:
     case HTHSCROLL:
         ClickScrollBar(window, hitCode, screen);
@@ -159,6 +169,12 @@ LRESULT SystemCommand(Window& window, WPARAM wParam, LPARAM lParam) {
     case SC_MOVE:
     case SC_SIZE:
         TrackMoveOrSize(window, wParam, screen);
+        break;
+    case SC_MOUSEMENU:
+        TrackMenuBarWithMouse(window, static_cast<int>(wParam & 0x000F), screen);
+        break;
+    case SC_KEYMENU:
+        TrackMenuBarWithKey(window, static_cast<int>(lParam & 0xFF));
         break;
     case SC_MINIMIZE:
         ShowWindow(window.handle, SW_MINIMIZE);

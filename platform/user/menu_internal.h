@@ -23,6 +23,7 @@ struct Menu {
     std::vector<MenuItem> items;
     bool isPopup = false;
     bool isSystemMenu = false;
+    int keyColumn = 0;  // laid out: where the text after a tab starts, 0 for none
 };
 
 struct ItemPlace {
@@ -38,5 +39,12 @@ bool LocateItem(HMENU menu, UINT item, UINT flags, ItemPlace& place);
 // The menu bars that show this menu lay themselves out again.
 void MenuChanged(HMENU menu);
 HMENU SystemMenuCopy();
+
+// Layout and drawing. Bar items get rectangles in window coordinates,
+// pop-up items in the pop-up's client coordinates.
+void LayOutMenuBar(Window& window);
+void DrawMenuBarItems(Window& window, HDC windowDC, const RECT& windowRect);
+SIZE LayOutPopupMenu(Menu& menu);  // the pop-up window's size
+void DrawPopupMenu(Menu& menu, HDC dc, const RECT& client);
 
 }  // namespace user

@@ -51,6 +51,8 @@ constexpr UINT TPM_RIGHTALIGN = 0x0008;
 // Little-endian. A template that runs past its end loads nothing.
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
+// From a module's RT_MENU resource.
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU LoadMenuIndirect(const void* menuTemplate);
 // As LoadMenuIndirect, with the template's size known: nothing past it is read.
 HMENU LoadMenuFromBytes(const void* menuTemplate, size_t size);

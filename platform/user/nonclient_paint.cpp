@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/menu_internal.h"
 
 namespace user {
 namespace {
@@ -117,15 +117,22 @@ void DrawCaption(HDC dc, Window& window, const RECT& windowRect) {
         RECT face{minBox.left + 1, minBox.top, minBox.right, minBox.bottom};
         DrawArrowBox(dc, face, window.pressedCaptionBox == HTMINBUTTON, 1);
     }
-    // FIXME: the title is drawn once GDI has text output; until then the
-    // caption is its colour alone.
-}
-
-void DrawMenuBarArea(HDC dc, Window& window, const RECT& windowRect) {
-    RECT bar = Local(MenuBarRect(window), windowRect);
-    Fill(dc, bar.left, bar.top, bar.right, bar.bottom - 1, COLOR_MENU);
-    Fill(dc, bar.left, bar.bottom - 1, bar.right, bar.bottom, COLOR_WINDOWFRAME);
-    // FIXME: the items are drawn once GDI has text output.
+    if (window.text.empty()) {
+        return;
+    }
+    RECT textArea{IsRectEmpty(&systemBox) ? caption.left : systemBox.right, caption.top,
+                  !IsRectEmpty(&minBox)   ? minBox.left
+                  : !IsRectEmpty(&maxBox) ? maxBox.left
+                                          : caption.right,
+                  caption.bottom - 1};
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColor = SetTextColor(dc, GetSysColor(isActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(dc, window.text.c_str(), static_cast<int>(window.text.size()), &textArea,
+             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
 }
 
 }  // namespace
@@ -235,7 +242,7 @@ void PaintNonClient(Window& window) {
     if (window.showState != ShowState::Minimized) {
         DrawCaption(dc, window, windowRect);
         if (hasMenu) {
-            DrawMenuBarArea(dc, window, windowRect);
+            DrawMenuBarItems(window, dc, windowRect);
         }
         DrawScrollBars(window, dc);
     }

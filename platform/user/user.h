@@ -10,6 +10,7 @@
 #include "platform/user/window_messages.h"
 #include "platform/user/virtual_keys.h"
 #include "platform/user/rectangles.h"
+#include "platform/user/oem_text.h"
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND window, UINT message, UINT id, DWORD timeMs);
@@ -458,3 +459,6 @@ void MessageBeep(UINT type);
 #include "platform/user/cursors.h"
 #include "platform/user/menus.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/draw_text.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialogs.h"

@@ -56,7 +56,8 @@ struct Window {
     ScrollState verticalScroll;
     ScrollState horizontalScroll;
     HMENU systemMenu = nullptr;
-    bool menuLayoutIsStale = true;  // the menu bar's items must be measured again
+    bool menuLayoutIsStale = true;
+    HFONT font = nullptr;  // a control's WM_SETFONT font  // the menu bar's items must be measured again
     HWND lastActivePopup = nullptr;
     bool isActiveCaption = false;   // WM_NCACTIVATE's last state
     int pressedCaptionBox = HTNOWHERE;  // a minimise or maximise box held down
@@ -171,6 +172,12 @@ RECT ChangeShowState(Window& window, ShowState state);
 // The limits a window starts WM_GETMINMAXINFO with.
 MINMAXINFO DefaultMinMaxInfo(const Window& window);
 
+// Text with "&" mnemonics, drawn at (x, y) with the DC's colours; its
+// width; its mnemonic character (upper-cased ASCII), 0 for none.
+void DrawMnemonicText(HDC dc, int x, int y, const std::string& text);
+int MnemonicTextWidth(HDC dc, const std::string& text);
+char MnemonicOf(const std::string& text);
+
 // The frame: drawing it, and the user's dragging of it.
 void PaintNonClient(Window& window);
 // Follows the mouse over a caption box; true when released on it.
@@ -178,6 +185,11 @@ bool TrackCaptionButton(Window& window, int hitCode);
 // SC_MOVE and SC_SIZE: moves or sizes the window's outline with the mouse
 // (or the arrow keys), then places the window.
 void TrackMoveOrSize(Window& window, WPARAM command, POINT screenStart);
+// The menu modes: entered by a press on the bar (hitCode HTMENU) or the
+// system-menu box (HTSYSMENU), or by Alt / F10 (character 0) and
+// Alt+character.
+void TrackMenuBarWithMouse(Window& window, int hitCode, POINT screen);
+void TrackMenuBarWithKey(Window& window, int character);
 // A solid brush of a system colour, kept by USER.
 HBRUSH SystemColorBrush(int colorIndex);
 

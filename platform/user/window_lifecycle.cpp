@@ -13,7 +13,7 @@
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/user/menus.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/controls_internal.h"
 
 namespace user {
 namespace {
@@ -83,6 +83,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                     LPVOID param) {
     Window& desktop = user::DesktopRecord();
+    user::RegisterControlClasses();
     user::WindowClass* windowClass = user::FindClass(className, instance);
     if (windowClass == nullptr) {
         return nullptr;
@@ -105,9 +106,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         record->parent = desktop.handle;
         Window* ownerTop = user::TopLevelOf(parentRecord);
         record->owner = ownerTop == nullptr || ownerTop == &desktop ? nullptr : ownerTop->handle;
-        // FIXME: a class's menu (lpszMenuName) is loaded once modules'
-        // resources can be read; until then only a menu given here counts.
         record->menu = menuOrId;
+        if (record->menu == nullptr && (windowClass->menuId != 0 || !windowClass->menuName.empty())) {
+            record->menu = LoadMenu(windowClass->info.hInstance,
+                                    windowClass->menuId != 0 ? MAKEINTRESOURCE(windowClass->menuId)
+                                                             : windowClass->menuName.c_str());
+        }
     }
     // Overlapped windows without a place get one on the screen; others a zero.
     bool isOverlapped = (style & (WS_CHILD | WS_POPUP)) == 0;

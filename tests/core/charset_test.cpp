@@ -175,3 +175,18 @@ TEST(LocalizeResultMessage, ReplacesTheEnglishResults)
     const TestPascal other = MakePascal("Not Found");
     EXPECT_EQ(LocalizeResultMessage(other), other.data());
 }
+
+// A Japanese path keeps every byte, the 0x5C second byte of 表 among them,
+// going to DOS and back, in place or into another buffer.
+TEST(PathToOem, KeepsEveryByteOfAJapanesePathBothWays)
+{
+    const char path[] = "C:\\\x95\x5C\\\x83\x4A\x81\x5B\x83\x68.STA";
+    char oem[sizeof path] = {};
+    PathToOem(path, oem);
+    EXPECT_STREQ(oem, path);
+    char back[sizeof path] = {};
+    PathFromOem(oem, back);
+    EXPECT_STREQ(back, path);
+    PathToOem(back, back);
+    EXPECT_STREQ(back, path);
+}

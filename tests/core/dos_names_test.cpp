@@ -147,6 +147,7 @@ TEST(SetDosExtension, CutsTheNameTo8AndAppendsTheExtension) {
         {"CHART.X.Y", ".XCM", "CHART.XCM"},
         {"C:LIB", ".KBX", "C:LIB.KBX"},
         {"C:\\OLD.DIR\\LIB", ".KBX", "C:\\OLD.DIR\\LIB.KBX"},
+        {"/opt/qrv/objects/LONGLIBRARY.DLL", ".KBX", "/opt/qrv/objects/LONGLIBR.KBX"},
         // Eight bytes never end inside a double-byte character.
         {"C:\\" HYOU HYOU HYOU "AB" HYOU ".DLL", ".KBX", "C:\\" HYOU HYOU HYOU "AB.KBX"},
         {"C:\\" HYOU HYOU HYOU "A" HYOU ".DLL", ".KBX", "C:\\" HYOU HYOU HYOU "A.KBX"},

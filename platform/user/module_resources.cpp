@@ -1,0 +1,71 @@
+// platform/user/module_resources.cpp: menus, accelerator tables and dialogs
+// read from a module's resources.
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel/global_memory.h"
+#include "platform/kernel/resource.h"
+#include "platform/user/dialog_internal.h"
+
+namespace user {
+namespace {
+
+// A resource's bytes, copied out; empty when it is missing.
+std::vector<BYTE> ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type) {
+    HRSRC found = FindResource(instance, name, type);
+    if (found == nullptr) {
+        return {};
+    }
+    DWORD size = SizeofResource(instance, found);
+    HGLOBAL loaded = LoadResource(instance, found);
+    const BYTE* data = static_cast<const BYTE*>(LockResource(loaded));
+    std::vector<BYTE> bytes;
+    if (data != nullptr && size > 0) {
+        bytes.assign(data, data + size);
+    }
+    UnlockResource(loaded);
+    FreeResource(loaded);
+    return bytes;
+}
+
+}  // namespace
+}  // namespace user
+
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
+    std::vector<BYTE> bytes = user::ResourceBytes(instance, name, RT_MENU);
+    return bytes.empty() ? nullptr : LoadMenuFromBytes(bytes.data(), bytes.size());
+}
+
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
+    std::vector<BYTE> bytes = user::ResourceBytes(instance, name, RT_ACCELERATOR);
+    if (bytes.empty()) {
+        return nullptr;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes.size()));
+    void* data = GlobalLock(block);
+    if (data == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(data, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return AcceleratorsFromGlobal(block);
+}
+
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+    std::vector<BYTE> bytes = user::ResourceBytes(instance, name, RT_DIALOG);
+    return bytes.empty() ? nullptr : CreateDialogIndirectParam(instance, bytes.data(), bytes.size(), owner, proc, param);
+}
+
+HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
+    return CreateDialogParam(instance, name, owner, proc, 0);
+}
+
+int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+    std::vector<BYTE> bytes = user::ResourceBytes(instance, name, RT_DIALOG);
+    return bytes.empty() ? -1 : DialogBoxIndirectParam(instance, bytes.data(), bytes.size(), owner, proc, param);
+}
+
+int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
+    return DialogBoxParam(instance, name, owner, proc, 0);
+}
