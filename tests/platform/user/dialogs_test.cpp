@@ -212,6 +212,43 @@ TEST_F(Dialogs, ADoubleClickInAListNotifiesSelectionAndDoubleClick) {
     DestroyWindow(dialog);
 }
 
+TEST_F(Dialogs, TheListsScrollBarScrollsByArrowAndByDraggingTheThumb) {
+    std::vector<uint8_t> bytes = Template(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, LoggingDialogProc, 0);
+    HWND list = GetDlgItem(dialog, 15);
+    for (int i = 0; i < 20; ++i) {
+        std::string item = "item " + std::to_string(i);
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    Pump();
+    int minimum = 0;
+    int maximum = 0;
+    GetScrollRange(list, SB_VERT, &minimum, &maximum);
+    RECT client;
+    GetClientRect(list, &client);
+    int visible = client.bottom / static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(maximum, 20 - visible);
+    RECT frame;
+    GetWindowRect(list, &frame);
+    int barX = frame.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    // The down arrow: one line.
+    Press(barX, frame.bottom - 1 - arrow / 2);
+    Release(barX, frame.bottom - 1 - arrow / 2);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 1);
+    // The thumb, dragged to the bottom: the last page.
+    int thumbY = frame.top + 1 + arrow + arrow / 2 + 1;
+    Press(barX, thumbY);
+    Move(barX, frame.bottom + 100);
+    Release(barX, frame.bottom + 100);
+    Pump();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), maximum);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), maximum);
+    DestroyWindow(dialog);
+}
+
 std::vector<std::string>* drawLog = nullptr;
 
 BOOL OwnerDrawProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
