@@ -82,3 +82,31 @@ TEST_F(Cursors, TheClassCursorIsSetOverTheClientAreaAndSizingArrowsOverTheFrame)
 
 }  // namespace
 }  // namespace user_test
+
+namespace user_test {
+namespace {
+
+class Icons : public UserTest {};
+
+TEST_F(Icons, SystemIconsDrawTheirPictureAndLeaveTheScreenWhereMasked) {
+    HICON hand = LoadIcon(nullptr, IDI_HAND);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, IDI_HAND), hand);
+    for (LPCSTR name : {IDI_APPLICATION, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK}) {
+        EXPECT_NE(LoadIcon(nullptr, name), nullptr);
+    }
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(7)), nullptr);
+    EXPECT_FALSE(DestroyIcon(hand));  // shared
+    HDC dc = GetDC(nullptr);
+    RECT area{100, 100, 140, 140};
+    FillRect(dc, &area, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_TRUE(DrawIcon(dc, 100, 100, hand));
+    EXPECT_EQ(GetPixel(dc, 116, 104), RGB(255, 0, 0));      // the disc
+    EXPECT_EQ(GetPixel(dc, 116, 116), RGB(255, 255, 255));  // the cross
+    EXPECT_EQ(GetPixel(dc, 100, 100), RGB(255, 255, 255));  // masked: the screen stays
+    EXPECT_FALSE(DrawIcon(dc, 0, 0, HandleFromIndex<HICON>(0x7777)));
+    ReleaseDC(nullptr, dc);
+}
+
+}  // namespace
+}  // namespace user_test
