@@ -7,6 +7,7 @@
 // Handles are small non-zero integers from one GDI object table (values below
 // 32,760), so a handle value identifies its object whatever its kind.
 #pragma once
+#include "platform/gdi/font/font_records.h"
 #include "platform/win_types.h"
 
 // Colour references.
@@ -400,94 +401,38 @@ UINT GetSystemPaletteUse(HDC dc);
 // Changes only PC_RESERVED entries, and the system entries they hold.
 void AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 
-// Fonts. Face names are Shift-JIS bytes; Japanese and Western Windows names
-// map to installed faces (IPA, Liberation, DejaVu). Text is Shift-JIS,
-// double-byte characters included, drawn without anti-aliasing.
-constexpr int LF_FACESIZE = 32;
-constexpr int FW_DONTCARE = 0;
-constexpr int FW_NORMAL = 400;
-constexpr int FW_BOLD = 700;
-constexpr BYTE ANSI_CHARSET = 0;
-constexpr BYTE DEFAULT_CHARSET = 1;
-constexpr BYTE SYMBOL_CHARSET = 2;
-constexpr BYTE SHIFTJIS_CHARSET = 128;
-constexpr BYTE OEM_CHARSET = 255;
-constexpr BYTE OUT_DEFAULT_PRECIS = 0;
-constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
-constexpr BYTE DEFAULT_QUALITY = 0;
-constexpr BYTE DEFAULT_PITCH = 0;
-constexpr BYTE FIXED_PITCH = 1;
-constexpr BYTE VARIABLE_PITCH = 2;
-constexpr BYTE FF_DONTCARE = 0x00;
-constexpr BYTE FF_ROMAN = 0x10;
-constexpr BYTE FF_SWISS = 0x20;
-constexpr BYTE FF_MODERN = 0x30;
-constexpr BYTE FF_SCRIPT = 0x40;
-constexpr BYTE FF_DECORATIVE = 0x50;
-// In tmPitchAndFamily the bit is set for a variable-pitch font.
-constexpr BYTE TMPF_FIXED_PITCH = 0x01;
-constexpr BYTE TMPF_VECTOR = 0x02;
-constexpr BYTE TMPF_TRUETYPE = 0x04;
-constexpr int RASTER_FONTTYPE = 1;
-constexpr int DEVICE_FONTTYPE = 2;
-constexpr int TRUETYPE_FONTTYPE = 4;
-
-struct LOGFONT {
-    int lfHeight;  // negative: character height; positive: cell height; 0: default
-    int lfWidth;
-    int lfEscapement;
-    int lfOrientation;
-    int lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    char lfFaceName[LF_FACESIZE];
-};
-
-struct TEXTMETRIC {
-    int tmHeight;
-    int tmAscent;
-    int tmDescent;
-    int tmInternalLeading;
-    int tmExternalLeading;
-    int tmAveCharWidth;
-    int tmMaxCharWidth;
-    int tmWeight;
-    BYTE tmItalic;
-    BYTE tmUnderlined;
-    BYTE tmStruckOut;
-    BYTE tmFirstChar;
-    BYTE tmLastChar;
-    BYTE tmDefaultChar;
-    BYTE tmBreakChar;
-    BYTE tmPitchAndFamily;
-    BYTE tmCharSet;
-    int tmOverhang;
-    int tmDigitizedAspectX;
-    int tmDigitizedAspectY;
-};
-
-// Called once per family; an answer of 0 stops the enumeration.
-using FONTENUMPROC = int (*)(const LOGFONT* logFont, const TEXTMETRIC* metrics, int fontType, LPARAM data);
-
+// Fonts. LOGFONT, TEXTMETRIC, ENUMLOGFONT, NEWTEXTMETRIC and the font
+// constants are those of font_records.h. Face names are Shift-JIS; Japanese
+// and Western Windows names map to installed faces (IPA, Liberation), others
+// to the nearest face of the character set and pitch. Text is Shift-JIS,
+// double-byte characters included, drawn without anti-aliasing. A font's
+// lfHeight and lfWidth are logical units of the DC it is used in.
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                  BYTE pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirect(const LOGFONT* logFont);
 HFONT SelectObject(HDC dc, HFONT font);
-// With family null, one call per family; else one for the family named.
+// Called once per family, or per style of the family named; an answer of 0
+// stops the enumeration. For every font type the records are the first
+// members of an ENUMLOGFONT and a NEWTEXTMETRIC, sizes in logical units.
+using FONTENUMPROC = int (*)(const LOGFONT* logFont, const TEXTMETRIC* metrics, int fontType, LPARAM data);
+// With family null, one call per family; else one per style of the family
+// named (four for a TrueType family), none for a name not offered. Answers
+// the callback's last answer, 1 when it was not called.
 int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
+// The realised font's metrics, in logical units.
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
-// Answers the length copied (without the zero byte).
+// The name of the face that draws the DC's font (a substitute's, not the
+// name asked for), cut to count - 1 bytes between characters; answers the
+// length copied (without the zero byte).
 int GetTextFace(HDC dc, int count, LPSTR faceName);
 
 // Text. TextOut draws at (x, y) as the alignment says, or at the current
-// position with TA_UPDATECP, which then moves on.
+// position with TA_UPDATECP, which then moves to the other end of the text
+// (left of it for TA_RIGHT; TA_CENTER leaves it). Ink is the text colour;
+// OPAQUE fills the cell (tmAscent above the baseline to tmDescent below it,
+// across the text's advance) with the background colour first. Text is
+// drawn whatever the ROP2, which applies to pens and brushes only.
 constexpr UINT TA_NOUPDATECP = 0;
 constexpr UINT TA_UPDATECP = 1;
 constexpr UINT TA_LEFT = 0;
@@ -501,12 +446,16 @@ constexpr UINT ETO_OPAQUE = 2;
 constexpr UINT ETO_CLIPPED = 4;
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
+// Logical units added to each character's advance where no dx is given.
 int SetTextCharacterExtra(HDC dc, int extra);
 int GetTextCharacterExtra(HDC dc);
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
-// dx, when given, holds the advance of each character in logical units.
+// dx, when given, holds count advances in logical units, one a byte: a
+// double-byte character moves the pen by the sum of its two. ETO_OPAQUE fills
+// rect with the background colour; ETO_CLIPPED keeps the text inside it.
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
-// Width in the low word, height in the high word, logical units.
+// Width (the advances and the character extra) in the low word, height in
+// the high word, logical units.
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
 

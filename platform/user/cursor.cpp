@@ -1,10 +1,12 @@
 // platform/user/cursor.cpp: cursor handles, the current shape and the
-// display counter. The system cursors are drawn here from pictures below,
+// display counter; the backend shows the shape as its pointer. The system cursors are drawn here from pictures below,
 // one text row a pixel row: '.' transparent, '#' black, 'o' white.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/backend/backend.h"
+#include "platform/gdi/window_dc.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -259,13 +261,21 @@ void ForgetCursors() {
     Cursors() = CursorTable{};
 }
 
-const CursorImage* CurrentPointerImage() {
+// Tells the backend what the pointer looks like now: nothing while the
+// counter is below 0 or no cursor is set.
+void ShowPointerShape() {
     CursorTable& table = Cursors();
-    if (table.displayCount < 0 || table.current == nullptr) {
-        return nullptr;
+    auto it = table.current == nullptr ? table.cursors.end() : table.cursors.find(HandleIndex(table.current));
+    if (table.displayCount < 0 || it == table.cursors.end()) {
+        GdiBackend().SetPointerImage(nullptr);
+        return;
     }
-    auto it = table.cursors.find(HandleIndex(table.current));
-    return it == table.cursors.end() ? nullptr : &it->second;
+    backend::PointerImage image;
+    image.hotX = it->second.hotX;
+    image.hotY = it->second.hotY;
+    memcpy(image.andPlane, it->second.andPlane, sizeof image.andPlane);
+    memcpy(image.xorPlane, it->second.xorPlane, sizeof image.xorPlane);
+    GdiBackend().SetPointerImage(&image);
 }
 
 }  // namespace user
@@ -303,6 +313,7 @@ BOOL DestroyCursor(HCURSOR cursor) {
     }
     if (table.current == cursor) {
         table.current = nullptr;
+        user::ShowPointerShape();
     }
     return TRUE;
 }
@@ -314,6 +325,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
         return old;
     }
     table.current = cursor;
+    if (old != cursor) {
+        user::ShowPointerShape();
+    }
     return old;
 }
 
@@ -323,7 +337,11 @@ HCURSOR GetCursor() {
 
 int ShowCursor(BOOL show) {
     user::CursorTable& table = user::Cursors();
+    int before = table.displayCount;
     table.displayCount += show ? 1 : -1;
+    if ((before < 0) != (table.displayCount < 0)) {
+        user::ShowPointerShape();
+    }
     return table.displayCount;
 }
 

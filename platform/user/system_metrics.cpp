@@ -1,6 +1,7 @@
 // platform/user/system_metrics.cpp: GetSystemMetrics with the values of
 // Windows 3.1 on a VGA display (a 3-pixel sizing border), the screen's size
-// from the backend, and MessageBeep.
+// from the backend, and MessageBeep (the SOUND driver's alert tone, whatever
+// the type asks for).
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/sound/sound.h"
@@ -9,7 +10,7 @@
 namespace user {
 namespace {
 
-// Every MessageBeep so far.
+// Every MessageBeep so far, for the tests.
 int beepCount = 0;
 
 }  // namespace

@@ -26,6 +26,11 @@ public:
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
     uint32_t ClockMs() override { return nowMs; }
+    void SetPointerImage(const backend::PointerImage* image) override {
+        hasPointer = image != nullptr;
+        if (image != nullptr) pointer = *image;
+        ++pointerChanges;
+    }
 
     backend::ScreenSurface screen;
     std::deque<backend::InputEvent> events;
@@ -34,6 +39,9 @@ public:
     int waits = 0;
     int pointerX = 0;
     int pointerY = 0;
+    bool hasPointer = false;
+    backend::PointerImage pointer;
+    int pointerChanges = 0;
 };
 
 // One logged message: the window's name, the message and its parameters.
