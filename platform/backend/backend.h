@@ -87,6 +87,11 @@ public:
     // backend with a real pointer shows the shape there (the headless
     // backend has none).
     virtual void SetPointerImage(const PointerImage* image) { (void)image; }
+
+    // The desktop's clipboard text, UTF-8: false when there is none (the
+    // headless backend has no desktop).
+    virtual bool GetDesktopClipboardText(std::string& utf8) { (void)utf8; return false; }
+    virtual void SetDesktopClipboardText(const std::string& utf8) { (void)utf8; }
 };
 
 // The backend of this process, started at first use from QRV_BACKEND

@@ -235,6 +235,9 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == nullptr) {
         return 0;
     }
+    if (message == WM_NCCREATE) {
+        Combos()[handle] = ComboState{};  // a handle used before starts afresh
+    }
     ComboState& state = Combos()[handle];
     auto selectionChanged = [&](LRESULT result) {
         Redraw(handle);

@@ -183,6 +183,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         return 0;
     }
     AdoptDialog(dialog);
+    Boxes()[dialog] = BoxState{};
     BoxState& state = Boxes()[dialog];
     state.icon = icon;
     state.iconRect = {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};

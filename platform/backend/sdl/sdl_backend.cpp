@@ -63,6 +63,8 @@ public:
     void PointerState(int& x, int& y, uint32_t& buttons) override;
     uint32_t ClockMs() override { return ClockNowMs(); }
     void SetPointerImage(const PointerImage* image) override;
+    bool GetDesktopClipboardText(std::string& utf8) override;
+    void SetDesktopClipboardText(const std::string& utf8) override;
 
 private:
     bool Translate(const SDL_Event& sdlEvent, InputEvent& event);
@@ -145,6 +147,23 @@ void SdlBackend::SetPointerImage(const PointerImage* image) {
         SDL_FreeCursor(cursor_);
     }
     cursor_ = cursor;
+}
+
+bool SdlBackend::GetDesktopClipboardText(std::string& utf8) {
+    if (!SDL_HasClipboardText()) {
+        return false;
+    }
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) {
+        return false;
+    }
+    utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+void SdlBackend::SetDesktopClipboardText(const std::string& utf8) {
+    SDL_SetClipboardText(utf8.c_str());
 }
 
 void SdlBackend::Present() {
