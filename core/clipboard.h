@@ -78,9 +78,11 @@ ErrorCode ClearClipboard();
 // The start of every copy.
 ErrorCode ResetClipboard();
 
-// Handles. PutHandleOnClipboard writes the handle's whole data, locked
-// meanwhile. GetClipboardHandle answers a new handle that the caller owns,
-// or null when there is no data of the type.
+// Handles, for the types whose data is bytes. PutHandleOnClipboard writes
+// the handle's whole data, locked meanwhile. GetClipboardHandle answers a
+// new handle that the caller owns, or null when there is no data of the
+// type (for "PICT" and "PAL " the handle stays empty: their data is the
+// clipboard's own handle).
 ErrorCode PutHandleOnClipboard(uint32_t scrapType, Handle data);
 Handle GetClipboardHandle(uint32_t scrapType);
 // True when a read without a destination answers a length above 0.

@@ -247,6 +247,7 @@ BOOL IsGDIObject(HGDIOBJ object);
 // Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen), or
 // the printer that WIN.INI [windows] "device" names (see the printer calls).
 HDC CreateCompatibleDC(HDC dc);
+// devMode, when not null, is a DEVMODE (see the printer calls).
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 BOOL DeleteDC(HDC dc);
@@ -459,10 +460,14 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR tex
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
 
-// Printers. The printer of WIN.INI prints into PNG files, one a page, 24 bits at 300
-// dots per inch on A4 paper (2480 x 3508 pixels, of which 2380 x 3408
-// printable, 50 pixels in from the top-left corner), in the folder QRV_PRINT_DIR
+// Printers. The printer of WIN.INI ([windows] device=<name>,QRVPRN,<port>:
+// its driver file is QRVPRN.DRV, beside the program) prints into PNG files,
+// one a page, 24 bits at 300 dots per inch, in the folder QRV_PRINT_DIR
 // names (default: the current folder), named <document>_<job>_p<page>.png.
+// The paper is A4 (2480 x 3508 pixels, of which 2380 x 3408 printable, 50
+// pixels in from the top-left corner) unless a device mode says otherwise:
+// the one CreateDC or CreateIC is given, else the one the driver saved for
+// the printer (see below).
 constexpr int NEWFRAME = 1;
 constexpr int ABORTDOC = 2;
 constexpr int NEXTBAND = 3;
@@ -486,6 +491,74 @@ struct BANDINFOSTRUCT { BOOL fGraphics; BOOL fText; RECT rcGraphics; };
 // (inputSize bytes); QUERYESCSUPPORT an int escape code. output: NEXTBAND
 // a RECT; BANDINFO a BANDINFOSTRUCT; GETPHYSPAGESIZE, GETPRINTINGOFFSET a POINT.
 int Escape(HDC dc, int escape, int inputSize, const void* input, void* output);
+
+// Device modes: a printer's settings as its driver hands them out and
+// CreateDC / CreateIC take them. The record is 68 bytes, copied whole, with
+// dmDriverExtra bytes of the driver's own after it; dmFields says which of
+// the settings it carries.
+constexpr int CCHDEVICENAME = 32;
+constexpr WORD DM_SPECVERSION = 0x030A;
+constexpr DWORD DM_ORIENTATION = 0x00000001;
+constexpr DWORD DM_PAPERSIZE = 0x00000002;
+constexpr DWORD DM_PAPERLENGTH = 0x00000004;
+constexpr DWORD DM_PAPERWIDTH = 0x00000008;
+constexpr DWORD DM_SCALE = 0x00000010;
+constexpr DWORD DM_COPIES = 0x00000100;
+constexpr DWORD DM_DEFAULTSOURCE = 0x00000200;
+constexpr DWORD DM_PRINTQUALITY = 0x00000400;
+constexpr DWORD DM_COLOR = 0x00000800;
+constexpr DWORD DM_DUPLEX = 0x00001000;
+constexpr DWORD DM_YRESOLUTION = 0x00002000;
+constexpr DWORD DM_TTOPTION = 0x00004000;
+constexpr int16_t DMORIENT_PORTRAIT = 1;
+constexpr int16_t DMORIENT_LANDSCAPE = 2;
+constexpr int16_t DMPAPER_LETTER = 1;
+constexpr int16_t DMPAPER_LEGAL = 5;
+constexpr int16_t DMPAPER_A4 = 9;
+constexpr int16_t DMPAPER_A5 = 11;
+constexpr int16_t DMPAPER_B5 = 13;
+struct DEVMODE {
+    char dmDeviceName[CCHDEVICENAME];  // Shift-JIS, zero-ended
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;  // bytes of the record, without the driver's extra
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    int16_t dmOrientation;
+    int16_t dmPaperSize;
+    int16_t dmPaperLength;  // tenths of a millimetre
+    int16_t dmPaperWidth;
+    int16_t dmScale;
+    int16_t dmCopies;
+    int16_t dmDefaultSource;
+    int16_t dmPrintQuality;
+    int16_t dmColor;
+    int16_t dmDuplex;
+    int16_t dmYResolution;
+    int16_t dmTTOption;
+};
+static_assert(sizeof(DEVMODE) == 68, "a DEVMODE is handed out and copied as 68 bytes");
+
+// The printer driver: the file "<driver>.DRV" of WIN.INI's device entry,
+// found by LoadLibrary; GetProcAddress finds its set-up entries.
+// ExtDeviceMode modes: 0 asks for the size of the driver's device mode;
+// otherwise DM_IN_BUFFER takes the settings input carries over the saved
+// ones, DM_IN_PROMPT offers them to the user, DM_OUT_BUFFER copies the
+// result into output and DM_OUT_DEFAULT saves it as the printer's own.
+// profile null is WIN.INI. Answers IDOK (1), IDCANCEL (2) when the user
+// cancelled, or a negative value for bad arguments.
+constexpr UINT DM_UPDATE = 1;
+constexpr UINT DM_COPY = 2;
+constexpr UINT DM_PROMPT = 4;
+constexpr UINT DM_MODIFY = 8;
+constexpr UINT DM_OUT_DEFAULT = DM_UPDATE;
+constexpr UINT DM_OUT_BUFFER = DM_COPY;
+constexpr UINT DM_IN_PROMPT = DM_PROMPT;
+constexpr UINT DM_IN_BUFFER = DM_MODIFY;
+using EXTDEVICEMODEPROC = int (*)(HWND window, HINSTANCE driver, DEVMODE* output, LPCSTR deviceName, LPCSTR port,
+                                  const DEVMODE* input, LPCSTR profile, UINT mode);
+// The older entry: offers the saved settings to the user and saves them.
+using DEVICEMODEPROC = void (*)(HWND window, HINSTANCE driver, LPCSTR deviceName, LPCSTR port);
 
 // System colours (COLOR_*), the Windows 3.1 default scheme at start.
 constexpr int COLOR_SCROLLBAR = 0;

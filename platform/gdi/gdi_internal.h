@@ -210,6 +210,9 @@ struct DcState {
 // A printer and its job; the page is the DC's surface.
 struct PrinterDevice {
     bool isInfo = false;
+    DEVMODE settings{};
+    SIZE paper{};      // the whole sheet in pixels
+    SIZE printable{};  // the page: the sheet less a margin all round
     Surface page;
     ABORTPROC abortProc = nullptr;
     bool isPrinting = false;
@@ -236,8 +239,9 @@ struct DeviceContext : GdiObject {
 };
 
 // Printers (printer.cpp).
-// Null unless driver or device names the printer of WIN.INI.
-HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, bool isInfo);
+// Null unless driver or device names the printer of WIN.INI. devMode, when
+// not null, is a DEVMODE whose settings go over the printer's saved ones.
+HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, const void* devMode, bool isInfo);
 int PrinterCaps(const DeviceContext& dc, int index);
 
 DeviceContext* LookupDC(HDC dc);

@@ -106,6 +106,7 @@ BOOL DrawText(HDC handle, int x, int y, UINT options, const RECT* rect, const ch
             shown.Intersect(box);
         }
     }
+    if (shown.IsEmpty()) return TRUE;
     if (dc->state.bkMode == OPAQUE) {
         RegionData cell(std::min(penX, penX + advance), baseline - tm.tmAscent, std::max(penX, penX + advance),
                         baseline + tm.tmDescent);

@@ -35,6 +35,11 @@ protected:
         CloseClipboard();
     }
     void TearDown() override {
+        // What a test leaves on the clipboard is freed with it.
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
         DestroyWindow(other);
         DestroyWindow(focused);
         FreshMemory::TearDown();

@@ -377,7 +377,7 @@ TEST(Text, UpdateCpDrawsAtTheCurrentPositionAndMovesItPastTheText) {
         EXPECT_EQ(GetCurrentPosition(canvas.dc), MAKELONG(static_cast<WORD>(row.movedTo), 4));
         EXPECT_EQ(BlackBox(canvas.dc, 64, 32).left, row.drawnLeft);
     }
-    // The next piece follows on.
+    // The next run of text follows on.
     SetTextAlign(canvas.dc, TA_UPDATECP);
     MoveTo(canvas.dc, 0, 0);
     TextOut(canvas.dc, 0, 0, "A", 1);
