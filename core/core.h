@@ -1,10 +1,12 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
 // user levels and the highlight owner, the host interface table, the
-// resource manager, the file layer and the DOS path helpers, and the error
-// codes and selectors of the whole system. Other subsystems include
+// resource manager, the file layer and the DOS path helpers, the clipboard,
+// sound, beeps and other programs, and the error codes and selectors of the
+// whole system. Other subsystems include
 // this header and nothing else of core/.
 #pragma once
+#include "core/clipboard.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
 #include "core/failure.h"
@@ -14,10 +16,12 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/paths.h"
+#include "core/program_services.h"
 #include "core/resources.h"
 #include "core/script_services.h"
 #include "core/selectors.h"
 #include "core/shell_services.h"
+#include "core/sound_services.h"
 #include "core/stack_services.h"
 #include "core/user_level.h"
 #include "core/view_properties.h"

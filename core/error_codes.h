@@ -83,6 +83,7 @@ constexpr ErrorCode kResourceFileNotOpen = -193;
 constexpr ErrorCode kLibraryLoadFailed = 1;  // LoadLibraryChecked: the platform refused it
 
 // Script errors (items of string list 99).
+constexpr ErrorCode kScriptErrorSilentCancel = 1;   // nothing shown: a user abort, a cancelled dialog
 constexpr ErrorCode kScriptErrorNotInteger = 9;
 constexpr ErrorCode kScriptErrorNotBoolean = 10;
 constexpr ErrorCode kScriptErrorBadModifier = 11;   // also a bad colour platform name

@@ -7,6 +7,7 @@
 
 #include "core/resources_internal.h"
 #include "platform/kernel/resource.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -17,13 +18,19 @@ constexpr int16_t kSystemIconIds = 3;
 // System icon ids the platform is asked about, 0 to 9.
 constexpr int16_t kSystemIconIdLimit = 10;
 
-// FIXME: the platform has no LoadIcon yet. Until it has, the three system
-// icons count as loadable and a module's icon as loadable when the module
-// carries its group icon resource, which is what LoadIcon would load.
-bool SystemIconLoads(int16_t id) { return id >= 0 && id < kSystemIconIds; }
+// System icons are shared: asking for one leaves nothing to release.
+bool SystemIconLoads(int16_t id) {
+    if (id < 0 || id >= kSystemIconIdLimit) return false;
+    uintptr_t name = id < kSystemIconIds ? kSystemIconNames[id] : static_cast<uintptr_t>(id);
+    return LoadIcon(nullptr, MAKEINTRESOURCE(name)) != nullptr;
+}
 
 bool ModuleIconLoads(HINSTANCE module, int16_t id) {
-    return id > 0 && FindResource(module, MAKEINTRESOURCE(static_cast<uintptr_t>(id)), RT_GROUP_ICON) != nullptr;
+    if (id <= 0) return false;
+    HICON icon = LoadIcon(module, MAKEINTRESOURCE(static_cast<uintptr_t>(id)));
+    if (icon == nullptr) return false;
+    DestroyIcon(icon);
+    return true;
 }
 
 Handle CachedIcon(const ResourceTypeSlot& slot, int16_t id) {

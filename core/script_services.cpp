@@ -8,8 +8,12 @@ namespace {
 bool NoExternalDrawing() { return false; }
 bool NoHandlerTakes(ObjectHandle, const uint8_t*, const uint8_t*) { return false; }
 bool NoCardHandlerTakes(const uint8_t*, const uint8_t*) { return false; }
+bool NoAbort() { return false; }
 
-ScriptServices gScript{NoExternalDrawing, NoHandlerTakes, NoCardHandlerTakes};
+ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
+                       .sendMessageToObject = NoHandlerTakes,
+                       .sendMessageToCard = NoCardHandlerTakes,
+                       .abortRequested = NoAbort};
 uint8_t gScriptRunning = 0;
 
 template <typename T>
@@ -47,6 +51,8 @@ void InstallScriptServices(const ScriptServices& services) {
     if (services.fontProperty.set != nullptr) gScript.fontProperty = services.fontProperty;
     if (services.textAlignProperty.set != nullptr) gScript.textAlignProperty = services.textAlignProperty;
     if (services.textStyleProperty.set != nullptr) gScript.textStyleProperty = services.textStyleProperty;
+    Keep(gScript.abortRequested, services.abortRequested);
+    Keep(gScript.addLineToGlobal, services.addLineToGlobal);
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
@@ -72,6 +78,10 @@ const ScriptPropertyAdapter& ColorPropertyAdapter() { return InstalledAdapter(gS
 const ScriptPropertyAdapter& FontPropertyAdapter() { return InstalledAdapter(gScript.fontProperty); }
 const ScriptPropertyAdapter& TextAlignPropertyAdapter() { return InstalledAdapter(gScript.textAlignProperty); }
 const ScriptPropertyAdapter& TextStylePropertyAdapter() { return InstalledAdapter(gScript.textStyleProperty); }
+bool AbortRequested() { return gScript.abortRequested(); }
+void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line) {
+    Installed(gScript.addLineToGlobal)(globalName, line);
+}
 
 bool IsScriptActive() { return gScriptRunning != 0; }
 void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }

@@ -1,7 +1,7 @@
 // core/script_services.h: what the core asks of the script engine. The engine
 // installs its routines with InstallScriptServices at start-up; until it does,
-// the core sees an engine with no scripts: no handler takes a script message
-// and no external command is drawing. The value converters, the accumulator
+// the core sees an engine with no scripts: no handler takes a script message,
+// no external command is drawing and no user abort is pending. The value converters, the accumulator
 // and the property adapters have no stand-in: only the engine calls the
 // code that uses them, after installing them.
 #pragma once
@@ -46,6 +46,12 @@ struct ScriptServices {
     ScriptPropertyAdapter fontProperty{};
     ScriptPropertyAdapter textAlignProperty{};
     ScriptPropertyAdapter textStyleProperty{};
+    // The engine's user-abort flag.
+    bool (*abortRequested)() = nullptr;
+    // Appends a line (a PascalString) to the script global of that name
+    // unless it holds an equal line already; no stand-in, as the context
+    // that keeps globals is the engine's.
+    void (*addLineToGlobal)(const uint8_t* globalName, const uint8_t* line) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -67,6 +73,8 @@ const ScriptPropertyAdapter& ColorPropertyAdapter();
 const ScriptPropertyAdapter& FontPropertyAdapter();
 const ScriptPropertyAdapter& TextAlignPropertyAdapter();
 const ScriptPropertyAdapter& TextStylePropertyAdapter();
+bool AbortRequested();
+void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);
 
 // The script-running flag: set when a handler starts running, cleared when
 // the run has ended. The engine sets it.

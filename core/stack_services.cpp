@@ -22,8 +22,9 @@ ObjectHandle NoParent(ObjectHandle) { return nullptr; }
 bool NotReadOnly(ObjectHandle) { return false; }
 int32_t NoCards(ObjectHandle) { return 0; }
 const uint8_t* NoCurrentStack() { return nullptr; }
+bool NoStackReached(const uint8_t*, int16_t, uint8_t) { return false; }
 
-StackServices gStack{CachedObjectOnly, NoParent, NotReadOnly, NoCards, NoCurrentStack};
+StackServices gStack{CachedObjectOnly, NoParent, NotReadOnly, NoCards, NoCurrentStack, NoStackReached};
 
 }  // namespace
 
@@ -33,6 +34,7 @@ void InstallStackServices(const StackServices& services) {
     if (services.isStackReadOnly != nullptr) gStack.isStackReadOnly = services.isStackReadOnly;
     if (services.backgroundCardCount != nullptr) gStack.backgroundCardCount = services.backgroundCardCount;
     if (services.currentStackPatterns != nullptr) gStack.currentStackPatterns = services.currentStackPatterns;
+    if (services.goToStackByName != nullptr) gStack.goToStackByName = services.goToStackByName;
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -49,3 +51,6 @@ ObjectHandle GetParentPart(ObjectHandle part) { return gStack.getParentPart(part
 bool IsStackReadOnly(ObjectHandle stack) { return gStack.isStackReadOnly(stack); }
 int32_t BackgroundCardCount(ObjectHandle background) { return gStack.backgroundCardCount(background); }
 const uint8_t* CurrentStackPatterns() { return gStack.currentStackPatterns(); }
+bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag) {
+    return gStack.goToStackByName(name, directory, flag);
+}

@@ -37,6 +37,10 @@ struct StackServices {
     int32_t (*backgroundCardCount)(ObjectHandle background) = nullptr;
     // The current stack's kStackPatternCount patterns, or null.
     const uint8_t* (*currentStackPatterns)() = nullptr;
+    // Goes to the stack of that name or path (a PascalString) in the
+    // numbered directory (0 the current one); flag 1 for the host's
+    // open-stack request. True when the stack was reached.
+    bool (*goToStackByName)(const uint8_t* name, int16_t directory, uint8_t flag) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -50,3 +54,4 @@ ObjectHandle GetParentPart(ObjectHandle part);
 bool IsStackReadOnly(ObjectHandle stack);
 int32_t BackgroundCardCount(ObjectHandle background);
 const uint8_t* CurrentStackPatterns();
+bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag);

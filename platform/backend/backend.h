@@ -50,6 +50,17 @@ struct InputEvent {
     std::string text;            // Text: Shift-JIS bytes typed, in order
 };
 
+// The pointer's picture: 32 x 32 pixels as an AND plane and an XOR plane,
+// rows of 4 bytes, leftmost pixel in the high bit (AND 1 XOR 0 shows the
+// screen, AND 1 XOR 1 inverts it, AND 0 gives black or, with XOR 1, white);
+// the hot spot is the pixel at the pointer's position.
+struct PointerImage {
+    int hotX = 0;
+    int hotY = 0;
+    uint8_t andPlane[128] = {};
+    uint8_t xorPlane[128] = {};
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -71,6 +82,16 @@ public:
 
     // Milliseconds since the backend started: monotonic, or virtual.
     virtual uint32_t ClockMs() = 0;
+
+    // The pointer's shape; null hides it. Screen captures never show it: a
+    // backend with a real pointer shows the shape there (the headless
+    // backend has none).
+    virtual void SetPointerImage(const PointerImage* image) { (void)image; }
+
+    // The desktop's clipboard text, UTF-8: false when there is none (the
+    // headless backend has no desktop).
+    virtual bool GetDesktopClipboardText(std::string& utf8) { (void)utf8; return false; }
+    virtual void SetDesktopClipboardText(const std::string& utf8) { (void)utf8; }
 };
 
 // The backend of this process, started at first use from QRV_BACKEND

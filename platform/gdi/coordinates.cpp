@@ -44,6 +44,19 @@ void FixIsotropic(DeviceContext& dc) {
 
 int DeviceCap(HDC handle, int index) { return GetDeviceCaps(handle, index); }
 
+// Extents change only in the two scalable modes, and never to 0.
+DWORD SetExtent(HDC handle, POINT DcState::*extent, int x, int y) {
+    DeviceContext* dc = LookupDC(handle);
+    if (!dc) return 0;
+    POINT old = dc->state.*extent;
+    int mode = dc->state.mapMode;
+    if ((mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) && x != 0 && y != 0) {
+        dc->state.*extent = POINT{x, y};
+        FixIsotropic(*dc);
+    }
+    return Pack(old);
+}
+
 }  // namespace
 
 POINT ToDevice(const DeviceContext& dc, POINT p) {
@@ -130,34 +143,14 @@ DWORD GetViewportOrg(HDC handle) {
     return dc ? Pack(dc->state.viewportOrg) : 0;
 }
 
-DWORD SetWindowExt(HDC handle, int x, int y) {
-    DeviceContext* dc = LookupDC(handle);
-    if (!dc) return 0;
-    POINT old = dc->state.windowExt;
-    int mode = dc->state.mapMode;
-    if ((mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) && x != 0 && y != 0) {
-        dc->state.windowExt = POINT{x, y};
-        FixIsotropic(*dc);
-    }
-    return Pack(old);
-}
+DWORD SetWindowExt(HDC handle, int x, int y) { return gdi::SetExtent(handle, &gdi::DcState::windowExt, x, y); }
 
 DWORD GetWindowExt(HDC handle) {
     DeviceContext* dc = LookupDC(handle);
     return dc ? Pack(dc->state.windowExt) : 0;
 }
 
-DWORD SetViewportExt(HDC handle, int x, int y) {
-    DeviceContext* dc = LookupDC(handle);
-    if (!dc) return 0;
-    POINT old = dc->state.viewportExt;
-    int mode = dc->state.mapMode;
-    if ((mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) && x != 0 && y != 0) {
-        dc->state.viewportExt = POINT{x, y};
-        FixIsotropic(*dc);
-    }
-    return Pack(old);
-}
+DWORD SetViewportExt(HDC handle, int x, int y) { return gdi::SetExtent(handle, &gdi::DcState::viewportExt, x, y); }
 
 DWORD GetViewportExt(HDC handle) {
     DeviceContext* dc = LookupDC(handle);

@@ -122,14 +122,14 @@ HDC CreateCompatibleDC(HDC dc) {
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return NewDC(DcKind::Screen, &ScreenSurfaceRef());
-    (void)port, (void)devMode;
-    return CreatePrinterDC(driver, device, false);
+    (void)port;
+    return CreatePrinterDC(driver, device, devMode, false);
 }
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode) {
     if (driver && strcasecmp(driver, "DISPLAY") == 0) return NewDC(DcKind::Info, nullptr);
-    (void)port, (void)devMode;
-    return CreatePrinterDC(driver, device, true);
+    (void)port;
+    return CreatePrinterDC(driver, device, devMode, true);
 }
 
 BOOL DeleteDC(HDC dc) {

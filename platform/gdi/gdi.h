@@ -7,6 +7,7 @@
 // Handles are small non-zero integers from one GDI object table (values below
 // 32,760), so a handle value identifies its object whatever its kind.
 #pragma once
+#include "platform/gdi/font/font_records.h"
 #include "platform/win_types.h"
 
 // Colour references.
@@ -246,6 +247,7 @@ BOOL IsGDIObject(HGDIOBJ object);
 // Device contexts. CreateDC / CreateIC take "DISPLAY" (the whole screen), or
 // the printer that WIN.INI [windows] "device" names (see the printer calls).
 HDC CreateCompatibleDC(HDC dc);
+// devMode, when not null, is a DEVMODE (see the printer calls).
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 BOOL DeleteDC(HDC dc);
@@ -400,94 +402,38 @@ UINT GetSystemPaletteUse(HDC dc);
 // Changes only PC_RESERVED entries, and the system entries they hold.
 void AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 
-// Fonts. Face names are Shift-JIS bytes; Japanese and Western Windows names
-// map to installed faces (IPA, Liberation, DejaVu). Text is Shift-JIS,
-// double-byte characters included, drawn without anti-aliasing.
-constexpr int LF_FACESIZE = 32;
-constexpr int FW_DONTCARE = 0;
-constexpr int FW_NORMAL = 400;
-constexpr int FW_BOLD = 700;
-constexpr BYTE ANSI_CHARSET = 0;
-constexpr BYTE DEFAULT_CHARSET = 1;
-constexpr BYTE SYMBOL_CHARSET = 2;
-constexpr BYTE SHIFTJIS_CHARSET = 128;
-constexpr BYTE OEM_CHARSET = 255;
-constexpr BYTE OUT_DEFAULT_PRECIS = 0;
-constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
-constexpr BYTE DEFAULT_QUALITY = 0;
-constexpr BYTE DEFAULT_PITCH = 0;
-constexpr BYTE FIXED_PITCH = 1;
-constexpr BYTE VARIABLE_PITCH = 2;
-constexpr BYTE FF_DONTCARE = 0x00;
-constexpr BYTE FF_ROMAN = 0x10;
-constexpr BYTE FF_SWISS = 0x20;
-constexpr BYTE FF_MODERN = 0x30;
-constexpr BYTE FF_SCRIPT = 0x40;
-constexpr BYTE FF_DECORATIVE = 0x50;
-// In tmPitchAndFamily the bit is set for a variable-pitch font.
-constexpr BYTE TMPF_FIXED_PITCH = 0x01;
-constexpr BYTE TMPF_VECTOR = 0x02;
-constexpr BYTE TMPF_TRUETYPE = 0x04;
-constexpr int RASTER_FONTTYPE = 1;
-constexpr int DEVICE_FONTTYPE = 2;
-constexpr int TRUETYPE_FONTTYPE = 4;
-
-struct LOGFONT {
-    int lfHeight;  // negative: character height; positive: cell height; 0: default
-    int lfWidth;
-    int lfEscapement;
-    int lfOrientation;
-    int lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    char lfFaceName[LF_FACESIZE];
-};
-
-struct TEXTMETRIC {
-    int tmHeight;
-    int tmAscent;
-    int tmDescent;
-    int tmInternalLeading;
-    int tmExternalLeading;
-    int tmAveCharWidth;
-    int tmMaxCharWidth;
-    int tmWeight;
-    BYTE tmItalic;
-    BYTE tmUnderlined;
-    BYTE tmStruckOut;
-    BYTE tmFirstChar;
-    BYTE tmLastChar;
-    BYTE tmDefaultChar;
-    BYTE tmBreakChar;
-    BYTE tmPitchAndFamily;
-    BYTE tmCharSet;
-    int tmOverhang;
-    int tmDigitizedAspectX;
-    int tmDigitizedAspectY;
-};
-
-// Called once per family; an answer of 0 stops the enumeration.
-using FONTENUMPROC = int (*)(const LOGFONT* logFont, const TEXTMETRIC* metrics, int fontType, LPARAM data);
-
+// Fonts. LOGFONT, TEXTMETRIC, ENUMLOGFONT, NEWTEXTMETRIC and the font
+// constants are those of font_records.h. Face names are Shift-JIS; Japanese
+// and Western Windows names map to installed faces (IPA, Liberation), others
+// to the nearest face of the character set and pitch. Text is Shift-JIS,
+// double-byte characters included, drawn without anti-aliasing. A font's
+// lfHeight and lfWidth are logical units of the DC it is used in.
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                  BYTE pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirect(const LOGFONT* logFont);
 HFONT SelectObject(HDC dc, HFONT font);
-// With family null, one call per family; else one for the family named.
+// Called once per family, or per style of the family named; an answer of 0
+// stops the enumeration. For every font type the records are the first
+// members of an ENUMLOGFONT and a NEWTEXTMETRIC, sizes in logical units.
+using FONTENUMPROC = int (*)(const LOGFONT* logFont, const TEXTMETRIC* metrics, int fontType, LPARAM data);
+// With family null, one call per family; else one per style of the family
+// named (four for a TrueType family), none for a name not offered. Answers
+// the callback's last answer, 1 when it was not called.
 int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
+// The realised font's metrics, in logical units.
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
-// Answers the length copied (without the zero byte).
+// The name of the face that draws the DC's font (a substitute's, not the
+// name asked for), cut to count - 1 bytes between characters; answers the
+// length copied (without the zero byte).
 int GetTextFace(HDC dc, int count, LPSTR faceName);
 
 // Text. TextOut draws at (x, y) as the alignment says, or at the current
-// position with TA_UPDATECP, which then moves on.
+// position with TA_UPDATECP, which then moves to the other end of the text
+// (left of it for TA_RIGHT; TA_CENTER leaves it). Ink is the text colour;
+// OPAQUE fills the cell (tmAscent above the baseline to tmDescent below it,
+// across the text's advance) with the background colour first. Text is
+// drawn whatever the ROP2, which applies to pens and brushes only.
 constexpr UINT TA_NOUPDATECP = 0;
 constexpr UINT TA_UPDATECP = 1;
 constexpr UINT TA_LEFT = 0;
@@ -501,19 +447,27 @@ constexpr UINT ETO_OPAQUE = 2;
 constexpr UINT ETO_CLIPPED = 4;
 UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
+// Logical units added to each character's advance where no dx is given.
 int SetTextCharacterExtra(HDC dc, int extra);
 int GetTextCharacterExtra(HDC dc);
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
-// dx, when given, holds the advance of each character in logical units.
+// dx, when given, holds count advances in logical units, one a byte: a
+// double-byte character moves the pen by the sum of its two. ETO_OPAQUE fills
+// rect with the background colour; ETO_CLIPPED keeps the text inside it.
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
-// Width in the low word, height in the high word, logical units.
+// Width (the advances and the character extra) in the low word, height in
+// the high word, logical units.
 DWORD GetTextExtent(HDC dc, LPCSTR text, int count);
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size);
 
-// Printers. The printer of WIN.INI prints into PNG files, one a page, 24 bits at 300
-// dots per inch on A4 paper (2480 x 3508 pixels, of which 2380 x 3408
-// printable, 50 pixels in from the top-left corner), in the folder QRV_PRINT_DIR
+// Printers. The printer of WIN.INI ([windows] device=<name>,QRVPRN,<port>:
+// its driver file is QRVPRN.DRV, beside the program) prints into PNG files,
+// one a page, 24 bits at 300 dots per inch, in the folder QRV_PRINT_DIR
 // names (default: the current folder), named <document>_<job>_p<page>.png.
+// The paper is A4 (2480 x 3508 pixels, of which 2380 x 3408 printable, 50
+// pixels in from the top-left corner) unless a device mode says otherwise:
+// the one CreateDC or CreateIC is given, else the one the driver saved for
+// the printer (see below).
 constexpr int NEWFRAME = 1;
 constexpr int ABORTDOC = 2;
 constexpr int NEXTBAND = 3;
@@ -537,6 +491,74 @@ struct BANDINFOSTRUCT { BOOL fGraphics; BOOL fText; RECT rcGraphics; };
 // (inputSize bytes); QUERYESCSUPPORT an int escape code. output: NEXTBAND
 // a RECT; BANDINFO a BANDINFOSTRUCT; GETPHYSPAGESIZE, GETPRINTINGOFFSET a POINT.
 int Escape(HDC dc, int escape, int inputSize, const void* input, void* output);
+
+// Device modes: a printer's settings as its driver hands them out and
+// CreateDC / CreateIC take them. The record is 68 bytes, copied whole, with
+// dmDriverExtra bytes of the driver's own after it; dmFields says which of
+// the settings it carries.
+constexpr int CCHDEVICENAME = 32;
+constexpr WORD DM_SPECVERSION = 0x030A;
+constexpr DWORD DM_ORIENTATION = 0x00000001;
+constexpr DWORD DM_PAPERSIZE = 0x00000002;
+constexpr DWORD DM_PAPERLENGTH = 0x00000004;
+constexpr DWORD DM_PAPERWIDTH = 0x00000008;
+constexpr DWORD DM_SCALE = 0x00000010;
+constexpr DWORD DM_COPIES = 0x00000100;
+constexpr DWORD DM_DEFAULTSOURCE = 0x00000200;
+constexpr DWORD DM_PRINTQUALITY = 0x00000400;
+constexpr DWORD DM_COLOR = 0x00000800;
+constexpr DWORD DM_DUPLEX = 0x00001000;
+constexpr DWORD DM_YRESOLUTION = 0x00002000;
+constexpr DWORD DM_TTOPTION = 0x00004000;
+constexpr int16_t DMORIENT_PORTRAIT = 1;
+constexpr int16_t DMORIENT_LANDSCAPE = 2;
+constexpr int16_t DMPAPER_LETTER = 1;
+constexpr int16_t DMPAPER_LEGAL = 5;
+constexpr int16_t DMPAPER_A4 = 9;
+constexpr int16_t DMPAPER_A5 = 11;
+constexpr int16_t DMPAPER_B5 = 13;
+struct DEVMODE {
+    char dmDeviceName[CCHDEVICENAME];  // Shift-JIS, zero-ended
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;  // bytes of the record, without the driver's extra
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    int16_t dmOrientation;
+    int16_t dmPaperSize;
+    int16_t dmPaperLength;  // tenths of a millimetre
+    int16_t dmPaperWidth;
+    int16_t dmScale;
+    int16_t dmCopies;
+    int16_t dmDefaultSource;
+    int16_t dmPrintQuality;
+    int16_t dmColor;
+    int16_t dmDuplex;
+    int16_t dmYResolution;
+    int16_t dmTTOption;
+};
+static_assert(sizeof(DEVMODE) == 68, "a DEVMODE is handed out and copied as 68 bytes");
+
+// The printer driver: the file "<driver>.DRV" of WIN.INI's device entry,
+// found by LoadLibrary; GetProcAddress finds its set-up entries.
+// ExtDeviceMode modes: 0 asks for the size of the driver's device mode;
+// otherwise DM_IN_BUFFER takes the settings input carries over the saved
+// ones, DM_IN_PROMPT offers them to the user, DM_OUT_BUFFER copies the
+// result into output and DM_OUT_DEFAULT saves it as the printer's own.
+// profile null is WIN.INI. Answers IDOK (1), IDCANCEL (2) when the user
+// cancelled, or a negative value for bad arguments.
+constexpr UINT DM_UPDATE = 1;
+constexpr UINT DM_COPY = 2;
+constexpr UINT DM_PROMPT = 4;
+constexpr UINT DM_MODIFY = 8;
+constexpr UINT DM_OUT_DEFAULT = DM_UPDATE;
+constexpr UINT DM_OUT_BUFFER = DM_COPY;
+constexpr UINT DM_IN_PROMPT = DM_PROMPT;
+constexpr UINT DM_IN_BUFFER = DM_MODIFY;
+using EXTDEVICEMODEPROC = int (*)(HWND window, HINSTANCE driver, DEVMODE* output, LPCSTR deviceName, LPCSTR port,
+                                  const DEVMODE* input, LPCSTR profile, UINT mode);
+// The older entry: offers the saved settings to the user and saves them.
+using DEVICEMODEPROC = void (*)(HWND window, HINSTANCE driver, LPCSTR deviceName, LPCSTR port);
 
 // System colours (COLOR_*), the Windows 3.1 default scheme at start.
 constexpr int COLOR_SCROLLBAR = 0;

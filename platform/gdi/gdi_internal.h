@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/font/font_engine.h"
 #include "platform/gdi/gdi.h"
 
 namespace gdi {
@@ -122,6 +123,16 @@ struct RegionObject : GdiObject {
     RegionData region;
 };
 
+// A font object keeps the LOGFONT it was made from, and its last
+// realisation with the device sizes (lfHeight, lfWidth) it was made for.
+struct FontObject : GdiObject {
+    FontObject() : GdiObject(ObjectKind::Font) {}
+    LOGFONT logFont{};
+    font::FontRef realized;
+    int16_t realizedHeight = 0;
+    int16_t realizedWidth = 0;
+};
+
 struct PaletteObject : GdiObject {
     PaletteObject() : GdiObject(ObjectKind::Palette) {}
     std::vector<PALETTEENTRY> entries;
@@ -143,6 +154,10 @@ HBITMAP DefaultMemoryBitmap();
 HBITMAP NewBitmap(int width, int height, int bitsPixel);
 const RegionData* RegionOf(HRGN region);
 RegionData* MutableRegionOf(HRGN region);
+
+// Fonts (font_objects.cpp).
+void MakeStockFonts(uintptr_t* stock);
+int GetFontObject(GdiObject* font, int size, void* buffer);
 
 // Palettes (palette.cpp). A null palette handle is the default palette.
 void MakeStockPalette(uintptr_t* stock);
@@ -195,6 +210,9 @@ struct DcState {
 // A printer and its job; the page is the DC's surface.
 struct PrinterDevice {
     bool isInfo = false;
+    DEVMODE settings{};
+    SIZE paper{};      // the whole sheet in pixels
+    SIZE printable{};  // the page: the sheet less a margin all round
     Surface page;
     ABORTPROC abortProc = nullptr;
     bool isPrinting = false;
@@ -221,8 +239,9 @@ struct DeviceContext : GdiObject {
 };
 
 // Printers (printer.cpp).
-// Null unless driver or device names the printer of WIN.INI.
-HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, bool isInfo);
+// Null unless driver or device names the printer of WIN.INI. devMode, when
+// not null, is a DEVMODE whose settings go over the printer's saved ones.
+HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, const void* devMode, bool isInfo);
 int PrinterCaps(const DeviceContext& dc, int index);
 
 DeviceContext* LookupDC(HDC dc);
@@ -242,6 +261,10 @@ void NoteDrawn(DeviceContext& dc, int left, int top, int right, int bottom);
 void NoteDrawnRegion(DeviceContext& dc, const RegionData& region);
 Surface& ScreenSurfaceRef();
 int ScreenLogPixels();
+
+// The DC's font realised at its device size (font_objects.cpp); the system
+// font's when the DC holds none. Null when no face can be opened.
+font::RealizedFont* DcFont(DeviceContext& dc);
 
 // Colour resolution for a DC (palette forms through its logical palette).
 COLORREF ResolveRgb(DeviceContext& dc, COLORREF color);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/gdi/font_internal.h"
+#include "platform/gdi/gdi_internal.h"
 
 namespace gdi {
 

@@ -2,28 +2,27 @@
 // escapes. A page is drawn
 // into a 24-bit surface and written as a PNG file at NEWFRAME (or when the
 // band after the page's one band is asked for). The printer does not band:
-// NEXTBAND hands out the whole page once, then an empty rectangle.
+// NEXTBAND hands out the whole page once, then an empty rectangle. The
+// sheet is the one its settings name (printer_settings.h).
 #include <png.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/printer_settings.h"
 #include "platform/kernel/profile.h"
 
 namespace gdi {
 
 namespace {
 
-constexpr int kDpi = 300;
-constexpr int kPaperWidth = 2480;  // A4, 210 x 297 mm
-constexpr int kPaperHeight = 3508;
-constexpr int kOffset = 50;        // unprintable margin at the top-left
-constexpr int kPrintableWidth = kPaperWidth - 2 * kOffset;
-constexpr int kPrintableHeight = kPaperHeight - 2 * kOffset;
+constexpr int kDpi = kPrinterDpi;
+constexpr int kOffset = 50;  // unprintable margin all round
 
 int nextJob = 0;
 
@@ -94,34 +93,49 @@ bool IsSupported(int escape) {
     }
 }
 
-}  // namespace
+// The printer WIN.INI names: [windows] device=name,driver,port.
+struct ConfiguredPrinter {
+    std::string name;
+    std::string driver;
+    std::string port;
+};
 
-// The printer WIN.INI names: [windows] device=name,driver,port. It is asked
-// for by its name, or by its driver when no name is given.
-bool IsConfiguredPrinter(LPCSTR driver, LPCSTR device) {
+ConfiguredPrinter ReadConfiguredPrinter() {
     char text[160] = {};
     GetProfileString("windows", "device", "", text, sizeof text);
+    std::string fields[3];
     std::string value = text;
-    size_t comma = value.find(',');
-    std::string name = value.substr(0, comma);
-    std::string driverName = comma == std::string::npos ? std::string() : value.substr(comma + 1, value.find(',', comma + 1) - comma - 1);
-    auto trim = [](std::string t) {
-        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        return t;
-    };
-    name = trim(name), driverName = trim(driverName);
-    if (name.empty()) return false;
-    if (device && *device) return strcasecmp(device, name.c_str()) == 0;
-    return driver && strcasecmp(driver, driverName.c_str()) == 0;
+    size_t start = 0;
+    for (std::string& field : fields) {
+        size_t comma = std::min(value.find(',', start), value.size());
+        field = start < value.size() ? value.substr(start, comma - start) : std::string();
+        while (!field.empty() && field.front() == ' ') field.erase(field.begin());
+        while (!field.empty() && field.back() == ' ') field.pop_back();
+        start = comma + 1;
+    }
+    return ConfiguredPrinter{fields[0], fields[1], fields[2]};
 }
 
-HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, bool isInfo) {
-    if (!IsConfiguredPrinter(driver, device)) return nullptr;
+// It is asked for by its name, or by its driver when no name is given.
+bool IsConfiguredPrinter(const ConfiguredPrinter& printer, LPCSTR driver, LPCSTR device) {
+    if (printer.name.empty()) return false;
+    if (device && *device) return strcasecmp(device, printer.name.c_str()) == 0;
+    return driver && strcasecmp(driver, printer.driver.c_str()) == 0;
+}
+
+}  // namespace
+
+HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, const void* devMode, bool isInfo) {
+    ConfiguredPrinter configured = ReadConfiguredPrinter();
+    if (!IsConfiguredPrinter(configured, driver, device)) return nullptr;
     auto printer = std::make_unique<PrinterDevice>();
     printer->isInfo = isInfo;
+    printer->settings = SavedPrinterSettings(configured.name.c_str(), configured.port.c_str(), nullptr);
+    MergePrinterSettings(printer->settings, devMode);
+    printer->paper = PaperPixels(printer->settings);
+    printer->printable = SIZE{printer->paper.cx - 2 * kOffset, printer->paper.cy - 2 * kOffset};
     if (!isInfo) {
-        AllocateSurface(printer->page, kPrintableWidth, kPrintableHeight, 24);
+        AllocateSurface(printer->page, printer->printable.cx, printer->printable.cy, 24);
         ClearPage(*printer);
     }
     HDC handle = NewDC(DcKind::Printer, isInfo ? nullptr : &printer->page);
@@ -131,14 +145,15 @@ HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, bool isInfo) {
     return handle;
 }
 
-int PrinterCaps(const DeviceContext&, int index) {
+int PrinterCaps(const DeviceContext& dc, int index) {
+    SIZE printable = dc.printer->printable;
     switch (index) {
     case DRIVERVERSION: return 0x30A;
     case TECHNOLOGY: return DT_RASPRINTER;
-    case HORZSIZE: return MulDiv(kPrintableWidth, 254, kDpi * 10);
-    case VERTSIZE: return MulDiv(kPrintableHeight, 254, kDpi * 10);
-    case HORZRES: return kPrintableWidth;
-    case VERTRES: return kPrintableHeight;
+    case HORZSIZE: return MulDiv(printable.cx, 254, kDpi * 10);
+    case VERTSIZE: return MulDiv(printable.cy, 254, kDpi * 10);
+    case HORZRES: return printable.cx;
+    case VERTRES: return printable.cy;
     case BITSPIXEL: return 24;
     case PLANES: return 1;
     case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return -1;
@@ -171,7 +186,7 @@ int Escape(HDC handle, int escape, int inputSize, const void* input, void* outpu
     PrinterDevice& printer = *dc->printer;
     switch (escape) {
     case GETPHYSPAGESIZE:
-        if (output) *static_cast<POINT*>(output) = POINT{kPaperWidth, kPaperHeight};
+        if (output) *static_cast<POINT*>(output) = POINT{printer.paper.cx, printer.paper.cy};
         return output ? 1 : 0;
     case GETPRINTINGOFFSET:
         if (output) *static_cast<POINT*>(output) = POINT{kOffset, kOffset};
@@ -200,14 +215,14 @@ int Escape(HDC handle, int escape, int inputSize, const void* input, void* outpu
         if (!printer.isBanding) {
             if (!KeepGoing(handle, printer)) return SP_APPABORT;
             printer.isBanding = true;
-            *band = RECT{0, 0, kPrintableWidth, kPrintableHeight};
+            *band = RECT{0, 0, printer.printable.cx, printer.printable.cy};
             return 1;
         }
         *band = RECT{0, 0, 0, 0};
         return EndPage(handle, printer);
     }
     case BANDINFO:
-        if (output) *static_cast<BANDINFOSTRUCT*>(output) = BANDINFOSTRUCT{TRUE, TRUE, RECT{0, 0, kPrintableWidth, kPrintableHeight}};
+        if (output) *static_cast<BANDINFOSTRUCT*>(output) = BANDINFOSTRUCT{TRUE, TRUE, RECT{0, 0, printer.printable.cx, printer.printable.cy}};
         return 1;
     case FLUSHOUTPUT:
         ClearPage(printer);

@@ -209,6 +209,9 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == nullptr) {
         return 0;
     }
+    if (message == WM_NCCREATE) {
+        Buttons()[handle] = ButtonState{};  // a handle used before starts afresh
+    }
     ButtonState& state = Buttons()[handle];
     switch (message) {
     case WM_PAINT: {

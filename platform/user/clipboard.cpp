@@ -1,8 +1,12 @@
-// platform/user/clipboard.cpp: the clipboard's formats and their owner.
+// platform/user/clipboard.cpp: the clipboard's formats and their owner, and
+// CF_TEXT exchanged with the desktop's clipboard where the backend has one.
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
 
+#include "platform/backend/backend.h"
+#include "platform/gdi/window_dc.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/user_internal.h"
 
@@ -18,6 +22,8 @@ struct ClipboardState {
     HWND openedBy = nullptr;
     bool isOpen = false;
     HWND owner = nullptr;
+    bool isTextSetWhileOpen = false;
+    std::string desktopText;  // UTF-8: the desktop's text as last seen or given
 };
 
 ClipboardState& Clipboard() {
@@ -34,6 +40,71 @@ void FreeData(UINT format, HANDLE data) {
     } else {
         GlobalFree(static_cast<HGLOBAL>(data));
     }
+}
+
+HANDLE FindFormat(UINT format) {
+    for (auto& entry : Clipboard().formats) {
+        if (entry.first == format) {
+            return entry.second;
+        }
+    }
+    return nullptr;
+}
+
+// Another program's copy on the desktop replaces what the clipboard held,
+// as Windows' clipboard changes hands: its text arrives as CF_TEXT,
+// Shift-JIS with CR LF line ends. Text that Shift-JIS cannot hold is left.
+void TakeDesktopText() {
+    ClipboardState& state = Clipboard();
+    std::string utf8;
+    if (!GdiBackend().GetDesktopClipboardText(utf8) || utf8 == state.desktopText) {
+        return;
+    }
+    state.desktopText = utf8;
+    std::string withReturns;
+    for (char c : utf8) {
+        if (c == '\n') withReturns += '\r';
+        withReturns += c;
+    }
+    std::string sjis;
+    if (!Utf8ToSjis(withReturns, sjis)) {
+        return;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(sjis.size() + 1));
+    char* bytes = static_cast<char*>(GlobalLock(block));
+    if (bytes == nullptr) {
+        GlobalFree(block);
+        return;
+    }
+    memcpy(bytes, sjis.c_str(), sjis.size() + 1);
+    GlobalUnlock(block);
+    for (auto& [format, data] : state.formats) {
+        FreeData(format, data);
+    }
+    state.formats.assign(1, {CF_TEXT, block});
+    state.owner = nullptr;
+}
+
+// The program's CF_TEXT goes to the desktop when the clipboard closes.
+void GiveDesktopText() {
+    ClipboardState& state = Clipboard();
+    HGLOBAL block = static_cast<HGLOBAL>(FindFormat(CF_TEXT));
+    const char* bytes = static_cast<const char*>(GlobalLock(block));
+    if (bytes == nullptr) {
+        return;
+    }
+    std::string sjis(bytes, strnlen(bytes, GlobalSize(block)));
+    GlobalUnlock(block);
+    std::string utf8;
+    if (!SjisToUtf8(sjis, utf8)) {
+        return;
+    }
+    std::string lines;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) lines += utf8[i];
+    }
+    state.desktopText = lines;
+    GdiBackend().SetDesktopClipboardText(lines);
 }
 
 }  // namespace
@@ -53,8 +124,10 @@ BOOL OpenClipboard(HWND owner) {
     if (state.isOpen) {
         return FALSE;
     }
+    user::TakeDesktopText();
     state.isOpen = true;
     state.openedBy = owner;
+    state.isTextSetWhileOpen = false;
     return TRUE;
 }
 
@@ -65,6 +138,9 @@ BOOL CloseClipboard() {
     }
     state.isOpen = false;
     state.openedBy = nullptr;
+    if (state.isTextSetWhileOpen) {
+        user::GiveDesktopText();
+    }
     return TRUE;
 }
 
@@ -88,6 +164,9 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     user::ClipboardState& state = user::Clipboard();
     if (!state.isOpen || format == 0) {
         return nullptr;
+    }
+    if (format == CF_TEXT) {
+        state.isTextSetWhileOpen = true;
     }
     for (auto& entry : state.formats) {
         if (entry.first == format) {
@@ -116,6 +195,9 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (!user::Clipboard().isOpen) {
+        user::TakeDesktopText();
+    }
     for (auto& entry : user::Clipboard().formats) {
         if (entry.first == format && entry.second != nullptr) {
             return TRUE;

@@ -222,7 +222,10 @@ void Create(Window& window) {
     SetListOwnerDrawTarget(state.list, window.parent, ODT_COMBOBOX, window.id);
     SetListItemWindow(state.list, window.handle);
     SendMessage(state.list, LB_SETITEMHEIGHT, 0, MAKELPARAM(static_cast<WORD>(state.itemHeight), 0));
-    SetWindowPos(window.handle, nullptr, 0, 0, width, FieldHeight(state), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The scroll bar belongs to the dropped list, not to the field.
+    window.style &= ~(WS_VSCROLL | WS_HSCROLL);
+    SetWindowPos(window.handle, nullptr, 0, 0, width, FieldHeight(state),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 }  // namespace
@@ -231,6 +234,9 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = FindWindowRecord(handle);
     if (window == nullptr) {
         return 0;
+    }
+    if (message == WM_NCCREATE) {
+        Combos()[handle] = ComboState{};  // a handle used before starts afresh
     }
     ComboState& state = Combos()[handle];
     auto selectionChanged = [&](LRESULT result) {

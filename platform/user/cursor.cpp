@@ -1,10 +1,13 @@
 // platform/user/cursor.cpp: cursor handles, the current shape and the
-// display counter. The system cursors are drawn here from pictures below,
+// display counter; the backend shows the shape as its pointer. The system cursors are drawn here from pictures below,
 // one text row a pixel row: '.' transparent, '#' black, 'o' white.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/backend/backend.h"
+#include "platform/gdi/window_dc.h"
+#include "platform/kernel/resource.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -253,19 +256,86 @@ HCURSOR SystemCursor(uintptr_t id) {
     return nullptr;
 }
 
+uint32_t Le(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+std::vector<uint8_t> Resource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
+    HRSRC found = FindResource(instance, name, type);
+    if (found == nullptr) return {};
+    DWORD size = SizeofResource(instance, found);
+    HGLOBAL loaded = LoadResource(instance, found);
+    const uint8_t* data = static_cast<const uint8_t*>(LockResource(loaded));
+    std::vector<uint8_t> bytes;
+    if (data != nullptr) bytes.assign(data, data + size);
+    UnlockResource(loaded);
+    FreeResource(loaded);
+    return bytes;
+}
+
+// A module's cursor:
+//   RT_GROUP_CURSOR  {0, 2, count}, then 14-byte entries: width (2),
+//                    height (2), planes (2), bits (2), bytes (4), RT_CURSOR id (2)
+//   RT_CURSOR        hot spot x (2), y (2), then a 1-bit BITMAPINFOHEADER of
+//                    twice the height, 2 colours, the XOR rows, the AND rows,
+//                    bottom-up, 4 bytes a row
+// The first 32 x 32 picture is taken; everything is checked against the
+// resource's end.
+bool ReadModuleCursor(HINSTANCE instance, LPCSTR name, CursorImage& image) {
+    std::vector<uint8_t> group = Resource(instance, name, RT_GROUP_CURSOR);
+    if (group.size() < 6 || Le(group.data() + 2, 2) != 2) return false;
+    size_t count = Le(group.data() + 4, 2);
+    if (6 + count * 14 > group.size()) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* entry = group.data() + 6 + i * 14;
+        if (Le(entry, 2) != 32) continue;
+        std::vector<uint8_t> cursor =
+            Resource(instance, MAKEINTRESOURCE(static_cast<uintptr_t>(Le(entry + 12, 2))), RT_CURSOR);
+        if (cursor.size() < 4 + 40) return false;
+        const uint8_t* dib = cursor.data() + 4;
+        size_t headerSize = Le(dib, 4);
+        if (headerSize < 40 || static_cast<int32_t>(Le(dib + 4, 4)) != 32 ||
+            static_cast<int32_t>(Le(dib + 8, 4)) != 64 || Le(dib + 14, 2) != 1) {
+            return false;
+        }
+        size_t colors = Le(dib + 32, 4) == 0 ? 2 : std::min<size_t>(Le(dib + 32, 4), 2);
+        size_t rows = 4 + headerSize + colors * 4;
+        if (rows + 2 * 32 * 4 > cursor.size()) return false;
+        image.hotX = std::clamp(static_cast<int>(Le(cursor.data(), 2)), 0, 31);
+        image.hotY = std::clamp(static_cast<int>(Le(cursor.data() + 2, 2)), 0, 31);
+        for (int row = 0; row < 32; ++row) {
+            int y = 31 - row;
+            memcpy(image.xorPlane + y * 4, cursor.data() + rows + static_cast<size_t>(row) * 4, 4);
+            memcpy(image.andPlane + y * 4, cursor.data() + rows + 32 * 4 + static_cast<size_t>(row) * 4, 4);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ForgetCursors() {
     Cursors() = CursorTable{};
 }
 
-const CursorImage* CurrentPointerImage() {
+// Tells the backend what the pointer looks like now: nothing while the
+// counter is below 0 or no cursor is set.
+void ShowPointerShape() {
     CursorTable& table = Cursors();
-    if (table.displayCount < 0 || table.current == nullptr) {
-        return nullptr;
+    auto it = table.current == nullptr ? table.cursors.end() : table.cursors.find(HandleIndex(table.current));
+    if (table.displayCount < 0 || it == table.cursors.end()) {
+        GdiBackend().SetPointerImage(nullptr);
+        return;
     }
-    auto it = table.cursors.find(HandleIndex(table.current));
-    return it == table.cursors.end() ? nullptr : &it->second;
+    backend::PointerImage image;
+    image.hotX = it->second.hotX;
+    image.hotY = it->second.hotY;
+    memcpy(image.andPlane, it->second.andPlane, sizeof image.andPlane);
+    memcpy(image.xorPlane, it->second.xorPlane, sizeof image.xorPlane);
+    GdiBackend().SetPointerImage(&image);
 }
 
 }  // namespace user
@@ -274,9 +344,14 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (instance == nullptr) {
         return IS_INTRESOURCE(name) ? user::SystemCursor(reinterpret_cast<uintptr_t>(name)) : nullptr;
     }
-    // FIXME: cursor resources of a module (RT_CURSOR / RT_GROUP_CURSOR) are
-    // not read yet; the program makes its cursors with CreateCursor.
-    return nullptr;
+    CursorImage image{};
+    if (!user::ReadModuleCursor(instance, name, image)) {
+        return nullptr;
+    }
+    user::CursorTable& table = user::Cursors();
+    uintptr_t handle = table.nextMade++;
+    table.cursors[handle] = image;
+    return HandleFromIndex<HCURSOR>(handle);
 }
 
 HCURSOR CreateCursor(HINSTANCE, int hotX, int hotY, int width, int height, const void* andPlane,
@@ -303,6 +378,7 @@ BOOL DestroyCursor(HCURSOR cursor) {
     }
     if (table.current == cursor) {
         table.current = nullptr;
+        user::ShowPointerShape();
     }
     return TRUE;
 }
@@ -314,6 +390,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
         return old;
     }
     table.current = cursor;
+    if (old != cursor) {
+        user::ShowPointerShape();
+    }
     return old;
 }
 
@@ -323,7 +402,11 @@ HCURSOR GetCursor() {
 
 int ShowCursor(BOOL show) {
     user::CursorTable& table = user::Cursors();
+    int before = table.displayCount;
     table.displayCount += show ? 1 : -1;
+    if ((before < 0) != (table.displayCount < 0)) {
+        user::ShowPointerShape();
+    }
     return table.displayCount;
 }
 

@@ -224,6 +224,9 @@ BOOL EndDialog(HWND dialog, int result) {
 }
 
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        Dialogs().erase(dialog);  // a handle used before starts afresh
+    }
     auto proc = reinterpret_cast<DLGPROC>(GetWindowLong(dialog, DWL_DLGPROC));
     if (proc != nullptr) {
         SetWindowLong(dialog, DWL_MSGRESULT, 0);

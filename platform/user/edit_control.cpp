@@ -223,6 +223,9 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == nullptr) {
         return 0;
     }
+    if (message == WM_NCCREATE) {
+        Edits()[handle] = EditState{};  // a handle used before starts afresh
+    }
     EditState& state = Edits()[handle];
     bool isReadOnly = (window->style & ES_READONLY) != 0;
     switch (message) {

@@ -6,7 +6,8 @@
 // GetDoubleClickTime and SM_CXDOUBLECLK / SM_CYDOUBLECLK of the first, on the
 // same window and area, is a double click (for client areas only with
 // CS_DBLCLKS). With the buttons swapped the physical left button gives right
-// button messages; GetAsyncKeyState reports the physical buttons.
+// button messages; GetAsyncKeyState reports the physical buttons. The swap
+// and the double-click time start from WIN.INI's [windows] section.
 // Keys: WM_KEYDOWN / WM_KEYUP to the focus, or WM_SYSKEYDOWN / WM_SYSKEYUP
 // when Alt is held, for F10, or to the active window when nothing has the
 // focus. lParam: repeat count 1, scan code in bits 16-23, the extended-key
@@ -15,9 +16,12 @@
 // alone (an input method's) becomes WM_CHAR bytes, lead byte first.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/kernel/profile.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -39,9 +43,11 @@ struct ClickState {
 };
 
 struct InputSettings {
+    bool isRead = false;  // from WIN.INI at first use
     UINT doubleClickMs = kDefaultDoubleClickMs;
     bool isSwapped = false;
     bool wasAltAlone = false;  // Alt went down and nothing else since
+    bool wasLastTakenLoneAlt = false;
 };
 
 PointerState& Pointer() {
@@ -54,8 +60,22 @@ ClickState& LastClick() {
     return click;
 }
 
+bool IsYes(const char* value) {
+    return strcasecmp(value, "yes") == 0 || strcasecmp(value, "true") == 0 || strcasecmp(value, "on") == 0 ||
+           strcmp(value, "1") == 0;
+}
+
+// WIN.INI [windows] SwapMouseButtons and DoubleClickSpeed, read once.
 InputSettings& Settings() {
     static InputSettings settings;
+    if (!settings.isRead) {
+        settings.isRead = true;
+        char value[16];
+        GetProfileString("windows", "SwapMouseButtons", "no", value, sizeof value);
+        settings.isSwapped = IsYes(value);
+        UINT speed = GetProfileInt("windows", "DoubleClickSpeed", kDefaultDoubleClickMs);
+        settings.doubleClickMs = speed == 0 ? kDefaultDoubleClickMs : speed;
+    }
     return settings;
 }
 
@@ -288,6 +308,7 @@ void Key(const backend::InputEvent& event, bool isDown) {
     input.msg.lParam = KeyParam(event, isDown ? wasDown : true, !isDown);
     input.msg.time = NowMs();
     input.msg.pt = PointerOnScreen();
+    input.isLoneAltRelease = !isDown && virtualKey == VK_MENU && Settings().wasAltAlone;
     PostInputMessage(input);
 }
 
@@ -340,7 +361,11 @@ bool IsSwapButtons() {
 }
 
 bool AltWasPressedAlone() {
-    return Settings().wasAltAlone;
+    return Settings().wasLastTakenLoneAlt;
+}
+
+void NoteInputTaken(const QueuedInput& input) {
+    Settings().wasLastTakenLoneAlt = input.isLoneAltRelease;
 }
 
 void ForgetInputState() {

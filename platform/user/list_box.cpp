@@ -227,6 +227,9 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == nullptr) {
         return 0;
     }
+    if (message == WM_NCCREATE) {
+        Lists()[handle] = ListState{};  // a handle used before starts afresh
+    }
     ListState& state = Lists()[handle];
     if (state.itemHeight == 0 && message != WM_NCDESTROY) {
         state.itemHeight = DefaultItemHeight(handle);

@@ -51,58 +51,13 @@ std::map<HWND, BoxState>& Boxes() {
     return boxes;
 }
 
-void FillCircle(HDC dc, const RECT& rect, COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    HGDIOBJ oldBrush = SelectObject(dc, reinterpret_cast<HGDIOBJ>(brush));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
-}
-
-void Bar(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    RECT rect{left, top, right, bottom};
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-// The four icons: a red disc with a white cross (stop), a yellow disc with
-// "!", a white disc with a blue "i", a white disc with "?".
-void DrawBoxIcon(HDC dc, UINT icon, const RECT& r) {
-    int cx = (r.left + r.right) / 2;
+LPCSTR IconName(UINT icon) {
     switch (icon) {
-    case MB_ICONHAND:
-        FillCircle(dc, r, RGB(255, 0, 0));
-        for (int i = 8; i < 24; ++i) {
-            Bar(dc, r.left + i, r.top + i, r.left + i + 3, r.top + i + 1, RGB(255, 255, 255));
-            Bar(dc, r.right - i - 3, r.top + i, r.right - i, r.top + i + 1, RGB(255, 255, 255));
-        }
-        break;
-    case MB_ICONEXCLAMATION:
-        FillCircle(dc, r, RGB(255, 255, 0));
-        Bar(dc, cx - 2, r.top + 6, cx + 2, r.top + 20, RGB(0, 0, 0));
-        Bar(dc, cx - 2, r.top + 23, cx + 2, r.top + 27, RGB(0, 0, 0));
-        break;
-    case MB_ICONASTERISK:
-        FillCircle(dc, r, RGB(255, 255, 255));
-        Bar(dc, cx - 2, r.top + 6, cx + 2, r.top + 10, RGB(0, 0, 255));
-        Bar(dc, cx - 2, r.top + 13, cx + 2, r.top + 26, RGB(0, 0, 255));
-        Bar(dc, cx - 5, r.top + 13, cx + 2, r.top + 15, RGB(0, 0, 255));
-        Bar(dc, cx - 5, r.top + 24, cx + 5, r.top + 26, RGB(0, 0, 255));
-        break;
-    case MB_ICONQUESTION:
-        FillCircle(dc, r, RGB(255, 255, 255));
-        Bar(dc, cx - 6, r.top + 6, cx + 6, r.top + 9, RGB(0, 0, 0));
-        Bar(dc, cx + 3, r.top + 9, cx + 6, r.top + 15, RGB(0, 0, 0));
-        Bar(dc, cx - 1, r.top + 15, cx + 6, r.top + 18, RGB(0, 0, 0));
-        Bar(dc, cx - 1, r.top + 18, cx + 2, r.top + 21, RGB(0, 0, 0));
-        Bar(dc, cx - 1, r.top + 23, cx + 2, r.top + 26, RGB(0, 0, 0));
-        Bar(dc, cx - 6, r.top + 9, cx - 3, r.top + 12, RGB(0, 0, 0));
-        break;
-    default:
-        break;
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    case MB_ICONASTERISK: return IDI_ASTERISK;
+    default: return nullptr;
     }
 }
 
@@ -112,7 +67,9 @@ BOOL MessageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(dialog, &paint);
-        DrawBoxIcon(dc, state.icon, state.iconRect);
+        if (LPCSTR name = IconName(state.icon)) {
+            DrawIcon(dc, state.iconRect.left, state.iconRect.top, LoadIcon(nullptr, name));
+        }
         EndPaint(dialog, &paint);
         return TRUE;
     }
@@ -183,6 +140,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         return 0;
     }
     AdoptDialog(dialog);
+    Boxes()[dialog] = BoxState{};
     BoxState& state = Boxes()[dialog];
     state.icon = icon;
     state.iconRect = {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};

@@ -63,6 +63,7 @@ bool TakeInput(MSG& message, HWND filter, UINT first, UINT last, bool remove) {
             if (remove) {
                 Keys().sync = it->keyStates;
                 RememberTypedText(*it);
+                NoteInputTaken(*it);
                 input.erase(it);
             }
             return true;

@@ -2,8 +2,8 @@
 // frame. Each is an arrow box at both ends (SM_CYVSCROLL long), the track
 // between in COLOR_SCROLLBAR and, when the range is not empty, a raised
 // thumb at the position's share of the track. A press on an arrow sends
-// SB_LINEUP / SB_LINEDOWN, on the track SB_PAGEUP / SB_PAGEDOWN, then
-// SB_ENDSCROLL.
+// SB_LINEUP / SB_LINEDOWN, on the track SB_PAGEUP / SB_PAGEDOWN, on the
+// thumb a drag of it; then SB_ENDSCROLL.
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
@@ -80,6 +80,57 @@ void DrawBar(const Window& window, HDC dc, bool isVertical) {
     }
 }
 
+// Follows the thumb with the mouse until the release: SB_THUMBTRACK with
+// each new position, SB_THUMBPOSITION at the release, then SB_ENDSCROLL.
+void DragThumb(Window& window, bool isVertical, POINT start) {
+    HWND handle = window.handle;
+    UINT message = isVertical ? WM_VSCROLL : WM_HSCROLL;
+    const ScrollState& state = isVertical ? window.verticalScroll : window.horizontalScroll;
+    BarParts parts = PartsOf(window, isVertical);
+    int thickness = isVertical ? parts.thumb.bottom - parts.thumb.top : parts.thumb.right - parts.thumb.left;
+    int trackLength = (isVertical ? parts.track.bottom - parts.track.top : parts.track.right - parts.track.left) - thickness;
+    int thumbStart = isVertical ? parts.thumb.top - parts.track.top : parts.thumb.left - parts.track.left;
+    int minimum = state.minimum;
+    int range = state.maximum - state.minimum;
+    int position = state.position;
+    SetCapture(handle);
+    MSG msg;
+    for (;;) {
+        if (!GetMessage(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
+            if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+            continue;
+        }
+        int moved = isVertical ? msg.pt.y - start.y : msg.pt.x - start.x;
+        int offset = std::clamp(thumbStart + moved, 0, std::max(trackLength, 0));
+        int next = trackLength <= 0 ? minimum
+                                    : minimum + static_cast<int>((static_cast<int64_t>(offset) * range + trackLength / 2) / trackLength);
+        if (FindWindowRecord(handle) == nullptr) {
+            break;
+        }
+        if (msg.message == WM_LBUTTONUP) {
+            SendTo(window, message, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(next), 0));
+            break;
+        }
+        if (next != position) {
+            position = next;
+            SendTo(window, message, SB_THUMBTRACK, MAKELPARAM(static_cast<WORD>(next), 0));
+        }
+    }
+    if (GetCapture() == handle) {
+        ReleaseCapture();
+    }
+    if (Window* still = FindWindowRecord(handle)) {
+        SendTo(*still, message, SB_ENDSCROLL, 0);
+    }
+}
+
 }  // namespace
 
 void DrawScrollBars(Window& window, HDC windowDC) {
@@ -102,7 +153,10 @@ void ClickScrollBar(Window& window, int hitCode, POINT screen) {
         code = SB_LINEUP;
     } else if (PtInRect(&parts.last, local)) {
         code = SB_LINEDOWN;
-    } else if (IsRectEmpty(&parts.thumb) || PtInRect(&parts.thumb, local)) {
+    } else if (IsRectEmpty(&parts.thumb)) {
+        return;
+    } else if (PtInRect(&parts.thumb, local)) {
+        DragThumb(window, isVertical, screen);
         return;
     } else {
         bool isBefore = isVertical ? local.y < parts.thumb.top : local.x < parts.thumb.left;

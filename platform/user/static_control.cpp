@@ -1,11 +1,26 @@
 // platform/user/static_control.cpp: the STATIC class: text (wrapped unless
 // SS_LEFTNOWORDWRAP or SS_SIMPLE) on the brush the parent answers for
 // CTLCOLOR_STATIC, and the plain rectangles and frames.
+#include <cstdlib>
+#include <map>
+
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls_internal.h"
 
 namespace user {
 namespace {
+
+// The icon an SS_ICON control shows: named by its text at creation (then
+// the control's own, destroyed with it), or set.
+std::map<HWND, HICON>& StaticIcons() {
+    static std::map<HWND, HICON> icons;
+    return icons;
+}
+
+std::map<HWND, HICON>& OwnIcons() {
+    static std::map<HWND, HICON> icons;
+    return icons;
+}
 
 void Paint(Window& window, HDC dc) {
     RECT client;
@@ -30,10 +45,14 @@ void Paint(Window& window, HDC dc) {
     case SS_WHITEFRAME:
         FrameRect(dc, &client, SystemColorBrush(COLOR_WINDOW));
         return;
-    case SS_ICON:
-        // FIXME: icons are drawn once icon resources can be loaded; the
-        // control keeps its place meanwhile.
+    case SS_ICON: {
+        FillRect(dc, &client, ControlColors(window.handle, dc, CTLCOLOR_STATIC));
+        auto it = StaticIcons().find(window.handle);
+        if (it != StaticIcons().end() && it->second != nullptr) {
+            DrawIcon(dc, 0, 0, it->second);
+        }
         return;
+    }
     default:
         break;
     }
@@ -62,6 +81,35 @@ LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     switch (message) {
+    case WM_CREATE:
+        StaticIcons().erase(handle);
+        OwnIcons().erase(handle);
+        if ((window->style & 0x0F) == SS_ICON) {
+            // The text names the icon: a name, or "#" and a number.
+            std::string name = window->text;
+            LPCSTR resource = name.size() > 1 && name[0] == '#' ? MAKEINTRESOURCE(std::strtoul(name.c_str() + 1, nullptr, 10))
+                                                                : name.c_str();
+            StaticIcons()[handle] = name.empty() ? nullptr : LoadIcon(window->instance, resource);
+            OwnIcons()[handle] = StaticIcons()[handle];
+            SetWindowPos(handle, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    case STM_SETICON: {
+        HICON old = StaticIcons()[handle];
+        StaticIcons()[handle] = reinterpret_cast<HICON>(wParam);
+        InvalidateRect(handle, nullptr, FALSE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(StaticIcons()[handle]);
+    case WM_NCDESTROY:
+        if (OwnIcons().count(handle) != 0) {
+            DestroyIcon(OwnIcons()[handle]);
+            OwnIcons().erase(handle);
+        }
+        StaticIcons().erase(handle);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(handle, &paint);

@@ -1,14 +1,16 @@
 // platform/user/system_metrics.cpp: GetSystemMetrics with the values of
 // Windows 3.1 on a VGA display (a 3-pixel sizing border), the screen's size
-// from the backend, and MessageBeep.
+// from the backend, and MessageBeep (the SOUND driver's alert tone, whatever
+// the type asks for).
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/sound/sound.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
 namespace {
 
-// Every MessageBeep so far; the beep sounds once wave output is there.
+// Every MessageBeep so far, for the tests.
 int beepCount = 0;
 
 }  // namespace
@@ -91,7 +93,6 @@ int GetSystemMetrics(int index) {
 }
 
 void MessageBeep(UINT) {
-    // FIXME: sound the beep through wave output once MMSYSTEM's is there;
-    // until then the call is only counted.
     ++user::beepCount;
+    PlayBeepTone();
 }

@@ -462,3 +462,4 @@ void MessageBeep(UINT type);
 #include "platform/user/draw_text.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialogs.h"
+#include "platform/user/icons.h"

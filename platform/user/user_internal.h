@@ -126,6 +126,7 @@ struct QueuedInput {
     MSG msg{};
     std::array<BYTE, 256> keyStates{};  // the keyboard as the message was made
     std::string typedText;              // a key-down's Shift-JIS text, for TranslateMessage
+    bool isLoneAltRelease = false;      // Alt's release with no other key since its press
 };
 void PostInputMessage(const QueuedInput& input);
 // The newest input still queued, null when none.
@@ -160,8 +161,10 @@ void ActivateWindow(Window* window, WPARAM how);
 void ActivateOtherWindow(Window& leaving);
 void ForgetFocusIn(Window& window);
 bool IsSwapButtons();
-// Alt went down and came up with no other key between: the menu bar's key.
+// The Alt release taken last came with no other key since Alt's press:
+// the menu bar's key.
 bool AltWasPressedAlone();
+void NoteInputTaken(const QueuedInput& input);
 
 // Placement.
 void ApplyWindowPos(Window& window, WINDOWPOS& pos);

@@ -15,6 +15,7 @@ void ForgetTypedText();
 void ForgetSystemBrushes();
 void ForgetOpenDCs();
 void ForgetClipboard();
+void ForgetIcons();
 
 void ResetUserState() {
     ForgetOpenDCs();
@@ -29,6 +30,7 @@ void ResetUserState() {
     ForgetTypedText();
     ForgetSystemBrushes();
     ForgetClipboard();
+    ForgetIcons();
 }
 
 }  // namespace user

@@ -89,6 +89,7 @@ Window& DesktopRecord() {
     WNDCLASS info{};
     info.style = CS_DBLCLKS;
     info.lpfnWndProc = DesktopProc;
+    info.hCursor = LoadCursor(nullptr, IDC_ARROW);
     info.lpszClassName = "#32769";
     RegisterSystemClass(info);
     auto desktop = std::make_unique<Window>();
@@ -287,8 +288,9 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 }
 
 HWND WindowFromPoint(POINT screenPoint) {
-    Window* found = user::DeepestWindowAt(user::DesktopRecord(), screenPoint);
-    return found == nullptr ? nullptr : found->handle;
+    Window& desktop = user::DesktopRecord();
+    Window* found = user::DeepestWindowAt(desktop, screenPoint);
+    return found == nullptr ? desktop.handle : found->handle;
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {

@@ -2,7 +2,10 @@
 // and ends as a run always ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/e2e/player_fixture.h"
+#include "tests/golden_image.h"
 
 namespace {
 // Every run ends through the shutdown path, which exits with -1.
@@ -21,6 +24,7 @@ TEST(PlayerStart, ShowsTheFrameWindowAndQuitsWithTheShutdownStatus) {
     // client area in the window colour.
     EXPECT_EQ(PixelAt(screen, 200, 10), kActiveCaptionColour);
     EXPECT_EQ(PixelAt(screen, 200, 200), kWindowColour);
+    ExpectGoldenImage("tests/e2e/golden", "PlayerStartShowsTheFrameWindow", screen);
 }
 
 TEST(PlayerStart, AHostIdThatNamesNoWindowRunsUnhosted) {
@@ -32,4 +36,11 @@ TEST(PlayerStart, AHostIdThatNamesNoWindowRunsUnhosted) {
 TEST(PlayerStart, EndsWhenTheScriptEndsWithoutQuit) {
     PlayerRun run = RunPlayer({"wait 50"});
     EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+}
+
+// Closing the frame window quits: the lines after the close never run.
+TEST(PlayerStart, ClosingTheFrameWindowQuits) {
+    PlayerRun run = RunPlayer({"wait 100", "key F4 alt", "wait 100", "snapshot after.png", "wait 100"});
+    EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    EXPECT_FALSE(std::filesystem::exists(run.folder + "/after.png"));
 }

@@ -6,7 +6,8 @@
 //   move X Y [MODS]              pointer to (X, Y), screen pixels
 //   down X Y [BUTTON] [MODS]     press (left unless right or middle is named)
 //   up X Y [BUTTON] [MODS]       release
-//   click X Y [BUTTON] [MODS]    press, then release
+//   click X Y [COUNT] [BUTTON] [MODS]  press, then release; COUNT (1-9) times
+//                                at the same clock time
 //   doubleclick X Y [BUTTON] [MODS]  two clicks, at the same clock time
 //   key NAME [MODS] [keypad]     key down, then up; NAME a VK_ name (RETURN,
 //                                F1, A, NUMPAD0, OEM_PERIOD) or a one-character key
@@ -28,6 +29,7 @@ namespace backend {
 namespace {
 
 constexpr uint32_t kMaxWaitMs = 0x7FFFFFFF;
+constexpr uint32_t kMaxClickCount = 9;
 
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -270,12 +272,22 @@ bool StepBuilder::ParseLine(const std::string& line, ScriptStep& step, std::stri
     int x = 0;
     int y = 0;
     Options options;
-    if (!ParsePoint(words, x, y, why) || !ParseOptions(words, 3, verb != "move", false, options, why)) {
+    int presses = verb == "doubleclick" ? 2 : verb == "move" ? 0 : 1;
+    size_t optionsAt = 3;
+    uint32_t count = 0;
+    if (verb == "click" && words.size() > 3 && ReadUnsigned(words[3], count)) {
+        if (count < 1 || count > kMaxClickCount) {
+            why = "click's count is 1 to 9";
+            return false;
+        }
+        presses = static_cast<int>(count);
+        optionsAt = 4;
+    }
+    if (!ParsePoint(words, x, y, why) || !ParseOptions(words, optionsAt, verb != "move", false, options, why)) {
         return false;
     }
     HoldModifiers(options.modifiers, events);
     MovePointer(x, y, events);
-    int presses = verb == "doubleclick" ? 2 : verb == "move" ? 0 : 1;
     for (int i = 0; i < presses; ++i) {
         if (verb != "up") {
             AddButton(InputKind::MouseDown, options.button, events);

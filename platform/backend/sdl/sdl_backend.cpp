@@ -62,6 +62,9 @@ public:
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
     uint32_t ClockMs() override { return ClockNowMs(); }
+    void SetPointerImage(const PointerImage* image) override;
+    bool GetDesktopClipboardText(std::string& utf8) override;
+    void SetDesktopClipboardText(const std::string& utf8) override;
 
 private:
     bool Translate(const SDL_Event& sdlEvent, InputEvent& event);
@@ -73,10 +76,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Cursor* cursor_ = nullptr;  // the program's pointer shape, while one is shown
     std::vector<uint32_t> rowBuffer_;  // one area's pixels, 0x00RRGGBB
 };
 
 SdlBackend::~SdlBackend() {
+    if (cursor_ != nullptr) {
+        SDL_FreeCursor(cursor_);
+    }
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
     }
@@ -115,6 +122,48 @@ bool SdlBackend::Open(std::string& error) {
     SDL_StartTextInput();
     ScreenChanged(0, 0, screen_.width, screen_.height);
     return true;
+}
+
+// SDL's monochrome cursor: data 1 mask 1 black, 0 1 white, 1 0 inverted,
+// 0 0 transparent; so mask is NOT AND and data is NOT (AND XOR XOR).
+void SdlBackend::SetPointerImage(const PointerImage* image) {
+    if (image == nullptr) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    uint8_t data[128];
+    uint8_t mask[128];
+    for (size_t i = 0; i < sizeof data; ++i) {
+        mask[i] = static_cast<uint8_t>(~image->andPlane[i]);
+        data[i] = static_cast<uint8_t>(~(image->andPlane[i] ^ image->xorPlane[i]));
+    }
+    SDL_Cursor* cursor = SDL_CreateCursor(data, mask, 32, 32, image->hotX, image->hotY);
+    if (cursor == nullptr) {
+        return;
+    }
+    SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+    if (cursor_ != nullptr) {
+        SDL_FreeCursor(cursor_);
+    }
+    cursor_ = cursor;
+}
+
+bool SdlBackend::GetDesktopClipboardText(std::string& utf8) {
+    if (!SDL_HasClipboardText()) {
+        return false;
+    }
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) {
+        return false;
+    }
+    utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+void SdlBackend::SetDesktopClipboardText(const std::string& utf8) {
+    SDL_SetClipboardText(utf8.c_str());
 }
 
 void SdlBackend::Present() {

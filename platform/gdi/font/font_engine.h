@@ -59,6 +59,8 @@ constexpr int kMaxFontPixels = 1024;
 // Weight 700 and above is bold and lfItalic italic: the face's own bold or
 // italic file where fontconfig has one, else made from the regular glyphs
 // (bold by overstriking, italic by slanting). lfWidth scales horizontally.
+// In a fixed-pitch face every double-byte character moves the pen by twice
+// a single-byte character's advance (a made bold's extra pixel counted once).
 // FIXME: lfEscapement and lfOrientation are ignored; nothing here draws
 // rotated text yet. Null only when not one face file can be opened.
 FontRef RealizeFont(const LOGFONT& logFont);

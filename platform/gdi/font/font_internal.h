@@ -66,6 +66,7 @@ struct RealizedFont {
     bool isSingleByte = false;  // symbol sets: every byte is a character
     int boldExtra = 0;          // pixels of overstrike when bold is made
     bool isSlanted = false;     // italic is made by slanting
+    int doubleByteAdvance = 0;  // fixed pitch: each double-byte character's move; else 0
     DesignMetrics design;
     TEXTMETRIC metrics{};
     TextLine underline;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <utility>
 
 namespace gdi::font {
 
@@ -235,7 +236,7 @@ void SetMetrics(RealizedFont& font, const FontKey& key, const DesignMetrics& des
     if (int xWidth = GlyphOf(font, 'x').advance; xWidth > 0) {
         tm.tmAveCharWidth = static_cast<int16_t>(xWidth);
     }
-    tm.tmMaxCharWidth = std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+    tm.tmMaxCharWidth = static_cast<int16_t>(std::max<int>({tm.tmMaxCharWidth, tm.tmAveCharWidth, font.doubleByteAdvance}));
 }
 
 // Underline below the baseline, inside the descent where it fits.
@@ -277,6 +278,15 @@ FontRef MakeFont(const FontKey& key) {
         if (int xWidth = RawAdvance(*font, 'x'); xWidth > 0) {
             font->pixelsX = std::clamp(Scale(key.width, font->pixelsY, xWidth), 1, kMaxFontPixels);
             FT_Set_Pixel_Sizes(file->face, static_cast<FT_UInt>(font->pixelsX), static_cast<FT_UInt>(font->pixelsY));
+        }
+    }
+    // Japanese screens lay fixed-pitch text out in columns of half-width
+    // cells, which the face's own full-width advance may miss by a pixel
+    // at sizes where its em is odd. A made bold's extra pixel, like every
+    // glyph's, is added once.
+    if ((key.mapping->pitchAndFamily & 0x03) == FIXED_PITCH && !font->isSingleByte) {
+        if (int halfWidth = RawAdvance(*font, 'x'); halfWidth > 0) {
+            font->doubleByteAdvance = 2 * halfWidth + font->boldExtra;
         }
     }
     SetMetrics(*font, key, design);
@@ -331,7 +341,11 @@ const char* FontFaceName(const RealizedFont& font) {
 const MonoMask& GlyphOf(RealizedFont& font, CharCode code) {
     auto it = font.glyphs.find(code);
     if (it == font.glyphs.end()) {
-        it = font.glyphs.emplace(code, RenderGlyph(font, code)).first;
+        MonoMask glyph = RenderGlyph(font, code);
+        if (code > 0xFF && font.doubleByteAdvance > 0) {
+            glyph.advance = font.doubleByteAdvance;
+        }
+        it = font.glyphs.emplace(code, std::move(glyph)).first;
     }
     return it->second;
 }

@@ -108,7 +108,7 @@ TEST(Golden, ShapesAndTextOnATrueColourBitmap) {
     SelectObject(canvas.dc, canvas.old);
     Image image = CaptureBitmap(canvas.dc, canvas.bitmap);
     canvas.old = SelectObject(canvas.dc, canvas.bitmap);
-    EXPECT_EQ(CompareWithGolden("ShapesAndTextOnATrueColourBitmap", image), "");
+    ExpectGolden("ShapesAndTextOnATrueColourBitmap", image);
 }
 
 TEST(Golden, ShapesAndTextOnAnEightBitScreen) {
@@ -124,5 +124,5 @@ TEST(Golden, ShapesAndTextOnAnEightBitScreen) {
             image.pixels.push_back(screen.screen.palette[screen.screen.pixels[static_cast<size_t>(y * screen.screen.pitch + x)]]);
         }
     }
-    EXPECT_EQ(CompareWithGolden("ShapesAndTextOnAnEightBitScreen", image), "");
+    ExpectGolden("ShapesAndTextOnAnEightBitScreen", image);
 }

@@ -2,14 +2,13 @@
 #include "tests/platform/gdi/png_fixture.h"
 
 #include "platform/backend/png_image.h"
+#include "tests/golden_image.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 namespace gdi_test {
 
-bool WritePng(const std::string& path, const Image& image) {
+namespace {
+backend::RgbImage ToRgb(const Image& image) {
     backend::RgbImage rgb{image.width, image.height, {}};
     rgb.rgb.reserve(image.pixels.size() * 3);
     for (uint32_t p : image.pixels) {
@@ -17,8 +16,13 @@ bool WritePng(const std::string& path, const Image& image) {
         rgb.rgb.push_back(static_cast<uint8_t>(p >> 8));
         rgb.rgb.push_back(static_cast<uint8_t>(p));
     }
+    return rgb;
+}
+}  // namespace
+
+bool WritePng(const std::string& path, const Image& image) {
     std::string error;
-    return backend::WritePng(path, rgb, error);
+    return backend::WritePng(path, ToRgb(image), error);
 }
 
 bool ReadPng(const std::string& path, Image& image) {
@@ -56,32 +60,8 @@ Image CaptureBitmap(HDC dc, HBITMAP bitmap) {
     return image;
 }
 
-std::string CompareWithGolden(const std::string& name, const Image& image) {
-    std::string golden = std::string(QRV_SOURCE_DIR) + "/tests/platform/gdi/golden/" + name + ".png";
-    const char* update = std::getenv("QRV_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        return WritePng(golden, image) ? std::string() : "cannot write " + golden;
-    }
-    std::string outDir = std::string(QRV_BINARY_DIR) + "/gdi_golden";
-    std::filesystem::create_directories(outDir);
-    Image expected;
-    bool haveGolden = ReadPng(golden, expected);
-    int differences = 0;
-    Image diff = image;
-    if (haveGolden && expected.width == image.width && expected.height == image.height) {
-        for (size_t i = 0; i < image.pixels.size(); ++i) {
-            bool same = image.pixels[i] == expected.pixels[i];
-            differences += same ? 0 : 1;
-            diff.pixels[i] = same ? 0xFFFFFF : 0xFF0000;
-        }
-        if (differences == 0) return std::string();
-    }
-    WritePng(outDir + "/" + name + ".actual.png", image);
-    if (haveGolden) WritePng(outDir + "/" + name + ".diff.png", diff);
-    if (!haveGolden) return "no golden image " + golden + "; actual in " + outDir;
-    if (expected.width != image.width || expected.height != image.height) return "golden size differs: " + golden;
-    return std::to_string(differences) + " pixels differ from " + golden + "; see " + outDir;
+void ExpectGolden(const std::string& name, const Image& image) {
+    ExpectGoldenImage("tests/platform/gdi/golden", name, ToRgb(image));
 }
 
 }  // namespace gdi_test

@@ -20,10 +20,7 @@ bool WritePng(const std::string& path, const Image& image);
 bool ReadPng(const std::string& path, Image& image);
 // The pixels of a DC's selected bitmap, through GetDIBits at 24 bits.
 Image CaptureBitmap(HDC dc, HBITMAP bitmap);
-// Compares with tests/platform/gdi/golden/<name>.png. On a mismatch (or a
-// missing golden) writes <name>.actual.png and <name>.diff.png into the
-// build folder and answers a message; empty when equal. QRV_UPDATE_GOLDEN=1
-// writes the golden instead.
-std::string CompareWithGolden(const std::string& name, const Image& image);
+// Compares with tests/platform/gdi/golden/<name>.png (see tests/golden_image.h).
+void ExpectGolden(const std::string& name, const Image& image);
 
 }  // namespace gdi_test

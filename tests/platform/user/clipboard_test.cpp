@@ -63,5 +63,32 @@ TEST_F(Clipboard, ARegisteredNameAlwaysGetsTheSameFormat) {
     EXPECT_EQ(GetClipboardFormatName(CF_TEXT, name, sizeof name), 0);
 }
 
+TEST_F(Clipboard, TextCrossesToTheDesktopInUtf8AndBackInShiftJis) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, Text("\x93\xFA\x96\x7B\r\nA"));  // 日本, a new line, A
+    CloseClipboard();
+    EXPECT_EQ(screen->desktopText, "\xE6\x97\xA5\xE6\x9C\xAC\nA");
+    // Another program copies: the clipboard's formats give way to its text.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    SetClipboardData(RegisterClipboardFormat("card"), Text("x"));
+    CloseClipboard();
+    screen->desktopText = "\xE3\x81\x82\nb";  // あ, a new line, b
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormat("card")));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    auto* text = static_cast<const char*>(GlobalLock(static_cast<HGLOBAL>(GetClipboardData(CF_TEXT))));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "\x82\xA0\r\nb");
+    CloseClipboard();
+    // Text Shift-JIS cannot hold stays on the desktop alone.
+    screen->desktopText = "\xF0\x9F\x98\x80";
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    text = static_cast<const char*>(GlobalLock(static_cast<HGLOBAL>(GetClipboardData(CF_TEXT))));
+    EXPECT_STREQ(text, "\x82\xA0\r\nb");
+    CloseClipboard();
+}
+
 }  // namespace
 }  // namespace user_test

@@ -1,6 +1,10 @@
 // tests/platform/user/input_test.cpp: backend events become messages:
 // clicks, double clicks, activation by click, capture, keys, characters and
 // the key state.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/user/user_internal.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {
@@ -127,6 +131,23 @@ TEST_F(Input, SwappedButtonsGiveTheOtherButtonsMessages) {
     EXPECT_EQ(LogNames(), (Strings{"w:RBUTTONDOWN"}));
     EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);  // the physical state
     EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON), 0);
+}
+
+TEST_F(Input, WinIniSwapsTheButtonsAndSetsTheDoubleClickTime) {
+    const char* folder = std::getenv("QRV_WINDIR");
+    ASSERT_NE(folder, nullptr);
+    std::string path = std::string(folder) + "/WIN.INI";
+    FILE* file = fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("[windows]\r\nSwapMouseButtons=Yes\r\nDoubleClickSpeed=300\r\n", file);
+    fclose(file);
+    user::ResetUserState();
+    EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 1);
+    EXPECT_EQ(GetDoubleClickTime(), 300u);
+    remove(path.c_str());
+    user::ResetUserState();
+    EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
+    EXPECT_EQ(GetDoubleClickTime(), 500u);
 }
 
 TEST_F(Input, KeysGoToTheFocusWithScanCodeAndExtendedBit) {

@@ -2,6 +2,7 @@
 #include "tests/platform/user/user_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -63,6 +64,14 @@ void ScriptedBackend::WaitForInput(uint32_t maxMs) {
     nowMs += maxMs;
     waitedMs += maxMs;
     ++waits;
+    // A modal loop that waits for input a test never gives ends with a quit
+    // after ten idle minutes of the clock, so that the test fails, not hangs.
+    if (waitedMs > 10 * 60 * 1000 && events.empty()) {
+        backend::InputEvent quit;
+        quit.kind = backend::InputKind::Quit;
+        events.push_back(quit);
+        waitedMs = 0;
+    }
 }
 
 void ScriptedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
@@ -72,6 +81,13 @@ void ScriptedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
 }
 
 void UserTest::SetUp() {
+    // A Windows directory of the tests' own, without a WIN.INI.
+    static std::string windowsDirectory = [] {
+        char pattern[] = "/tmp/qrv-user-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    setenv("QRV_WINDIR", windowsDirectory.c_str(), 1);
     // Kept for the process: DCs of earlier tests may still name a screen.
     static std::vector<std::unique_ptr<ScriptedBackend>> screens;
     screens.push_back(std::make_unique<ScriptedBackend>(640, 480));

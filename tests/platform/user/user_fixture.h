@@ -26,6 +26,19 @@ public:
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
     uint32_t ClockMs() override { return nowMs; }
+    bool GetDesktopClipboardText(std::string& utf8) override {
+        utf8 = desktopText;
+        return hasDesktopText;
+    }
+    void SetDesktopClipboardText(const std::string& utf8) override {
+        desktopText = utf8;
+        hasDesktopText = true;
+    }
+    void SetPointerImage(const backend::PointerImage* image) override {
+        hasPointer = image != nullptr;
+        if (image != nullptr) pointer = *image;
+        ++pointerChanges;
+    }
 
     backend::ScreenSurface screen;
     std::deque<backend::InputEvent> events;
@@ -34,6 +47,11 @@ public:
     int waits = 0;
     int pointerX = 0;
     int pointerY = 0;
+    bool hasPointer = false;
+    backend::PointerImage pointer;
+    int pointerChanges = 0;
+    std::string desktopText;
+    bool hasDesktopText = false;
 };
 
 // One logged message: the window's name, the message and its parameters.

@@ -102,6 +102,23 @@ TEST(FontMetrics, FixedPitchJapaneseFacesAreHalfWidthForSingleBytes) {
         EXPECT_EQ(FontTextMetrics(*font).tmAveCharWidth, 8);
         EXPECT_GE(FontTextMetrics(*font).tmMaxCharWidth, 16);
     }
+    // At every size a double-byte character is two half-width columns, also
+    // where the face's em is odd (a 16-pixel cell has a 15-pixel em), and
+    // made bold adds its pixel once.
+    for (const char* faceName : {kMsGothic, kMsMincho, "System", "Terminal"}) {
+        for (int height : {16, 13, 15, 21, -13, -16, -21}) {
+            for (int weight : {FW_NORMAL, FW_BOLD}) {
+                SCOPED_TRACE(std::string(faceName) + " " + std::to_string(height) + " " + std::to_string(weight));
+                FontRef font = Realize(faceName, height, weight);
+                int half = CharAdvance(*font, 'A');
+                int extra = weight == FW_BOLD ? 1 : 0;
+                EXPECT_EQ(CharAdvance(*font, 0x93FA), 2 * half - extra);
+                EXPECT_EQ(CharAdvance(*font, 0x8140), 2 * half - extra);
+                EXPECT_EQ(TextExtent(*font, "\x93\xfa" "AB", 0).cx, 4 * half - extra);
+                EXPECT_GE(FontTextMetrics(*font).tmMaxCharWidth, 2 * half - extra);
+            }
+        }
+    }
     // The proportional Gothic is narrower for "i" than for "W".
     FontRef proportional = Realize(kMsPGothic, -16);
     EXPECT_LT(CharAdvance(*proportional, 'i'), CharAdvance(*proportional, 'W'));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/png_image.h"
+#include "tests/golden_image.h"
 #include "tests/platform/gdi/font/font_fixture.h"
 
 using namespace gdi::font;
@@ -68,38 +69,6 @@ backend::RgbImage DrawLines(const std::vector<Line>& lines) {
     return image;
 }
 
-// Compares with tests/platform/gdi/font/golden/NAME.png; a mismatch leaves
-// the actual picture and the differing pixels (red) in the build folder.
-// QRV_UPDATE_GOLDEN=1 writes the golden picture instead.
-void ExpectGolden(const std::string& name, const backend::RgbImage& actual) {
-    std::filesystem::path golden =
-        std::filesystem::path(QRV_SOURCE_DIR) / "tests/platform/gdi/font/golden" / (name + ".png");
-    std::string error;
-    if (std::getenv("QRV_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(backend::WritePng(golden.string(), actual, error)) << error;
-        return;
-    }
-    backend::RgbImage expected;
-    ASSERT_TRUE(backend::ReadPng(golden.string(), expected, error)) << error;
-    if (expected.width == actual.width && expected.height == actual.height && expected.rgb == actual.rgb) {
-        return;
-    }
-    std::filesystem::path folder = std::filesystem::path(QRV_BINARY_DIR) / "tests" / "font_golden";
-    std::filesystem::create_directories(folder);
-    backend::WritePng((folder / (name + ".actual.png")).string(), actual, error);
-    if (expected.width == actual.width && expected.height == actual.height) {
-        backend::RgbImage difference = actual;
-        for (size_t i = 0; i < difference.rgb.size(); i += 3) {
-            bool differs = !std::equal(&actual.rgb[i], &actual.rgb[i] + 3, &expected.rgb[i]);
-            difference.rgb[i] = differs ? 0xFF : actual.rgb[i] / 4 + 0xC0;
-            difference.rgb[i + 1] = differs ? 0 : actual.rgb[i + 1] / 4 + 0xC0;
-            difference.rgb[i + 2] = differs ? 0 : actual.rgb[i + 2] / 4 + 0xC0;
-        }
-        backend::WritePng((folder / (name + ".difference.png")).string(), difference, error);
-    }
-    ADD_FAILURE() << name << ": the drawing differs from " << golden << "; see " << folder;
-}
-
 }  // namespace
 
 TEST(GoldenText, DrawsJapaneseAndWesternLinesInEachFace) {
@@ -117,5 +86,5 @@ TEST(GoldenText, DrawsJapaneseAndWesternLinesInEachFace) {
         {"Courier New", 13, FW_NORMAL, true, true, "Courier New, italic and underlined"},
         {"System", 16, FW_NORMAL, false, false, "System 0123456789 \x83\x56\x83\x58\x83\x65\x83\x80"},
     };
-    ExpectGolden("DrawsJapaneseAndWesternLinesInEachFace", DrawLines(lines));
+    ExpectGoldenImage("tests/platform/gdi/font/golden", "DrawsJapaneseAndWesternLinesInEachFace", DrawLines(lines));
 }
