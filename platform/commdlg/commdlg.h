@@ -9,6 +9,7 @@
 // Records keep Windows 3.1's field order; their sizes are this machine's
 // (pointers and handles are 64 bits), so lStructSize is sizeof the record.
 #pragma once
+#include "platform/gdi/gdi.h"  // DEVMODE
 #include "platform/win_types.h"
 
 // Hook procedures see every message of their dialog before it does (and
@@ -78,7 +79,7 @@ BOOL GetSaveFileName(OPENFILENAME* record);
 struct PRINTDLG {
     DWORD lStructSize;
     HWND hwndOwner;
-    HGLOBAL hDevMode;   // DEVMODE; in: the settings to start from, or null; out: the settings
+    HGLOBAL hDevMode;   // DEVMODE (gdi.h); in: the settings to start from, or null; out: the settings
     HGLOBAL hDevNames;  // DEVNAMES; the same. The caller frees both.
     HDC hDC;            // out, with PD_RETURNDC or PD_RETURNIC
     DWORD Flags;
@@ -116,7 +117,7 @@ constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
 constexpr DWORD PD_ENABLESETUPTEMPLATE = 0x00008000;
 constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = 0x00010000;
 constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = 0x00020000;
-constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;  // copies go in the DEVMODE, nCopies is 1
+constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;  // copies in the DEVMODE when the driver takes them
 constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
 constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
 
@@ -130,48 +131,15 @@ struct DEVNAMES {
 };
 constexpr WORD DN_DEFAULTPRN = 0x0001;
 
-// The printer driver's settings record, in Windows 3.1's layout.
-constexpr int CCHDEVICENAME = 32;
-struct DEVMODE {
-    char dmDeviceName[CCHDEVICENAME];
-    WORD dmSpecVersion;
-    WORD dmDriverVersion;
-    WORD dmSize;
-    WORD dmDriverExtra;  // bytes of the driver's own after the record
-    DWORD dmFields;      // which of the fields below hold a value
-    int16_t dmOrientation;
-    int16_t dmPaperSize;
-    int16_t dmPaperLength;  // tenths of a millimetre
-    int16_t dmPaperWidth;
-    int16_t dmScale;
-    int16_t dmCopies;
-    int16_t dmDefaultSource;
-    int16_t dmPrintQuality;  // dots per inch when positive
-    int16_t dmColor;
-    int16_t dmDuplex;
-    int16_t dmYResolution;
-    int16_t dmTTOption;
-};
-constexpr WORD DM_SPECVERSION = 0x030A;
-constexpr DWORD DM_ORIENTATION = 0x00000001;
-constexpr DWORD DM_PAPERSIZE = 0x00000002;
-constexpr DWORD DM_PAPERLENGTH = 0x00000004;
-constexpr DWORD DM_PAPERWIDTH = 0x00000008;
-constexpr DWORD DM_SCALE = 0x00000010;
-constexpr DWORD DM_COPIES = 0x00000100;
-constexpr DWORD DM_DEFAULTSOURCE = 0x00000200;
-constexpr DWORD DM_PRINTQUALITY = 0x00000400;
-constexpr DWORD DM_COLOR = 0x00000800;
-constexpr DWORD DM_DUPLEX = 0x00001000;
-constexpr DWORD DM_YRESOLUTION = 0x00002000;
-constexpr DWORD DM_TTOPTION = 0x00004000;
-constexpr int16_t DMORIENT_PORTRAIT = 1;
-constexpr int16_t DMORIENT_LANDSCAPE = 2;
-
 // The printer is WIN.INI [windows] "device" = name,driver,port; without all
 // three there is none (PDERR_NODEFAULTPRN, with a message box unless
-// PD_NOWARNING or PD_RETURNDEFAULT). PD_RETURNDEFAULT wants hDevMode and
-// hDevNames null (else PDERR_RETDEFFAILURE). Not offered, and refused with
+// PD_NOWARNING or PD_RETURNDEFAULT). Its settings come from its driver,
+// "<driver>.DRV" found as LoadLibrary finds a bare name, through
+// ExtDeviceMode (PDERR_LOADDRVFAILURE without the file, PDERR_GETDEVMODEFAIL
+// when it gives none). Copies go in the DEVMODE with PD_USEDEVMODECOPIES
+// only when the driver's settings carry DM_COPIES; otherwise in nCopies.
+// PD_RETURNDEFAULT wants hDevMode and hDevNames null (else
+// PDERR_RETDEFFAILURE). Not offered, and refused with
 // CDERR_NOTEMPLATE: custom templates, and the print set-up dialog
 // (PD_PRINTSETUP; the program sets its printer up through the driver's own
 // dialog). The print-to-file and help buttons are not shown.

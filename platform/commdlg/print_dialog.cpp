@@ -20,8 +20,14 @@ constexpr int kMaxCopies = 9999;
 struct PrintDialog {
     PRINTDLG* record = nullptr;
     PrinterName printer;
+    DEVMODE settings{};  // the driver's, with the caller's over them
     int copies = 1;
 };
+
+// Copies go to the driver only when its settings take them.
+bool IsDriverCopies(const PrintDialog& state) {
+    return (state.record->Flags & PD_USEDEVMODECOPIES) != 0 && (state.settings.dmFields & DM_COPIES) != 0;
+}
 
 std::map<HWND, PrintDialog*>& Running() {
     static std::map<HWND, PrintDialog*> running;
@@ -168,15 +174,15 @@ DWORD FindPrinter(const PRINTDLG& record, PrinterName& printer) {
     return 0;
 }
 
-DWORD Answer(PRINTDLG& record, const PrintDialog& state) {
-    bool isDevModeCopies = (record.Flags & PD_USEDEVMODECOPIES) != 0;
-    HGLOBAL devMode = WriteDevMode(record.hDevMode, state.printer, isDevModeCopies ? state.copies : 1);
+DWORD Answer(PRINTDLG& record, PrintDialog& state) {
+    if (IsDriverCopies(state)) state.settings.dmCopies = static_cast<int16_t>(state.copies);
+    HGLOBAL devMode = WriteDevMode(record.hDevMode, state.settings);
     if (devMode == nullptr) return CDERR_MEMALLOCFAILURE;
     record.hDevMode = devMode;
     HGLOBAL devNames = WriteDevNames(record.hDevNames, state.printer);
     if (devNames == nullptr) return CDERR_MEMALLOCFAILURE;
     record.hDevNames = devNames;
-    record.nCopies = static_cast<WORD>(isDevModeCopies ? 1 : state.copies);
+    record.nCopies = static_cast<WORD>(IsDriverCopies(state) ? 1 : state.copies);
     record.hDC = nullptr;
     if ((record.Flags & (PD_RETURNDC | PD_RETURNIC)) != 0) {
         const void* settings = GlobalLock(devMode);
@@ -208,8 +214,12 @@ BOOL PrintDlg(PRINTDLG* record) {
         SetExtendedError(error);
         return FALSE;
     }
-    bool isDevModeCopies = (record->Flags & PD_USEDEVMODECOPIES) != 0;
-    state.copies = isDevModeCopies ? DevModeCopies(record->hDevMode) : std::max<int>(1, record->nCopies);
+    if (DWORD error = DriverSettings(record->hwndOwner, state.printer, record->hDevMode, state.settings); error != 0) {
+        SetExtendedError(error);
+        return FALSE;
+    }
+    state.copies = IsDriverCopies(state) ? state.settings.dmCopies : record->nCopies;
+    state.copies = std::clamp(state.copies, 1, kMaxCopies);
     if ((record->Flags & PD_RETURNDEFAULT) == 0) {
         std::vector<uint8_t> bytes = PrintDialogTemplate();
         int result = DialogBoxIndirectParam(record->hInstance, bytes.data(), bytes.size(), record->hwndOwner,

@@ -1,46 +1,24 @@
-// platform/commdlg/printer_settings.cpp: the default printer and its
-// DEVNAMES and DEVMODE blocks. A new DEVMODE holds what the printer's
-// information context tells: its resolution and its paper, in portrait.
+// platform/commdlg/printer_settings.cpp: the default printer, its driver's
+// settings, and its DEVNAMES and DEVMODE blocks.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/commdlg/printer_settings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/global_memory.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/user.h"
 
 namespace commdlg {
 namespace {
 
 constexpr int kDeviceSettingSize = 64;
-constexpr int kTenthsOfMmPerInch = 254;
 
 std::string Trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return std::string();
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// What the printer's information context tells of a new DEVMODE.
-void DescribePrinter(const PrinterName& printer, DEVMODE& mode) {
-    mode.dmFields = DM_ORIENTATION | DM_COPIES;
-    mode.dmOrientation = DMORIENT_PORTRAIT;
-    HDC info = CreateIC(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), nullptr);
-    if (info == nullptr) return;
-    int dpiX = GetDeviceCaps(info, LOGPIXELSX);
-    int dpiY = GetDeviceCaps(info, LOGPIXELSY);
-    if (dpiX > 0 && dpiY > 0) {
-        mode.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
-        mode.dmPrintQuality = static_cast<int16_t>(dpiX);
-        mode.dmYResolution = static_cast<int16_t>(dpiY);
-        POINT paper{};
-        if (Escape(info, GETPHYSPAGESIZE, 0, nullptr, &paper) > 0) {
-            mode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-            mode.dmPaperWidth = static_cast<int16_t>(MulDiv(paper.x, kTenthsOfMmPerInch, dpiX));
-            mode.dmPaperLength = static_cast<int16_t>(MulDiv(paper.y, kTenthsOfMmPerInch, dpiY));
-        }
-    }
-    DeleteDC(info);
 }
 
 }  // namespace
@@ -98,40 +76,37 @@ HGLOBAL WriteDevNames(HGLOBAL block, const PrinterName& printer) {
     return result;
 }
 
-HGLOBAL WriteDevMode(HGLOBAL block, const PrinterName& printer, int copies) {
-    DEVMODE mode{};
-    bool isKept = false;
-    if (block != nullptr && GlobalSize(block) >= sizeof(DEVMODE)) {
-        if (const void* old = GlobalLock(block)) {
-            std::memcpy(&mode, old, sizeof mode);
-            GlobalUnlock(block);
-            isKept = true;
-        }
-    }
-    if (!isKept) {
-        DescribePrinter(printer, mode);
-        block = block == nullptr ? GlobalAlloc(GHND, sizeof(DEVMODE)) : GlobalReAlloc(block, sizeof(DEVMODE), GMEM_MOVEABLE);
-    }
-    std::memset(mode.dmDeviceName, 0, sizeof mode.dmDeviceName);
-    std::memcpy(mode.dmDeviceName, printer.device.c_str(), std::min(printer.device.size(), sizeof mode.dmDeviceName - 1));
-    mode.dmSpecVersion = DM_SPECVERSION;
-    mode.dmSize = sizeof(DEVMODE);
-    mode.dmFields |= DM_COPIES;
-    mode.dmCopies = static_cast<int16_t>(copies);
-    void* bytes = GlobalLock(block);
+HGLOBAL WriteDevMode(HGLOBAL block, const DEVMODE& settings) {
+    HGLOBAL result = block == nullptr ? GlobalAlloc(GHND, sizeof settings)
+                                      : GlobalReAlloc(block, sizeof settings, GMEM_MOVEABLE);
+    void* bytes = GlobalLock(result);
     if (bytes == nullptr) return nullptr;
-    std::memcpy(bytes, &mode, sizeof mode);
-    GlobalUnlock(block);
-    return block;
+    std::memcpy(bytes, &settings, sizeof settings);
+    GlobalUnlock(result);
+    return result;
 }
 
-int DevModeCopies(HGLOBAL block) {
-    if (block == nullptr || GlobalSize(block) < sizeof(DEVMODE)) return 1;
-    const auto* mode = static_cast<const DEVMODE*>(GlobalLock(block));
-    if (mode == nullptr) return 1;
-    int copies = (mode->dmFields & DM_COPIES) != 0 && mode->dmCopies > 0 ? mode->dmCopies : 1;
-    GlobalUnlock(block);
-    return copies;
+DWORD DriverSettings(HWND owner, const PrinterName& printer, HGLOBAL given, DEVMODE& settings) {
+    HINSTANCE driver = LoadLibrary((printer.driver + ".DRV").c_str());
+    if (reinterpret_cast<uintptr_t>(driver) < kLoadLastError) return PDERR_LOADDRVFAILURE;
+    auto extDeviceMode = reinterpret_cast<EXTDEVICEMODEPROC>(GetProcAddress(driver, "ExtDeviceMode"));
+    DWORD error = PDERR_GETDEVMODEFAIL;
+    if (extDeviceMode != nullptr) {
+        // The caller's settings, whole as far as the record goes.
+        DEVMODE input{};
+        DWORD givenSize = given == nullptr ? 0 : GlobalSize(given);
+        const void* givenBytes = givenSize == 0 ? nullptr : GlobalLock(given);
+        if (givenBytes != nullptr) std::memcpy(&input, givenBytes, std::min<size_t>(givenSize, sizeof input));
+        if (givenBytes != nullptr) GlobalUnlock(given);
+        UINT mode = DM_OUT_BUFFER | (givenBytes != nullptr ? DM_IN_BUFFER : 0u);
+        settings = DEVMODE{};
+        if (extDeviceMode(owner, driver, &settings, printer.device.c_str(), printer.port.c_str(),
+                          givenBytes != nullptr ? &input : nullptr, nullptr, mode) == IDOK) {
+            error = 0;
+        }
+    }
+    FreeLibrary(driver);
+    return error;
 }
 
 }  // namespace commdlg

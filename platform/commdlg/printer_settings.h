@@ -1,5 +1,6 @@
 // platform/commdlg/printer_settings.h: the default printer as WIN.INI names
-// it, and the DEVNAMES and DEVMODE blocks the print dialog hands out.
+// it, its driver's settings, and the DEVNAMES and DEVMODE blocks the print
+// dialog hands out.
 #pragma once
 #include <string>
 
@@ -19,12 +20,13 @@ bool ReadDefaultPrinter(PrinterName& printer);
 // The printer a DEVNAMES block names; false for a block too short for its
 // offsets or texts that run past its end.
 bool ReadDevNames(HGLOBAL block, PrinterName& printer);
+// The driver's settings for the printer, with those of a DEVMODE block
+// (or null) taken over them; 0 or the error (PDERR_LOADDRVFAILURE,
+// PDERR_GETDEVMODEFAIL).
+DWORD DriverSettings(HWND owner, const PrinterName& printer, HGLOBAL given, DEVMODE& settings);
 // Fills the block (made when null, resized otherwise); null when memory
-// fails. A DEVMODE block keeps what the caller's held, but for the device
-// name and the copies.
+// fails.
 HGLOBAL WriteDevNames(HGLOBAL block, const PrinterName& printer);
-HGLOBAL WriteDevMode(HGLOBAL block, const PrinterName& printer, int copies);
-// The copies a DEVMODE block asks for; 1 without one.
-int DevModeCopies(HGLOBAL block);
+HGLOBAL WriteDevMode(HGLOBAL block, const DEVMODE& settings);
 
 }  // namespace commdlg

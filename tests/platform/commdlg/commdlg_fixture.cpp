@@ -99,6 +99,10 @@ void CommdlgTest::SetPrinter(const char* device) {
     }
 }
 
+void CommdlgTest::InstallPrinterDriver() {
+    std::filesystem::copy_file(std::string(QRV_BINARY_DIR) + "/bin/QRVPRN.DRV", Linux("QRVPRN.DRV"));
+}
+
 void CommdlgTest::Type(const std::string& sjisText) {
     backend::InputEvent event;
     event.kind = backend::InputKind::Text;

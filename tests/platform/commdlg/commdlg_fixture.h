@@ -47,8 +47,10 @@ protected:
     std::string Linux(const std::string& relative) const { return drive_ + "/" + relative; }
     // Maps more drives: "U=<folder>" entries after T's.
     void SetDrives(const std::string& more);
-    // WIN.INI [windows] device, or none.
+    // WIN.INI [windows] device, or none; the printer driver QRVPRN.DRV in
+    // the current directory, where LoadLibrary finds it.
     void SetPrinter(const char* device);
+    void InstallPrinterDriver();
 
     // Input, in the order it is queued.
     void Type(const std::string& sjisText);

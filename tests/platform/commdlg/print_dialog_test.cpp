@@ -52,6 +52,7 @@ using PrintDialogTest = CommdlgTest;
 
 TEST_F(PrintDialogTest, TheDefaultsAnswerThePrinterOfWinIniAndItsDC) {
     SetPrinter(kPrinter);
+    InstallPrinterDriver();
     for (DWORD kind : {PD_RETURNDC, PD_RETURNIC}) {
         SCOPED_TRACE(kind);
         PRINTDLG record = PrintRecord(PD_RETURNDEFAULT | kind | PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK);
@@ -69,10 +70,9 @@ TEST_F(PrintDialogTest, TheDefaultsAnswerThePrinterOfWinIniAndItsDC) {
         EXPECT_STREQ(mode.dmDeviceName, "Quorvel Printer");
         EXPECT_EQ(mode.dmSpecVersion, DM_SPECVERSION);
         EXPECT_EQ(mode.dmSize, sizeof(DEVMODE));
+        EXPECT_EQ(mode.dmFields & (DM_ORIENTATION | DM_PAPERSIZE), DM_ORIENTATION | DM_PAPERSIZE);
         EXPECT_EQ(mode.dmOrientation, DMORIENT_PORTRAIT);
-        EXPECT_EQ(mode.dmPrintQuality, 300);
-        EXPECT_EQ(mode.dmPaperWidth, 2100);  // A4 in tenths of a millimetre
-        EXPECT_EQ(mode.dmPaperLength, 2970);
+        EXPECT_EQ(mode.dmPaperSize, DMPAPER_A4);
         EXPECT_EQ(record.nCopies, 1);
         FreeAnswer(record);
     }
@@ -116,6 +116,7 @@ TEST_F(PrintDialogTest, WithoutAPrinterItFailsWithNoDefaultPrinter) {
 
 TEST_F(PrintDialogTest, ThePagesAndCopiesTypedAreAnswered) {
     SetPrinter(kPrinter);
+    InstallPrinterDriver();
     PRINTDLG record = PrintRecord(PD_NOSELECTION | PD_RETURNDC);
     Then([&] {
         HWND dialog = Active();
@@ -139,14 +140,14 @@ TEST_F(PrintDialogTest, ThePagesAndCopiesTypedAreAnswered) {
     EXPECT_EQ(record.nFromPage, 2);
     EXPECT_EQ(record.nToPage, 5);
     EXPECT_EQ(record.nCopies, 3);
-    EXPECT_EQ(DevModeOf(record.hDevMode).dmCopies, 1);
     ASSERT_NE(record.hDC, nullptr);
     EXPECT_EQ(GetDeviceCaps(record.hDC, TECHNOLOGY), DT_RASPRINTER);
     FreeAnswer(record);
 }
 
-TEST_F(PrintDialogTest, DevModeCopiesGoInTheDevMode) {
+TEST_F(PrintDialogTest, CopiesStayWithTheProgramWhenTheDriverDoesNotTakeThem) {
     SetPrinter(kPrinter);
+    InstallPrinterDriver();
     PRINTDLG record = PrintRecord(PD_USEDEVMODECOPIES);
     Then([&] {
         SendMessage(Active(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Active(), edt3)), TRUE);
@@ -154,15 +155,38 @@ TEST_F(PrintDialogTest, DevModeCopiesGoInTheDevMode) {
         Key(VK_RETURN);
     });
     ASSERT_TRUE(PrintDlg(&record));
-    EXPECT_EQ(record.nCopies, 1);
-    EXPECT_EQ(DevModeOf(record.hDevMode).dmCopies, 4);
+    EXPECT_EQ(record.nCopies, 4);
+    EXPECT_EQ(DevModeOf(record.hDevMode).dmFields & DM_COPIES, 0u);
     EXPECT_EQ(record.Flags & PD_PAGENUMS, 0u);
     EXPECT_EQ(record.hDC, nullptr);
     FreeAnswer(record);
 }
 
+TEST_F(PrintDialogTest, TheCallersSettingsAreTakenOverTheDriversOwn) {
+    SetPrinter(kPrinter);
+    InstallPrinterDriver();
+    PRINTDLG record = PrintRecord(0);
+    DEVMODE given{};
+    given.dmSpecVersion = DM_SPECVERSION;
+    given.dmSize = sizeof given;
+    given.dmFields = DM_ORIENTATION;
+    given.dmOrientation = DMORIENT_LANDSCAPE;
+    record.hDevMode = GlobalAlloc(GHND, sizeof given);
+    std::memcpy(GlobalLock(record.hDevMode), &given, sizeof given);
+    GlobalUnlock(record.hDevMode);
+    HGLOBAL givenBlock = record.hDevMode;
+    Then([&] { Key(VK_RETURN); });
+    ASSERT_TRUE(PrintDlg(&record));
+    EXPECT_EQ(record.hDevMode, givenBlock);
+    DEVMODE mode = DevModeOf(record.hDevMode);
+    EXPECT_EQ(mode.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(mode.dmPaperSize, DMPAPER_A4);
+    FreeAnswer(record);
+}
+
 TEST_F(PrintDialogTest, APageRangeOutsideTheLimitsKeepsTheDialogOpen) {
     SetPrinter(kPrinter);
+    InstallPrinterDriver();
     PRINTDLG record = PrintRecord(PD_PAGENUMS);
     record.nMaxPage = 10;
     Then([&] {
@@ -191,6 +215,7 @@ TEST_F(PrintDialogTest, APageRangeOutsideTheLimitsKeepsTheDialogOpen) {
 
 TEST_F(PrintDialogTest, ThePrintHookGetsTheRecordAndTheDialogsColours) {
     SetPrinter(kPrinter);
+    InstallPrinterDriver();
     PRINTDLG record = PrintRecord(PD_ENABLEPRINTHOOK);
     static const PRINTDLG* initRecord = nullptr;
     static int controlColors = 0;
@@ -210,8 +235,18 @@ TEST_F(PrintDialogTest, ThePrintHookGetsTheRecordAndTheDialogsColours) {
     FreeAnswer(record);
 }
 
+TEST_F(PrintDialogTest, WithoutItsDriverThePrinterHasNoSettings) {
+    SetPrinter(kPrinter);
+    PRINTDLG record = PrintRecord(PD_RETURNDEFAULT | PD_RETURNDC);
+    EXPECT_FALSE(PrintDlg(&record));
+    EXPECT_EQ(CommDlgExtendedError(), PDERR_LOADDRVFAILURE);
+    EXPECT_EQ(record.hDC, nullptr);
+    EXPECT_EQ(record.hDevMode, nullptr);
+}
+
 TEST_F(PrintDialogTest, RecordsItCannotServeAreRefusedWithTheirError) {
     SetPrinter(kPrinter);
+    InstallPrinterDriver();
     HGLOBAL block = GlobalAlloc(GHND, 16);
     HGLOBAL otherPrinter = GlobalAlloc(GHND, 64);
     {
