@@ -128,7 +128,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         width = isOverlapped ? screen.width * 3 / 4 : 0;
         height = isOverlapped ? screen.height * 3 / 4 : 0;
     }
-    record->text = "";
     HWND handle = user::AllocateWindowHandle(std::move(record));
     if (handle == nullptr) {
         return nullptr;
