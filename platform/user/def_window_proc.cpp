@@ -248,7 +248,7 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_NCCALCSIZE: {
-        bool hasMenu = (window->style & WS_CHILD) == 0 && window->menu != nullptr;
+        HMENU menu = (window->style & WS_CHILD) == 0 ? window->menu : nullptr;
         RECT* rect = reinterpret_cast<RECT*>(lParam);
         if (wParam != 0) {
             rect = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
@@ -256,7 +256,7 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (rect != nullptr) {
             *rect = window->showState == user::ShowState::Minimized
                         ? *rect
-                        : user::ClientRectForWindowRect(*rect, window->style, window->exStyle, hasMenu);
+                        : user::ClientRectForWindowRect(*rect, window->style, window->exStyle, menu);
         }
         return 0;
     }

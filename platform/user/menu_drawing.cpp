@@ -72,6 +72,41 @@ void DrawSubmenuArrow(HDC dc, int x, int centerY, int colorIndex) {
 
 }  // namespace
 
+namespace {
+
+// Items side by side from (left, top); one that would pass the right edge
+// starts a new row (an item wider than the bar has a row of its own).
+// Answers the rows; with isStored the items keep their rectangles.
+int PlaceBarItems(Menu& menu, int left, int top, int width, bool isStored) {
+    HDC dc = GetDC(nullptr);
+    MenuFont font(dc);
+    int x = left;
+    int y = top;
+    int rows = 1;
+    int rowHeight = GetSystemMetrics(SM_CYMENU);
+    for (MenuItem& item : menu.items) {
+        int itemWidth = MnemonicTextWidth(dc, SplitAtTab(item.text).first) + 2 * kBarItemPadding;
+        if (x > left && x + itemWidth > left + width) {
+            x = left;
+            y += rowHeight;
+            ++rows;
+        }
+        if (isStored) {
+            item.rect = {x, y, x + itemWidth, y + rowHeight};
+        }
+        x += itemWidth;
+    }
+    ReleaseDC(nullptr, dc);
+    return rows;
+}
+
+}  // namespace
+
+int MenuBarRows(HMENU menu, int barWidth) {
+    Menu* record = FindMenu(menu);
+    return record == nullptr || record->items.empty() ? 1 : PlaceBarItems(*record, 0, 0, barWidth, false);
+}
+
 void LayOutMenuBar(Window& window) {
     Menu* menu = FindMenu(window.menu);
     if (menu == nullptr) {
@@ -80,17 +115,10 @@ void LayOutMenuBar(Window& window) {
     RECT windowRect = WindowRectOnScreen(window);
     RECT bar = MenuBarRect(window);
     OffsetRect(&bar, -windowRect.left, -windowRect.top);
-    HDC dc = GetDC(nullptr);
-    MenuFont font(dc);
-    int x = bar.left;
-    for (MenuItem& item : menu->items) {
-        int width = MnemonicTextWidth(dc, SplitAtTab(item.text).first) + 2 * kBarItemPadding;
-        item.rect = {x, bar.top, x + width, bar.top + GetSystemMetrics(SM_CYMENU)};
-        x += width;
-    }
-    ReleaseDC(nullptr, dc);
+    PlaceBarItems(*menu, bar.left, bar.top, bar.right - bar.left, true);
     window.menuLayoutIsStale = false;
 }
+
 
 void DrawMenuBarItems(Window& window, HDC dc, const RECT& windowRect) {
     RECT bar = MenuBarRect(window);

@@ -6,7 +6,8 @@
 //   caption    SM_CYCAPTION - 1 rows: the system-menu box at the left, the
 //              minimise and maximise boxes at the right (SM_CXSIZE each),
 //              the title between; its last row is the line under it
-//   menu bar   SM_CYMENU rows and one line under them (top-level windows)
+//   menu bar   SM_CYMENU rows for each line of items (they wrap when the
+//              bar is too narrow) and one line under them (top-level windows)
 //   scroll bar SM_CXVSCROLL at the right, SM_CYHSCROLL at the bottom
 // AdjustWindowRect counts SM_CYMENU for the menu bar, one row less than the
 // bar takes, as Windows 3.1 does.
@@ -51,8 +52,8 @@ FrameLayout FrameLayoutFor(DWORD style, DWORD exStyle, bool hasMenu) {
     return layout;
 }
 
-RECT ClientRectForWindowRect(const RECT& windowRect, DWORD style, DWORD exStyle, bool hasMenu) {
-    FrameLayout layout = FrameLayoutFor(style, exStyle, hasMenu);
+RECT ClientRectForWindowRect(const RECT& windowRect, DWORD style, DWORD exStyle, HMENU menu) {
+    FrameLayout layout = FrameLayoutFor(style, exStyle, menu != nullptr);
     RECT client = windowRect;
     client.left += layout.frameX;
     client.right -= layout.frameX;
@@ -62,7 +63,8 @@ RECT ClientRectForWindowRect(const RECT& windowRect, DWORD style, DWORD exStyle,
         client.top += GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
     }
     if (layout.hasMenuBar) {
-        client.top += GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER);
+        int rows = MenuBarRows(menu, windowRect.right - windowRect.left - 2 * layout.frameX);
+        client.top += rows * GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER);
     }
     if (layout.hasVScroll) {
         client.right -= GetSystemMetrics(SM_CXVSCROLL);
@@ -100,8 +102,9 @@ RECT MenuBarRect(const Window& window) {
     if (layout.hasCaption) {
         top += GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
     }
+    int rows = MenuBarRows(window.menu, rect.right - rect.left - 2 * layout.frameX);
     return {rect.left + layout.frameX, top, rect.right - layout.frameX,
-            top + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER)};
+            top + rows * GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER)};
 }
 
 RECT SystemMenuBoxRect(const Window& window) {

@@ -230,8 +230,11 @@ void PaintNonClient(Window& window) {
     FrameLayout layout = FrameLayoutFor(window.style, window.exStyle, hasMenu);
     bool isActive = window.isActiveCaption;
     if (window.showState == ShowState::Minimized) {
-        Fill(dc, bounds.left, bounds.top, bounds.right, bounds.bottom, COLOR_APPWORKSPACE);
-        Frame(dc, bounds, COLOR_WINDOWFRAME);
+        // An icon on the desktop: the class's icon, or the application's.
+        Fill(dc, bounds.left, bounds.top, bounds.right, bounds.bottom, COLOR_BACKGROUND);
+        HICON icon = window.windowClass->info.hIcon != nullptr ? window.windowClass->info.hIcon
+                                                               : LoadIcon(nullptr, IDI_APPLICATION);
+        DrawIcon(dc, 0, 0, icon);
     } else if ((window.style & WS_THICKFRAME) != 0) {
         DrawSizingFrame(dc, bounds, layout, isActive);
     } else if (layout.frameX > 1) {

@@ -108,7 +108,10 @@ struct FrameLayout {
     bool hasHScroll = false;
 };
 FrameLayout FrameLayoutFor(DWORD style, DWORD exStyle, bool hasMenu);
-RECT ClientRectForWindowRect(const RECT& windowRect, DWORD style, DWORD exStyle, bool hasMenu);
+// menu: the window's menu bar, null for none.
+RECT ClientRectForWindowRect(const RECT& windowRect, DWORD style, DWORD exStyle, HMENU menu);
+// The rows a menu bar of this width takes: its items wrap as 3.1's do.
+int MenuBarRows(HMENU menu, int barWidth);
 // The hit-test code of a screen point over the window.
 int HitTestNonClient(const Window& window, POINT screenPoint);
 // Parts of the non-client area, in screen coordinates.

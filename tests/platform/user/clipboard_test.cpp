@@ -46,7 +46,10 @@ TEST_F(Clipboard, DataSetWhileOpenIsReadBackAndFreedWhenEmptied) {
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_TRUE(CloseClipboard());
     EXPECT_FALSE(CloseClipboard());
-    EXPECT_EQ(SetClipboardData(CF_TEXT, Text("x")), nullptr);  // not open
+    HGLOBAL refused = Text("x");
+    EXPECT_EQ(SetClipboardData(CF_TEXT, refused), nullptr);  // not open: the block stays the caller's
+    EXPECT_NE(GlobalSize(refused), 0u);
+    GlobalFree(refused);
 }
 
 TEST_F(Clipboard, ARegisteredNameAlwaysGetsTheSameFormat) {

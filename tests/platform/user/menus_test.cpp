@@ -159,6 +159,23 @@ TEST_F(Menus, SetMenuGivesTheWindowABarAndAShorterClientArea) {
     EXPECT_EQ(after.bottom, before.bottom);
 }
 
+TEST_F(Menus, AMenuBarTooWideForItsWindowWrapsIntoMoreRows) {
+    RegisterLoggedClass("Logged");
+    HMENU bar = CreateMenu();
+    for (const char* title : {"First", "Second", "Third", "Fourth", "Fifth", "Sixth"}) {
+        AppendMenu(bar, MF_STRING, 1, title);
+    }
+    HWND wide = CreateWindow("Logged", "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 200, nullptr, bar, nullptr, nullptr);
+    HWND narrow = CreateWindow("Logged", "", WS_OVERLAPPEDWINDOW, 0, 0, 150, 200, nullptr, CreateMenu(), nullptr, nullptr);
+    SetMenu(narrow, bar);
+    POINT wideOrigin{0, 0};
+    POINT narrowOrigin{0, 0};
+    ClientToScreen(wide, &wideOrigin);
+    ClientToScreen(narrow, &narrowOrigin);
+    EXPECT_GE(narrowOrigin.y - wideOrigin.y, GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ((narrowOrigin.y - wideOrigin.y) % GetSystemMetrics(SM_CYMENU), 0);
+}
+
 class Accelerators : public UserTest {
 protected:
     void SetUp() override {
