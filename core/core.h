@@ -1,7 +1,8 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
 // user levels and the highlight owner, the host interface table, the
-// resource manager, the file layer and the DOS path helpers, the clipboard,
+// resource manager, the file layer and the DOS path helpers, the open and
+// save dialogs, the clipboard,
 // sound, beeps and other programs, and the error codes and selectors of the
 // whole system. Other subsystems include
 // this header and nothing else of core/.
@@ -10,6 +11,7 @@
 #include "core/coords.h"
 #include "core/error_codes.h"
 #include "core/failure.h"
+#include "core/file_dialogs.h"
 #include "core/files.h"
 #include "core/highlight_owner.h"
 #include "core/host_interface.h"

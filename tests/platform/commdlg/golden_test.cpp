@@ -1,10 +1,6 @@
 // The open dialog on the tests' screen, compared pixel for pixel with
-// tests/platform/commdlg/golden/OpenDialog.png. A mismatch leaves the
-// actual image in the build folder; QRV_UPDATE_GOLDEN=1 writes the golden.
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/backend/png_image.h"
+// tests/platform/commdlg/golden/OpenDialog.png (see tests/golden_image.h).
+#include "tests/golden_image.h"
 #include "tests/platform/commdlg/commdlg_fixture.h"
 
 namespace commdlg_test {
@@ -31,22 +27,7 @@ TEST_F(CommdlgGolden, TheOpenDialogLooksLikeItsGoldenImage) {
     EXPECT_FALSE(GetOpenFileName(&file.record));
     ASSERT_EQ(captured.width, 640);
 
-    const std::string name = "OpenDialog";
-    std::string goldenPath = std::string(QRV_SOURCE_DIR) + "/tests/platform/commdlg/golden/" + name + ".png";
-    std::string error;
-    if (std::getenv("QRV_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(backend::WritePng(goldenPath, captured, error)) << error;
-        return;
-    }
-    backend::RgbImage golden;
-    ASSERT_TRUE(backend::ReadPng(goldenPath, golden, error)) << error;
-    bool isSame = golden.width == captured.width && golden.height == captured.height && golden.rgb == captured.rgb;
-    if (!isSame) {
-        std::string folder = std::string(QRV_BINARY_DIR) + "/commdlg_golden";
-        std::filesystem::create_directories(folder);
-        backend::WritePng(folder + "/" + name + "_actual.png", captured, error);
-    }
-    EXPECT_TRUE(isSame) << "see " << QRV_BINARY_DIR << "/commdlg_golden/" << name << "_actual.png";
+    ExpectGoldenImage("tests/platform/commdlg/golden", "OpenDialog", captured);
 }
 
 }  // namespace
