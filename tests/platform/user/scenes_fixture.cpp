@@ -60,7 +60,7 @@ HWND MakeFrame() {
 
 BOOL SceneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
-        const char* families[] = {"\x82\x6C\x82\x72 \x83S\x83V\x83" "b\x83N",  // ＭＳ ゴシック
+        const char* families[] = {("\x82\x6C\x82\x72 \x83S\x83V\x83" "b\x83N"),  // ＭＳ ゴシック
                                   "\x82\x6C\x82\x72 \x96\xBE\x92\xA9",         // ＭＳ 明朝
                                   "Arial", "Courier New", "System", "Times New Roman", "Terminal", "Symbol"};
         for (const char* family : families) {
