@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -167,6 +168,23 @@ TEST(IntegerText, DigitsWidthsAndHex)
         uint8_t buffer[32];
         const int16_t length = FormatIntegerInWidth(buffer, row.value, row.width, ' ');
         EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), length), row.text);
+    }
+}
+
+// Widths that overflowed the padding (found by tests/fuzz/numbers_fuzz):
+// -32768 padded by a negative count and wrote past every buffer.
+TEST(IntegerText, TheWidestNegativeWidthsKeepASixteenBitLength)
+{
+    struct Row { int32_t value; int16_t width; int16_t length; };
+    const Row rows[] = {{7, -32768, 32767}, {-2147483647 - 1, -32767, 32767}, {42, -32000, 32002}};
+    static uint8_t buffer[32800];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        std::memset(buffer, 0, sizeof buffer);
+        ASSERT_EQ(FormatIntegerInWidth(buffer, row.value, row.width, '*'), row.length);
+        EXPECT_EQ(buffer[0], '*');
+        EXPECT_EQ(buffer[row.length], 0) << "nothing past the answered length";
+        EXPECT_EQ(buffer[row.length - 1], '0' + std::abs(row.value % 10));
     }
 }
 
