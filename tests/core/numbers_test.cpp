@@ -64,9 +64,14 @@ TEST(ParseReal, AcceptsTheSystemsGrammarOnly)
         {"1.2.3", false, 0},
         {"+", false, 0},
         {"1 2", false, 0},
+        // Long fractions (found by tests/fuzz/numbers_fuzz): 400 digits made
+        // infinity over infinity, 40,000 wrapped the digit count.
+        {"0.5" + std::string(400, '0'), true, 0.5},
+        {"-2." + std::string(500, '9'), true, -3},
+        {"0." + std::string(40000, '0') + "1", true, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("\"" + row.text + "\"");
+        SCOPED_TRACE("\"" + row.text.substr(0, 40) + "\"");
         double value = -99;
         EXPECT_EQ(ParseReal(Bytes(row.text), Length(row.text), &value), row.accepted);
         if (row.accepted) {
