@@ -155,7 +155,10 @@ TEST_F(Profile, RefusesTextsThatWouldAddLines) {
                         {"section start as a key", "s", "[x]", "v"},
                         {"comment as a key", "s", " ;x", "v"},
                         {"bracket in a section", "s]x", "k", "v"},
-                        {"line break in a section", "s\r\n", "k", "v"}};
+                        {"line break in a section", "s\r\n", "k", "v"},
+                        // Found by tests/fuzz/profile_fuzz: "]" became the second byte.
+                        {"a section ending in a lead byte", "2\xe4\xe4\xe4\xe4\xe4\xe4\xe4", "k", "v"},
+                        {"a lead byte before blanks", "s\x83 ", "k", "v"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(WritePrivateProfileString(row.section, row.key, row.value, "DASKIN.INI"));
