@@ -67,25 +67,22 @@ int32_t StreamReadByte(Handle block, int32_t* position, uint8_t* out)
     return StreamReadBytes(block, position, 1, out);
 }
 
+// A point or rectangle is checked whole: one cut by the block's end moves
+// the position by none of its fields.
 int32_t StreamReadPoint(Handle block, int32_t* position, CoordPoint* out)
 {
-    uint16_t v;
-    uint16_t h;
-    int32_t count = StreamReadBe16(block, position, &v);
-    count += StreamReadBe16(block, position, &h);
-    *out = CoordPoint{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+    uint8_t bytes[4];
+    const int32_t count = StreamReadBytes(block, position, 4, bytes);
+    *out = CoordPoint{static_cast<int16_t>(ReadBe16(bytes)), static_cast<int16_t>(ReadBe16(bytes + 2))};
     return count;
 }
 
 int32_t StreamReadRect(Handle block, int32_t* position, CoordRect* out)
 {
-    uint16_t fields[4];
-    int32_t count = 0;
-    for (uint16_t& field : fields) {
-        count += StreamReadBe16(block, position, &field);
-    }
-    *out = CoordRect{static_cast<int16_t>(fields[0]), static_cast<int16_t>(fields[1]),
-                     static_cast<int16_t>(fields[2]), static_cast<int16_t>(fields[3])};
+    uint8_t bytes[8];
+    const int32_t count = StreamReadBytes(block, position, 8, bytes);
+    *out = CoordRect{static_cast<int16_t>(ReadBe16(bytes)), static_cast<int16_t>(ReadBe16(bytes + 2)),
+                     static_cast<int16_t>(ReadBe16(bytes + 4)), static_cast<int16_t>(ReadBe16(bytes + 6))};
     return count;
 }
 

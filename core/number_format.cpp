@@ -54,7 +54,8 @@ int16_t FormatIntegerInWidth(uint8_t* out, int32_t value, int16_t width, uint8_t
     length = static_cast<int16_t>(WriteDecimalDigits(text + length, magnitude) - text);
     int16_t padding = 0;
     if (width < 0) {
-        padding = static_cast<int16_t>(-width);
+        // The padded text's length is answered in 16 bits: -32768 pads one less.
+        padding = static_cast<int16_t>(std::min<int32_t>(-int32_t{width}, INT16_MAX - length));
     } else if (width > length) {
         padding = static_cast<int16_t>(width - length);
     }

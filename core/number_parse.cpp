@@ -75,6 +75,10 @@ bool ParseInteger(const uint8_t* text, int32_t length, int32_t* out)
     return true;
 }
 
+// Fraction digits past this many change no double, and more of them would
+// overflow the sum (and then their power of ten) to infinity.
+constexpr int16_t kMaxFractionDigits = 308;
+
 bool ParseUnsignedReal(const uint8_t* text, int32_t length, double* out)
 {
     double integerPart = 0;
@@ -84,7 +88,7 @@ bool ParseUnsignedReal(const uint8_t* text, int32_t length, double* out)
     }
     double fraction = 0;
     int16_t fractionDigits = 0;
-    for (++at; at < length; ++at, ++fractionDigits) {
+    for (++at; at < length && fractionDigits < kMaxFractionDigits; ++at, ++fractionDigits) {
         fraction = fraction * 10 + (text[at] - '0');
     }
     *out = integerPart + fraction / *PowerOfTen(fractionDigits);

@@ -30,7 +30,8 @@ int32_t FindInHandle(Handle text, int32_t start, Handle pattern, bool exact)
     }
     const int32_t size = HandleSize(text);
     const int32_t patternSize = HandleSize(pattern);
-    if (start + patternSize > size) {
+    // Measured from the end: a start near the largest offset would overflow.
+    if (start > size - patternSize) {
         return -1;
     }
     const uint8_t* bytes = TextOf(text);

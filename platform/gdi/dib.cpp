@@ -169,7 +169,10 @@ using namespace gdi;
 HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
                        UINT usage) {
     DeviceContext* dc = LookupDC(handle);
-    if (!dc || !header || header->biWidth < 0 || header->biWidth > kMaxSide) return nullptr;
+    if (!dc || !header || header->biWidth < 0 || header->biWidth > kMaxSide || header->biHeight < -kMaxSide ||
+        header->biHeight > kMaxSide) {
+        return nullptr;
+    }
     int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     // Made for the device, whatever bitmap a memory DC holds.
     int depth = dc->kind == DcKind::Printer && dc->surface ? dc->surface->bitsPixel : ScreenSurfaceRef().bitsPixel;

@@ -175,9 +175,24 @@ UINT ReadInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName, bool
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// Whether the name, less its blanks at the end, ends in a lead byte: its
+// section line would take the closing "]" as the character's second byte.
+bool EndsInLeadByte(std::string_view name) {
+    size_t last = name.find_last_not_of(" \t");
+    for (size_t i = 0; last != std::string_view::npos && i <= last; ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(name[i]))) {
+            if (i == last) return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
 // Texts that would make other lines than the one meant.
 bool IsSafeEdit(LPCSTR section, LPCSTR key, LPCSTR value) {
-    if (HasLineBreak(section) || FindSingleByte(section, ']') != std::string_view::npos) return false;
+    if (HasLineBreak(section) || FindSingleByte(section, ']') != std::string_view::npos || EndsInLeadByte(section)) {
+        return false;
+    }
     if (key != nullptr) {
         std::string_view name = key;
         size_t first = name.find_first_not_of(" \t");

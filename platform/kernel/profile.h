@@ -36,8 +36,8 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
 
 // Writing. A null value removes the key, a null key the whole section. A
 // text that would change the file's lines (a line break anywhere, "=" or a
-// leading "[" or ";" in a key, "]" in a section) is refused with FALSE, as is
-// a file that cannot be written.
+// leading "[" or ";" in a key, "]" in a section or a lead byte at its end) is
+// refused with FALSE, as is a file that cannot be written.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 

@@ -74,10 +74,13 @@ ParsedLine Parse(const std::string& raw) {
 
 // [first, end) are the lines of the first section of that name, its header
 // at first; false when there is none.
+// Names given to the calls lose their blanks as names in the file do, so
+// that a key written with a blank at its end is found again.
 bool FindSection(const std::vector<Line>& lines, std::string_view section, size_t& first, size_t& end) {
+    const std::string wanted = Trim(section);
     for (size_t i = 0; i < lines.size(); ++i) {
         ParsedLine parsed = Parse(lines[i].text);
-        if (parsed.kind != LineKind::kSection || !SjisEqualNoCase(parsed.name, section)) continue;
+        if (parsed.kind != LineKind::kSection || !SjisEqualNoCase(parsed.name, wanted)) continue;
         first = i;
         for (end = i + 1; end < lines.size() && Parse(lines[end].text).kind != LineKind::kSection; ++end) {
         }
@@ -115,9 +118,10 @@ bool ProfileLookup(const std::string& text, std::string_view section, std::strin
     std::vector<Line> lines = SplitLines(text);
     size_t first = 0, end = 0;
     if (!FindSection(lines, section, first, end)) return false;
+    const std::string wanted = Trim(key);
     for (size_t i = first + 1; i < end; ++i) {
         ParsedLine parsed = Parse(lines[i].text);
-        if (parsed.kind == LineKind::kKey && SjisEqualNoCase(parsed.name, key)) {
+        if (parsed.kind == LineKind::kKey && SjisEqualNoCase(parsed.name, wanted)) {
             value = parsed.value;
             return true;
         }
@@ -150,6 +154,7 @@ bool ProfileEdit(const std::string& text, std::string_view section, const char* 
                  std::string& edited) {
     std::vector<Line> lines = SplitLines(text);
     std::string newline = NewlineOf(lines);
+    const std::string name = key != nullptr ? Trim(key) : std::string();
     size_t first = 0, end = 0;
     if (!FindSection(lines, section, first, end)) {
         if (key == nullptr || value == nullptr) return false;
@@ -157,8 +162,8 @@ bool ProfileEdit(const std::string& text, std::string_view section, const char* 
             if (lines.back().ending.empty()) lines.back().ending = newline;
             if (!IsBlank(lines.back())) lines.push_back(Line{"", newline});
         }
-        lines.push_back(Line{"[" + std::string(section) + "]", newline});
-        lines.push_back(Line{std::string(key) + "=" + value, newline});
+        lines.push_back(Line{"[" + Trim(section) + "]", newline});
+        lines.push_back(Line{name + "=" + value, newline});
         edited = Join(lines);
         return true;
     }
@@ -170,7 +175,7 @@ bool ProfileEdit(const std::string& text, std::string_view section, const char* 
     }
     for (size_t i = first + 1; i < end; ++i) {
         ParsedLine parsed = Parse(lines[i].text);
-        if (parsed.kind != LineKind::kKey || !SjisEqualNoCase(parsed.name, key)) continue;
+        if (parsed.kind != LineKind::kKey || !SjisEqualNoCase(parsed.name, name)) continue;
         if (value == nullptr) {
             lines.erase(at(i));
         } else {
@@ -187,7 +192,7 @@ bool ProfileEdit(const std::string& text, std::string_view section, const char* 
     size_t insertAt = end;
     while (insertAt > first + 1 && IsBlank(lines[insertAt - 1])) --insertAt;
     if (lines[insertAt - 1].ending.empty()) lines[insertAt - 1].ending = newline;
-    lines.insert(at(insertAt), Line{std::string(key) + "=" + value, newline});
+    lines.insert(at(insertAt), Line{name + "=" + value, newline});
     edited = Join(lines);
     return true;
 }

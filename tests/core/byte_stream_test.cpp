@@ -156,6 +156,39 @@ TEST_F(ByteStream, EveryReadOutsideTheBlockRaises)
     EXPECT_EQ(RunProtected([&] { EXPECT_EQ(StreamReadBytes(block, &atEnd, 0, &none), 0); }), kNoError);
 }
 
+// Damaged blocks that ended inside a point or a rectangle (found by
+// tests/fuzz/byte_stream_fuzz): the read moves nothing, with or without a frame.
+TEST_F(ByteStream, APointOrRectangleCutByTheBlocksEndReadsNothing)
+{
+    struct Row { const char* name; const char* hex; int32_t position; bool isRect; };
+    const Row rows[] = {
+        {"a point of one field", "0005", 0, false},
+        {"a point past its block's last two bytes", "aabbccdd", 2, false},
+        {"a rectangle of three fields", "000100020003", 0, true},
+        {"a rectangle of seven bytes", "00010002000300", 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string bytes;
+        for (const char* at = row.hex; at[0] != '\0'; at += 2) {
+            bytes += static_cast<char>(std::stoi(std::string(at, 2), nullptr, 16));
+        }
+        Handle block = TextHandle(bytes);
+        int32_t position = row.position;
+        CoordPoint point{-1, -1};
+        CoordRect rect{-1, -1, -1, -1};
+        const int32_t read = row.isRect ? StreamReadRect(block, &position, &rect) : StreamReadPoint(block, &position, &point);
+        EXPECT_EQ(read, 0);
+        EXPECT_EQ(position, row.position);
+        EXPECT_EQ(row.isRect ? rect.right : point.h, 0) << "the value is zeroed";
+        EXPECT_EQ(RunProtected([&] {
+                      row.isRect ? StreamReadRect(block, &position, &rect) : StreamReadPoint(block, &position, &point);
+                  }),
+                  kEndOfFile);
+        EXPECT_EQ(position, row.position);
+    }
+}
+
 TEST_F(ByteStream, WithNoFrameAFailedReadAnswersZeroAndReadsNothing)
 {
     Handle block = TextHandle("ab");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -63,9 +64,14 @@ TEST(ParseReal, AcceptsTheSystemsGrammarOnly)
         {"1.2.3", false, 0},
         {"+", false, 0},
         {"1 2", false, 0},
+        // Long fractions (found by tests/fuzz/numbers_fuzz): 400 digits made
+        // infinity over infinity, 40,000 wrapped the digit count.
+        {"0.5" + std::string(400, '0'), true, 0.5},
+        {"-2." + std::string(500, '9'), true, -3},
+        {"0." + std::string(40000, '0') + "1", true, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("\"" + row.text + "\"");
+        SCOPED_TRACE("\"" + row.text.substr(0, 40) + "\"");
         double value = -99;
         EXPECT_EQ(ParseReal(Bytes(row.text), Length(row.text), &value), row.accepted);
         if (row.accepted) {
@@ -167,6 +173,23 @@ TEST(IntegerText, DigitsWidthsAndHex)
         uint8_t buffer[32];
         const int16_t length = FormatIntegerInWidth(buffer, row.value, row.width, ' ');
         EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), length), row.text);
+    }
+}
+
+// Widths that overflowed the padding (found by tests/fuzz/numbers_fuzz):
+// -32768 padded by a negative count and wrote past every buffer.
+TEST(IntegerText, TheWidestNegativeWidthsKeepASixteenBitLength)
+{
+    struct Row { int32_t value; int16_t width; int16_t length; };
+    const Row rows[] = {{7, -32768, 32767}, {-2147483647 - 1, -32767, 32767}, {42, -32000, 32002}};
+    static uint8_t buffer[32800];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        std::memset(buffer, 0, sizeof buffer);
+        ASSERT_EQ(FormatIntegerInWidth(buffer, row.value, row.width, '*'), row.length);
+        EXPECT_EQ(buffer[0], '*');
+        EXPECT_EQ(buffer[row.length], 0) << "nothing past the answered length";
+        EXPECT_EQ(buffer[row.length - 1], '0' + std::abs(row.value % 10));
     }
 }
 

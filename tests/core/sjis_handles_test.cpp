@@ -26,6 +26,8 @@ TEST_F(SjisHandles, FindInHandleStepsOverDoubleByteCharacters)
         {"mixed pattern", "\x82\xA0" "aB", 0, "\x82\xA0" "Ab", false, 0},
         {"negative start", "abc", -1, "a", false, -1},
         {"does not fit behind the start", "abc", 2, "bc", false, -1},
+        // Found by tests/fuzz/sjis_text_fuzz: the start plus the pattern's size overflowed.
+        {"the largest start", "abc", 2147483647, "a", false, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

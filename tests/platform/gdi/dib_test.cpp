@@ -143,6 +143,13 @@ TEST(Dib, DamagedHeadersAreRefused) {
         EXPECT_EQ(SetDIBits(screen, bitmap, 0, 4, bits, info.get(), DIB_RGB_COLORS), 0);
         EXPECT_EQ(StretchDIBits(screen, 0, 0, 4, 4, 0, 0, 4, 4, bits, info.get(), DIB_RGB_COLORS, SRCCOPY), 0);
     }
+    // Heights no bitmap can have (the lowest found by tests/fuzz/dib_fuzz:
+    // its negation overflowed).
+    for (LONG height : {LONG{-2147483647 - 1}, LONG{2147483647}, LONG{-32768}}) {
+        SCOPED_TRACE(height);
+        Info info(4, height, 8);
+        EXPECT_EQ(CreateDIBitmap(screen, &info.header, CBM_INIT, bits, info.get(), DIB_RGB_COLORS), nullptr);
+    }
     DeleteObject(bitmap);
     DeleteDC(screen);
 }

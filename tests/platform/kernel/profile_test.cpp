@@ -155,12 +155,37 @@ TEST_F(Profile, RefusesTextsThatWouldAddLines) {
                         {"section start as a key", "s", "[x]", "v"},
                         {"comment as a key", "s", " ;x", "v"},
                         {"bracket in a section", "s]x", "k", "v"},
-                        {"line break in a section", "s\r\n", "k", "v"}};
+                        {"line break in a section", "s\r\n", "k", "v"},
+                        // Found by tests/fuzz/profile_fuzz: "]" became the second byte.
+                        {"a section ending in a lead byte", "2\xe4\xe4\xe4\xe4\xe4\xe4\xe4", "k", "v"},
+                        {"a lead byte before blanks", "s\x83 ", "k", "v"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(WritePrivateProfileString(row.section, row.key, row.value, "DASKIN.INI"));
     }
     EXPECT_EQ(IniText(), "[s]\r\nk=v\r\n");
+}
+
+// Names with blanks around them, from a file whose key held zero bytes
+// (found by tests/fuzz/profile_fuzz): a write appended a line that no
+// read found, and each write one more.
+TEST_F(Profile, NamesGivenWithBlanksAreTheFilesTrimmedNames) {
+    using namespace std::string_literals;
+    struct Row { const char* name; std::string file; const char* section; const char* key; };
+    const Row rows[] = {
+        {"a key cut at a zero byte", "[Desk]\nWallpaper \0\0\0\0= \"a b.bmp\" \n"s, "Desk", "Wallpaper "},
+        {"a section with blanks", "[ Desk ]\nk=1\n"s, " Desk\t", "k"},
+        {"a new section and key", "[Other]\nk=1\n"s, "New ", " k "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteIni(row.file);
+        ASSERT_TRUE(WritePrivateProfileString(row.section, row.key, "written", "DASKIN.INI"));
+        EXPECT_EQ(Read(row.section, row.key, "missing"), "written");
+        std::string once = IniText();
+        ASSERT_TRUE(WritePrivateProfileString(row.section, row.key, "written", "DASKIN.INI"));
+        EXPECT_EQ(IniText(), once) << "a second write finds the first";
+    }
 }
 
 TEST_F(Profile, DoubleByteNamesCompareExactly) {

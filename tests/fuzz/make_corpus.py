@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets: corpus/<target>/<seed>.
+
+Each seed is a small valid input of its format; the fuzzers grow the rest
+from them. Run from anywhere: python3 tests/fuzz/make_corpus.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def pascal(text):
+    return bytes([len(text)]) + text
+
+
+# Resource forks (core/resource_fork.cpp): header, data area, map, type
+# list, references, names. resources is a list of (type, id, name, data).
+def fork(resources):
+    data_area = b""
+    offsets = []
+    for _, _, _, body in resources:
+        offsets.append(len(data_area))
+        data_area += struct.pack(">I", len(body)) + body
+    names = b""
+    name_offsets = []
+    for _, _, name, _ in resources:
+        if name is None:
+            name_offsets.append(0xFFFF)
+        else:
+            name_offsets.append(len(names))
+            names += pascal(name)
+    types = []
+    for kind, _, _, _ in resources:
+        if kind not in types:
+            types.append(kind)
+    type_list_size = 2 + 8 * len(types)
+    references = b""
+    type_entries = b""
+    for kind in types:
+        members = [i for i, r in enumerate(resources) if r[0] == kind]
+        type_entries += kind + struct.pack(">HH", len(members) - 1, type_list_size + len(references))
+        for i in members:
+            references += struct.pack(">hHI4x", resources[i][1], name_offsets[i], offsets[i])
+    type_list = struct.pack(">H", len(types) - 1) + type_entries + references
+    map_part = bytes(24) + struct.pack(">HH", 28, 28 + len(type_list)) + type_list + names
+    data_at = 16
+    map_at = data_at + len(data_area)
+    header = struct.pack(">IIII", data_at, map_at, len(data_area), len(map_part))
+    return header + data_area + map_part
+
+
+def string_list(items):
+    return struct.pack(">H", len(items)) + b"".join(pascal(i) for i in items)
+
+
+def pattern_list(patterns):
+    return struct.pack(">H", len(patterns)) + b"".join(patterns)
+
+
+write("resource_fork", "one_string_list", fork([(b"STR#", 7, b"Hi", string_list([b"abc"]))]))
+write("resource_fork", "lists_and_icon", fork([
+    (b"STR#", 128, b"Messages", string_list([b"one", b"two", b"\x93\xfa\x96\x7b"])),
+    (b"STR#", 129, None, string_list([])),
+    (b"PAT#", 128, b"Grey", pattern_list([b"\xaa\x55" * 4, b"\x01\x02\x04\x08\x10\x20\x40\x80"])),
+    (b"ICON", 200, b"Card", bytes(range(128))),
+    (b"STR ", 5, None, pascal(b"single")),
+]))
+
+write("string_list", "three_items", string_list([b"one", b"", b"three"]))
+write("string_list", "double_byte", string_list([b"\x93\xfa\x96\x7b\x8c\xea", b"kana \xb6\xde"]))
+write("string_list", "patterns", pattern_list([b"\xff" * 8, b"\xaa\x55" * 4]))
+write("string_list", "empty", string_list([]))
+
+# Targets that read their input through FuzzedDataProvider (numbers from the
+# end, bytes from the front) start from a few fixed pseudo-random inputs.
+def noise(seed, length):
+    state = seed
+    out = bytearray()
+    for _ in range(length):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        out.append(state >> 16 & 0xFF)
+    return bytes(out)
+
+
+for seed, length in ((1, 64), (2, 200), (3, 600)):
+    write("byte_stream", "program_%d" % seed, noise(seed, length))
+
+
+# RIFF files (platform/mmsystem): chunks of id, little-endian size, data, pad.
+def chunk(ident, body):
+    return ident + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+
+
+def wave(channels, rate, bits, frames, extra=b""):
+    align = channels * bits // 8
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * align, align, bits)
+    data = bytes((i * 7) & 0xFF for i in range(frames * align))
+    return chunk(b"RIFF", b"WAVE" + chunk(b"fmt ", fmt) + extra + chunk(b"data", data))
+
+
+write("riff_wave", "mono8", wave(1, 11025, 8, 64))
+write("riff_wave", "stereo16_with_list", wave(2, 22050, 16, 32, chunk(b"LIST", b"INFO" + chunk(b"INAM", b"odd"))))
+write("riff_wave", "other_form", chunk(b"RIFF", b"AVI " + chunk(b"LIST", b"hdrl" + chunk(b"avih", bytes(8)))))
+
+
+# DIBs: a BITMAPINFOHEADER, then the numbers of the call (read from the end
+# of the input) and between them the colour table and rows.
+def dib_header(width, height, bits, colors_used=0):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, 0, 0, 0, colors_used, 0)
+
+
+for name, header in (("rgb24_4x4", dib_header(4, 4, 24)), ("mono_8x2", dib_header(8, 2, 1)),
+                     ("pal8_top_down", dib_header(3, -3, 8, 4)), ("rgb16_5x1", dib_header(5, 1, 16)),
+                     ("rgb32_2x2", dib_header(2, 2, 32)), ("pal4_6x3", dib_header(6, 3, 4))):
+    write("dib", name, header + noise(len(name), 1100 + 64))
+
+
+write("input_script", "clicks", "# a comment\nmove 10 20\nclick 100 100 2 right shift\ndoubleclick 5 5\n"
+      "down 1 1 middle\nup 1 1 middle ctrl alt\nwait 250\n")
+write("input_script", "keys", "key RETURN\nkey F1 shift\nkey NUMPAD0\nkey HOME keypad\nkey NUMLOCK\nkey A ctrl\n"
+      "type Hello, \xe6\x97\xa5\xe6\x9c\xac\r\nsnapshot out/shot.png\nquit\n")
+
+
+write("profile", "intl", "[windows]\r\nload=\r\n\r\n[Intl]\r\niCountry=81\r\nsLongDate=yyyy'\x94\x4e'M'\x8c\x8e'd'\x93\xfa'\r\n"
+      "sTime=:\r\niTime=1\r\niTLzero=0\r\nsCurrency=\\\r\niCurrDigits=0\r\n")
+write("profile", "quoted", "; comment\n[Desktop]\nWallpaper = \"a b.bmp\" \nTile='1'\n[desktop]\nWallpaper=second\n"
+      "[\x83\x5d\x83\x93]\n\x83\x4c\x81\x5b=\x92\x6c\nnovalue\n[open")
+
+
+for name, text in (("integer", " 123 "), ("negative", "-  45\r"), ("real", "3.25"), ("fraction", "-.5 "),
+                   ("too_big", "2147483648"), ("long_fraction", "0." + "5" * 40)):
+    write("numbers", name, text)
+write("numbers", "noise", noise(4, 120))
+
+
+write("dates", "noise_short", noise(5, 64))
+write("dates", "noise_long", noise(6, 800))
+
+
+write("sjis_text", "japanese", b"\x01\x00\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67 and ASCII"
+      b" \xb6\xde\xb7 kana \x93\xfa\x96\x7b" + bytes([3]) + b"abc" + noise(7, 20))
+write("sjis_text", "noise", noise(8, 400))
+
+
+# USER templates: a first byte picking the form (0 dialog, 1 menu, 2
+# accelerators), then the template in the resource form.
+def dialog_template(style, caption, items):
+    out = struct.pack("<IBHHHH", style, len(items), 10, 10, 160, 100) + b"\0\0" + caption + b"\0"
+    for x, y, w, h, ident, item_style, class_code, text in items:
+        out += struct.pack("<HHHHHI", x, y, w, h, ident, item_style | 0x10000000) + bytes([class_code]) + text + b"\0\0"
+    return out
+
+
+write("user_templates", "dialog", b"\0" + dialog_template(0x80C80080, b"Test", [
+    (110, 6, 40, 14, 1, 0x00010001, 0x80, b"OK"),
+    (6, 6, 90, 12, 10, 0x00810000, 0x81, b"text"),
+    (6, 24, 90, 60, 15, 0x00A00001, 0x83, b""),
+    (6, 90, 90, 10, 16, 0, 0x82, b"\x93\xfa\x96\x7b"),
+]))
+write("user_templates", "dialog_font", b"\0" + struct.pack("<IBHHHH", 0x80C80040, 0, 0, 0, 80, 40) + b"\0\0Font\0"
+      + struct.pack("<H", 9) + b"MS Sans Serif\0")
+write("user_templates", "menu", b"\1" + struct.pack("<HH", 0, 0) + struct.pack("<H", 0x10) + b"&File\0"
+      + struct.pack("<HH", 0, 100) + b"&Open\0" + struct.pack("<HH", 0, 0) + b"\0"
+      + struct.pack("<HH", 0x80, 101) + b"E&xit\0" + struct.pack("<H", 0x90) + b"&Help\0"
+      + struct.pack("<HH", 0x80, 200) + b"&About\0")
+write("user_templates", "accelerators", b"\2" + struct.pack("<BHH", 0x01 | 0x08, ord("S"), 10)
+      + struct.pack("<BHH", 0, ord("a"), 11) + struct.pack("<BHH", 0x80 | 0x11, 0x70, 12))
