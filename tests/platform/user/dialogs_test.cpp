@@ -144,6 +144,35 @@ TEST_F(Dialogs, TabMovesThroughTheTabStopsInOrderAndShiftTabBack) {
     DestroyWindow(dialog);
 }
 
+TEST_F(Dialogs, KeysTypedAheadOfATabGoToTheFieldTheTabFocuses) {
+    DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 160, 60, "Two");
+    b.Item(6, 6, 90, 12, 10, WS_TABSTOP | WS_BORDER, 0x81, "one");
+    b.Item(6, 24, 90, 12, 11, WS_TABSTOP | WS_BORDER, 0x81, "");
+    std::vector<uint8_t> bytes = b.Bytes();
+    HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, LoggingDialogProc, 0);
+    ASSERT_EQ(GetDlgCtrlID(GetFocus()), 10);
+    // One burst, all waiting before the first message is taken.
+    KeyDown(VK_TAB);
+    KeyUp(VK_TAB);
+    KeyDown('X');
+    Type("x");
+    KeyUp('X');
+    MSG message;
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessage(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+        }
+    }
+    char text[16];
+    GetDlgItemText(dialog, 10, text, sizeof text);
+    EXPECT_STREQ(text, "one");
+    GetDlgItemText(dialog, 11, text, sizeof text);
+    EXPECT_STREQ(text, "x");
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 11);
+    DestroyWindow(dialog);
+}
+
 TEST_F(Dialogs, TheEditFieldTakesDoubleByteCharactersWhole) {
     std::vector<uint8_t> bytes = Template(WS_POPUP | WS_CAPTION | WS_VISIBLE);
     HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, LoggingDialogProc, 0);
