@@ -316,7 +316,10 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFONT:
         SetControlFont(handle, reinterpret_cast<HFONT>(wParam));
-        state.itemHeight = DefaultItemHeight(handle);
+        // An owner-drawn list keeps the height its owner measured.
+        if (!IsOwnerDrawn(*window)) {
+            state.itemHeight = DefaultItemHeight(handle);
+        }
         if (lParam != 0) Redraw(handle);
         return 0;
     case WM_GETFONT:

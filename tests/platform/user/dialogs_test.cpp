@@ -298,6 +298,35 @@ BOOL OwnerDrawProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return LoggingDialogProc(dialog, message, wParam, lParam);
 }
 
+BOOL TallItemsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 25;
+        return TRUE;
+    }
+    return LoggingDialogProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(Dialogs, AnOwnerDrawnListKeepsItsMeasuredHeightWhenItsFontChanges) {
+    DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 160, 100, "Lists");
+    b.Item(6, 6, 60, 60, 30, WS_BORDER, 0x83, "");
+    b.Item(80, 6, 60, 60, 31, WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0x83, "");
+    std::vector<uint8_t> bytes = b.Bytes();
+    HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, TallItemsProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND plain = GetDlgItem(dialog, 30);
+    HWND drawn = GetDlgItem(dialog, 31);
+    ASSERT_EQ(SendMessage(drawn, LB_GETITEMHEIGHT, 0, 0), 25);
+    LRESULT plainHeight = SendMessage(plain, LB_GETITEMHEIGHT, 0, 0);
+    HFONT big = CreateFont(-40, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    ASSERT_NE(big, nullptr);
+    SendMessage(plain, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    SendMessage(drawn, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    EXPECT_GT(SendMessage(plain, LB_GETITEMHEIGHT, 0, 0), plainHeight);  // a plain list follows its font
+    EXPECT_EQ(SendMessage(drawn, LB_GETITEMHEIGHT, 0, 0), 25);
+    DestroyWindow(dialog);
+    DeleteObject(big);
+}
+
 TEST_F(Dialogs, AnOwnerDrawnComboBoxMeasuresDrawsAndClosesUpWithTheChoice) {
     std::vector<std::string> draws;
     drawLog = &draws;
