@@ -218,6 +218,10 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+UINT RegisterWindowMessage(LPCSTR name) {
+    return RegisterClipboardFormat(name);
+}
+
 void PostQuitMessage(int exitCode) {
     user::TheQueue().isQuitPosted = true;
     user::TheQueue().quitCode = exitCode;
