@@ -27,6 +27,7 @@ void RegisterControlClasses() {
     RegisterOne("LISTBOX", ListBoxProc, CS_DBLCLKS | CS_PARENTDC, 0);
     RegisterOne("COMBOBOX", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, 0);
     RegisterOne("EDIT", EditProc, CS_DBLCLKS | CS_PARENTDC, 0);
+    RegisterOne("SCROLLBAR", ScrollBarProc, CS_PARENTDC, 0);
     RegisterOne(kDialogClassName, DefDlgProc, CS_SAVEBITS, DLGWINDOWEXTRA);
 }
 

@@ -434,9 +434,11 @@ constexpr int SM_DBCSENABLED = 42;
 constexpr int SM_CMETRICS = 43;
 int GetSystemMetrics(int index);
 
-// Standard scroll bars of WS_VSCROLL / WS_HSCROLL windows.
+// Standard scroll bars of WS_VSCROLL / WS_HSCROLL windows; SB_CTL names a
+// SCROLLBAR control itself.
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
 constexpr int SB_BOTH = 3;
 constexpr WPARAM SB_LINEUP = 0;
 constexpr WPARAM SB_LINEDOWN = 1;

@@ -372,6 +372,57 @@ TEST_F(Dialogs, AnOwnerDrawnComboBoxMeasuresDrawsAndClosesUpWithTheChoice) {
     DestroyWindow(dialog);
 }
 
+std::vector<std::string>* scrollLog = nullptr;
+
+BOOL ScrollLoggingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_HSCROLL || message == WM_VSCROLL) && scrollLog != nullptr) {
+        auto bar = HandleFromIndex<HWND>(HIWORD(static_cast<uintptr_t>(lParam)));
+        scrollLog->push_back(std::string(message == WM_HSCROLL ? "H " : "V ") + std::to_string(wParam) + " " +
+                             std::to_string(GetDlgCtrlID(bar)));
+        return TRUE;
+    }
+    return LoggingDialogProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(Dialogs, ScrollBarControlsKeepTheirRangeAndTellTheDialogOfClicks) {
+    std::vector<std::string> scrolls;
+    scrollLog = &scrolls;
+    DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 160, 100, "Bars");
+    b.Item(6, 6, 100, 10, 40, SBS_HORZ, 0x84, "");
+    b.Item(120, 6, 10, 80, 41, SBS_VERT, 0x84, "");
+    std::vector<uint8_t> bytes = b.Bytes();
+    HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, ScrollLoggingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND across = GetDlgItem(dialog, 40);
+    HWND down = GetDlgItem(dialog, 41);
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(SendMessage(across, SBM_GETRANGE, 0, 0), MAKELONG(0, 0));
+    SetScrollRange(across, SB_CTL, 0, 10, FALSE);
+    EXPECT_EQ(SendMessage(across, SBM_SETPOS, 3, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(across, SB_CTL), 3);
+    EXPECT_EQ(SendMessage(across, SBM_SETPOS, 99, FALSE), 3);
+    EXPECT_EQ(SendMessage(across, SBM_GETPOS, 0, 0), 10);  // held to the range
+    SendMessage(down, SBM_SETRANGE, FALSE, MAKELONG(5, 50));
+    EXPECT_EQ(SendMessage(down, SBM_GETRANGE, 0, 0), MAKELONG(5, 50));
+    EXPECT_EQ(GetScrollPos(down, SB_CTL), 5);
+    EXPECT_EQ(GetScrollPos(across, SB_VERT), 0);  // a control has no frame bars
+    Pump();  // painted without trouble
+    RECT rect;
+    GetWindowRect(across, &rect);
+    Press(rect.right - 2, rect.top + 2);  // the right arrow
+    Release(rect.right - 2, rect.top + 2);
+    SetScrollPos(across, SB_CTL, 0, TRUE);
+    Pump();
+    GetWindowRect(down, &rect);
+    Press(rect.left + 2, rect.bottom - 30);  // the track below the thumb
+    Release(rect.left + 2, rect.bottom - 30);
+    Pump();
+    EXPECT_EQ(scrolls, (Strings{"H 1 40", "H 8 40", "V 3 41", "V 8 41"}));
+    scrollLog = nullptr;
+    DestroyWindow(dialog);
+}
+
 TEST_F(Dialogs, AMessageBoxAnswersTheButtonChosenAndBeeps) {
     struct Row {
         const char* name;
