@@ -65,6 +65,18 @@ void SetControlFont(HWND control, HFONT font) {
     }
 }
 
+void PaintControl(HWND handle, Window& window, void (*paint)(Window& window, HDC dc)) {
+    PAINTSTRUCT paintStruct;
+    HDC dc = BeginPaint(handle, &paintStruct);
+    paint(window, dc);
+    EndPaint(handle, &paintStruct);
+}
+
+void RedrawControl(HWND handle) {
+    InvalidateRect(handle, nullptr, FALSE);
+    UpdateWindow(handle);
+}
+
 std::string WindowText(HWND window) {
     Window* record = FindWindowRecord(window);
     return record == nullptr ? std::string() : record->text;

@@ -20,6 +20,10 @@ HBRUSH ControlColors(HWND control, HDC dc, WORD kind);
 HFONT ControlFont(HWND control);
 void SetControlFont(HWND control, HFONT font);
 std::string WindowText(HWND window);
+// WM_PAINT of a control that draws all of its client area with `paint`.
+void PaintControl(HWND handle, Window& window, void (*paint)(Window& window, HDC dc));
+// Invalidates the whole control without erasing and paints it now.
+void RedrawControl(HWND handle);
 
 // Class procedures.
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
