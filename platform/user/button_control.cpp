@@ -163,11 +163,6 @@ void Paint(Window& window, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-void Redraw(HWND handle) {
-    InvalidateRect(handle, nullptr, FALSE);
-    UpdateWindow(handle);
-}
-
 void Click(Window& window) {
     ButtonState& state = Buttons()[window.handle];
     DWORD kind = Kind(window);
@@ -185,12 +180,12 @@ void Click(Window& window) {
                 if (other != nullptr && other != &window && other->windowClass == window.windowClass &&
                     Kind(*other) == BS_AUTORADIOBUTTON && Buttons()[sibling].check != 0) {
                     Buttons()[sibling].check = 0;
-                    Redraw(sibling);
+                    RedrawControl(sibling);
                 }
             }
         }
     }
-    Redraw(window.handle);
+    RedrawControl(window.handle);
     NotifyParent(window.handle, BN_CLICKED);
 }
 
@@ -214,13 +209,9 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     ButtonState& state = Buttons()[handle];
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle, &paint);
-        Paint(*window, dc);
-        EndPaint(handle, &paint);
+    case WM_PAINT:
+        PaintControl(handle, *window, Paint);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE: {
@@ -237,12 +228,12 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(handle);
         state.isTracking = true;
         state.isPressed = true;
-        Redraw(handle);
+        RedrawControl(handle);
         return 0;
     case WM_MOUSEMOVE:
         if (state.isTracking && state.isPressed != IsInside(handle, lParam)) {
             state.isPressed = !state.isPressed;
-            Redraw(handle);
+            RedrawControl(handle);
         }
         return 0;
     case WM_LBUTTONUP:
@@ -251,7 +242,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
             ReleaseCapture();
             bool wasPressed = state.isPressed;
             state.isPressed = false;
-            Redraw(handle);
+            RedrawControl(handle);
             if (wasPressed && IsInside(handle, lParam)) {
                 Click(*window);
             }
@@ -260,7 +251,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         if (wParam == VK_SPACE && !state.isPressed) {
             state.isPressed = true;
-            Redraw(handle);
+            RedrawControl(handle);
         }
         return 0;
     case WM_KEYUP:
@@ -271,7 +262,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         state.hasFocus = true;
-        Redraw(handle);
+        RedrawControl(handle);
         return 0;
     case WM_KILLFOCUS:
         state.hasFocus = false;
@@ -280,17 +271,17 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
             state.isPressed = false;
             ReleaseCapture();
         }
-        Redraw(handle);
+        RedrawControl(handle);
         return 0;
     case WM_ENABLE:
     case WM_SETTEXT: {
         LRESULT result = DefWindowProc(handle, message, wParam, lParam);
-        Redraw(handle);
+        RedrawControl(handle);
         return result;
     }
     case WM_SETFONT:
         SetControlFont(handle, reinterpret_cast<HFONT>(wParam));
-        if (lParam != 0) Redraw(handle);
+        if (lParam != 0) RedrawControl(handle);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(window->font);
@@ -299,7 +290,7 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETCHECK:
         if (state.check != wParam) {
             state.check = static_cast<UINT>(wParam);
-            Redraw(handle);
+            RedrawControl(handle);
         }
         return 0;
     case BM_GETSTATE:
@@ -307,12 +298,12 @@ LRESULT ButtonProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTATE:
         if (state.isPressed != (wParam != 0)) {
             state.isPressed = wParam != 0;
-            Redraw(handle);
+            RedrawControl(handle);
         }
         return 0;
     case BM_SETSTYLE:
         window->style = (window->style & ~0x0Fu) | (static_cast<DWORD>(wParam) & 0x0F);
-        if (lParam != 0) Redraw(handle);
+        if (lParam != 0) RedrawControl(handle);
         return 0;
     case WM_NCDESTROY:
         Buttons().erase(handle);

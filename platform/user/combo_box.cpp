@@ -37,11 +37,6 @@ int FieldHeight(const ComboState& state) {
     return state.itemHeight + 6;
 }
 
-void Redraw(HWND handle) {
-    InvalidateRect(handle, nullptr, FALSE);
-    UpdateWindow(handle);
-}
-
 LRESULT ToList(ComboState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessage(state.list, message, wParam, lParam);
 }
@@ -104,7 +99,7 @@ void SelectByUser(Window& window, ComboState& state, int index) {
         return;
     }
     ToList(state, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    Redraw(window.handle);
+    RedrawControl(window.handle);
     NotifyParent(window.handle, CBN_SELCHANGE);
 }
 
@@ -127,7 +122,7 @@ void DropDown(Window& window, ComboState& state) {
     ShowWindow(state.list, SW_SHOWNA);
     UpdateWindow(state.list);
     state.isDropped = true;
-    Redraw(handle);
+    RedrawControl(handle);
     int original = static_cast<int>(ToList(state, LB_GETCURSEL, 0, 0));
     bool isPicked = false;
     SetCapture(handle);
@@ -187,7 +182,7 @@ void DropDown(Window& window, ComboState& state) {
     }
     ShowWindow(state.list, SW_HIDE);
     state.isDropped = false;
-    Redraw(handle);
+    RedrawControl(handle);
     if (isPicked && ToList(state, LB_GETCURSEL, 0, 0) != original) {
         NotifyParent(handle, CBN_SELCHANGE);
     }
@@ -240,20 +235,16 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     ComboState& state = Combos()[handle];
     auto selectionChanged = [&](LRESULT result) {
-        Redraw(handle);
+        RedrawControl(handle);
         return result;
     };
     switch (message) {
     case WM_CREATE:
         Create(*window);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle, &paint);
-        Paint(*window, dc);
-        EndPaint(handle, &paint);
+    case WM_PAINT:
+        PaintControl(handle, *window, Paint);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:
@@ -261,7 +252,7 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         state.hasFocus = message == WM_SETFOCUS;
-        Redraw(handle);
+        RedrawControl(handle);
         NotifyParent(handle, message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
@@ -296,12 +287,12 @@ LRESULT ComboBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ENABLE:
-        Redraw(handle);
+        RedrawControl(handle);
         return 0;
     case WM_SETFONT:
         SetControlFont(handle, reinterpret_cast<HFONT>(wParam));
         SendMessage(state.list, WM_SETFONT, wParam, 0);
-        if (lParam != 0) Redraw(handle);
+        if (lParam != 0) RedrawControl(handle);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(window->font);

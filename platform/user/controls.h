@@ -1,5 +1,5 @@
 // platform/user/controls.h: the standard control classes BUTTON, STATIC,
-// LISTBOX, COMBOBOX and EDIT (single line), their styles, messages and
+// LISTBOX, COMBOBOX, SCROLLBAR and EDIT (single line), their styles, messages and
 // notifications (WM_COMMAND to the parent: wParam the id, LOWORD(lParam)
 // the control, HIWORD the code), and the owner-draw records. Included by
 // platform/user/user.h.
@@ -64,6 +64,19 @@ constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;
 constexpr WORD EN_UPDATE = 0x0400;
 constexpr WORD EN_MAXTEXT = 0x0501;
+
+// SCROLLBAR: a bar filling the control, drawn and clicked as a window's
+// scroll bars are; WM_HSCROLL / WM_VSCROLL go to the parent with the
+// position in LOWORD(lParam) and the control in HIWORD. Its range starts
+// 0 to 0. SBM_SETPOS: wParam the position, lParam redraw; SBM_SETRANGE:
+// wParam redraw, lParam MAKELONG(minimum, maximum); SBM_GETRANGE answers
+// MAKELONG(minimum, maximum).
+constexpr DWORD SBS_HORZ = 0x0000;
+constexpr DWORD SBS_VERT = 0x0001;
+constexpr UINT SBM_SETPOS = 0x0400;
+constexpr UINT SBM_GETPOS = 0x0401;
+constexpr UINT SBM_SETRANGE = 0x0402;
+constexpr UINT SBM_GETRANGE = 0x0403;
 
 // LISTBOX.
 constexpr DWORD LBS_NOTIFY = 0x0001;

@@ -27,6 +27,7 @@ void RegisterControlClasses() {
     RegisterOne("LISTBOX", ListBoxProc, CS_DBLCLKS | CS_PARENTDC, 0);
     RegisterOne("COMBOBOX", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, 0);
     RegisterOne("EDIT", EditProc, CS_DBLCLKS | CS_PARENTDC, 0);
+    RegisterOne("SCROLLBAR", ScrollBarProc, CS_PARENTDC, 0);
     RegisterOne(kDialogClassName, DefDlgProc, CS_SAVEBITS, DLGWINDOWEXTRA);
 }
 
@@ -62,6 +63,18 @@ void SetControlFont(HWND control, HFONT font) {
     if (Window* window = FindWindowRecord(control)) {
         window->font = font;
     }
+}
+
+void PaintControl(HWND handle, Window& window, void (*paint)(Window& window, HDC dc)) {
+    PAINTSTRUCT paintStruct;
+    HDC dc = BeginPaint(handle, &paintStruct);
+    paint(window, dc);
+    EndPaint(handle, &paintStruct);
+}
+
+void RedrawControl(HWND handle) {
+    InvalidateRect(handle, nullptr, FALSE);
+    UpdateWindow(handle);
 }
 
 std::string WindowText(HWND window) {

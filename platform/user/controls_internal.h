@@ -6,7 +6,7 @@
 
 namespace user {
 
-// The system classes (BUTTON, STATIC, LISTBOX, COMBOBOX, EDIT, the dialog
+// The system classes (BUTTON, STATIC, LISTBOX, COMBOBOX, EDIT, SCROLLBAR, the dialog
 // class), registered when first asked for.
 void RegisterControlClasses();
 constexpr char kDialogClassName[] = "#32770";
@@ -20,6 +20,10 @@ HBRUSH ControlColors(HWND control, HDC dc, WORD kind);
 HFONT ControlFont(HWND control);
 void SetControlFont(HWND control, HFONT font);
 std::string WindowText(HWND window);
+// WM_PAINT of a control that draws all of its client area with `paint`.
+void PaintControl(HWND handle, Window& window, void (*paint)(Window& window, HDC dc));
+// Invalidates the whole control without erasing and paints it now.
+void RedrawControl(HWND handle);
 
 // Class procedures.
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -27,6 +31,7 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A combo box's list: its owner-drawn items go to the combo box's parent
 // as the combo box's, and it sends no notifications of its own.

@@ -134,11 +134,6 @@ void Paint(Window& window, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-void Redraw(HWND handle) {
-    InvalidateRect(handle, nullptr, FALSE);
-    UpdateWindow(handle);
-}
-
 void ReplaceSelection(Window& window, EditState& state, const std::string& insert, bool notify) {
     size_t from = std::min(state.selStart, state.selEnd);
     size_t to = std::max(state.selStart, state.selEnd);
@@ -160,7 +155,7 @@ void ReplaceSelection(Window& window, EditState& state, const std::string& inser
     state.isModified = true;
     KeepCaretVisible(window, state);
     if (notify) NotifyParent(window.handle, EN_UPDATE);
-    Redraw(window.handle);
+    RedrawControl(window.handle);
     if (notify) NotifyParent(window.handle, EN_CHANGE);
 }
 
@@ -213,7 +208,7 @@ void MoveCaret(Window& window, EditState& state, size_t to, bool extend) {
     state.selEnd = to;
     if (!extend) state.selStart = to;
     KeepCaretVisible(window, state);
-    Redraw(window.handle);
+    RedrawControl(window.handle);
 }
 
 }  // namespace
@@ -229,13 +224,9 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     EditState& state = Edits()[handle];
     bool isReadOnly = (window->style & ES_READONLY) != 0;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle, &paint);
-        Paint(*window, dc);
-        EndPaint(handle, &paint);
+    case WM_PAINT:
+        PaintControl(handle, *window, Paint);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:
@@ -243,7 +234,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         state.hasFocus = message == WM_SETFOCUS;
-        Redraw(handle);
+        RedrawControl(handle);
         NotifyParent(handle, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
@@ -321,7 +312,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         state.selStart = state.selEnd = 0;
         state.scroll = 0;
         state.isModified = false;
-        Redraw(handle);
+        RedrawControl(handle);
         NotifyParent(handle, EN_CHANGE);
         return TRUE;
     }
@@ -340,7 +331,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFONT:
         SetControlFont(handle, reinterpret_cast<HFONT>(wParam));
-        if (lParam != 0) Redraw(handle);
+        if (lParam != 0) RedrawControl(handle);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(window->font);
@@ -355,7 +346,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         state.selStart = std::min(start, size);
         state.selEnd = end == 0xFFFF ? size : std::min(end, size);
         KeepCaretVisible(*window, state);
-        Redraw(handle);
+        RedrawControl(handle);
         return TRUE;
     }
     case EM_REPLACESEL:

@@ -1,5 +1,5 @@
-// platform/user/input.cpp: the backend's raw events become queued input.
-// Mouse: the window under the pointer (or the capture) is asked WM_NCHITTEST
+// platform/user/input.cpp: the backend's raw events, queued raw, and the
+// messages they become when a retrieval reaches them. Mouse: the window under the pointer (or the capture) is asked WM_NCHITTEST
 // and WM_SETCURSOR, a press in an inactive window WM_MOUSEACTIVATE, and the
 // message is WM_MOUSEMOVE / WM_xBUTTONxxx in client coordinates over the
 // client area or WM_NCxxx with the hit code elsewhere. A second press within
@@ -146,12 +146,14 @@ int HitTest(Window& window, POINT screen) {
         SendTo(window, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)))));
 }
 
-QueuedInput MakeMouseInput(Window& window, UINT clientMessage, UINT ncMessage, int hitCode, POINT screen) {
+QueuedInput MakeMouseInput(const QueuedInput& raw, Window& window, UINT clientMessage, UINT ncMessage,
+                           int hitCode) {
     QueuedInput input;
-    input.keyStates = Keys().async;
+    input.keyStates = raw.keyStates;
     input.msg.hwnd = window.handle;
-    input.msg.time = NowMs();
-    input.msg.pt = screen;
+    input.msg.time = raw.msg.time;
+    input.msg.pt = raw.msg.pt;
+    POINT screen = raw.msg.pt;
     if (hitCode == HTCLIENT) {
         POINT origin = ClientOriginOnScreen(window);
         input.msg.message = clientMessage;
@@ -165,8 +167,31 @@ QueuedInput MakeMouseInput(Window& window, UINT clientMessage, UINT ncMessage, i
     return input;
 }
 
-void MouseMoved(POINT screen) {
-    SetPointerOnScreen(screen);
+QueuedInput RawInput(const backend::InputEvent& event) {
+    QueuedInput raw;
+    raw.isRaw = true;
+    raw.event = event;
+    raw.keyStates = Keys().async;
+    raw.msg.time = NowMs();
+    raw.msg.pt = PointerOnScreen();
+    return raw;
+}
+
+void QueueMouseMove(const backend::InputEvent& event) {
+    SetPointerOnScreen({event.x, event.y});
+    QueuedInput raw = RawInput(event);
+    // Moves coalesce: only the newest position of a resting pointer counts.
+    QueuedInput* last = LastQueuedInput();
+    if (last != nullptr && last->isRaw && last->event.kind == backend::InputKind::MouseMove &&
+        last->keyStates == raw.keyStates) {
+        *last = raw;
+        return;
+    }
+    PostInputMessage(raw);
+}
+
+void MouseMoved(std::vector<QueuedInput>& made, const QueuedInput& raw) {
+    POINT screen = raw.msg.pt;
     Window* window = MouseTarget(screen);
     if (window == nullptr) {
         return;
@@ -181,11 +206,11 @@ void MouseMoved(POINT screen) {
                MAKELPARAM(static_cast<WORD>(hitCode), static_cast<WORD>(WM_MOUSEMOVE)));
     }
     if (FindWindowRecord(handle) != nullptr && hitCode != HTERROR && hitCode != HTNOWHERE) {
-        PostInputMessage(MakeMouseInput(*window, WM_MOUSEMOVE, WM_NCMOUSEMOVE, hitCode, screen));
+        made.push_back(MakeMouseInput(raw, *window, WM_MOUSEMOVE, WM_NCMOUSEMOVE, hitCode));
     }
 }
 
-bool IsDoubleClick(const Window& window, UINT downMessage, int hitCode, POINT screen) {
+bool IsDoubleClick(const Window& window, UINT downMessage, int hitCode, POINT screen, uint32_t timeMs) {
     const ClickState& last = LastClick();
     if (last.window != window.handle || last.message != downMessage || (last.hitCode == HTCLIENT) != (hitCode == HTCLIENT)) {
         return false;
@@ -193,7 +218,7 @@ bool IsDoubleClick(const Window& window, UINT downMessage, int hitCode, POINT sc
     if (hitCode == HTCLIENT && (window.windowClass->info.style & CS_DBLCLKS) == 0) {
         return false;
     }
-    if (NowMs() - last.timeMs > Settings().doubleClickMs) {
+    if (timeMs - last.timeMs > Settings().doubleClickMs) {
         return false;
     }
     return std::abs(screen.x - last.position.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
@@ -218,14 +243,18 @@ bool ActivateByClick(Window& window, int hitCode, UINT message) {
     return answer != MA_ACTIVATEANDEAT;
 }
 
-void MouseButton(const backend::InputEvent& event, bool isDown) {
-    POINT screen{event.x, event.y};
-    SetPointerOnScreen(screen);
+void QueueMouseButton(const backend::InputEvent& event, bool isDown) {
+    SetPointerOnScreen({event.x, event.y});
     SetKeyDown(Keys().async, PhysicalButtonKey(event.button), isDown);
     if (isDown) {
         Keys().pressedSinceAsk[static_cast<size_t>(PhysicalButtonKey(event.button))] = true;
     }
-    int logical = LogicalButton(event.button);
+    PostInputMessage(RawInput(event));
+}
+
+void MouseButton(std::vector<QueuedInput>& made, const QueuedInput& raw, bool isDown) {
+    POINT screen = raw.msg.pt;
+    int logical = LogicalButton(raw.event.button);
     Window* window = MouseTarget(screen);
     if (window == nullptr) {
         return;
@@ -249,11 +278,11 @@ void MouseButton(const backend::InputEvent& event, bool isDown) {
     }
     int kind = isDown ? 0 : 1;
     if (isDown) {
-        if (IsDoubleClick(*window, downMessage, hitCode, screen)) {
+        if (IsDoubleClick(*window, downMessage, hitCode, screen, raw.msg.time)) {
             kind = 2;
             LastClick() = ClickState{};
         } else {
-            LastClick() = {handle, downMessage, hitCode, NowMs(), screen};
+            LastClick() = {handle, downMessage, hitCode, raw.msg.time, screen};
         }
         if (!ActivateByClick(*window, hitCode, message) || FindWindowRecord(handle) == nullptr) {
             return;
@@ -261,19 +290,19 @@ void MouseButton(const backend::InputEvent& event, bool isDown) {
     }
     UINT clientMessage = ButtonMessage(logical, kind);
     UINT ncMessage = clientMessage - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-    PostInputMessage(MakeMouseInput(*window, clientMessage, ncMessage, hitCode, screen));
+    made.push_back(MakeMouseInput(raw, *window, clientMessage, ncMessage, hitCode));
 }
 
-LPARAM KeyParam(const backend::InputEvent& event, bool wasDown, bool isUp) {
-    uint32_t value = 1 | (static_cast<uint32_t>(event.scanCode & 0xFF) << 16);
-    if (event.isExtendedKey) value |= 1u << 24;
-    if ((Keys().async[VK_MENU] & 0x80) != 0) value |= 1u << 29;
+LPARAM KeyParam(const QueuedInput& raw, bool wasDown, bool isUp) {
+    uint32_t value = 1 | (static_cast<uint32_t>(raw.event.scanCode & 0xFF) << 16);
+    if (raw.event.isExtendedKey) value |= 1u << 24;
+    if ((raw.keyStates[VK_MENU] & 0x80) != 0) value |= 1u << 29;
     if (wasDown) value |= 1u << 30;
     if (isUp) value |= 1u << 31;
     return static_cast<LPARAM>(static_cast<int32_t>(value));
 }
 
-void Key(const backend::InputEvent& event, bool isDown) {
+void QueueKey(const backend::InputEvent& event, bool isDown) {
     int virtualKey = event.virtualKey & 0xFF;
     auto& keys = Keys().async;
     bool wasDown = (keys[static_cast<size_t>(virtualKey)] & 0x80) != 0;
@@ -286,6 +315,15 @@ void Key(const backend::InputEvent& event, bool isDown) {
             Settings().wasAltAlone = true;
         }
     }
+    QueuedInput raw = RawInput(event);
+    raw.wasKeyDown = wasDown;
+    raw.isLoneAltRelease = !isDown && virtualKey == VK_MENU && Settings().wasAltAlone;
+    PostInputMessage(raw);
+}
+
+void Key(std::vector<QueuedInput>& made, const QueuedInput& raw, bool isDown) {
+    int virtualKey = raw.event.virtualKey & 0xFF;
+    const auto& keys = raw.keyStates;
     bool isAltHeld = (keys[VK_MENU] & 0x80) != 0 || virtualKey == VK_MENU;
     bool isControlHeld = (keys[VK_CONTROL] & 0x80) != 0;
     HWND target = GetFocus();
@@ -302,32 +340,39 @@ void Key(const backend::InputEvent& event, bool isDown) {
     }
     QueuedInput input;
     input.keyStates = keys;
+    input.typedText = raw.typedText;
+    input.isLoneAltRelease = raw.isLoneAltRelease;
     input.msg.hwnd = target;
     input.msg.message = isDown ? (isSystem ? WM_SYSKEYDOWN : WM_KEYDOWN) : (isSystem ? WM_SYSKEYUP : WM_KEYUP);
     input.msg.wParam = static_cast<WPARAM>(virtualKey);
-    input.msg.lParam = KeyParam(event, isDown ? wasDown : true, !isDown);
-    input.msg.time = NowMs();
-    input.msg.pt = PointerOnScreen();
-    input.isLoneAltRelease = !isDown && virtualKey == VK_MENU && Settings().wasAltAlone;
-    PostInputMessage(input);
+    input.msg.lParam = KeyParam(raw, isDown ? raw.wasKeyDown : true, !isDown);
+    input.msg.time = raw.msg.time;
+    input.msg.pt = raw.msg.pt;
+    made.push_back(input);
 }
 
-void Text(const backend::InputEvent& event) {
+void QueueText(const backend::InputEvent& event) {
     QueuedInput* last = LastQueuedInput();
-    if (last != nullptr && (last->msg.message == WM_KEYDOWN || last->msg.message == WM_SYSKEYDOWN) &&
-        last->typedText.empty()) {
+    bool isKeyDown = last != nullptr && (last->isRaw ? last->event.kind == backend::InputKind::KeyDown
+                                                     : (last->msg.message == WM_KEYDOWN ||
+                                                        last->msg.message == WM_SYSKEYDOWN));
+    if (isKeyDown && last->typedText.empty()) {
         last->typedText = event.text;
         return;
     }
+    PostInputMessage(RawInput(event));
+}
+
+void Text(std::vector<QueuedInput>& made, const QueuedInput& raw) {
     HWND target = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
     if (target == nullptr) {
         return;
     }
-    for (unsigned char byte : event.text) {
+    for (unsigned char byte : raw.event.text) {
         QueuedInput input;
-        input.keyStates = Keys().async;
-        input.msg = {target, WM_CHAR, byte, 1, NowMs(), PointerOnScreen()};
-        PostInputMessage(input);
+        input.keyStates = raw.keyStates;
+        input.msg = {target, WM_CHAR, byte, 1, raw.msg.time, raw.msg.pt};
+        made.push_back(input);
     }
 }
 
@@ -375,6 +420,38 @@ void ForgetInputState() {
     Settings() = InputSettings{};
 }
 
+std::vector<QueuedInput> MessagesFromRawInput(const QueuedInput& raw) {
+    std::vector<QueuedInput> made;
+    switch (raw.event.kind) {
+    case backend::InputKind::MouseMove:
+        MouseMoved(made, raw);
+        break;
+    case backend::InputKind::MouseDown:
+        MouseButton(made, raw, true);
+        break;
+    case backend::InputKind::MouseUp:
+        MouseButton(made, raw, false);
+        break;
+    case backend::InputKind::KeyDown:
+        Key(made, raw, true);
+        break;
+    case backend::InputKind::KeyUp:
+        Key(made, raw, false);
+        break;
+    case backend::InputKind::Text:
+        Text(made, raw);
+        break;
+    case backend::InputKind::Quit:
+        break;
+    }
+    return made;
+}
+
+bool IsRawKeyboardInput(const QueuedInput& raw) {
+    return raw.event.kind == backend::InputKind::KeyDown || raw.event.kind == backend::InputKind::KeyUp ||
+           raw.event.kind == backend::InputKind::Text;
+}
+
 void PumpBackendInput() {
     backend::Backend& backend = GdiBackend();
     backend::InputEvent event;
@@ -382,22 +459,22 @@ void PumpBackendInput() {
         NoteModifiers(event.modifiers);
         switch (event.kind) {
         case backend::InputKind::MouseMove:
-            MouseMoved({event.x, event.y});
+            QueueMouseMove(event);
             break;
         case backend::InputKind::MouseDown:
-            MouseButton(event, true);
+            QueueMouseButton(event, true);
             break;
         case backend::InputKind::MouseUp:
-            MouseButton(event, false);
+            QueueMouseButton(event, false);
             break;
         case backend::InputKind::KeyDown:
-            Key(event, true);
+            QueueKey(event, true);
             break;
         case backend::InputKind::KeyUp:
-            Key(event, false);
+            QueueKey(event, false);
             break;
         case backend::InputKind::Text:
-            Text(event);
+            QueueText(event);
             break;
         case backend::InputKind::Quit:
             PostQuitMessage(0);
@@ -460,6 +537,9 @@ void SetCursorPos(int x, int y) {
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
     POINT point{std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1)};
-    user::SetPointerOnScreen(point);
-    user::MouseMoved(point);
+    backend::InputEvent event;
+    event.kind = backend::InputKind::MouseMove;
+    event.x = point.x;
+    event.y = point.y;
+    user::QueueMouseMove(event);
 }

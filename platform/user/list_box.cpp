@@ -75,11 +75,6 @@ void UpdateScrollBar(HWND handle, ListState& state) {
     }
 }
 
-void Redraw(HWND handle) {
-    InvalidateRect(handle, nullptr, FALSE);
-    UpdateWindow(handle);
-}
-
 void EnsureVisible(HWND handle, ListState& state, int index) {
     int visible = VisibleCount(handle, state);
     if (index >= 0 && index < state.top) {
@@ -194,7 +189,7 @@ void SelectByUser(HWND handle, ListState& state, int index) {
     }
     state.selection = index;
     EnsureVisible(handle, state, index);
-    Redraw(handle);
+    RedrawControl(handle);
     Notify(handle, state, LBN_SELCHANGE);
 }
 
@@ -245,13 +240,9 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         UpdateScrollBar(handle, state);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle, &paint);
-        Paint(*window, dc);
-        EndPaint(handle, &paint);
+    case WM_PAINT:
+        PaintControl(handle, *window, Paint);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
@@ -262,7 +253,7 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         state.hasFocus = message == WM_SETFOCUS;
-        Redraw(handle);
+        RedrawControl(handle);
         Notify(handle, state, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
@@ -311,13 +302,16 @@ LRESULT ListBoxProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         default: return 0;
         }
         UpdateScrollBar(handle, state);
-        Redraw(handle);
+        RedrawControl(handle);
         return 0;
     }
     case WM_SETFONT:
         SetControlFont(handle, reinterpret_cast<HFONT>(wParam));
-        state.itemHeight = DefaultItemHeight(handle);
-        if (lParam != 0) Redraw(handle);
+        // An owner-drawn list keeps the height its owner measured.
+        if (!IsOwnerDrawn(*window)) {
+            state.itemHeight = DefaultItemHeight(handle);
+        }
+        if (lParam != 0) RedrawControl(handle);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(window->font);

@@ -1,6 +1,7 @@
 // platform/user/message_queue.cpp: the program's one queue. Retrieval
 // answers, in this order: posted messages (TranslateMessage's characters
-// among them), the quit request, input made from the backend's events, a
+// among them), the quit request, input (each backend event made a message
+// only as it is reached, see QueuedInput), a
 // WM_PAINT for a window with an update region, a due WM_TIMER. SendMessage
 // calls the window procedure at once. GetMessage with nothing to answer
 // lets the backend wait until the next timer is due or input arrives.
@@ -55,19 +56,64 @@ bool TakePosted(MSG& message, HWND filter, UINT first, UINT last, bool remove) {
     return false;
 }
 
+bool RangesOverlap(UINT first, UINT last, UINT low, UINT high) {
+    return (first == 0 && last == 0) || (first <= high && last >= low);
+}
+
+// Whether a raw event could make a message in the range, so that a
+// filtered retrieval leaves the others raw.
+bool RawInputCanMatch(const QueuedInput& raw, UINT first, UINT last) {
+    if (IsRawKeyboardInput(raw)) {
+        return RangesOverlap(first, last, WM_KEYFIRST, WM_KEYLAST);
+    }
+    return RangesOverlap(first, last, WM_MOUSEFIRST, WM_MOUSELAST) ||
+           RangesOverlap(first, last, WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK);
+}
+
+// Raw input becomes its messages where it stands. A keyboard event only
+// looked at (not removed) is made afresh each time, so a later focus change
+// still steers it; a mouse event's window is fixed once it was asked
+// WM_NCHITTEST and WM_SETCURSOR.
 bool TakeInput(MSG& message, HWND filter, UINT first, UINT last, bool remove) {
     auto& input = TheQueue().input;
-    for (auto it = input.begin(); it != input.end(); ++it) {
-        if (WindowMatches(filter, it->msg.hwnd) && MessageMatches(first, last, it->msg.message)) {
-            message = it->msg;
+    size_t index = 0;
+    while (index < input.size()) {
+        if (input[index].isRaw) {
+            if (!RawInputCanMatch(input[index], first, last)) {
+                ++index;
+                continue;
+            }
+            if (!remove && IsRawKeyboardInput(input[index])) {
+                for (const QueuedInput& made : MessagesFromRawInput(input[index])) {
+                    if (WindowMatches(filter, made.msg.hwnd) && MessageMatches(first, last, made.msg.message)) {
+                        message = made.msg;
+                        return true;
+                    }
+                }
+                ++index;
+                continue;
+            }
+            // Out of the queue while it is made: the messages sent on the way
+            // may post, pump or retrieve.
+            QueuedInput raw = std::move(input[index]);
+            input.erase(input.begin() + static_cast<std::ptrdiff_t>(index));
+            std::vector<QueuedInput> made = MessagesFromRawInput(raw);
+            index = std::min(index, input.size());
+            input.insert(input.begin() + static_cast<std::ptrdiff_t>(index), made.begin(), made.end());
+            continue;
+        }
+        QueuedInput& queued = input[index];
+        if (WindowMatches(filter, queued.msg.hwnd) && MessageMatches(first, last, queued.msg.message)) {
+            message = queued.msg;
             if (remove) {
-                Keys().sync = it->keyStates;
-                RememberTypedText(*it);
-                NoteInputTaken(*it);
-                input.erase(it);
+                Keys().sync = queued.keyStates;
+                RememberTypedText(queued);
+                NoteInputTaken(queued);
+                input.erase(input.begin() + static_cast<std::ptrdiff_t>(index));
             }
             return true;
         }
+        ++index;
     }
     return false;
 }
@@ -79,16 +125,7 @@ uint32_t NowMs() {
 }
 
 void PostInputMessage(const QueuedInput& input) {
-    auto& queue = TheQueue().input;
-    // Moves coalesce: only the newest position of a resting pointer counts.
-    if (input.msg.message == WM_MOUSEMOVE || input.msg.message == WM_NCMOUSEMOVE) {
-        if (!queue.empty() && queue.back().msg.message == input.msg.message &&
-            queue.back().msg.hwnd == input.msg.hwnd && queue.back().msg.wParam == input.msg.wParam) {
-            queue.back() = input;
-            return;
-        }
-    }
-    queue.push_back(input);
+    TheQueue().input.push_back(input);
 }
 
 QueuedInput* LastQueuedInput() {
@@ -102,7 +139,7 @@ void ForgetWindowInQueue(HWND window) {
                  posted.end());
     auto& input = TheQueue().input;
     input.erase(std::remove_if(input.begin(), input.end(),
-                               [window](const QueuedInput& m) { return m.msg.hwnd == window; }),
+                               [window](const QueuedInput& m) { return !m.isRaw && m.msg.hwnd == window; }),
                 input.end());
 }
 
@@ -181,6 +218,10 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+UINT RegisterWindowMessage(LPCSTR name) {
+    return RegisterClipboardFormat(name);
+}
+
 void PostQuitMessage(int exitCode) {
     user::TheQueue().isQuitPosted = true;
     user::TheQueue().quitCode = exitCode;
@@ -214,10 +255,15 @@ BOOL GetMessage(MSG* message, HWND window, UINT first, UINT last) {
 
 BOOL WaitMessage() {
     MSG found{};
-    while (!user::PeekQueue(found, nullptr, 0, 0, PM_NOREMOVE)) {
+    // Raw input is enough to end the wait; making its message here would
+    // fix its window before the messages ahead of it ran.
+    for (;;) {
+        user::PumpBackendInput();
+        if (user::HasQueuedInput() || user::PeekQueue(found, nullptr, 0, 0, PM_NOREMOVE)) {
+            return TRUE;
+        }
         user::WaitForWork(nullptr, 0, 0);
     }
-    return TRUE;
 }
 
 BOOL GetInputState() {

@@ -3,21 +3,44 @@
 // between in COLOR_SCROLLBAR and, when the range is not empty, a raised
 // thumb at the position's share of the track. A press on an arrow sends
 // SB_LINEUP / SB_LINEDOWN, on the track SB_PAGEUP / SB_PAGEDOWN, on the
-// thumb a drag of it; then SB_ENDSCROLL.
+// thumb a drag of it; then SB_ENDSCROLL. The SCROLLBAR control is the same
+// bar filling its client area, telling its parent.
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
-#include "platform/user/user_internal.h"
+#include "platform/user/controls_internal.h"
 
 namespace user {
 namespace {
 
+bool IsBarControl(const Window& window) {
+    return window.windowClass != nullptr && window.windowClass->info.lpfnWndProc == ScrollBarProc;
+}
+
+bool IsVerticalControl(const Window& window) {
+    return (window.style & SBS_VERT) != 0;
+}
+
 ScrollState* StateOf(Window& window, int bar) {
+    if (bar == SB_CTL) {
+        if (!IsBarControl(window)) {
+            return nullptr;
+        }
+        return IsVerticalControl(window) ? &window.verticalScroll : &window.horizontalScroll;
+    }
     return bar == SB_VERT ? &window.verticalScroll : bar == SB_HORZ ? &window.horizontalScroll : nullptr;
 }
 
-// The bar's rectangle in window coordinates; empty when the window has none.
+// The bar's rectangle: a frame bar's in window coordinates, a control's (its
+// whole client area) in client coordinates; empty when there is none.
 RECT BarRect(const Window& window, bool isVertical) {
+    if (IsBarControl(window)) {
+        if (isVertical != IsVerticalControl(window)) {
+            return {0, 0, 0, 0};
+        }
+        RECT client = ClientRectOnScreen(window);
+        return {0, 0, client.right - client.left, client.bottom - client.top};
+    }
     RECT windowRect = WindowRectOnScreen(window);
     RECT client = ClientRectOnScreen(window);
     OffsetRect(&client, -windowRect.left, -windowRect.top);
@@ -28,6 +51,31 @@ RECT BarRect(const Window& window, bool isVertical) {
         return {client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
     }
     return {0, 0, 0, 0};
+}
+
+// The screen point BarRect's coordinates start from.
+POINT BarOrigin(const Window& window) {
+    if (IsBarControl(window)) {
+        return ClientOriginOnScreen(window);
+    }
+    RECT windowRect = WindowRectOnScreen(window);
+    return {windowRect.left, windowRect.top};
+}
+
+// A frame bar tells its own window; a control tells its parent and names
+// itself in HIWORD(lParam).
+void NotifyScroll(HWND handle, bool isVertical, WPARAM code, int position) {
+    Window* window = FindWindowRecord(handle);
+    if (window == nullptr) {
+        return;
+    }
+    UINT message = isVertical ? WM_VSCROLL : WM_HSCROLL;
+    WORD low = static_cast<WORD>(position);
+    if (!IsBarControl(*window)) {
+        SendTo(*window, message, code, MAKELPARAM(low, 0));
+    } else if (window->parent != nullptr) {
+        SendMessage(window->parent, message, code, MAKELPARAM(low, static_cast<WORD>(HandleIndex(handle))));
+    }
 }
 
 struct BarParts {
@@ -84,7 +132,6 @@ void DrawBar(const Window& window, HDC dc, bool isVertical) {
 // each new position, SB_THUMBPOSITION at the release, then SB_ENDSCROLL.
 void DragThumb(Window& window, bool isVertical, POINT start) {
     HWND handle = window.handle;
-    UINT message = isVertical ? WM_VSCROLL : WM_HSCROLL;
     const ScrollState& state = isVertical ? window.verticalScroll : window.horizontalScroll;
     BarParts parts = PartsOf(window, isVertical);
     int thickness = isVertical ? parts.thumb.bottom - parts.thumb.top : parts.thumb.right - parts.thumb.left;
@@ -115,19 +162,25 @@ void DragThumb(Window& window, bool isVertical, POINT start) {
             break;
         }
         if (msg.message == WM_LBUTTONUP) {
-            SendTo(window, message, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(next), 0));
+            NotifyScroll(handle, isVertical, SB_THUMBPOSITION, next);
             break;
         }
         if (next != position) {
             position = next;
-            SendTo(window, message, SB_THUMBTRACK, MAKELPARAM(static_cast<WORD>(next), 0));
+            NotifyScroll(handle, isVertical, SB_THUMBTRACK, next);
         }
     }
     if (GetCapture() == handle) {
         ReleaseCapture();
     }
-    if (Window* still = FindWindowRecord(handle)) {
-        SendTo(*still, message, SB_ENDSCROLL, 0);
+    NotifyScroll(handle, isVertical, SB_ENDSCROLL, 0);
+}
+
+void RedrawBar(Window& window, int bar) {
+    if (bar == SB_CTL) {
+        InvalidateRect(window.handle, nullptr, FALSE);
+    } else {
+        PaintNonClient(window);
     }
 }
 
@@ -145,8 +198,8 @@ void DrawScrollBars(Window& window, HDC windowDC) {
 
 void ClickScrollBar(Window& window, int hitCode, POINT screen) {
     bool isVertical = hitCode == HTVSCROLL;
-    RECT windowRect = WindowRectOnScreen(window);
-    POINT local{screen.x - windowRect.left, screen.y - windowRect.top};
+    POINT origin = BarOrigin(window);
+    POINT local{screen.x - origin.x, screen.y - origin.y};
     BarParts parts = PartsOf(window, isVertical);
     WPARAM code;
     if (PtInRect(&parts.first, local)) {
@@ -162,11 +215,57 @@ void ClickScrollBar(Window& window, int hitCode, POINT screen) {
         bool isBefore = isVertical ? local.y < parts.thumb.top : local.x < parts.thumb.left;
         code = isBefore ? SB_PAGEUP : SB_PAGEDOWN;
     }
-    UINT message = isVertical ? WM_VSCROLL : WM_HSCROLL;
     HWND handle = window.handle;
-    SendTo(window, message, code, 0);
-    if (Window* still = FindWindowRecord(handle)) {
-        SendTo(*still, message, SB_ENDSCROLL, 0);
+    NotifyScroll(handle, isVertical, code, 0);
+    NotifyScroll(handle, isVertical, SB_ENDSCROLL, 0);
+}
+
+LRESULT ScrollBarProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = FindWindowRecord(handle);
+    if (window == nullptr) {
+        return 0;
+    }
+    bool isVertical = IsVerticalControl(*window);
+    switch (message) {
+    case WM_CREATE:
+        window->verticalScroll = ScrollState{0, 0, 0};
+        window->horizontalScroll = ScrollState{0, 0, 0};
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the bar covers its whole client area
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(handle, &paint);
+        DrawBar(*window, dc, isVertical);
+        EndPaint(handle, &paint);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        POINT screen{static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))),
+                     static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)))};
+        ClientToScreen(handle, &screen);
+        ClickScrollBar(*window, isVertical ? HTVSCROLL : HTHSCROLL, screen);
+        return 0;
+    }
+    // FIXME: no keyboard interface yet (arrow keys on a focused bar): no
+    // dialog of ours gives a bar the focus.
+    case SBM_SETPOS:
+        return SetScrollPos(handle, SB_CTL, static_cast<int16_t>(wParam), lParam != 0 ? TRUE : FALSE);
+    case SBM_GETPOS:
+        return GetScrollPos(handle, SB_CTL);
+    case SBM_SETRANGE:
+        SetScrollRange(handle, SB_CTL, static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam))),
+                       static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam))), wParam != 0 ? TRUE : FALSE);
+        return 0;
+    case SBM_GETRANGE: {
+        int minimum = 0;
+        int maximum = 0;
+        GetScrollRange(handle, SB_CTL, &minimum, &maximum);
+        return MAKELONG(static_cast<WORD>(minimum), static_cast<WORD>(maximum));
+    }
+    default:
+        return DefWindowProc(handle, message, wParam, lParam);
     }
 }
 
@@ -183,7 +282,7 @@ int SetScrollPos(HWND handle, int bar, int position, BOOL redraw) {
     int old = state->position;
     state->position = std::clamp(position, state->minimum, std::max(state->minimum, state->maximum));
     if (redraw && old != state->position) {
-        user::PaintNonClient(*window);
+        user::RedrawBar(*window, bar);
     }
     return old;
 }
@@ -204,7 +303,7 @@ void SetScrollRange(HWND handle, int bar, int minimum, int maximum, BOOL redraw)
     state->maximum = std::max(minimum, maximum);
     state->position = std::clamp(state->position, state->minimum, state->maximum);
     if (redraw) {
-        user::PaintNonClient(*window);
+        user::RedrawBar(*window, bar);
     }
 }
 

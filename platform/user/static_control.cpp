@@ -110,13 +110,9 @@ LRESULT StaticProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         StaticIcons().erase(handle);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(handle, &paint);
-        Paint(*window, dc);
-        EndPaint(handle, &paint);
+    case WM_PAINT:
+        PaintControl(handle, *window, Paint);
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:

@@ -322,6 +322,9 @@ BOOL OpenIcon(HWND window);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// A message number from 0xC000 up, the same for the same name without regard
+// to case; the numbers are RegisterClipboardFormat's, from one name table.
+UINT RegisterWindowMessage(LPCSTR name);
 // Posted messages first, then input, then WM_PAINT for a window with an
 // update region, then WM_TIMER. A zero window takes every window's messages;
 // first and last 0 take every message. GetMessage waits in the backend until
@@ -431,9 +434,11 @@ constexpr int SM_DBCSENABLED = 42;
 constexpr int SM_CMETRICS = 43;
 int GetSystemMetrics(int index);
 
-// Standard scroll bars of WS_VSCROLL / WS_HSCROLL windows.
+// Standard scroll bars of WS_VSCROLL / WS_HSCROLL windows; SB_CTL names a
+// SCROLLBAR control itself.
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
 constexpr int SB_BOTH = 3;
 constexpr WPARAM SB_LINEUP = 0;
 constexpr WPARAM SB_LINEDOWN = 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/backend.h"
 #include "platform/user/user.h"
 
 namespace user {
@@ -124,20 +125,32 @@ RECT MaximizeBoxRect(const Window& window);
 // Messages sent inside USER's own calls.
 LRESULT SendTo(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The queue.
+// The queue. Input waits there raw, as the backend told it (with the
+// keyboard, the pointer and the time of the moment); it becomes a message,
+// its window chosen (the focus; the capture or the window under the pointer),
+// only when a retrieval reaches it, so that input typed ahead follows the
+// focus changes the messages before it make.
 struct QueuedInput {
-    MSG msg{};
-    std::array<BYTE, 256> keyStates{};  // the keyboard as the message was made
+    MSG msg{};  // raw: only time and pt are set
+    std::array<BYTE, 256> keyStates{};  // the keyboard as the event came
     std::string typedText;              // a key-down's Shift-JIS text, for TranslateMessage
     bool isLoneAltRelease = false;      // Alt's release with no other key since its press
+    bool isRaw = false;
+    backend::InputEvent event;          // raw: the event
+    bool wasKeyDown = false;            // raw key: the key's state before the event
 };
 void PostInputMessage(const QueuedInput& input);
 // The newest input still queued, null when none.
 QueuedInput* LastQueuedInput();
 // A key-down taken from the queue leaves its typed text for TranslateMessage.
 void RememberTypedText(const QueuedInput& input);
-// Takes every waiting backend event and turns it into queued input.
+// Takes every waiting backend event and queues it raw.
 void PumpBackendInput();
+// The messages a raw event makes now (none for a click that is eaten or
+// lands nowhere). Mouse events send WM_NCHITTEST, WM_SETCURSOR and
+// WM_MOUSEACTIVATE on the way; keyboard events send nothing.
+std::vector<QueuedInput> MessagesFromRawInput(const QueuedInput& raw);
+bool IsRawKeyboardInput(const QueuedInput& raw);
 // Forgets the queued messages, timers and capture of a dying window.
 void ForgetWindowInQueue(HWND window);
 // Timers: the milliseconds until the next one is due, or -1 when none.

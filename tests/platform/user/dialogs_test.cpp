@@ -144,6 +144,35 @@ TEST_F(Dialogs, TabMovesThroughTheTabStopsInOrderAndShiftTabBack) {
     DestroyWindow(dialog);
 }
 
+TEST_F(Dialogs, KeysTypedAheadOfATabGoToTheFieldTheTabFocuses) {
+    DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 160, 60, "Two");
+    b.Item(6, 6, 90, 12, 10, WS_TABSTOP | WS_BORDER, 0x81, "one");
+    b.Item(6, 24, 90, 12, 11, WS_TABSTOP | WS_BORDER, 0x81, "");
+    std::vector<uint8_t> bytes = b.Bytes();
+    HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, LoggingDialogProc, 0);
+    ASSERT_EQ(GetDlgCtrlID(GetFocus()), 10);
+    // One burst, all waiting before the first message is taken.
+    KeyDown(VK_TAB);
+    KeyUp(VK_TAB);
+    KeyDown('X');
+    Type("x");
+    KeyUp('X');
+    MSG message;
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessage(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+        }
+    }
+    char text[16];
+    GetDlgItemText(dialog, 10, text, sizeof text);
+    EXPECT_STREQ(text, "one");
+    GetDlgItemText(dialog, 11, text, sizeof text);
+    EXPECT_STREQ(text, "x");
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 11);
+    DestroyWindow(dialog);
+}
+
 TEST_F(Dialogs, TheEditFieldTakesDoubleByteCharactersWhole) {
     std::vector<uint8_t> bytes = Template(WS_POPUP | WS_CAPTION | WS_VISIBLE);
     HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, LoggingDialogProc, 0);
@@ -269,6 +298,35 @@ BOOL OwnerDrawProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return LoggingDialogProc(dialog, message, wParam, lParam);
 }
 
+BOOL TallItemsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 25;
+        return TRUE;
+    }
+    return LoggingDialogProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(Dialogs, AnOwnerDrawnListKeepsItsMeasuredHeightWhenItsFontChanges) {
+    DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 160, 100, "Lists");
+    b.Item(6, 6, 60, 60, 30, WS_BORDER, 0x83, "");
+    b.Item(80, 6, 60, 60, 31, WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0x83, "");
+    std::vector<uint8_t> bytes = b.Bytes();
+    HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, TallItemsProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND plain = GetDlgItem(dialog, 30);
+    HWND drawn = GetDlgItem(dialog, 31);
+    ASSERT_EQ(SendMessage(drawn, LB_GETITEMHEIGHT, 0, 0), 25);
+    LRESULT plainHeight = SendMessage(plain, LB_GETITEMHEIGHT, 0, 0);
+    HFONT big = CreateFont(-40, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    ASSERT_NE(big, nullptr);
+    SendMessage(plain, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    SendMessage(drawn, WM_SETFONT, reinterpret_cast<WPARAM>(big), FALSE);
+    EXPECT_GT(SendMessage(plain, LB_GETITEMHEIGHT, 0, 0), plainHeight);  // a plain list follows its font
+    EXPECT_EQ(SendMessage(drawn, LB_GETITEMHEIGHT, 0, 0), 25);
+    DestroyWindow(dialog);
+    DeleteObject(big);
+}
+
 TEST_F(Dialogs, AnOwnerDrawnComboBoxMeasuresDrawsAndClosesUpWithTheChoice) {
     std::vector<std::string> draws;
     drawLog = &draws;
@@ -311,6 +369,57 @@ TEST_F(Dialogs, AnOwnerDrawnComboBoxMeasuresDrawsAndClosesUpWithTheChoice) {
     EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 1, 0), 1);
     EXPECT_EQ(SendMessage(combo, CB_GETITEMDATA, 7, 0), CB_ERR);
     drawLog = nullptr;
+    DestroyWindow(dialog);
+}
+
+std::vector<std::string>* scrollLog = nullptr;
+
+BOOL ScrollLoggingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_HSCROLL || message == WM_VSCROLL) && scrollLog != nullptr) {
+        auto bar = HandleFromIndex<HWND>(HIWORD(static_cast<uintptr_t>(lParam)));
+        scrollLog->push_back(std::string(message == WM_HSCROLL ? "H " : "V ") + std::to_string(wParam) + " " +
+                             std::to_string(GetDlgCtrlID(bar)));
+        return TRUE;
+    }
+    return LoggingDialogProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(Dialogs, ScrollBarControlsKeepTheirRangeAndTellTheDialogOfClicks) {
+    std::vector<std::string> scrolls;
+    scrollLog = &scrolls;
+    DialogTemplateBuilder b(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 160, 100, "Bars");
+    b.Item(6, 6, 100, 10, 40, SBS_HORZ, 0x84, "");
+    b.Item(120, 6, 10, 80, 41, SBS_VERT, 0x84, "");
+    std::vector<uint8_t> bytes = b.Bytes();
+    HWND dialog = CreateDialogIndirectParam(nullptr, bytes.data(), bytes.size(), owner, ScrollLoggingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND across = GetDlgItem(dialog, 40);
+    HWND down = GetDlgItem(dialog, 41);
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(SendMessage(across, SBM_GETRANGE, 0, 0), MAKELONG(0, 0));
+    SetScrollRange(across, SB_CTL, 0, 10, FALSE);
+    EXPECT_EQ(SendMessage(across, SBM_SETPOS, 3, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(across, SB_CTL), 3);
+    EXPECT_EQ(SendMessage(across, SBM_SETPOS, 99, FALSE), 3);
+    EXPECT_EQ(SendMessage(across, SBM_GETPOS, 0, 0), 10);  // held to the range
+    SendMessage(down, SBM_SETRANGE, FALSE, MAKELONG(5, 50));
+    EXPECT_EQ(SendMessage(down, SBM_GETRANGE, 0, 0), MAKELONG(5, 50));
+    EXPECT_EQ(GetScrollPos(down, SB_CTL), 5);
+    EXPECT_EQ(GetScrollPos(across, SB_VERT), 0);  // a control has no frame bars
+    Pump();  // painted without trouble
+    RECT rect;
+    GetWindowRect(across, &rect);
+    Press(rect.right - 2, rect.top + 2);  // the right arrow
+    Release(rect.right - 2, rect.top + 2);
+    SetScrollPos(across, SB_CTL, 0, TRUE);
+    Pump();
+    GetWindowRect(down, &rect);
+    Press(rect.left + 2, rect.bottom - 30);  // the track below the thumb
+    Release(rect.left + 2, rect.bottom - 30);
+    Pump();
+    EXPECT_EQ(scrolls, (Strings{"H 1 40", "H 8 40", "V 3 41", "V 8 41"}));
+    scrollLog = nullptr;
     DestroyWindow(dialog);
 }
 

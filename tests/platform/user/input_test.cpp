@@ -30,13 +30,14 @@ TEST_F(Input, AClickInAnInactiveWindowActivatesItAndComesInClientCoordinates) {
     Press(50, 60);
     Release(50, 60);
     Pump();
+    // The release is hit-tested only when it is taken, after the press ran.
     EXPECT_EQ(LogNames(), (Strings{"back:NCHITTEST", "back:SETCURSOR", "back:MOUSEACTIVATE", "front:ACTIVATE",
-                                   "back:ACTIVATE", "back:NCHITTEST", "back:SETCURSOR", "back:LBUTTONDOWN",
+                                   "back:ACTIVATE", "back:LBUTTONDOWN", "back:NCHITTEST", "back:SETCURSOR",
                                    "back:LBUTTONUP"}));
     EXPECT_EQ(log[1].lParam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     EXPECT_EQ(log[4].wParam, WA_CLICKACTIVE);
-    EXPECT_EQ(log[7].lParam, MAKELPARAM(50, 60));
-    EXPECT_EQ(log[7].wParam, MK_LBUTTON);
+    EXPECT_EQ(log[5].lParam, MAKELPARAM(50, 60));
+    EXPECT_EQ(log[5].wParam, MK_LBUTTON);
     EXPECT_EQ(log[8].wParam, 0u);
     EXPECT_EQ(GetActiveWindow(), back);
     ClearLog();
@@ -107,6 +108,36 @@ TEST_F(Input, TheCaptureGetsTheMouseOutsideItsWindow) {
     Move(251, 50);
     Pump();
     EXPECT_EQ(LogNames(), (Strings{"right:NCHITTEST", "right:MOUSEMOVE"}));
+}
+
+TEST_F(Input, AClickGoesToTheWindowThatHasItWhenItIsTaken) {
+    MakeWindow("back", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND front = MakeWindow("front", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND side = MakeWindow("side", WS_POPUP | WS_VISIBLE, 300, 0, 100, 100);
+    watched = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    ClearLog();
+    // Each click is queued behind a posted message; taking that one pumps
+    // the backend, and what its handling changes decides the click's window.
+    MSG message;
+    auto takePosted = [&] {
+        PostMessage(side, WM_USER, 0, 0);
+        ASSERT_TRUE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, WM_USER);
+    };
+    // Queued over the front window, which is gone by the time it is taken.
+    Press(50, 50);
+    takePosted();
+    ShowWindow(front, SW_HIDE);
+    Pump();
+    // Queued over the back window; a capture set since takes it.
+    Release(50, 50);
+    takePosted();
+    SetCapture(side);
+    Pump();
+    ReleaseCapture();
+    EXPECT_EQ(LogNames(), (Strings{"back:LBUTTONDOWN", "side:LBUTTONUP"}));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].lParam, MAKELPARAM(static_cast<WORD>(-250), 50));
 }
 
 TEST_F(Input, AClickOnTheCaptionIsANonClientMessageWithItsHitCode) {

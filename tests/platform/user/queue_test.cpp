@@ -147,6 +147,26 @@ TEST_F(Queue, ADestroyedWindowLosesItsMessagesAndTimers) {
     EXPECT_FALSE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
+TEST_F(Queue, ARegisteredMessageNameGetsOneNumberSharedWithClipboardFormats) {
+    UINT refresh = RegisterWindowMessage("QrvRefresh");
+    EXPECT_GE(refresh, 0xC000u);
+    EXPECT_LE(refresh, 0xFFFFu);
+    EXPECT_EQ(RegisterWindowMessage("qrvrefresh"), refresh);
+    UINT other = RegisterWindowMessage("QrvOther");
+    EXPECT_NE(other, refresh);
+    EXPECT_GE(other, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormat("QRVREFRESH"), refresh);
+    EXPECT_EQ(RegisterWindowMessage(""), 0u);
+    EXPECT_EQ(RegisterWindowMessage(nullptr), 0u);
+    // It travels like any message.
+    watched = {refresh};
+    PostMessage(window, refresh, 4, 5);
+    Pump();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, refresh);
+    EXPECT_EQ(log[0].wParam, 4u);
+}
+
 TEST_F(Queue, MessageTimeAndPositionAreThoseOfTheLastMessageTaken) {
     screen->nowMs = 5000;
     Move(33, 44);
