@@ -38,7 +38,14 @@ uint64_t HeightOf(const BITMAPINFOHEADER& header) {
     return static_cast<uint64_t>(height < 0 ? -height : height);
 }
 
-int Coordinate(FuzzedDataProvider& input) { return input.ConsumeIntegral<int16_t>(); }
+// Mostly near the small images and canvas, sometimes anywhere.
+int Coordinate(FuzzedDataProvider& input) {
+    return input.ConsumeBool() ? input.ConsumeIntegral<int16_t>() : input.ConsumeIntegralInRange(-8, 64);
+}
+
+UINT ScanNumber(FuzzedDataProvider& input) {
+    return input.ConsumeBool() ? input.ConsumeIntegralInRange<UINT>(0, 70000) : input.ConsumeIntegralInRange<UINT>(0, 40);
+}
 
 }  // namespace
 
@@ -62,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (header.biSize > kMaxHeaderArea) return 0;
     const int call = input.ConsumeIntegralInRange(0, 4);
     const UINT usage = input.ConsumeIntegralInRange<UINT>(0, 2);
-    const UINT startScan = input.ConsumeIntegralInRange<UINT>(0, 70000);
-    const UINT scanCount = input.ConsumeIntegralInRange<UINT>(0, 70000);
+    const UINT startScan = ScanNumber(input);
+    const UINT scanCount = ScanNumber(input);
     const int x = Coordinate(input), y = Coordinate(input), width = Coordinate(input), height = Coordinate(input);
     const int sourceX = Coordinate(input), sourceY = Coordinate(input);
     const int sourceWidth = Coordinate(input), sourceHeight = Coordinate(input);
