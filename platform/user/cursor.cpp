@@ -256,25 +256,6 @@ HCURSOR SystemCursor(uintptr_t id) {
     return nullptr;
 }
 
-uint32_t Le(const uint8_t* p, int bytes) {
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
-
-std::vector<uint8_t> Resource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
-    HRSRC found = FindResource(instance, name, type);
-    if (found == nullptr) return {};
-    DWORD size = SizeofResource(instance, found);
-    HGLOBAL loaded = LoadResource(instance, found);
-    const uint8_t* data = static_cast<const uint8_t*>(LockResource(loaded));
-    std::vector<uint8_t> bytes;
-    if (data != nullptr) bytes.assign(data, data + size);
-    UnlockResource(loaded);
-    FreeResource(loaded);
-    return bytes;
-}
-
 // A module's cursor:
 //   RT_GROUP_CURSOR  {0, 2, count}, then 14-byte entries: width (2),
 //                    height (2), planes (2), bits (2), bytes (4), RT_CURSOR id (2)
@@ -284,27 +265,27 @@ std::vector<uint8_t> Resource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
 // The first 32 x 32 picture is taken; everything is checked against the
 // resource's end.
 bool ReadModuleCursor(HINSTANCE instance, LPCSTR name, CursorImage& image) {
-    std::vector<uint8_t> group = Resource(instance, name, RT_GROUP_CURSOR);
-    if (group.size() < 6 || Le(group.data() + 2, 2) != 2) return false;
-    size_t count = Le(group.data() + 4, 2);
+    std::vector<uint8_t> group = ResourceBytes(instance, name, RT_GROUP_CURSOR);
+    if (group.size() < 6 || ReadLittleEndian(group.data() + 2, 2) != 2) return false;
+    size_t count = ReadLittleEndian(group.data() + 4, 2);
     if (6 + count * 14 > group.size()) return false;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = group.data() + 6 + i * 14;
-        if (Le(entry, 2) != 32) continue;
+        if (ReadLittleEndian(entry, 2) != 32) continue;
         std::vector<uint8_t> cursor =
-            Resource(instance, MAKEINTRESOURCE(static_cast<uintptr_t>(Le(entry + 12, 2))), RT_CURSOR);
+            ResourceBytes(instance, MAKEINTRESOURCE(static_cast<uintptr_t>(ReadLittleEndian(entry + 12, 2))), RT_CURSOR);
         if (cursor.size() < 4 + 40) return false;
         const uint8_t* dib = cursor.data() + 4;
-        size_t headerSize = Le(dib, 4);
-        if (headerSize < 40 || static_cast<int32_t>(Le(dib + 4, 4)) != 32 ||
-            static_cast<int32_t>(Le(dib + 8, 4)) != 64 || Le(dib + 14, 2) != 1) {
+        size_t headerSize = ReadLittleEndian(dib, 4);
+        if (headerSize < 40 || static_cast<int32_t>(ReadLittleEndian(dib + 4, 4)) != 32 ||
+            static_cast<int32_t>(ReadLittleEndian(dib + 8, 4)) != 64 || ReadLittleEndian(dib + 14, 2) != 1) {
             return false;
         }
-        size_t colors = Le(dib + 32, 4) == 0 ? 2 : std::min<size_t>(Le(dib + 32, 4), 2);
+        size_t colors = ReadLittleEndian(dib + 32, 4) == 0 ? 2 : std::min<size_t>(ReadLittleEndian(dib + 32, 4), 2);
         size_t rows = 4 + headerSize + colors * 4;
         if (rows + 2 * 32 * 4 > cursor.size()) return false;
-        image.hotX = std::clamp(static_cast<int>(Le(cursor.data(), 2)), 0, 31);
-        image.hotY = std::clamp(static_cast<int>(Le(cursor.data() + 2, 2)), 0, 31);
+        image.hotX = std::clamp(static_cast<int>(ReadLittleEndian(cursor.data(), 2)), 0, 31);
+        image.hotY = std::clamp(static_cast<int>(ReadLittleEndian(cursor.data() + 2, 2)), 0, 31);
         for (int row = 0; row < 32; ++row) {
             int y = 31 - row;
             memcpy(image.xorPlane + y * 4, cursor.data() + rows + static_cast<size_t>(row) * 4, 4);

@@ -110,33 +110,14 @@ IconImage SystemIcon(uintptr_t id) {
     return image;
 }
 
-uint32_t Le(const uint8_t* p, int bytes) {
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
-
-std::vector<uint8_t> Resource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
-    HRSRC found = FindResource(instance, name, type);
-    if (found == nullptr) return {};
-    DWORD size = SizeofResource(instance, found);
-    HGLOBAL loaded = LoadResource(instance, found);
-    const uint8_t* data = static_cast<const uint8_t*>(LockResource(loaded));
-    std::vector<uint8_t> bytes;
-    if (data != nullptr) bytes.assign(data, data + size);
-    UnlockResource(loaded);
-    FreeResource(loaded);
-    return bytes;
-}
-
 // The RT_ICON picture, 32 x 32; false for anything else or damage.
 bool ReadIconDib(const std::vector<uint8_t>& dib, IconImage& image) {
-    if (dib.size() < 40 || Le(dib.data(), 4) < 40) return false;
-    size_t headerSize = Le(dib.data(), 4);
-    int width = static_cast<int32_t>(Le(dib.data() + 4, 4));
-    int height = static_cast<int32_t>(Le(dib.data() + 8, 4)) / 2;
-    int bits = static_cast<int>(Le(dib.data() + 14, 2));
-    uint32_t used = Le(dib.data() + 32, 4);
+    if (dib.size() < 40 || ReadLittleEndian(dib.data(), 4) < 40) return false;
+    size_t headerSize = ReadLittleEndian(dib.data(), 4);
+    int width = static_cast<int32_t>(ReadLittleEndian(dib.data() + 4, 4));
+    int height = static_cast<int32_t>(ReadLittleEndian(dib.data() + 8, 4)) / 2;
+    int bits = static_cast<int>(ReadLittleEndian(dib.data() + 14, 2));
+    uint32_t used = ReadLittleEndian(dib.data() + 32, 4);
     if (width != kIconSize || height != kIconSize || (bits != 1 && bits != 4 && bits != 8 && bits != 24) ||
         headerSize > dib.size()) {
         return false;
@@ -172,23 +153,23 @@ bool ReadIconDib(const std::vector<uint8_t>& dib, IconImage& image) {
 }
 
 bool ReadModuleIcon(HINSTANCE instance, LPCSTR name, IconImage& image) {
-    std::vector<uint8_t> group = Resource(instance, name, RT_GROUP_ICON);
-    if (group.size() < 6 || Le(group.data() + 2, 2) != 1) return false;
-    size_t count = Le(group.data() + 4, 2);
+    std::vector<uint8_t> group = ResourceBytes(instance, name, RT_GROUP_ICON);
+    if (group.size() < 6 || ReadLittleEndian(group.data() + 2, 2) != 1) return false;
+    size_t count = ReadLittleEndian(group.data() + 4, 2);
     if (6 + count * 14 > group.size()) return false;
     int bestId = -1;
     int bestBits = -1;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* entry = group.data() + 6 + i * 14;
-        int bits = static_cast<int>(Le(entry + 6, 2));
-        int id = static_cast<int>(Le(entry + 12, 2));
+        int bits = static_cast<int>(ReadLittleEndian(entry + 6, 2));
+        int id = static_cast<int>(ReadLittleEndian(entry + 12, 2));
         bool isIconSize = entry[0] == kIconSize && entry[1] == kIconSize;
         if (bestId < 0 || (isIconSize && bits <= 8 && bits > bestBits)) {
             bestId = id;
             bestBits = isIconSize && bits <= 8 ? bits : -1;
         }
     }
-    return bestId >= 0 && ReadIconDib(Resource(instance, MAKEINTRESOURCE(static_cast<uintptr_t>(bestId)), RT_ICON), image);
+    return bestId >= 0 && ReadIconDib(ResourceBytes(instance, MAKEINTRESOURCE(static_cast<uintptr_t>(bestId)), RT_ICON), image);
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include "platform/user/dialog_internal.h"
 
 namespace user {
-namespace {
 
-// A resource's bytes, copied out; empty when it is missing.
 std::vector<BYTE> ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     HRSRC found = FindResource(instance, name, type);
     if (found == nullptr) {
@@ -27,6 +25,14 @@ std::vector<BYTE> ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     FreeResource(loaded);
     return bytes;
 }
+
+uint32_t ReadLittleEndian(const BYTE* bytes, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+namespace {
 
 }  // namespace
 }  // namespace user

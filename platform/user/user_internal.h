@@ -238,4 +238,9 @@ Window* FindWindowToPaint(HWND filter);
 // A WM_PAINT that its procedure answered without painting is not made again.
 void ValidateAfterPaintMessage(HWND window);
 
+// Module resources. A resource's bytes, copied out (empty when it is
+// missing); a little-endian number of 1 to 4 bytes of resource data.
+std::vector<BYTE> ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type);
+uint32_t ReadLittleEndian(const BYTE* bytes, int count);
+
 }  // namespace user
