@@ -47,3 +47,11 @@ function(qrv_plugin name)
   target_link_libraries(${name} PRIVATE qrv_platform)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
+
+# A library that tests load as a plug-in would be loaded. It lands in
+# tests/objects, apart from bin/objects, which the program scans for its
+# plug-ins.
+function(qrv_test_library name)
+  qrv_plugin(${name})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/objects)
+endfunction()

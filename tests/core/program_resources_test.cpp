@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         FreshMemory::SetUp();
         ASSERT_EQ(InitResourceManager(), kNoError);
-        module_ = OpenKbxLibrary(MakePascal(std::string(QRV_BINARY_DIR) + "/bin/objects/PLAYRES.KBX"));
+        module_ = OpenKbxLibrary(MakePascal(std::string(QRV_BINARY_DIR) + "/tests/objects/PLAYRES.KBX"));
         ASSERT_NE(module_, nullptr);
     }
     void TearDown() override {

@@ -16,7 +16,7 @@ QRV_EXPORT intptr_t PROGRAMBEEP() { return 3; }
 
 namespace {
 
-std::string LibraryPath(const char* file) { return std::string(QRV_BINARY_DIR) + "/bin/objects/" + file; }
+std::string LibraryPath(const char* file) { return std::string(QRV_BINARY_DIR) + "/tests/objects/" + file; }
 
 std::string Text(Handle resource) {
     return std::string(static_cast<const char*>(HandleData(resource)), static_cast<size_t>(HandleSize(resource)));

@@ -62,7 +62,7 @@ TEST(GetProcAddress, FindsNothingTheLibraryDoesNotItselfExport)
 TEST(LoadLibrary, CountsUsesOfTheSameFileUnderAnySpellingAndFreesAtZero)
 {
     std::string path = RestestPath();
-    std::string otherSpelling = std::string(QRV_BINARY_DIR) + "/bin/objects/../objects/RESTEST.KBX";
+    std::string otherSpelling = std::string(QRV_BINARY_DIR) + "/tests/objects/../objects/RESTEST.KBX";
     HINSTANCE first = LoadLibrary(path.c_str());
     ASSERT_GT(Value(first), 32u);
     int base = GetModuleUsage(first);
@@ -122,7 +122,7 @@ TEST(LoadLibrary, TakesABareNameFromTheCurrentDirectoryOnly)
     EXPECT_EQ(Value(LoadLibrary("libc.so.6")), 2u);
     std::string previous;
     ASSERT_EQ(DosGetCurrentDirectory(0, previous), 0);
-    std::string objects = DosPathOf(std::string(QRV_BINARY_DIR) + "/bin/objects");
+    std::string objects = DosPathOf(std::string(QRV_BINARY_DIR) + "/tests/objects");
     ASSERT_EQ(DosChangeDirectory(objects.c_str()), 0);
     HINSTANCE bare = LoadLibrary("restest.kbx");
     ASSERT_EQ(DosChangeDirectory(("\\" + previous).c_str()), 0);

@@ -5,7 +5,7 @@
 
 #include "platform/kernel/module.h"
 
-inline std::string RestestPath() { return std::string(QRV_BINARY_DIR) + "/bin/objects/RESTEST.KBX"; }
+inline std::string RestestPath() { return std::string(QRV_BINARY_DIR) + "/tests/objects/RESTEST.KBX"; }
 
 class LoadedLibrary {
 public:
