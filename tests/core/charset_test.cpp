@@ -94,6 +94,16 @@ TEST(ShortenFileNameTo83, ShortensNamesWithoutAnExtension)
         {"D:ABCDEFGHI", "D:ABCDEF.GHI"},
         {"A very long stack name", "Averylon.gst"},
         {"C:\\DIR.X\\Plain", "C:\\DIR.X\\Plain"},
+        // 表 ends in 0x5C, which is no separator: the name starts with 表.
+        {"C:\\\x95\x5C" "ABCDEFGHIJ", "C:\\\x95\x5C" "ABCDEF.GHI"},
+        // スタックの表, 12 bytes: the 11-byte cut leaves 表 out, and the "."
+        // goes before の, since the last three bytes start inside ク.
+        {"C:\\\x83\x58\x83\x5E\x83\x62\x83\x4E\x82\xCC\x95\x5C",
+         "C:\\\x83\x58\x83\x5E\x83\x62\x83\x4E.\x82\xCC"},
+        // ABCDスタック: ク passes the cut; ッ becomes the extension.
+        {"ABCD\x83\x58\x83\x5E\x83\x62\x83\x4E", "ABCD\x83\x58\x83\x5E.\x83\x62"},
+        // Half-width katakana are single bytes, cut as letters are.
+        {"\xBD\xC0\xAF\xB8\xC9\xCB\xAE\xB3\xBC\xDE", "\xBD\xC0\xAF\xB8\xC9\xCB\xAE.\xB3\xBC\xDE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
