@@ -124,22 +124,27 @@ int32_t StreamWriteByte(Handle block, int32_t* position, uint8_t value, int16_t 
     return StreamWriteBytes(block, position, 1, &value, sizeOnly);
 }
 
+// Written whole, as they are read: one that would pass the block's end
+// writes none of its fields.
 int32_t StreamWritePoint(Handle block, int32_t* position, const CoordPoint* point, int16_t sizeOnly)
 {
     const CoordPoint written = point == nullptr ? CoordPoint{0, 0} : *point;
-    int32_t count = StreamWriteBe16(block, position, static_cast<uint16_t>(written.v), sizeOnly);
-    count += StreamWriteBe16(block, position, static_cast<uint16_t>(written.h), sizeOnly);
-    return count;
+    uint8_t bytes[4];
+    WriteBe16(bytes, static_cast<uint16_t>(written.v));
+    WriteBe16(bytes + 2, static_cast<uint16_t>(written.h));
+    return StreamWriteBytes(block, position, 4, bytes, sizeOnly);
 }
 
 int32_t StreamWriteRect(Handle block, int32_t* position, const CoordRect* rect, int16_t sizeOnly)
 {
     const CoordRect written = rect == nullptr ? CoordRect{0, 0, 0, 0} : *rect;
-    int32_t count = 0;
+    uint8_t bytes[8];
+    uint8_t* at = bytes;
     for (int16_t field : {written.top, written.left, written.bottom, written.right}) {
-        count += StreamWriteBe16(block, position, static_cast<uint16_t>(field), sizeOnly);
+        WriteBe16(at, static_cast<uint16_t>(field));
+        at += 2;
     }
-    return count;
+    return StreamWriteBytes(block, position, 8, bytes, sizeOnly);
 }
 
 int32_t StreamWriteCode(Handle block, int32_t* position, uint32_t code, int16_t sizeOnly)

@@ -189,6 +189,32 @@ TEST_F(ByteStream, APointOrRectangleCutByTheBlocksEndReadsNothing)
     }
 }
 
+// The same for writes (found by tests/fuzz/byte_stream_fuzz): the fields
+// that fitted were written before the raise.
+TEST_F(ByteStream, APointOrRectangleThatWouldPassTheEndWritesNothing)
+{
+    struct Row { const char* name; int32_t position; bool isRect; };
+    const Row rows[] = {{"a point at the last two bytes", 4, false}, {"a rectangle at the last six", 0, true},
+                        {"a rectangle at the last byte", 5, true}};
+    const CoordPoint point{1, 2};
+    const CoordRect rect{1, 2, 3, 4};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Handle block = TextHandle("abcdef");
+        int32_t position = row.position;
+        const int32_t written = row.isRect ? StreamWriteRect(block, &position, &rect, 0)
+                                           : StreamWritePoint(block, &position, &point, 0);
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(position, row.position);
+        EXPECT_EQ(RunProtected([&] {
+                      row.isRect ? StreamWriteRect(block, &position, &rect, 0) : StreamWritePoint(block, &position, &point, 0);
+                  }),
+                  kEndOfFile);
+        EXPECT_EQ(position, row.position);
+        EXPECT_EQ(HandleText(block), "abcdef");
+    }
+}
+
 TEST_F(ByteStream, WithNoFrameAFailedReadAnswersZeroAndReadsNothing)
 {
     Handle block = TextHandle("ab");

@@ -128,9 +128,29 @@ void Write(Stream& stream, FuzzedDataProvider& input, bool isProtected) {
         return;
     }
     bool fits = false;
-    RunCall(stream, isProtected, count,
-            [&] { return StreamWriteBytes(stream.block, &stream.position, count, bytes.data(), 0); }, &fits);
-    if (fits && count > 0) std::memcpy(&stream.copy[at], bytes.data(), count);
+    switch (input.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        RunCall(stream, isProtected, count,
+                [&] { return StreamWriteBytes(stream.block, &stream.position, count, bytes.data(), 0); }, &fits);
+        if (fits && count > 0) std::memcpy(&stream.copy[at], bytes.data(), count);
+        break;
+    case 1: {
+        const CoordPoint point{-2, 0x1234};
+        RunCall(stream, isProtected, 4,
+                [&] { return StreamWritePoint(stream.block, &stream.position, &point, 0); }, &fits);
+        const uint8_t written[4] = {0xFF, 0xFE, 0x12, 0x34};
+        if (fits) std::memcpy(&stream.copy[at], written, 4);
+        break;
+    }
+    default: {
+        const CoordRect rect{1, 2, 3, 4};
+        RunCall(stream, isProtected, 8,
+                [&] { return StreamWriteRect(stream.block, &stream.position, &rect, 0); }, &fits);
+        const uint8_t written[8] = {0, 1, 0, 2, 0, 3, 0, 4};
+        if (fits) std::memcpy(&stream.copy[at], written, 8);
+        break;
+    }
+    }
     stream.CheckBlock();
 }
 

@@ -52,8 +52,10 @@ void MakeDialogs(const uint8_t* bytes, size_t size) {
     }
     Pump();
     DestroyWindow(dialog);
-    // A window of another class never calls the dialog procedure, so nothing
-    // would end its modal loop.
+    // FIXME: a template of another class (EDIT, say) makes a window that never
+    // calls the dialog procedure, and the second modal loop made of it never
+    // returns (USER's fault, reported); until that is mended such templates
+    // are made modeless only.
     if (HasDialogClass(bytes, size)) {
         FuzzCheck(DialogBoxIndirectParam(nullptr, bytes, size, gOwner, EndingDialogProc, 0) == 7);
     }
