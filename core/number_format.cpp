@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/pascal_string.h"
@@ -96,10 +97,10 @@ int16_t FormatFixed(double value, uint8_t* out, int16_t width, int16_t decimals,
         return -1;
     }
     // The fixed-point conversion gives the rounded digits with at least one
-    // digit before the point.
-    char converted[128];
-    std::snprintf(converted, sizeof converted, "%.*f", decimals, magnitude);
-    std::string text = converted;
+    // digit before the point: at most 70 of them, then the decimals.
+    std::vector<char> converted(static_cast<size_t>(decimals) + 80);
+    std::snprintf(converted.data(), converted.size(), "%.*f", decimals, magnitude);
+    std::string text = converted.data();
     const bool isZero = text.find_first_not_of("0.") == std::string::npos;
     if (negative && !isZero) {
         text.insert(text.begin(), '-');

@@ -113,6 +113,9 @@ TEST(FormatFixed, WritesRoundedDigitsOrFillsTheWidthWithStars)
         {-2.5, 6, 1, '0', "00-2.5", 6},
         {1e70, 6, 0, 0, "******", -1},
         {0.5, 3, 2, 0, "***", -1},
+        // Found by tests/fuzz/numbers_fuzz: past 127 characters the digits were cut.
+        {1e22, 255, 110, 0, "1" + std::string(22, '0') + "." + std::string(110, '0'), 134},
+        {-0.25, 200, 150, 0, "-0.25" + std::string(148, '0'), 153},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);

@@ -91,7 +91,9 @@ void CheckIntegerText(int32_t value) {
 }
 
 void CheckFormatting(FuzzedDataProvider& input) {
-    const double value = input.ConsumeFloatingPoint<double>();
+    // Any double, or one of the widest that are still printed.
+    const double value = input.ConsumeBool() ? input.ConsumeFloatingPoint<double>()
+                                             : input.ConsumeFloatingPointInRange<double>(-1e70, 1e70);
     const auto width = input.ConsumeIntegral<int16_t>();
     const auto decimals = input.ConsumeIntegralInRange<int16_t>(-2, 100);
     const auto fill = input.ConsumeIntegral<uint8_t>();
