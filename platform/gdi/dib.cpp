@@ -225,7 +225,8 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT startScan, UINT scanCount, void* 
     h.biPlanes = 1;
     DibFormat f;
     if (!ReadFormat(info, usage, f)) return 0;
-    h.biSizeImage = static_cast<DWORD>(f.stride * f.height);
+    // The largest image's size fits a DWORD, not an int.
+    h.biSizeImage = static_cast<DWORD>(int64_t{f.stride} * f.height);
     // The colour table GDI reports, and how each bitmap pixel lands in it.
     HPALETTE palette = dc->state.palette;
     bool usesLogical = f.bitCount == 8 && (usage == DIB_PAL_COLORS || !IsDefaultPalette(palette));

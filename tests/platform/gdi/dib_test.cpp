@@ -121,6 +121,11 @@ TEST(Dib, GetDIBitsWithNoBitCountAnswersTheHeader) {
     EXPECT_EQ(info.header.biHeight, 3);
     EXPECT_EQ(info.header.biBitCount, 8);
     EXPECT_EQ(info.header.biSizeImage, 24u);
+    // The largest image asked for (found by tests/fuzz/dib_fuzz: its size
+    // overflowed an int).
+    Info widest(32767, 32767, 32);
+    EXPECT_EQ(GetDIBits(screen, bitmap, 0, 3, nullptr, widest.get(), DIB_RGB_COLORS), 32767);
+    EXPECT_EQ(widest.header.biSizeImage, 131068u * 32767u);
     DeleteObject(bitmap);
     DeleteDC(screen);
 }
