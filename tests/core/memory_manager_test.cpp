@@ -58,7 +58,8 @@ TEST_F(MemoryManager, EachRequestTakesItsGrossSizeFromItsHeap) {
         MemoryBlockHeader* header = BlockHeaderOf(data);
         EXPECT_EQ(header->tag, kBlockInUse);
         EXPECT_EQ(header->sizeClass, row.sizeClass);
-        EXPECT_EQ(header->logicalSize, static_cast<uint32_t>(row.size));
+        // The header is packed: its fields are read into values first.
+        EXPECT_EQ(uint32_t{header->logicalSize}, static_cast<uint32_t>(row.size));
         EXPECT_EQ(header->extra, row.gross);
         SmallBlockHeap& heap = row.sizeClass == kSmallSizeClass ? Manager().smallHeap : Manager().mediumHeap;
         EXPECT_TRUE(IsInChunk(data, heap.first));

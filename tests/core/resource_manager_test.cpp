@@ -192,7 +192,7 @@ TEST_F(ResourceFiles, ProgramIconIdsZeroToTwoAreTheSystemIcons) {
         IconReferenceRecord record;
         std::memcpy(&record, HandleData(icon), sizeof record);
         EXPECT_EQ(record.iconId, row.id);
-        EXPECT_EQ(record.resourceName, row.name);
+        EXPECT_EQ(uint32_t{record.resourceName}, row.name);
         EXPECT_EQ(record.module, 0);
         EXPECT_EQ(record.iconHandle, 0);
         EXPECT_EQ(LookUpIconResource(row.id), icon) << "kept in the icon cache";
@@ -206,7 +206,7 @@ TEST_F(ResourceFiles, IconsComeFromTheModuleBeforeTheFork) {
     ASSERT_EQ(HandleSize(windowsIcon), 10);
     IconReferenceRecord record;
     std::memcpy(&record, HandleData(windowsIcon), sizeof record);
-    EXPECT_EQ(record.resourceName, 300u);
+    EXPECT_EQ(uint32_t{record.resourceName}, 300u);
     EXPECT_EQ(record.module, static_cast<uint16_t>(HandleIndex(program_)));
 
     Handle forkIcon = LookUpIconResource(200);
