@@ -138,48 +138,44 @@ std::vector<std::string> UserTest::LogNames() const {
     return names;
 }
 
-void UserTest::Move(int x, int y) {
+namespace {
+backend::InputEvent MouseEvent(backend::InputKind kind, int x, int y, int button) {
     backend::InputEvent event;
-    event.kind = backend::InputKind::MouseMove;
+    event.kind = kind;
     event.x = x;
     event.y = y;
-    screen->events.push_back(event);
+    event.button = button;
+    return event;
+}
+
+backend::InputEvent KeyEvent(backend::InputKind kind, int virtualKey, int scanCode, bool isExtended) {
+    backend::InputEvent event;
+    event.kind = kind;
+    event.virtualKey = virtualKey;
+    event.scanCode = scanCode;
+    event.isExtendedKey = isExtended;
+    return event;
+}
+}  // namespace
+
+void UserTest::Move(int x, int y) {
+    screen->events.push_back(MouseEvent(backend::InputKind::MouseMove, x, y, 0));
 }
 
 void UserTest::Press(int x, int y, int button) {
-    backend::InputEvent event;
-    event.kind = backend::InputKind::MouseDown;
-    event.x = x;
-    event.y = y;
-    event.button = button;
-    screen->events.push_back(event);
+    screen->events.push_back(MouseEvent(backend::InputKind::MouseDown, x, y, button));
 }
 
 void UserTest::Release(int x, int y, int button) {
-    backend::InputEvent event;
-    event.kind = backend::InputKind::MouseUp;
-    event.x = x;
-    event.y = y;
-    event.button = button;
-    screen->events.push_back(event);
+    screen->events.push_back(MouseEvent(backend::InputKind::MouseUp, x, y, button));
 }
 
 void UserTest::KeyDown(int virtualKey, int scanCode, bool isExtended) {
-    backend::InputEvent event;
-    event.kind = backend::InputKind::KeyDown;
-    event.virtualKey = virtualKey;
-    event.scanCode = scanCode;
-    event.isExtendedKey = isExtended;
-    screen->events.push_back(event);
+    screen->events.push_back(KeyEvent(backend::InputKind::KeyDown, virtualKey, scanCode, isExtended));
 }
 
 void UserTest::KeyUp(int virtualKey, int scanCode, bool isExtended) {
-    backend::InputEvent event;
-    event.kind = backend::InputKind::KeyUp;
-    event.virtualKey = virtualKey;
-    event.scanCode = scanCode;
-    event.isExtendedKey = isExtended;
-    screen->events.push_back(event);
+    screen->events.push_back(KeyEvent(backend::InputKind::KeyUp, virtualKey, scanCode, isExtended));
 }
 
 void UserTest::Type(const std::string& sjisText) {
