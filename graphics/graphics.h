@@ -1,0 +1,5 @@
+// graphics/graphics.h: the graphics layer. Ports over device contexts, logical
+// 72-dpi coordinates, drawing primitives, colours and palettes, offscreen
+// pixel worlds, bit transfer and fonts. Other subsystems include this header
+// only; each area below has its own.
+#pragma once
