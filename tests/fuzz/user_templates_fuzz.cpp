@@ -52,10 +52,9 @@ void MakeDialogs(const uint8_t* bytes, size_t size) {
     }
     Pump();
     DestroyWindow(dialog);
-    // FIXME: a template of another class (EDIT, say) makes a window that never
-    // calls the dialog procedure, and the second modal loop made of it never
-    // returns (USER's fault, reported); until that is mended such templates
-    // are made modeless only.
+    // A window of another class (EDIT, say) never passes messages to the
+    // dialog procedure, so nothing ends its modal loop but the user, as on
+    // Windows: such templates are made modeless only.
     if (HasDialogClass(bytes, size)) {
         FuzzCheck(DialogBoxIndirectParam(nullptr, bytes, size, gOwner, EndingDialogProc, 0) == 7);
     }
