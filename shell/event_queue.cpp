@@ -1,4 +1,4 @@
-// shell/event_queue.cpp: the event queue and the small pieces of event state
+// shell/event_queue.cpp: the event queue and the few items of event state
 // that the window procedures and the fetcher share.
 #include "shell/events.h"
 

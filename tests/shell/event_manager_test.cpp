@@ -61,6 +61,42 @@ TEST_F(EventManager, TheDoubleClickTimeIsToldInTicks) {
     EXPECT_EQ(DoubleClickTicks(), 15u);
 }
 
+// The platform judges double clicks by time and distance; the time the
+// player is told in ticks must be the time the platform allows.
+TEST_F(EventManager, ASecondClickWithinTheDoubleClickTicksAndNearbyIsADoubleClick) {
+    HWND frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    POINT origin{20, 20};
+    ClientToScreen(frame, &origin);
+    const uint32_t limitMs = DoubleClickTicks() * 50 / 3;
+    struct Row {
+        const char* name;
+        uint32_t gapMs;
+        int dx;
+        bool isDouble;
+    };
+    const Row rows[] = {
+        {"at once", 0, 0, true},
+        {"at the limit, two pixels away", limitMs, 2, true},
+        {"a millisecond late", limitMs + 1, 0, false},
+        {"three pixels away", 0, 3, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AdvanceVirtualClock(limitMs + 100);
+        MessageLog().clear();
+        Press(origin.x, origin.y);
+        Release(origin.x, origin.y);
+        while (IsMessageWaiting()) PumpOneMessage();
+        AdvanceVirtualClock(row.gapMs);
+        Press(origin.x + row.dx, origin.y);
+        Release(origin.x + row.dx, origin.y);
+        while (IsMessageWaiting()) PumpOneMessage();
+        EXPECT_EQ(LoggedFor(frame, WM_LBUTTONDBLCLK).size(), row.isDouble ? 1u : 0u);
+        EXPECT_EQ(LoggedFor(frame, WM_LBUTTONDOWN).size(), row.isDouble ? 1u : 2u);
+    }
+}
+
 TEST_F(EventManager, MessageTimeIsThatOfTheLastMessageTaken) {
     HWND window = MakeWindow(WS_POPUP, 0, 0, 100, 100);
     ASSERT_NE(window, nullptr);
