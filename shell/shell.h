@@ -1,0 +1,8 @@
+// shell/shell.h: the application shell, subsystem 3: program entry and the
+// hosted state, the frame window, events, idle objects, the event manager and
+// the message pump. Other subsystems include this header and nothing else of
+// shell/.
+#pragma once
+#include "shell/events.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
