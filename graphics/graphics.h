@@ -3,3 +3,4 @@
 // pixel worlds, bit transfer and fonts. Other subsystems include this header
 // only; each area below has its own.
 #pragma once
+#include "graphics/fonts.h"
