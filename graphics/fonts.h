@@ -136,7 +136,6 @@ int16_t GetPortTextFont();
 void SelectPortFont();
 void DeselectPortFont();
 
-// Transfer modes: the position of mode among 0 to 15 and 3210 (0 for any
-// other mode) picks entries of two parallel tables of 17 values.
-constexpr int kTransferModeCount = 17;
+// Transfer modes: the position of mode among kTransferModeCodes (0 for any
+// other mode) picks entries of two parallel tables of kTransferModeCount values.
 void TransferModePair(const int32_t* tableA, const int32_t* tableB, int16_t mode, int32_t* outA, int32_t* outB);
