@@ -86,19 +86,12 @@ void DisposeFontCache()
     if (gCache == nullptr) {
         return;
     }
+    ReleaseCurrentPortFont();
     for (int16_t slot = 0; slot < gCache->count; ++slot) {
         DeleteSlotFont(*gCache, slot);
     }
     FreePointer(gCache);
     gCache = nullptr;
-}
-
-int16_t DeviceFontSize(int16_t size)
-{
-    // FIXME: the logical and device resolutions of the current port
-    // (GetResolutions) are not built yet; until they are, sizes are not
-    // scaled for output-device ports, which is right for every screen port.
-    return size;
 }
 
 int16_t FindOrCreateCachedFont(int16_t number, int16_t face, int16_t size)

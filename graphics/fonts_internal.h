@@ -60,10 +60,15 @@ FontCacheRecord* FontCache();
 // The slot realising the request for the current port, or -1 when no family
 // can draw it.
 int16_t FindOrCreateCachedFont(int16_t number, int16_t face, int16_t size);
-// The size in device pixels of a size in points on the current port.
-int16_t DeviceFontSize(int16_t size);
 void DropCachedFont(int16_t slot);
 void DropStaleCachedFonts();
 // The slot holding the previous font, if its use count is above 0, loses one;
 // the slot holding the new one gains one.
 void UpdateFontUseCounts(HFONT previous, HFONT next);
+
+// The current port's font (port_font.cpp).
+// The size in device pixels of a size in points on the current port.
+int16_t DeviceFontSize(int16_t size);
+// At shutdown: the stock system font selected into the current port's DC
+// and recorded as its font, so that no cached font stays selected there.
+void ReleaseCurrentPortFont();
