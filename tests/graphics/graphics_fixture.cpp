@@ -45,11 +45,14 @@ void UseScreen(int width, int height, int bitsPerPixel) {
 void GraphicsLayer::SetUp() {
     static const bool memoryStarted = InitMemoryServices() == kNoError;
     ASSERT_TRUE(memoryStarted);
-    std::filesystem::path windows = std::filesystem::path(QRV_BINARY_DIR) / "tests" / "graphics_windir";
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path windows = std::filesystem::path(QRV_BINARY_DIR) / "tests" / "graphics_windir" /
+                                    (std::string(test->test_suite_name()) + "." + test->name());
+    std::filesystem::remove_all(windows);
     std::filesystem::create_directories(windows);
-    std::filesystem::remove(windows / "DASKIN.INI");
     setenv("QRV_WINDIR", windows.c_str(), 1);
     UseScreen(64, 48, ScreenDepth());
+    PrepareProfile();
     GraphicsStartup();
     GraphicsObjectsStartup();
 }

@@ -16,10 +16,13 @@ namespace graphics_test {
 void UseScreen(int width, int height, int bitsPerPixel);
 
 // Starts memory once for the test program, then the graphics layer on a
-// 64 x 48 screen of ScreenDepth() bits in a Windows directory of its own.
+// 64 x 48 screen of ScreenDepth() bits in a Windows directory of the test's
+// own (tests run side by side).
 class GraphicsLayer : public ::testing::Test {
 protected:
     virtual int ScreenDepth() const { return 24; }
+    // Runs before start-up, in the test's own Windows directory.
+    virtual void PrepareProfile() {}
     void SetUp() override;
     void TearDown() override;
 };
