@@ -79,12 +79,6 @@ void PortOnBits::TearDown() {
     GraphicsLayer::TearDown();
 }
 
-COLORREF PortOnBits::DevicePixel(int x, int y) {
-    POINT origin;
-    GetWindowOrgEx(port.dc, &origin);
-    return GetPixel(port.dc, x + origin.x, y + origin.y);
-}
-
 std::string PortOnBits::Picture(int width, int height) {
     int saved = SaveDC(port.dc);
     SelectClipRgn(port.dc, nullptr);

@@ -36,7 +36,6 @@ protected:
     // Device pixels of the bits from their top-left: '#' black, '.' white,
     // 'o' any other colour.
     std::string Picture(int width, int height);
-    COLORREF DevicePixel(int x, int y);
     // A black pen pattern and its brush, the state the drawing primitives
     // give a new port.
     void UseBlackPattern();
