@@ -1,6 +1,6 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
-// user levels and the highlight owner, the host interface table, the
+// the object kind tables, user levels and the highlight owner, the host interface table, the
 // resource manager, the file layer and the DOS path helpers, the open and
 // save dialogs, the clipboard,
 // sound, beeps and other programs, and the error codes and selectors of the
@@ -17,6 +17,7 @@
 #include "core/host_interface.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/object_kinds.h"
 #include "core/paths.h"
 #include "core/program_services.h"
 #include "core/resources.h"
