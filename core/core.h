@@ -1,6 +1,7 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
-// the object kind tables, user levels and the highlight owner, the host interface table, the
+// the object kind tables, record lists, user levels and the highlight owner,
+// the host interface table, the
 // resource manager, the file layer and the DOS path helpers, the open and
 // save dialogs, the clipboard,
 // sound, beeps and other programs, and the error codes and selectors of the
@@ -20,6 +21,7 @@
 #include "core/object_kinds.h"
 #include "core/paths.h"
 #include "core/program_services.h"
+#include "core/record_list.h"
 #include "core/resources.h"
 #include "core/script_services.h"
 #include "core/selectors.h"
