@@ -8,6 +8,8 @@
 // whole system. Other subsystems include
 // this header and nothing else of core/.
 #pragma once
+#include "core/byte_order.h"
+#include "core/charset.h"
 #include "core/clipboard.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
@@ -19,6 +21,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "core/pascal_string.h"
 #include "core/paths.h"
 #include "core/program_services.h"
 #include "core/record_list.h"
