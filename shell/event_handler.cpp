@@ -2,6 +2,7 @@
 // selector has a do-nothing default here; keys and menu commands a class does
 // not take go on to the next handler, and drawing notices and the questions
 // for the pointer and the window climb to the owner.
+#include "shell/cursors.h"
 #include "shell/views.h"
 
 namespace {
@@ -39,8 +40,7 @@ QRV_METHOD(EventHandlerInit) {
 }
 
 QRV_METHOD(EventHandlerAdjustCursor) {
-    // FIXME: make the arrow image the pointer (UseArrowCursor) once the
-    // cursors are built.
+    UseArrowCursor();
     return 1;
 }
 

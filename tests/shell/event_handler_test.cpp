@@ -3,6 +3,8 @@
 // questions climb.
 #include <gtest/gtest.h>
 
+#include "platform/user/user.h"
+#include "shell/cursors.h"
 #include "views_fixture.h"
 
 namespace {
@@ -47,7 +49,18 @@ TEST_F(EventHandlers, ANewHandlerIsInactiveWithNoLinks) {
     EXPECT_EQ(Send(handler, msgGetOwner), 0);
     EXPECT_EQ(EventHandlerOf(handler)->wantsIdle, 0);
     EXPECT_EQ(Send(handler, msgGetTarget), Unit(handler));
-    EXPECT_EQ(Send(handler, msgAdjustCursor, nullptr), 1);
+}
+
+TEST_F(EventHandlers, AdjustingTheCursorShowsTheArrow) {
+    CursorImage cross{};
+    cross.image[0] = 0xFF;
+    cross.mask[0] = 0xFF;
+    UseCursor(&cross);
+    ASSERT_NE(OwnedCursorHandle(), nullptr);
+    const CoordPoint point = {1, 1};
+    EXPECT_EQ(Send(target, msgAdjustCursor, &point), 1);
+    EXPECT_EQ(CurrentCursorHandle(), LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(OwnedCursorHandle(), nullptr);
 }
 
 TEST_F(EventHandlers, KeysAndMenuCommandsGoOutToTheEndOfTheChain) {

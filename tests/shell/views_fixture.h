@@ -1,5 +1,5 @@
 // tests/shell/views_fixture.h: the event handler, view and view list classes
-// registered over a fresh class runtime, and a recorder class whose objects
+// registered over a fresh player below the shell, and a recorder class whose objects
 // stand at the ends of the chains (an application-like next handler, a
 // window-like owner) and log every message they get, rectangles copied.
 #pragma once
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/shell.h"
-#include "tests/core/object_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 struct Notice {
     ObjectHandle receiver;
@@ -58,7 +58,7 @@ inline bool operator==(const CoordRect& a, const CoordRect& b) {
 }
 inline bool operator==(const CoordPoint& a, const CoordPoint& b) { return a.v == b.v && a.h == b.h; }
 
-class ViewRuntime : public ObjectRuntime {
+class ViewRuntime : public ShellTest {
 protected:
     // Messages a recorder logs; the rest it answers as an event handler.
     static constexpr Selector kRecorded[] = {
@@ -68,7 +68,7 @@ protected:
         msgMouseUp,    msgDraw,       msgAdjustCursor};
 
     void SetUp() override {
-        ObjectRuntime::SetUp();
+        ShellTest::SetUp();
         ASSERT_NE(RegisterEventHandlerClass(), nullptr);
         ASSERT_NE(RegisterRectViewClass(), nullptr);
         ASSERT_NE(RegisterViewListClass(), nullptr);
