@@ -1,6 +1,6 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
-// the object kind tables, record lists, user levels and the highlight owner,
+// the object kind tables, user levels and the highlight owner, record lists,
 // the host interface table, the
 // resource manager, the file layer and the DOS path helpers, the open and
 // save dialogs, the clipboard,

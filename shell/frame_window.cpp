@@ -9,6 +9,7 @@ namespace {
 constexpr char kFrameClassName[] = "VortaWindows";
 // The window record's address is kept in the first extra word.
 constexpr int kFrameWindowExtraBytes = 4;
+HWND frameWindow = nullptr;
 
 LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -16,6 +17,9 @@ LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_DESTROY:
             RequestQuit();
             return 0;
+        case WM_NCDESTROY:
+            if (window == frameWindow) frameWindow = nullptr;
+            return DefWindowProc(window, message, wParam, lParam);
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
@@ -47,7 +51,10 @@ HWND CreateFrameWindow(HINSTANCE instance, HWND hostWindow) {
     HWND window = CreateWindow(kFrameClassName, "Quorvel", style, x, y, width, height, hostWindow,
                                nullptr, instance, nullptr);
     if (window == nullptr) return nullptr;
+    frameWindow = window;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     return window;
 }
+
+HWND FrameWindowHandle() { return frameWindow; }

@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "platform/user/user.h"
+#include "shell/events.h"
 #include "shell/frame_window.h"
 
 namespace {
@@ -25,13 +26,10 @@ constexpr int kShutdownStatus = 255;
 // One pass of the platform's messages. The quit message stops the loop.
 void ServeMessages() {
     while (!IsMainLoopStopped()) {
-        MSG message;
-        if (!GetMessage(&message, nullptr, 0, 0)) {
+        if (!PumpOneMessage()) {
             StopMainLoop();
             return;
         }
-        TranslateMessage(&message);
-        DispatchMessage(&message);
     }
 }
 
@@ -116,6 +114,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     if (hostWindow == nullptr) SetLaunchValue(0);
     ResumeMainLoop();
     programInstance = instance;
+    SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
 
     pendingHostWindow = hostWindow;
     frameWindow = CreateFrameWindow(programInstance, hostWindow);
