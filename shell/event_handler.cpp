@@ -3,6 +3,7 @@
 // not take go on to the next handler, and drawing notices and the questions
 // for the pointer and the window climb to the owner.
 #include "shell/cursors.h"
+#include "shell/events.h"
 #include "shell/views.h"
 
 namespace {
@@ -115,9 +116,13 @@ QRV_METHOD(EventHandlerSetWantsIdle) {
     return 0;
 }
 
+// Time steps whatever the current target is.
 QRV_METHOD(EventHandlerSetIdleObject) {
-    // FIXME: AddIdleObject (non-zero flag) or RemoveIdleObject (zero) of
-    // this object, once the idle-object list is built.
+    if (a1 != 0) {
+        AddIdleObject(Self(receiver));
+    } else {
+        RemoveIdleObject(Self(receiver));
+    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/user/user.h"
 #include "shell/cursors.h"
+#include "shell/events.h"
 #include "views_fixture.h"
 
 namespace {
@@ -146,6 +147,13 @@ TEST_F(EventHandlers, OnlyTheLowByteOfTheActivateFlagCounts) {
     EXPECT_EQ(EventHandlerOf(target)->wantsIdle, 2);
     Send(target, msgSetWantsIdle, -1);
     EXPECT_EQ(EventHandlerOf(target)->wantsIdle, -1);
+}
+
+TEST_F(EventHandlers, AnIdleObjectJoinsAndLeavesTheIdleList) {
+    Send(target, msgSetIdleObject, 1);
+    EXPECT_TRUE(IsIdleObject(target));
+    Send(target, msgSetIdleObject, 0);
+    EXPECT_FALSE(IsIdleObject(target));
 }
 
 class OwnerChain : public ViewRuntime {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "graphics/graphics.h"
 #include "views_fixture.h"
 
 namespace {
@@ -13,6 +14,15 @@ constexpr uint32_t kPlainChildClass = FourCharCode("PLCH");
 constexpr uint32_t kEditableChildClass = FourCharCode("EDCH");
 
 QRV_METHOD(AnswerOne) { return 1; }
+
+// Logs the update rectangle and the current port's clip at the time.
+QRV_METHOD(RecordDraw) {
+    Notice notice{static_cast<ObjectHandle>(receiver), selector, {a1, ClipStackDepth(), 0, 0}, {}};
+    notice.rects[0] = *reinterpret_cast<const CoordRect*>(a1);
+    notice.rects[1] = RegionBounds(CurrentPort()->clipRegion);
+    Notices().push_back(notice);
+    return 0;
+}
 
 class ViewLists : public ViewRuntime {
 protected:
@@ -27,6 +37,7 @@ protected:
                 AddMethod(record, selector, RecordNotice);
             }
             if (code == kEditableChildClass) AddMethod(record, msgIsEditable, AnswerOne);
+            AddMethod(record, msgDraw, RecordDraw);
         }
         list = New(kViewListClassCode);
         owner = New(kRecorderClassCode);
@@ -277,6 +288,47 @@ TEST_F(ViewLists, TheCursorIsAskedOfTheChildUnderThePoint) {
     Send(list, msgAdjustCursor, &inside);
     ASSERT_EQ(NoticeSelectors(), (std::vector<Selector>{msgAdjustCursor}));
     EXPECT_EQ(Notices()[0].receiver, plain);
+}
+
+// Each child meeting the update rectangle draws, bottom first, clipped to
+// where the two meet; the clip is the list's again afterwards.
+TEST_F(ViewLists, ChildrenDrawBottomFirstClippedToTheirPartOfTheUpdate) {
+    GraphicsPort port{};
+    InitGraphicsPort(&port);
+    const CoordRect portClip = {0, 0, 200, 200};
+    SetClipToRect(portClip);
+    const int32_t depth = ClipStackDepth();
+
+    ObjectHandle bottom = Child(kPlainChildClass, {0, 0, 100, 100});
+    ObjectHandle middle = Child(kEditableChildClass, {20, 20, 60, 60});
+    ObjectHandle away = Child(kPlainChildClass, {150, 150, 160, 160});
+    ObjectHandle top = Child(kPlainChildClass, {40, 40, 80, 80});
+    for (ObjectHandle child : {bottom, middle, away, top}) Send(list, msgAppendView, child);
+    Send(list, msgAppendView, New(kEventHandlerClassCode));  // no view: never drawn
+
+    struct Drawn { ObjectHandle child; CoordRect area; };
+    auto expectDrawn = [&](const std::vector<Drawn>& expected) {
+        ASSERT_EQ(Notices().size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Notices()[i].receiver, expected[i].child);
+            EXPECT_EQ(Notices()[i].rects[0], expected[i].area);
+            EXPECT_EQ(Notices()[i].rects[1], expected[i].area);  // the clip
+            EXPECT_EQ(Notices()[i].args[1], depth + 1);
+        }
+        EXPECT_EQ(RegionBounds(port.clipRegion), portClip);
+        EXPECT_EQ(ClipStackDepth(), depth);
+    };
+
+    const CoordRect update = {30, 30, 70, 70};
+    Send(list, msgDraw, &update);
+    expectDrawn({{bottom, {30, 30, 70, 70}}, {middle, {30, 30, 60, 60}}, {top, {40, 40, 70, 70}}});
+
+    Notices().clear();
+    Send(list, msgDrawChildren, &update, 1, 2);  // positions from the bottom
+    expectDrawn({{middle, {30, 30, 60, 60}}});
+
+    CloseGraphicsPort(&port, true);
 }
 
 // A moved origin of the list is one batch around the view's own.
