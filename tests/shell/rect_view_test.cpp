@@ -128,8 +128,8 @@ TEST_F(RectViews, AnUnknownBarOrPartOrNoChangeScrollsNothing) {
     Send(view, msgAddDependent, listener);
     PlaceQuietly({0, 0, 100, 50});
     struct Row { const char* name; intptr_t bar, part, value; };
-    const Row rows[] = {{"bar 3", 3, 1, 0}, {"bar 0", 0, 1, 0}, {"part 6", 1, 6, 0},
-                        {"part 0", 2, 0, 0}, {"thumb to where it is", 1, 5, 0}};
+    const Row rows[] = {{"bar 3", 3, 1, 0}, {"bar 0", 0, 1, 0}, {"scroll part 6", 1, 6, 0},
+                        {"scroll part 0", 2, 0, 0}, {"thumb to where it is", 1, 5, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Send(view, msgScroll, row.bar, row.part, row.value);
