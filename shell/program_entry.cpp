@@ -44,6 +44,8 @@ HWND CloseFrontWindow() {
 }
 }  // namespace
 
+HINSTANCE ProgramInstance() { return programInstance; }
+
 void SetLaunchValue(intptr_t value) { launchValue = value; }
 intptr_t GetLaunchValue() { return launchValue; }
 bool IsPluginMode() { return launchValue != 0; }

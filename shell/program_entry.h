@@ -12,6 +12,9 @@
 // Asks the player to quit; a second request does nothing.
 void RequestQuit();
 
+// The program's module instance, kept from WinMain; null before it.
+HINSTANCE ProgramInstance();
+
 // Hosted mode.
 void SetLaunchValue(intptr_t value);
 intptr_t GetLaunchValue();
