@@ -277,3 +277,21 @@ TEST_F(PortOnBits, DeletingAnObjectFieldZeroesItAndIgnoresZero) {
     DeleteGdiObjectField(static_cast<HGDIOBJ*>(nullptr));
     EXPECT_EQ(Difference(3, 10), 7);
 }
+
+TEST_F(PortOnBits, PixelsAndPortColoursReadBackAsColourIndexesAndColorRgbs) {
+    SetPixel(port.dc, 2, 1, RGB(255, 0, 0));
+    EXPECT_EQ(GetPixelColorIndex(PackPoint(2, 1)), 249);  // the table's pure red
+    EXPECT_EQ(GetPixelColorIndex(PackPoint(3, 1)), 0);    // white
+    port.foreColor = 0x01000001;
+    ColorRgb rgb{};
+    GetForeColorRgb(&rgb);
+    EXPECT_EQ(rgb.red, 0x8000);
+    GetBackColorRgb(&rgb);
+    EXPECT_EQ(rgb.red & rgb.green & rgb.blue, 0xFF00);
+    SetDCColorIndexes(port.dc, 0, 255);  // a true-colour display: palette-relative table colours
+    EXPECT_EQ(GetBkColor(port.dc), 0x02FFFFFFu);
+    EXPECT_EQ(GetTextColor(port.dc), 0x02000000u);
+    SetDCColorIndexes(port.dc, -1, 1);  // a negative index leaves its colour
+    EXPECT_EQ(GetBkColor(port.dc), 0x02FFFFFFu);
+    EXPECT_EQ(GetTextColor(port.dc), 0x02000080u);
+}
