@@ -213,8 +213,10 @@ HWND EventsTest::MakeWindow(DWORD style, int x, int y, int width, int height, HW
 }
 
 HWND EventsTest::MakeFrame() {
-    HWND frame = CreateFrameWindow(nullptr, nullptr);
-    if (frame == nullptr) return nullptr;
+    InitWindowManager();
+    RegisterWindowClasses();
+    if (CreateFrameWindow() == nullptr) return nullptr;
+    HWND frame = FrameWindowHandle();
     frameProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLong(frame, GWL_WNDPROC, reinterpret_cast<intptr_t>(&FrameLogger)));
     return frame;

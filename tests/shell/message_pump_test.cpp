@@ -289,8 +289,14 @@ TEST_F(MessagePump, ThePlayerIsActiveWhileTheFrameWindowIsOrHoldsItWhenHosted) {
     EXPECT_FALSE(IsPlayerActive());
     HWND host = MakeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
     HWND elsewhere = MakeWindow(WS_POPUP, 450, 0, 100, 100);
-    HWND frame = CreateFrameWindow(nullptr, host);
-    ASSERT_NE(frame, nullptr);
+    SetPendingHostWindow(host);
+    SetLaunchValue(1);
+    InitWindowManager();
+    RegisterWindowClasses();
+    ASSERT_NE(CreateFrameWindow(), nullptr);
+    SetPendingHostWindow(nullptr);
+    SetLaunchValue(0);
+    HWND frame = FrameWindowHandle();
     ASSERT_TRUE(IsChild(host, frame));
     SetActiveWindow(host);
     EXPECT_FALSE(IsPlayerActive());
