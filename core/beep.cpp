@@ -3,14 +3,10 @@
 #include "core/failure.h"
 #include "core/script_services.h"
 #include "core/sound_services.h"
-#include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "shell/shell.h"
 
 namespace {
-
-// FIXME: the event manager's CurrentTicks takes this over when the shell is
-// built; it counts the same: (milliseconds x 3, kept to 32 bits) / 50.
-uint32_t TicksNow() { return static_cast<uint32_t>(GetTickCount() * 3u) / 50u; }
 
 // One look at the queue that takes nothing, as a waiting Windows program
 // yields; time passes that way on the virtual clock too.
@@ -20,7 +16,7 @@ void YieldOnce() {
 }
 
 void WaitUntilTicksSince(uint32_t startTicks, uint32_t ticks) {
-    while (TicksNow() - startTicks < ticks) {
+    while (CurrentTicks() - startTicks < ticks) {
         YieldOnce();
     }
 }
@@ -29,7 +25,7 @@ void WaitUntilTicksSince(uint32_t startTicks, uint32_t ticks) {
 
 void BeepTimes(int32_t count) {
     for (int32_t beep = 0; beep < count; ++beep) {
-        const uint32_t beganAt = TicksNow();
+        const uint32_t beganAt = CurrentTicks();
         MessageBeep(0);
         if (AbortRequested()) {
             RaiseFailure(kScriptErrorSilentCancel);
@@ -47,11 +43,11 @@ int16_t AlertBeep(int16_t) {
 }
 
 uint32_t WaitTicks(int32_t ticks, uint32_t* tickCount) {
-    const uint32_t startTicks = TicksNow();
+    const uint32_t startTicks = CurrentTicks();
     if (ticks > 0) {
         WaitUntilTicksSince(startTicks, static_cast<uint32_t>(ticks));
     }
-    const uint32_t now = TicksNow();
+    const uint32_t now = CurrentTicks();
     if (tickCount != nullptr) {
         *tickCount = now;
     }

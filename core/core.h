@@ -1,6 +1,6 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
-// user levels and the highlight owner, the host interface table, the
+// user levels and the highlight owner, record lists, the host interface table, the
 // resource manager, the file layer and the DOS path helpers, the open and
 // save dialogs, the clipboard,
 // sound, beeps and other programs, and the error codes and selectors of the
@@ -22,6 +22,7 @@
 #include "core/pascal_string.h"
 #include "core/paths.h"
 #include "core/program_services.h"
+#include "core/record_list.h"
 #include "core/resources.h"
 #include "core/script_services.h"
 #include "core/selectors.h"

@@ -216,6 +216,7 @@ constexpr Selector msgObjectEvent = 0x18BC369D;
 constexpr Selector msgPaste = 0x76B99E43;
 constexpr Selector msgPastePaintRegion = 0x5F56FA52;
 constexpr Selector msgPlaceAtAnchor = 0x1DBF7EF0;
+constexpr Selector msgPlayTick = 0x227A87D5;
 constexpr Selector msgPluginsInstalled = 0x62185C55;
 constexpr Selector msgPointToContent = 0x2251F3C2;
 constexpr Selector msgPrepareImportedPicture = 0x5EA71FBC;

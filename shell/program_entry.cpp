@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
+#include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/windows.h"
 
@@ -26,13 +27,10 @@ constexpr int kShutdownStatus = 255;
 // One pass of the platform's messages. The quit message stops the loop.
 void ServeMessages() {
     while (!IsMainLoopStopped()) {
-        MSG message;
-        if (!GetMessage(&message, nullptr, 0, 0)) {
+        if (!PumpOneMessage()) {
             StopMainLoop();
             return;
         }
-        TranslateMessage(&message);
-        DispatchMessage(&message);
     }
 }
 
@@ -127,6 +125,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     if (hostWindow == nullptr) SetLaunchValue(0);
     ResumeMainLoop();
     programInstance = instance;
+    SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
 
     // FIXME: the toolbox start-up, of which these are the steps that exist,
     // and the application's start-up, whose card window makes the first window.

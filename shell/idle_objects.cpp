@@ -1,0 +1,88 @@
+// shell/idle_objects.cpp: the objects that get a time step on every idle
+// pass (paths, sounds, movies, timers), and the idle processing of a null
+// event.
+#include "shell/events.h"
+#include "shell/events_internal.h"
+
+namespace {
+// Slots below idleObjectCount are used, oldest registration first.
+ObjectHandle idleObjects[kIdleObjectSlots] = {};
+int16_t idleObjectCount = 0;
+
+// With idle objects registered, the idle time of the target's chain comes
+// only on ticks that are multiples of this.
+constexpr uint32_t kChainIdleTickSpacing = 7;
+
+void RunIdleSteps() {
+    // The count is read again for every slot: a step may register or
+    // unregister objects, its own included.
+    for (int16_t slot = 0; slot < idleObjectCount; ++slot) {
+        ObjectHandle object = idleObjects[slot];
+        if (object == nullptr || !RespondsTo(object, msgPlayTick)) continue;
+        Send(object, msgPlayTick);
+        if (!IsScriptActive() && idleObjects[slot] == object && HandleSize(object) > 0) {
+            Send(object, msgIdle);
+        }
+    }
+}
+}  // namespace
+
+void ForgetIdleObjects() {
+    for (ObjectHandle& slot : idleObjects) slot = nullptr;
+    idleObjectCount = 0;
+}
+
+void AddIdleObject(ObjectHandle object) {
+    if (IsIdleObject(object)) return;
+    if (idleObjectCount < kIdleObjectSlots) {
+        idleObjects[idleObjectCount++] = object;
+        return;
+    }
+    for (int16_t slot = 1; slot < kIdleObjectSlots; ++slot) idleObjects[slot - 1] = idleObjects[slot];
+    idleObjects[kIdleObjectSlots - 1] = object;
+}
+
+void RemoveIdleObject(ObjectHandle object) {
+    int16_t slot = 0;
+    while (slot < idleObjectCount) {
+        if (idleObjects[slot] != object) {
+            ++slot;
+            continue;
+        }
+        for (int16_t later = slot + 1; later < idleObjectCount; ++later) idleObjects[later - 1] = idleObjects[later];
+        idleObjects[--idleObjectCount] = nullptr;
+    }
+}
+
+bool HasIdleObjects() { return idleObjectCount > 0; }
+
+bool IsIdleObject(ObjectHandle object) {
+    for (int16_t slot = 0; slot < idleObjectCount; ++slot) {
+        if (idleObjects[slot] == object) return true;
+    }
+    return false;
+}
+
+void RunIdleObjects() {
+    if (idleObjectCount == 0) return;
+    if (RunProtected([] { RunIdleSteps(); }) != 0) ReraiseFailure();
+}
+
+void DispatchIdle() {
+    if (HasIdleObjects()) {
+        RunIdleObjects();
+        if (CurrentTicks() % kChainIdleTickSpacing != 0) return;
+    }
+    // FIXME: GetEventTarget (document model) and the wantsIdle field of the
+    // event handler class are not built: msgIdle is not yet sent along the
+    // next-handler chain of the current target.
+}
+
+void AdjustCursorFor(ObjectHandle object, const CoordPoint& localPoint) {
+    if (object != nullptr) {
+        Send(object, msgAdjustCursor, &localPoint);
+        return;
+    }
+    // FIXME: UseArrowCursor (cursors) is not built: a pointer over no window
+    // object keeps the cursor it had.
+}

@@ -1,0 +1,115 @@
+// shell/message_pump.cpp: how one platform message is taken, translated with
+// the accelerator tables and dispatched; the paint-and-idle service that a
+// running script calls; whether the player is the active application.
+#include "shell/events.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+
+namespace {
+HACCEL mainAccelerators = nullptr;
+HACCEL scriptAccelerators = nullptr;
+
+// Statements since the paint-and-idle service last ran.
+int16_t serviceCounter = 0;
+constexpr int16_t kServicePeriod = 10;
+// A wait with more ticks than this left is served at once.
+constexpr int32_t kServiceThreshold = 7;
+}  // namespace
+
+void SetMainAcceleratorTable(HACCEL table) { mainAccelerators = table; }
+void SetScriptAcceleratorTable(HACCEL table) { scriptAccelerators = table; }
+
+bool IsMessageWaiting() {
+    MSG waiting;
+    return PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+}
+
+bool PumpOneMessage() {
+    MSG message;
+    if (!GetMessage(&message, nullptr, 0, 0)) return false;
+    ForwardMessage(message);
+    return true;
+}
+
+// The platform's translation takes nothing with a missing table.
+void ForwardMessage(const MSG& message) {
+    HWND frame = FrameWindowHandle();
+    if (TranslateAccelerator(frame, mainAccelerators, &message)) return;
+    if (TranslateAccelerator(frame, scriptAccelerators, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+}
+
+bool TakeCharacterMessage(MSG& message, uint8_t remove) {
+    if (PeekMessage(&message, nullptr, WM_CHAR, WM_CHAR, remove != 0 ? PM_REMOVE : PM_NOREMOVE)) return true;
+    if (remove == 0) return PeekMessage(&message, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) != FALSE;
+    // The character comes from translating its key-down; key-ups left over
+    // from earlier keys go their way first.
+    for (;;) {
+        MSG key;
+        if (!PeekMessage(&key, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE)) return false;
+        ForwardMessage(key);
+        if (key.message != WM_KEYUP) break;
+    }
+    return PeekMessage(&message, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE) != FALSE;
+}
+
+// Dispatching a paint message always ends the window's update, so the
+// frame window's messages cannot come back here without a new change.
+bool NextPaintWindow(HWND& window) {
+    MSG paint;
+    while (PeekMessage(&paint, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_NOYIELD)) {
+        if (paint.hwnd != FrameWindowHandle()) {
+            window = paint.hwnd;
+            return true;
+        }
+        ForwardMessage(paint);
+    }
+    window = nullptr;
+    return false;
+}
+
+bool NextUpdateEvent(QueuedEvent& event) {
+    HWND window = nullptr;
+    if (!NextPaintWindow(window)) return false;
+    // FIXME: WindowFromHandle (window manager) and ObjectOfWindow (window
+    // objects) are not built, so no window has an object to take the update
+    // event yet: every window found is validated, as one without an object.
+    (void)event;
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return false;
+}
+
+void ServicePaintAndIdle() {
+    QueuedEvent update{};
+    // FIXME: DispatchEvent (event dispatch) is not built. Until window
+    // objects exist no update event is made, so one look serves the waiting
+    // paint messages up to the first window without an object; then this
+    // becomes a loop that dispatches each update event at once.
+    NextUpdateEvent(update);
+    if (!IsMainLoopStopped() && IsScriptActive()) RunIdleObjects();
+}
+
+void MaybeServicePaintAndIdle(int32_t span) {
+    const int16_t statementsBefore = serviceCounter++;
+    if (statementsBefore >= kServicePeriod || span > kServiceThreshold || span == 0) {
+        serviceCounter = 0;
+        ServicePaintAndIdle();
+    }
+}
+
+void ForcePaintAndIdleService() { serviceCounter = kServicePeriod; }
+
+bool IsPlayerActive() {
+    HWND active = GetActiveWindow();
+    HWND frame = FrameWindowHandle();
+    if (active == nullptr || frame == nullptr) return false;
+    if (active == frame) return true;
+    if (IsPluginMode() && IsChild(active, frame)) return true;
+    // FIXME: ModalDialogActive (dialog manager) and CurrentCardWindow
+    // (document model) are not built: a running modal dialog and an active
+    // card window do not yet make the player active.
+    return false;
+}

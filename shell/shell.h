@@ -1,0 +1,10 @@
+// shell/shell.h: the application shell, subsystem 3: program entry and the
+// hosted state, the frame window, events, idle objects, the event manager and
+// the message pump, the window manager and the cursors. Other subsystems
+// include this header and nothing else of shell/.
+#pragma once
+#include "shell/cursors.h"
+#include "shell/events.h"
+#include "shell/frame_window.h"
+#include "shell/program_entry.h"
+#include "shell/windows.h"
