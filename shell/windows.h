@@ -67,6 +67,8 @@ constexpr char kCardWindowClassName[] = "VortaWindows";
 constexpr char kDialogWindowClassName[] = "VortaDialogs";
 // The window class's icon.
 constexpr char kProgramIconName[] = "Cards";
+// The program's accelerator table, loaded at start-up for the message pump.
+constexpr uint16_t kMainAcceleratorTableId = 777;
 
 // Where CreateWindowPort links a new record: null at the back of the list,
 // kFrontOfList at its head, or a record to go right behind.
