@@ -55,6 +55,7 @@ constexpr Selector msgGetAlwaysClose = 0x31B54548;
 constexpr Selector msgGetAppBackColor = 0x425B5E14;
 constexpr Selector msgGetAppForeColor = 0x47DEE4BF;
 constexpr Selector msgGetAppFullScreen = 0x5034F284;
+constexpr Selector msgGetCenteredWindow = 0x07F2683B;
 constexpr Selector msgGetAppLineSize = 0x000E041A;
 constexpr Selector msgGetAppPattern = 0x765B452F;
 constexpr Selector msgGetAppTextAlign = 0x08614327;
@@ -284,6 +285,7 @@ constexpr Selector msgSetLabelPartNumber = 0x07504CC2;
 constexpr Selector msgSetLabelTextColor = 0x4ACB6BE5;
 constexpr Selector msgSetLinePattern = 0x17C8A686;
 constexpr Selector msgSetLineSize = 0x42699397;
+constexpr Selector msgSetLockScreen = 0x54B19264;
 constexpr Selector msgSetLockText = 0x07DC057A;
 constexpr Selector msgSetMargins = 0x709F2C19;
 constexpr Selector msgSetModified = 0x37D2F49B;
@@ -370,6 +372,11 @@ constexpr Selector msgIsFloatingWindow = 0x4D240326;
 constexpr Selector msgSetActiveView = 0x14141366;  // msgGetActiveView + 12
 constexpr Selector msgUpdateWithRect = 0x03BDAD50;
 constexpr Selector msgWindowMoved = 0x27C9548B;
+constexpr Selector msgGetContentOffset = 0x2A735A1C;
+constexpr Selector msgSetContentOffset = 0x2A735A28;  // msgGetContentOffset + 12
+// The frames' conversion of a content point to view coordinates: the
+// system's msgViewPointToContent under the name of what it does here.
+constexpr Selector msgContentToView = msgViewPointToContent;
 
 // Messages of the core that have a value and no name of their own.
 constexpr Selector msgRootReserved = 0x5C23CE31;  // answered 0 by the root class; nothing sends it

@@ -26,6 +26,9 @@ bool NoStackReached(const uint8_t*, int16_t, uint8_t) { return false; }
 ObjectHandle NoObject() { return nullptr; }
 bool NoDialogCardPosition(CoordPoint*) { return false; }
 void NothingForPart(ObjectHandle) {}
+ObjectHandle ApplicationTarget() {
+    return reinterpret_cast<ObjectHandle>(SendUnlessNull(ApplicationObject(), msgGetTarget));
+}
 
 StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .getParentPart = NoParent,
@@ -39,7 +42,8 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .currentCardFrame = NoObject,
                      .dialogCardPosition = NoDialogCardPosition,
                      .updateWindowTitle = NothingForPart,
-                     .scrollToRememberedPosition = NothingForPart};
+                     .scrollToRememberedPosition = NothingForPart,
+                     .getEventTarget = ApplicationTarget};
 
 }  // namespace
 
@@ -59,6 +63,7 @@ void InstallStackServices(const StackServices& services) {
     if (services.scrollToRememberedPosition != nullptr) {
         gStack.scrollToRememberedPosition = services.scrollToRememberedPosition;
     }
+    if (services.getEventTarget != nullptr) gStack.getEventTarget = services.getEventTarget;
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -85,3 +90,4 @@ ObjectHandle CurrentCardFrame() { return gStack.currentCardFrame(); }
 bool DialogCardPosition(CoordPoint* position) { return gStack.dialogCardPosition(position); }
 void UpdateWindowTitle(ObjectHandle part) { gStack.updateWindowTitle(part); }
 void ScrollToRememberedPosition(ObjectHandle card) { gStack.scrollToRememberedPosition(card); }
+ObjectHandle GetEventTarget() { return gStack.getEventTarget(); }

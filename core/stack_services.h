@@ -55,6 +55,8 @@ struct StackServices {
     void (*updateWindowTitle)(ObjectHandle part) = nullptr;
     // Scrolls the card to its remembered scroll position when it has one.
     void (*scrollToRememberedPosition)(ObjectHandle card) = nullptr;
+    // The object that takes key and menu events now; null when none.
+    ObjectHandle (*getEventTarget)() = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -76,3 +78,6 @@ ObjectHandle CurrentCardFrame();
 bool DialogCardPosition(CoordPoint* position);
 void UpdateWindowTitle(ObjectHandle part);
 void ScrollToRememberedPosition(ObjectHandle card);
+// With no stack open the target is the application object's answer to
+// msgGetTarget.
+ObjectHandle GetEventTarget();

@@ -11,6 +11,7 @@
 #include "platform/user/user.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/menus.h"
 #include "shell/windows.h"
 
 namespace {
@@ -50,6 +51,7 @@ WindowPortRecord* CloseFrontWindow() {
 }  // namespace
 
 HINSTANCE ProgramInstance() { return programInstance; }
+void SetProgramInstance(HINSTANCE instance) { programInstance = instance; }
 
 void SetLaunchValue(intptr_t value) { launchValue = value; }
 intptr_t GetLaunchValue() { return launchValue; }
@@ -113,6 +115,7 @@ void ShutdownPlayer() {
     // FIXME: the toolbox shutdown, of which these are the steps that exist.
     GraphicsObjectsShutdown();
     SaveWindowPlacement();
+    MenuShutdown();
     GraphicsShutdown();
     std::exit(kShutdownStatus);
 }
@@ -124,12 +127,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
     ResumeMainLoop();
-    programInstance = instance;
+    SetProgramInstance(instance);
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
 
     // FIXME: the toolbox start-up, of which these are the steps that exist,
     // and the application's start-up, whose card window makes the first window.
     InitMemoryServices();
+    MenuStartup();
     GraphicsStartup();
     GraphicsObjectsStartup();
     InitWindowManager();
@@ -137,6 +141,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     RegisterWindowClasses();
     SetPendingHostWindow(hostWindow);
     WindowPortRecord* frame = CreateFrameWindow();
+    SetUpStandardMenus();
     isApplicationStarted = true;
     SetPendingHostWindow(nullptr);
     if (frame == nullptr) StopMainLoop();

@@ -12,8 +12,10 @@
 // Asks the player to quit; a second request does nothing.
 void RequestQuit();
 
-// The program's module instance, kept from WinMain; null before it.
+// The program's module instance, kept from WinMain; null before it. Tests
+// set another module to stand for the program.
 HINSTANCE ProgramInstance();
+void SetProgramInstance(HINSTANCE instance);
 
 // Hosted mode.
 void SetLaunchValue(intptr_t value);
