@@ -82,6 +82,7 @@ void MenusTest::SetUp() {
     SetProgramInstance(program);
     GraphicsStartup();
     GraphicsObjectsStartup();
+    FontStartup();
     SetApplicationObject(nullptr);
     MenuStartup();
     // Again, now with the program's module: its classes and accelerators.
@@ -103,6 +104,7 @@ void MenusTest::TearDown() {
     for (Handle text : texts) FreeHandle(text);
     texts.clear();
     SetApplicationObject(nullptr);
+    FontShutdown();
     GraphicsObjectsShutdown();
     GraphicsShutdown();
     CloseAllResourceFiles();

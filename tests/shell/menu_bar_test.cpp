@@ -1,0 +1,156 @@
+// tests/shell/menu_bar_test.cpp: the bar on the frame window, shown and
+// hidden; its picture with a menu pulled down; accelerator table 777 and the
+// script shortcuts turning keys into the commands of enabled items.
+#include "platform/backend/png_image.h"
+#include "tests/golden_image.h"
+#include "tests/shell/menus_fixture.h"
+
+namespace shell_test {
+namespace {
+
+constexpr UINT kCaptureTimerMs = 200;
+
+backend::RgbImage captured;
+backend::ScreenSurface* capturedScreen = nullptr;
+
+void CaptureAndQuit(HWND, UINT, UINT id, DWORD) {
+    KillTimer(nullptr, id);
+    captured = backend::ScreenToRgb(*capturedScreen);
+    PostQuitMessage(0);
+}
+
+class MenuBar : public MenusTest {
+protected:
+    void SetUp() override {
+        MenusTest::SetUp();
+        ASSERT_NE(MakeFrameWithBar(), nullptr);
+    }
+
+    void PumpAll() {
+        while (IsMessageWaiting()) ASSERT_TRUE(PumpOneMessage());
+    }
+
+    // Keys held down around a key's press and release, then let go.
+    void PressWith(std::initializer_list<int> modifiers, int virtualKey) {
+        for (int modifier : modifiers) KeyDown(modifier);
+        KeyDown(virtualKey);
+        KeyUp(virtualKey);
+        for (int modifier : modifiers) KeyUp(modifier);
+        PumpAll();
+    }
+
+    std::vector<WPARAM> Commands() const {
+        std::vector<WPARAM> commands;
+        for (const Logged& entry : LoggedFor(frame, WM_COMMAND)) commands.push_back(entry.wParam);
+        return commands;
+    }
+};
+
+TEST_F(MenuBar, TheFrameWindowCarriesTheBarAndHidingItTwiceHidesItOnce) {
+    EXPECT_EQ(GetMenu(frame), MenuBarHandle());
+    RECT withBar;
+    GetClientRect(frame, &withBar);
+
+    HideMenuBar();
+    EXPECT_EQ(GetMenu(frame), nullptr);
+    RECT withoutBar;
+    GetClientRect(frame, &withoutBar);
+    EXPECT_EQ(withoutBar.bottom - withBar.bottom, GetSystemMetrics(SM_CYMENU) + 1);
+    size_t moves = LoggedFor(frame, WM_WINDOWPOSCHANGED).size();
+    EXPECT_GT(moves, 0u);
+    HideMenuBar();
+    EXPECT_EQ(LoggedFor(frame, WM_WINDOWPOSCHANGED).size(), moves);
+
+    ShowMenuBar();
+    EXPECT_EQ(GetMenu(frame), MenuBarHandle());
+    size_t shown = LoggedFor(frame, WM_WINDOWPOSCHANGED).size();
+    ShowMenuBar();
+    EXPECT_EQ(LoggedFor(frame, WM_WINDOWPOSCHANGED).size(), shown);
+    RECT again;
+    GetClientRect(frame, &again);
+    EXPECT_EQ(again.bottom, withBar.bottom);
+
+    // Another menu on the frame is not the bar: hiding leaves it.
+    HMENU other = CreateMenu();
+    SetMenu(frame, other);
+    HideMenuBar();
+    EXPECT_EQ(GetMenu(frame), other);
+    SetMenu(frame, MenuBarHandle());
+    DestroyMenu(other);
+}
+
+TEST_F(MenuBar, TheFrameWithItsBarAndThePulledDownEditMenuLooksAsItShould) {
+    captured = backend::RgbImage{};
+    capturedScreen = &device->Screen();
+    PostMessage(frame, WM_SYSCOMMAND, SC_KEYMENU, 'e');
+    SetTimer(nullptr, 0, kCaptureTimerMs, CaptureAndQuit);
+    while (PumpOneMessage()) {
+    }
+    ASSERT_EQ(captured.width, 640);
+    ExpectGoldenImage("tests/shell/golden", "FrameWithMenuBarAndEditMenu", captured);
+}
+
+TEST_F(MenuBar, AcceleratorKeysGiveTheCommandsOfTable777ForTheFrameWindow) {
+    struct Row {
+        const char* name;
+        std::vector<int> modifiers;
+        int key;
+        std::vector<WPARAM> commands;
+        bool isEvent;  // an event is made for the command
+    };
+    const Row rows[] = {
+        {"Ctrl+Q", {VK_CONTROL}, 'Q', {0x0201}, true},
+        {"Ctrl+Shift+C", {VK_CONTROL, VK_SHIFT}, 'C', {0x0304}, true},
+        {"Ctrl+A", {VK_CONTROL}, 'A', {0x0308}, true},
+        {"Ctrl+O, an item the bar lacks", {VK_CONTROL}, 'O', {0x0202}, false},
+        {"Ctrl+keypad +", {VK_CONTROL}, VK_ADD, {0x0504}, false},
+        {"Ctrl+5", {VK_CONTROL}, '5', {0x0401}, false},
+        {"Ctrl+Shift+5: Control only", {VK_CONTROL, VK_SHIFT}, '5', {}, false},
+        {"Ctrl+E: no entry", {VK_CONTROL}, 'E', {}, false},
+        {"Q alone", {}, 'Q', {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageLog().clear();
+        for (int modifier : row.modifiers) KeyDown(modifier);
+        KeyDown(row.key);
+        KeyUp(row.key);
+        for (int modifier : row.modifiers) KeyUp(modifier);
+        PumpAll();
+        EXPECT_EQ(Commands(), row.commands);
+        for (WPARAM command : Commands()) {
+            int32_t split = SplitMenuCommand(static_cast<uint16_t>(command));
+            QueuedEvent event{};
+            EXPECT_EQ(MakeMenuCommandEvent(event, static_cast<int16_t>(split & 0xFFFF),
+                                           static_cast<int16_t>(split >> 16)),
+                      row.isEvent);
+        }
+    }
+}
+
+TEST_F(MenuBar, ADisabledItemTakesNoAcceleratorAndScriptShortcutsServeTheRest) {
+    DisableMenuItemAt(MenuById(kFileMenuId), 1);
+    PressWith({VK_CONTROL}, 'Q');
+    EXPECT_TRUE(Commands().empty());
+
+    MenuHandle tools = NewPopUpMenuRecord(201, Pascal("Tools"));
+    AppendMenuItems(tools, Pascal("Yes/y;Copy/c"));
+    InsertMenuIntoParent(tools, 0);
+    PressWith({VK_CONTROL}, 'Y');
+    PressWith({VK_CONTROL, VK_SHIFT}, 'Y');
+    // Table 777 comes first: Ctrl+C stays the Edit menu's Copy.
+    PressWith({VK_CONTROL}, 'C');
+    EXPECT_EQ(Commands(), (std::vector<WPARAM>{0xC901, 0xC901, 0x0304}));
+
+    MessageLog().clear();
+    DisableMenuItemAt(tools, 1);
+    PressWith({VK_CONTROL}, 'Y');
+    EXPECT_TRUE(Commands().empty());
+    EnableMenuItemAt(tools, 1);
+    RemoveMenuItemAt(tools, 1);
+    PressWith({VK_CONTROL}, 'Y');
+    EXPECT_TRUE(Commands().empty()) << "the item's shortcut went with it";
+}
+
+}  // namespace
+}  // namespace shell_test
