@@ -332,8 +332,9 @@ void RemoveMenuFromParent(int16_t menuId) {
     int16_t position = fields->position;
     // Only the menu's own item goes: a stale place names another item.
     if (parent == nullptr || position < 0 || GetSubMenu(parent, position) != fields->menu) return;
-    ReadMenuItemText(parent, position, fields->title);
-    fields->title[0] = static_cast<uint8_t>(std::min<int>(fields->title[0], kMenuTitleMax));
+    PascalString title;
+    ReadMenuItemText(parent, position, title);
+    CopyPascal(title, fields->title, kMenuTitleMax);
     RemoveScriptShortcuts(menuId, -1);
     RemoveItemKeepingOrder(parent, static_cast<UINT>(position));
 }

@@ -3,6 +3,7 @@
 // platform's menu, command ids and the script shortcuts that follow them,
 // menus attached to and taken out of their parents, and the menu events that
 // enabled items give.
+#include <string>
 #include <vector>
 
 #include "platform/kernel/kernel.h"
@@ -222,13 +223,14 @@ TEST_F(MenuItems, AMenuGoesIntoTheBarAndOutWithTheLaterMenusMovingUp) {
     EXPECT_EQ(GetSubMenu(bar, 4), MenuRecordOf(second)->menu);
     EXPECT_EQ(ItemText(second, 0), "Second");
 
-    // The title is read back and the record survives, unattached.
-    SetMenuItemText(menu, 0, Pascal("Renamed"));
+    // The title is read back, cut to the record's 31 characters, and the
+    // record survives, unattached.
+    SetMenuItemText(menu, 0, Pascal("Renamed" + std::string(40, '.')));
     RemoveMenuFromParent(kScriptMenu);
     EXPECT_EQ(GetMenuItemCount(bar), 4);
     EXPECT_EQ(MenuRecordOf(menu)->parentMenu, nullptr);
     EXPECT_EQ(MenuRecordOf(menu)->position, -1);
-    EXPECT_EQ(TextOf(MenuRecordOf(menu)->title), "Renamed");
+    EXPECT_EQ(TextOf(MenuRecordOf(menu)->title), "Renamed" + std::string(24, '.'));
     EXPECT_EQ(MenuRecordOf(second)->position, 3);
     EXPECT_EQ(GetSubMenu(bar, 3), MenuRecordOf(second)->menu);
     // Taking it out again, or a menu that is in no parent, changes nothing.
