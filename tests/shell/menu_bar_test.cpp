@@ -9,6 +9,38 @@ namespace shell_test {
 namespace {
 
 constexpr UINT kCaptureTimerMs = 200;
+constexpr uint32_t kApplicationClass = FourCharCode("TAPP");
+constexpr uint32_t kWindowObjectClass = FourCharCode("TWIN");
+
+// What the card window's object and the application were sent.
+struct Sent {
+    Selector selector;
+    intptr_t value;
+    bool operator==(const Sent&) const = default;
+};
+std::vector<Sent> sent;
+bool isFullScreen = false;
+
+QRV_METHOD(AnswerFullScreen) { return isFullScreen ? 1 : 0; }
+QRV_METHOD(LogApplication) {
+    sent.push_back({selector, a1});
+    return 0;
+}
+QRV_METHOD(AnswerContentOffset) {
+    *reinterpret_cast<CoordPoint*>(a1) = CoordPoint{5, 7};
+    return 0;
+}
+QRV_METHOD(AnswerRect) {
+    *reinterpret_cast<CoordRect*>(a1) = CoordRect{10, 20, 110, 220};
+    return 0;
+}
+QRV_METHOD(LogWindow) {
+    intptr_t value = a1;
+    if (selector == msgSetContentOffset) value = reinterpret_cast<CoordPoint*>(a1)->v;
+    if (selector == msgSetRect) value = reinterpret_cast<CoordRect*>(a1)->bottom;
+    sent.push_back({selector, value});
+    return 0;
+}
 
 backend::RgbImage captured;
 backend::ScreenSurface* capturedScreen = nullptr;
@@ -77,6 +109,53 @@ TEST_F(MenuBar, TheFrameWindowCarriesTheBarAndHidingItTwiceHidesItOnce) {
     EXPECT_EQ(GetMenu(frame), other);
     SetMenu(frame, MenuBarHandle());
     DestroyMenu(other);
+}
+
+TEST_F(MenuBar, TheCardWindowKeepsItsPlaceOrInFullScreenMovesItsContentUnderAShownBar) {
+    ClassRecord* application = CreateClass(kApplicationClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+    ClassRecord* window = CreateClass(kWindowObjectClass, kRootClassCode, sizeof(ClassRecord), 8, sizeof(RootHeader));
+    ASSERT_NE(application, nullptr);
+    ASSERT_NE(window, nullptr);
+    AddMethod(application, msgGetAppFullScreen, AnswerFullScreen);
+    AddMethod(application, msgSetLockScreen, LogApplication);
+    AddMethod(window, msgGetContentOffset, AnswerContentOffset);
+    AddMethod(window, msgGetRect, AnswerRect);
+    for (Selector selector : {msgSetContentOffset, msgDrawingBatch, msgSetRect}) AddMethod(window, selector, LogWindow);
+    SetApplicationObject(NewObject(kApplicationClass));
+    WindowPortRecord* record = FrameWindowRecord();
+    record->kind = kWindowKindObject;
+    record->owner = NewObject(kWindowObjectClass);
+    ASSERT_EQ(FrontDocumentWindow(), record);
+
+    struct Row {
+        const char* name;
+        bool isFullScreen;
+        std::vector<Sent> hiding;
+        std::vector<Sent> showing;
+    };
+    const int16_t barHeight = static_cast<int16_t>(GetSystemMetrics(SM_CYMENU) + 1);
+    const Row rows[] = {
+        {"in a window the place is put back",
+         false,
+         {{msgDrawingBatch, 1}, {msgSetRect, 110}, {msgDrawingBatch, 0}},
+         {{msgDrawingBatch, 1}, {msgSetRect, 110}, {msgDrawingBatch, 0}}},
+        {"full screen: the content moves up under the bar",
+         true,
+         {{msgDrawingBatch, 1}, {msgDrawingBatch, 0}},
+         {{msgDrawingBatch, 1}, {msgSetContentOffset, 5 - barHeight}, {msgDrawingBatch, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        isFullScreen = row.isFullScreen;
+        sent.clear();
+        HideMenuBar();
+        EXPECT_EQ(sent, row.hiding);
+        sent.clear();
+        ShowMenuBar();
+        EXPECT_EQ(sent, row.showing);
+    }
+    record->kind = kWindowKindPlain;
+    record->owner = nullptr;
 }
 
 TEST_F(MenuBar, TheFrameWithItsBarAndThePulledDownEditMenuLooksAsItShould) {
