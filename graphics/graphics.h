@@ -7,6 +7,7 @@
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
+#include "graphics/fonts.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/port.h"
