@@ -74,7 +74,9 @@ void DrawPenSegment(const CoordPoint& start, const CoordPoint& end) {
         }
         MoveDCTo(port->dc, deviceEnd);
     }
-    if (port->polygonSave) AddPenLocationToPolygon();
+    // FIXME: a port recording a polygon (polygonSave set) appends the pen
+    // location with AddPenLocationToPolygon of the polygon layer, which is
+    // not built yet.
 }
 
 }  // namespace
