@@ -4,8 +4,10 @@
 // only; each area below has its own.
 #pragma once
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/device_mapping.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/port.h"
 #include "graphics/region.h"
+#include "graphics/world_compression.h"
