@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/coords.h"
+#include "core/core.h"
 #include "graphics/color.h"
 #include "graphics/port.h"
 #include "platform/win_types.h"
@@ -123,5 +123,4 @@ void DeleteGdiObjectField(HGDIOBJ* field);
 template <typename H> inline void DeleteGdiObjectField(H* field) {
     DeleteGdiObjectField(reinterpret_cast<HGDIOBJ*>(field));
 }
-void ResetPenForDC();
 int16_t Difference(int16_t a, int16_t b);

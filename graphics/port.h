@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/coords.h"
+#include "core/core.h"
 #include "platform/win_types.h"
 
 struct HandleRecord;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/coords.h"
+#include "core/core.h"
 
 struct HandleRecord;
 using Handle = HandleRecord*;
