@@ -3,6 +3,7 @@
 // pixel worlds, bit transfer and fonts. Other subsystems include this header
 // only; each area below has its own.
 #pragma once
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/colour_conversion.h"
 #include "graphics/device_mapping.h"
