@@ -74,7 +74,8 @@ void GetClipRegion(Handle region) {
 
 void PushClipRect(const CoordRect& rect) {
     GraphicsPort* port = CurrentPort();
-    if (RectContainsRect(rect, RegionBounds(port->clipRegion))) {
+    // Without a port nothing changes, but the entry keeps pushes and pops paired.
+    if (!port || RectContainsRect(rect, RegionBounds(port->clipRegion))) {
         PushEntry(ClipStackEntry{kClipUnchanged, {}});
         return;
     }
@@ -83,7 +84,14 @@ void PushClipRect(const CoordRect& rect) {
 
 void PushClipRectAlt(const CoordRect& rect, intptr_t) { PushClipRect(rect); }
 
-void PushClipRegion(Handle region) { SaveAndNarrowClip(CurrentPort(), RegionBounds(region)); }
+void PushClipRegion(Handle region) {
+    GraphicsPort* port = CurrentPort();
+    if (!port) {
+        PushEntry(ClipStackEntry{kClipUnchanged, {}});
+        return;
+    }
+    SaveAndNarrowClip(port, RegionBounds(region));
+}
 
 void PopClip() {
     --clipCount;

@@ -13,9 +13,7 @@
 
 namespace {
 
-ColorState colorState{kDepthColor256, kDefaultStaticColors, kColorPlatformWindows, false, false, nullptr,
-                      nullptr,        nullptr,              nullptr,               nullptr, false, {},
-                      nullptr,        false};
+ColorState colorState;
 
 int16_t DetectDepthCode(HDC info) {
     int planes = GetDeviceCaps(info, PLANES);

@@ -21,6 +21,8 @@ void GetPortFontMetrics(PortFontMetrics* out) {
     GraphicsPort* port = CurrentPort();
     if (!port || !out) return;
     TEXTMETRIC metrics{};
+    // FIXME: the port's font is the one SelectPortFont (fonts layer) puts in
+    // dc; until it is wired these are the metrics of the font dc holds.
     GetTextMetrics(port->dc, &metrics);
     int ascent = metrics.tmAscent;
     int descent = metrics.tmDescent;

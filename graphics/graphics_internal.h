@@ -2,6 +2,7 @@
 // and no other subsystem sees.
 #pragma once
 #include "core/core.h"
+#include "graphics/color.h"
 #include "graphics/region.h"
 #include "platform/win_types.h"
 
@@ -20,22 +21,21 @@ bool GraphicsInsideHostWindow();
 void ClearCurrentPort();
 
 // The colour state the colour and palette files share.
-struct ColorTableEntry;
 struct ColorState {
-    int16_t depthCode;            // of the display, detected at colour start-up
-    int16_t staticCount;          // static colours of the system palette
-    int16_t platform;             // kColorPlatformWindows or kColorPlatformMacintosh
-    bool noStatic;                // the palette may use all 256 entries
-    bool background;              // the palette is realized in the background
-    ColorTableEntry* table256;    // pointer blocks; null without colour tables
-    ColorTableEntry* table16;
-    ColorTableEntry* staticColors;  // staticCount entries of the system palette
-    uint8_t* inverseTable;        // kInverseTableSize cells
-    HPALETTE palette;
-    bool hasSavedSystemColors;
-    uint32_t savedSystemColors[21];
-    HWND frameWindow;
-    bool insideHostWindow;
+    int16_t depthCode = kDepthColor256;  // of the display, detected at colour start-up
+    int16_t staticCount = kDefaultStaticColors;  // static colours of the system palette
+    int16_t platform = kColorPlatformWindows;  // kColorPlatformWindows or kColorPlatformMacintosh
+    bool noStatic = false;           // the palette may use all 256 entries
+    bool background = false;         // the palette is realized in the background
+    ColorTableEntry* table256 = nullptr;  // pointer blocks; null without colour tables
+    ColorTableEntry* table16 = nullptr;
+    ColorTableEntry* staticColors = nullptr;  // staticCount entries of the system palette
+    uint8_t* inverseTable = nullptr;  // kInverseTableSize cells
+    HPALETTE palette = nullptr;
+    bool hasSavedSystemColors = false;
+    uint32_t savedSystemColors[kSavedSystemColors] = {};
+    HWND frameWindow = nullptr;
+    bool insideHostWindow = false;
 };
 ColorState& Colors();
 

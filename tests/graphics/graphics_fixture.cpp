@@ -45,11 +45,14 @@ void UseScreen(int width, int height, int bitsPerPixel) {
 void GraphicsLayer::SetUp() {
     static const bool memoryStarted = InitMemoryServices() == kNoError;
     ASSERT_TRUE(memoryStarted);
-    std::filesystem::path windows = std::filesystem::path(QRV_BINARY_DIR) / "tests" / "graphics_windir";
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path windows = std::filesystem::path(QRV_BINARY_DIR) / "tests" / "graphics_windir" /
+                                    (std::string(test->test_suite_name()) + "." + test->name());
+    std::filesystem::remove_all(windows);
     std::filesystem::create_directories(windows);
-    std::filesystem::remove(windows / "DASKIN.INI");
     setenv("QRV_WINDIR", windows.c_str(), 1);
     UseScreen(64, 48, ScreenDepth());
+    PrepareProfile();
     GraphicsStartup();
     GraphicsObjectsStartup();
 }
@@ -74,12 +77,6 @@ void PortOnBits::TearDown() {
     DisposePixelBits(&bits);
     CloseGraphicsPort(&port, true);
     GraphicsLayer::TearDown();
-}
-
-COLORREF PortOnBits::DevicePixel(int x, int y) {
-    POINT origin;
-    GetWindowOrgEx(port.dc, &origin);
-    return GetPixel(port.dc, x + origin.x, y + origin.y);
 }
 
 std::string PortOnBits::Picture(int width, int height) {

@@ -16,10 +16,13 @@ namespace graphics_test {
 void UseScreen(int width, int height, int bitsPerPixel);
 
 // Starts memory once for the test program, then the graphics layer on a
-// 64 x 48 screen of ScreenDepth() bits in a Windows directory of its own.
+// 64 x 48 screen of ScreenDepth() bits in a Windows directory of the test's
+// own (tests run side by side).
 class GraphicsLayer : public ::testing::Test {
 protected:
     virtual int ScreenDepth() const { return 24; }
+    // Runs before start-up, in the test's own Windows directory.
+    virtual void PrepareProfile() {}
     void SetUp() override;
     void TearDown() override;
 };
@@ -33,7 +36,6 @@ protected:
     // Device pixels of the bits from their top-left: '#' black, '.' white,
     // 'o' any other colour.
     std::string Picture(int width, int height);
-    COLORREF DevicePixel(int x, int y);
     // A black pen pattern and its brush, the state the drawing primitives
     // give a new port.
     void UseBlackPattern();
