@@ -104,3 +104,11 @@ constexpr ErrorCode kScriptErrorNoSubmenuLeft = 102;
 constexpr ErrorCode kScriptErrorMenuFull = 116;        // 128 items
 constexpr ErrorCode kScriptErrorMenuNameTooLong = 122; // 32 characters or more
 constexpr ErrorCode kScriptErrorItemTextTooLong = 123; // 64 characters or more
+
+// Compressed pixel streams (CheckCompressedPixels, DecompressWorldPixels):
+// the damage found first; a damaged stream decodes nothing.
+constexpr ErrorCode kPixelStreamTruncated = -270;     // a record runs past the stream's end
+constexpr ErrorCode kPixelStreamBadRecord = -271;     // a record kind byte of 0x03 to 0x7F
+constexpr ErrorCode kPixelStreamItemsMisfit = -272;   // items do not fill their record's length exactly
+constexpr ErrorCode kPixelStreamItemsOverrun = -273;  // items cover more units than a row holds
+constexpr ErrorCode kPixelStreamTooFewRows = -274;    // the stream ends before its last row

@@ -1,11 +1,13 @@
 // graphics/graphics_startup.cpp: graphics start-up in two steps and shutdown
 // in two, inside the toolbox start-up and shutdown.
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/port.h"
 #include "platform/user/user.h"
+#include "shell/cursors.h"
 
 namespace {
 StandardPatternSet standardPatterns{};
@@ -21,7 +23,7 @@ void GraphicsStartup() {
     FillPattern8(&standardPatterns.grey, 0xAA, 0x55);
     FillPattern8(&standardPatterns.lightGrey, 0x88, 0x22);
     FillPattern8(&standardPatterns.darkGrey, 0x77, 0xDD);
-    // FIXME: CursorStartup (cursors) runs here; wire it when that layer lands.
+    CursorStartup();
     PixelBits& screen = ScreenPixelBitsTemplate();
     screen = PixelBits{0, 1,
                        CoordRect{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN)),
@@ -33,8 +35,7 @@ void GraphicsStartup() {
 
 void GraphicsObjectsStartup() {
     ColorStartup();
-    // FIXME: BuildColorConversionBlock (colour conversion tables) runs here;
-    // wire it when that layer lands.
+    BuildColorConversionBlock();
     CreateScratchPorts();
     CreateWorldList();
 }
@@ -46,7 +47,8 @@ void GraphicsObjectsShutdown() {
 }
 
 void GraphicsShutdown() {
-    // FIXME: CursorShutdown (cursors) and ReleaseWorkDCs (bit transfer) run
-    // here, in that order; wire them when those layers land.
+    CursorShutdown();
+    // FIXME: ReleaseWorkDCs (bit transfer) follows here; wire it when that
+    // layer lands.
     StopGraphicsTracking();
 }
