@@ -161,9 +161,9 @@ void EventsTest::SetUp() {
 
 void EventsTest::TearDown() {
     OnPlayTick() = nullptr;
-    // Destroying the frame window lets go of its handle, which the next
-    // test's windows will reuse.
-    if (FrameWindowHandle() != nullptr) DestroyWindow(FrameWindowHandle());
+    // Closing the windows lets go of their handles and device contexts,
+    // which the next test's windows will reuse.
+    SaveWindowPlacement();
     WindowManager() = WindowManagerState{};
     SetMainAcceleratorTable(nullptr);
     SetScriptAcceleratorTable(nullptr);
