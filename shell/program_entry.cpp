@@ -125,6 +125,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     isApplicationStarted = true;
     SetPendingHostWindow(nullptr);
     if (frame == nullptr) StopMainLoop();
+    // Global points are in the frame window's client coordinates, and the
+    // frame window hears of palette changes.
+    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
     // Hosted, the host's first child window hands its messages to the
     // player; it is normally the frame window, whose procedure this is
     // already.
