@@ -7,6 +7,8 @@ namespace shell_test {
 
 namespace {
 
+constexpr int16_t kCloseAsksBeforeGivingIn = 3;
+
 ObjectHandle Self(void* receiver) { return static_cast<ObjectHandle>(receiver); }
 
 bool HasPointArguments(Selector selector) {
@@ -50,6 +52,12 @@ QRV_METHOD(AnswerClose) {
     Log(receiver, selector, a1, a2, a3, a4);
     auto* data = static_cast<TestWindowObject*>(HandleData(Self(receiver)));
     ++data->closeCount;
+    // Asked too often, it gives in, so that a loop that would ask for ever
+    // fails its test instead of hanging it.
+    if (data->closeCount > kCloseAsksBeforeGivingIn) {
+        HideWindowPort(data->record);
+        return 1;
+    }
     CloseAnswer answer = data->closeAnswer;
     if (answer == CloseAnswer::kRefusesOnce) answer = data->closeCount == 1 ? CloseAnswer::kRefuses : CloseAnswer::kHides;
     switch (answer) {
