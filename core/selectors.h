@@ -377,6 +377,8 @@ constexpr Selector msgSetContentOffset = 0x2A735A28;  // msgGetContentOffset + 1
 // The frames' conversion of a content point to view coordinates: the
 // system's msgViewPointToContent under the name of what it does here.
 constexpr Selector msgContentToView = msgViewPointToContent;
+// Offered to window objects only; chosen apart from every value here.
+constexpr Selector msgUserMovedWindow = 0x6C3B92E1;  // (0, left, top) moved or (1, width, height) sized
 
 // Messages of the core that have a value and no name of their own.
 constexpr Selector msgRootReserved = 0x5C23CE31;  // answered 0 by the root class; nothing sends it

@@ -2,6 +2,7 @@
 // ready for display by the event target, the plug-ins' menu names and the
 // font menu.
 #include "graphics/graphics.h"
+#include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/menus_internal.h"
 
@@ -68,8 +69,7 @@ bool DoMenuItemByText(const uint8_t* text) {
     if (!MakeMenuCommandEvent(event, static_cast<int16_t>(split & 0xFFFF), static_cast<int16_t>(split >> 16))) {
         return false;
     }
-    // FIXME: DispatchEvent (event dispatch) is not built; the event is made
-    // and goes nowhere until it is.
+    DispatchEvent(event);
     return true;
 }
 

@@ -15,9 +15,8 @@ int32_t popUpResult = kNoPopUpTracked;
 int32_t PopUpMenuResult() { return popUpResult; }
 void SetPopUpMenuResult(int32_t commandId) { popUpResult = commandId; }
 
-// FIXME: PostMenuCommand (the window procedures) stores the choice while the
-// result is 0; until it exists a choice reaches the result only through a
-// window procedure that does so.
+// The choice arrives as a WM_COMMAND, which the window procedures store in
+// the result while it is 0.
 int32_t TrackPopUpMenu(MenuRef menu, int16_t v, int16_t h, int16_t initialItem) {
     HMENU windowsMenu = WindowsMenuOfRef(menu);
     GraphicsPort* port = CurrentPort();

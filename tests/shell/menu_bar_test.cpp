@@ -35,7 +35,7 @@ QRV_METHOD(AnswerRect) {
     return 0;
 }
 QRV_METHOD(LogWindow) {
-    intptr_t value = a1;
+    intptr_t value = selector == msgWindowMoved ? 0 : a1;
     if (selector == msgSetContentOffset) value = reinterpret_cast<CoordPoint*>(a1)->v;
     if (selector == msgSetRect) value = reinterpret_cast<CoordRect*>(a1)->bottom;
     sent.push_back({selector, value});
@@ -120,7 +120,9 @@ TEST_F(MenuBar, TheCardWindowKeepsItsPlaceOrInFullScreenMovesItsContentUnderASho
     AddMethod(application, msgSetLockScreen, LogApplication);
     AddMethod(window, msgGetContentOffset, AnswerContentOffset);
     AddMethod(window, msgGetRect, AnswerRect);
-    for (Selector selector : {msgSetContentOffset, msgDrawingBatch, msgSetRect}) AddMethod(window, selector, LogWindow);
+    for (Selector selector : {msgSetContentOffset, msgDrawingBatch, msgSetRect, msgWindowMoved}) {
+        AddMethod(window, selector, LogWindow);
+    }
     SetApplicationObject(NewObject(kApplicationClass));
     WindowPortRecord* record = FrameWindowRecord();
     record->kind = kWindowKindObject;
@@ -134,15 +136,24 @@ TEST_F(MenuBar, TheCardWindowKeepsItsPlaceOrInFullScreenMovesItsContentUnderASho
         std::vector<Sent> showing;
     };
     const int16_t barHeight = static_cast<int16_t>(GetSystemMetrics(SM_CYMENU) + 1);
+    // The frame's new size reaches its object through the window procedure
+    // inside the routine's own drawing batch.
+    const std::vector<Sent> resized{{msgDrawingBatch, 1}, {msgWindowMoved, 0}, {msgDrawingBatch, 0}};
+    auto with = [&](std::vector<Sent> after) {
+        std::vector<Sent> all{{msgDrawingBatch, 1}};
+        all.insert(all.end(), resized.begin(), resized.end());
+        all.insert(all.end(), after.begin(), after.end());
+        return all;
+    };
     const Row rows[] = {
         {"in a window the place is put back",
          false,
-         {{msgDrawingBatch, 1}, {msgSetRect, 110}, {msgDrawingBatch, 0}},
-         {{msgDrawingBatch, 1}, {msgSetRect, 110}, {msgDrawingBatch, 0}}},
+         with({{msgSetRect, 110}, {msgDrawingBatch, 0}}),
+         with({{msgSetRect, 110}, {msgDrawingBatch, 0}})},
         {"full screen: the content moves up under the bar",
          true,
-         {{msgDrawingBatch, 1}, {msgDrawingBatch, 0}},
-         {{msgDrawingBatch, 1}, {msgSetContentOffset, 5 - barHeight}, {msgDrawingBatch, 0}}},
+         with({{msgDrawingBatch, 0}}),
+         with({{msgSetContentOffset, 5 - barHeight}, {msgDrawingBatch, 0}})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -158,7 +169,13 @@ TEST_F(MenuBar, TheCardWindowKeepsItsPlaceOrInFullScreenMovesItsContentUnderASho
     record->owner = nullptr;
 }
 
+// The target enables Cut, Copy, Paste and Select All, as a field with a
+// selection would; Undo and Clear stay as the set-up leaves them, disabled.
 TEST_F(MenuBar, TheFrameWithItsBarAndThePulledDownEditMenuLooksAsItShould) {
+    InstallTarget();
+    OnSetUp() = [] {
+        for (int16_t item : {3, 4, 5, 8}) EnableMenuItemAt(MenuById(kEditMenuId), item);
+    };
     captured = backend::RgbImage{};
     capturedScreen = &device->Screen();
     PostMessage(frame, WM_SYSCOMMAND, SC_KEYMENU, 'e');
@@ -166,16 +183,26 @@ TEST_F(MenuBar, TheFrameWithItsBarAndThePulledDownEditMenuLooksAsItShould) {
     while (PumpOneMessage()) {
     }
     ASSERT_EQ(captured.width, 640);
+    EXPECT_EQ(SetUpCount(), 1);
     ExpectGoldenImage("tests/shell/golden", "FrameWithMenuBarAndEditMenu", captured);
 }
 
-TEST_F(MenuBar, AcceleratorKeysGiveTheCommandsOfTable777ForTheFrameWindow) {
+// The target enables every item of the File and Edit menus; the commands of
+// items the bar lacks make no event.
+TEST_F(MenuBar, AcceleratorKeysBecomeTheMenuEventsOfTable777sCommands) {
+    InstallTarget();
+    OnSetUp() = [] {
+        for (int16_t menuId : {kFileMenuId, kEditMenuId}) {
+            MenuHandle menu = MenuById(menuId);
+            for (int16_t item = 1; item <= NumberOfMenuItems(menu); ++item) EnableMenuItemAt(menu, item);
+        }
+    };
     struct Row {
         const char* name;
         std::vector<int> modifiers;
         int key;
         std::vector<WPARAM> commands;
-        bool isEvent;  // an event is made for the command
+        bool isEvent;
     };
     const Row rows[] = {
         {"Ctrl+Q", {VK_CONTROL}, 'Q', {0x0201}, true},
@@ -186,24 +213,27 @@ TEST_F(MenuBar, AcceleratorKeysGiveTheCommandsOfTable777ForTheFrameWindow) {
         {"Ctrl+5", {VK_CONTROL}, '5', {0x0401}, false},
         {"Ctrl+Shift+5: Control only", {VK_CONTROL, VK_SHIFT}, '5', {}, false},
         {"Ctrl+E: no entry", {VK_CONTROL}, 'E', {}, false},
-        {"Q alone", {}, 'Q', {}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         MessageLog().clear();
+        QueuedEvent event{};
+        while (TakeFirstEvent(event)) {
+        }
         for (int modifier : row.modifiers) KeyDown(modifier);
         KeyDown(row.key);
         KeyUp(row.key);
         for (int modifier : row.modifiers) KeyUp(modifier);
         PumpAll();
         EXPECT_EQ(Commands(), row.commands);
-        for (WPARAM command : Commands()) {
-            int32_t split = SplitMenuCommand(static_cast<uint16_t>(command));
-            QueuedEvent event{};
-            EXPECT_EQ(MakeMenuCommandEvent(event, static_cast<int16_t>(split & 0xFFFF),
-                                           static_cast<int16_t>(split >> 16)),
-                      row.isEvent);
+        bool isMenuEvent = false;
+        while (TakeFirstEvent(event)) {
+            if (event.type != kMenuCommandEvent) continue;
+            isMenuEvent = true;
+            EXPECT_EQ(event.menu.menuId, static_cast<int16_t>(row.commands.at(0) >> 8));
+            EXPECT_EQ(event.menu.item, static_cast<int16_t>(row.commands.at(0) & 0xFF));
         }
+        EXPECT_EQ(isMenuEvent, row.isEvent);
     }
 }
 

@@ -1,48 +1,17 @@
 // tests/shell/menu_search_test.cpp: items of the bar found by their texts,
 // submenu items by the parent item's text and theirs; menus made ready for
 // display by the event target; the font menu and the plug-ins' names.
-#include <functional>
-
 #include "tests/shell/menus_fixture.h"
 
 namespace shell_test {
 namespace {
-
-constexpr uint32_t kApplicationClass = FourCharCode("TAPP");
-constexpr uint32_t kTargetClass = FourCharCode("TTGT");
-
-ObjectHandle target = nullptr;
-int setUpCount = 0;
-std::function<void()> onSetUp;
-
-QRV_METHOD(AnswerTarget) { return reinterpret_cast<intptr_t>(target); }
-QRV_METHOD(SetUpMenus) {
-    ++setUpCount;
-    if (onSetUp) onSetUp();
-    return 0;
-}
 
 class MenuSearch : public MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
         ASSERT_NE(MakeFrameWithBar(), nullptr);
-        ClassRecord* application =
-            CreateClass(kApplicationClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
-        ClassRecord* targetClass = CreateClass(kTargetClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
-        ASSERT_NE(application, nullptr);
-        ASSERT_NE(targetClass, nullptr);
-        AddMethod(application, msgGetTarget, AnswerTarget);
-        AddMethod(targetClass, msgSetUpMenus, SetUpMenus);
-        SetApplicationObject(NewObject(kApplicationClass));
-        target = NewObject(kTargetClass);
-        setUpCount = 0;
-        onSetUp = nullptr;
-    }
-    void TearDown() override {
-        onSetUp = nullptr;
-        target = nullptr;
-        MenusTest::TearDown();
+        InstallTarget();
     }
 };
 
@@ -81,14 +50,14 @@ TEST_F(MenuSearch, ItemsAreFoundByTheirTextsFoldedAndSubmenuItemsByBothTexts) {
         int16_t position = 0;
         EXPECT_EQ(FindMenuItemByText(SjisPascal(text), &commandId, &position, false), nullptr);
     }
-    EXPECT_EQ(setUpCount, 0) << "no set-up was asked for";
+    EXPECT_EQ(SetUpCount(), 0) << "no set-up was asked for";
 }
 
 TEST_F(MenuSearch, PreparingAProgramMenuDisablesItsItemsAndTheTargetEnablesWhatApplies) {
     MenuHandle edit = MenuById(kEditMenuId);
-    onSetUp = [&] { EnableMenuItemAt(edit, 4); };
+    OnSetUp() = [&] { EnableMenuItemAt(edit, 4); };
     PrepareMenuForDisplay(MenuRecordOf(edit)->menu);
-    EXPECT_EQ(setUpCount, 1);
+    EXPECT_EQ(SetUpCount(), 1);
     for (int16_t item = 1; item <= NumberOfMenuItems(edit); ++item) {
         SCOPED_TRACE(item);
         EXPECT_EQ(IsMenuItemEnabled(edit, item), item == 4);
@@ -102,7 +71,7 @@ TEST_F(MenuSearch, PreparingAProgramMenuDisablesItsItemsAndTheTargetEnablesWhatA
     EXPECT_FALSE(IsMenuItemEnabled(script, 2));
     // Only the target is asked when no menu is given.
     SetUpMenusForTarget();
-    EXPECT_EQ(setUpCount, 3);
+    EXPECT_EQ(SetUpCount(), 3);
     EXPECT_FALSE(IsMenuItemEnabled(edit, 1));
 }
 
@@ -112,16 +81,21 @@ TEST_F(MenuSearch, SettingUpWhileSearchingAsksTheTargetForEveryMenuAndSubmenu) {
     // File, Edit, Text and its Align and Size submenus, all before the last
     // Size item is reached.
     ASSERT_NE(FindMenuItemByText(SjisPascal("ｻｲｽﾞ(S) その他(O)..."), &commandId, &position, true), nullptr);
-    EXPECT_EQ(setUpCount, 5);
+    EXPECT_EQ(SetUpCount(), 5);
     EXPECT_FALSE(IsMenuItemEnabled(MenuById(kSizeMenuId), 10));
 }
 
 TEST_F(MenuSearch, AMenuItemIsCarriedOutByItsTextOnlyWhenTheTargetEnablesIt) {
     DisableMenuItemAt(MenuById(kEditMenuId), 6);
     EXPECT_FALSE(DoMenuItemByText(SjisPascal("ｸﾘｱ(L)"))) << "the set-up leaves it disabled";
-    EXPECT_EQ(setUpCount, 1);
-    onSetUp = [] { EnableMenuItemAt(MenuById(kEditMenuId), 6); };
+    EXPECT_EQ(SetUpCount(), 1);
+    OnSetUp() = [] { EnableMenuItemAt(MenuById(kEditMenuId), 6); };
+    EXPECT_TRUE(TargetMenuCommands().empty());
     EXPECT_TRUE(DoMenuItemByText(SjisPascal("ｸﾘｱ(L)")));
+    // Dispatched at once, not queued: the target has the command now.
+    EXPECT_EQ(TargetMenuCommands(), (std::vector<std::pair<intptr_t, intptr_t>>{{kEditMenuId, 6}}));
+    QueuedEvent event{};
+    EXPECT_FALSE(TakeFirstEvent(event));
     EXPECT_FALSE(DoMenuItemByText(SjisPascal("ｸﾘｱ")));
 }
 

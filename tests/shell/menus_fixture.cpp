@@ -51,13 +51,6 @@ void FakeEvaluateToText(Handle text) {
     SetHandleBytes(value.data(), text, static_cast<int32_t>(value.size()));
 }
 
-// The window procedures' part while a pop-up is tracked: the choice is kept.
-WNDPROC loggedFrameProcedure = nullptr;
-LRESULT StoringFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && PopUpMenuResult() == 0) SetPopUpMenuResult(static_cast<int32_t>(wParam & 0xFFFF));
-    return CallWindowProc(loggedFrameProcedure, window, message, wParam, lParam);
-}
-
 std::function<void(const RECT&)> trackingHook;
 void TrackingTimer(HWND, UINT, UINT id, DWORD) {
     HWND popUp = FindWindow(kPopUpClassName, nullptr);
@@ -70,7 +63,51 @@ void TrackingTimer(HWND, UINT, UINT id, DWORD) {
     hook(rect);
 }
 
+constexpr uint32_t kApplicationClass = FourCharCode("MAPP");
+constexpr uint32_t kTargetClass = FourCharCode("MTGT");
+ObjectHandle target = nullptr;
+
+QRV_METHOD(AnswerTarget) { return reinterpret_cast<intptr_t>(target); }
+QRV_METHOD(CountSetUp) {
+    ++MenusTest::SetUpCount();
+    if (MenusTest::OnSetUp()) MenusTest::OnSetUp()();
+    return 0;
+}
+
+QRV_METHOD(LogMenuCommand) {
+    MenusTest::TargetMenuCommands().emplace_back(a1, a2);
+    return 0;
+}
+
 }  // namespace
+
+std::vector<std::pair<intptr_t, intptr_t>>& MenusTest::TargetMenuCommands() {
+    static std::vector<std::pair<intptr_t, intptr_t>> commands;
+    return commands;
+}
+
+int& MenusTest::SetUpCount() {
+    static int count = 0;
+    return count;
+}
+
+std::function<void()>& MenusTest::OnSetUp() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void MenusTest::InstallTarget() {
+    ClassRecord* application =
+        CreateClass(kApplicationClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+    ClassRecord* targetClass = CreateClass(kTargetClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+    ASSERT_NE(application, nullptr);
+    ASSERT_NE(targetClass, nullptr);
+    AddMethod(application, msgGetTarget, AnswerTarget);
+    AddMethod(targetClass, msgSetUpMenus, CountSetUp);
+    AddMethod(targetClass, msgMenuCommand, LogMenuCommand);
+    SetApplicationObject(NewObject(kApplicationClass));
+    target = NewObject(kTargetClass);
+}
 
 void MenusTest::SetUp() {
     EventsTest::SetUp();
@@ -80,7 +117,6 @@ void MenusTest::SetUp() {
     program = OpenKbxLibrary(path);
     ASSERT_NE(program, nullptr);
     SetProgramInstance(program);
-    GraphicsStartup();
     GraphicsObjectsStartup();
     FontStartup();
     SetApplicationObject(nullptr);
@@ -95,10 +131,15 @@ void MenusTest::SetUp() {
     InstallScriptServices(services);
     CommandLine().clear();
     trackingHook = nullptr;
+    SetUpCount() = 0;
+    OnSetUp() = nullptr;
+    TargetMenuCommands().clear();
 }
 
 void MenusTest::TearDown() {
     trackingHook = nullptr;
+    OnSetUp() = nullptr;
+    target = nullptr;
     SaveWindowPlacement();
     MenuShutdown();
     for (Handle text : texts) FreeHandle(text);
@@ -106,7 +147,6 @@ void MenusTest::TearDown() {
     SetApplicationObject(nullptr);
     FontShutdown();
     GraphicsObjectsShutdown();
-    GraphicsShutdown();
     CloseAllResourceFiles();
     SetProgramInstance(nullptr);
     EventsTest::TearDown();
@@ -115,8 +155,6 @@ void MenusTest::TearDown() {
 HWND MenusTest::MakeFrameWithBar() {
     frame = MakeFrame();
     if (frame == nullptr) return nullptr;
-    loggedFrameProcedure =
-        reinterpret_cast<WNDPROC>(SetWindowLong(frame, GWL_WNDPROC, reinterpret_cast<intptr_t>(&StoringFrameProc)));
     SetUpStandardMenus();
     SetCurrentPort(&FrameWindowRecord()->port);
     MSG message;

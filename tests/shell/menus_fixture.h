@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/shell/events_fixture.h"
@@ -27,9 +28,21 @@ protected:
     void TearDown() override;
 
     // The frame window with the bar, its messages logged, the standard menus
-    // set up and its port current. WM_COMMAND is stored as the pop-up choice
-    // while a pop-up is tracked, as the window procedures do.
+    // set up and its port current.
     HWND MakeFrameWithBar();
+
+    // An application object whose target answers msgSetUpMenus by counting
+    // and calling onSetUp (when set), as the objects of a card enable what
+    // applies to them.
+    void InstallTarget();
+
+public:
+    static int& SetUpCount();
+    static std::function<void()>& OnSetUp();
+    // The target's msgMenuCommand messages: (menu id, item).
+    static std::vector<std::pair<intptr_t, intptr_t>>& TargetMenuCommands();
+
+protected:
 
     // The command line the next command reads; whether it read all of it.
     static void SetCommandLine(const std::vector<Token>& tokens);
