@@ -26,10 +26,6 @@ void UseWindowOwnerPort(ObjectHandle object) {
     if (record != nullptr) SetCurrentPort(&record->port);
 }
 
-// FIXME: GetEventTarget of the document model takes this place once it
-// exists; it also brings the selection holder up to date.
-ObjectHandle CurrentEventTarget() {
-    ObjectHandle application = ApplicationObject();
-    if (!IsLiveObject(application)) return nullptr;
-    return reinterpret_cast<ObjectHandle>(Send(application, msgGetTarget));
-}
+// Asked anew for every event: the document model's answer, which also
+// brings the selection holder up to date.
+ObjectHandle CurrentEventTarget() { return GetEventTarget(); }
