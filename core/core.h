@@ -7,6 +7,7 @@
 // whole system. Other subsystems include
 // this header and nothing else of core/.
 #pragma once
+#include "core/byte_stream.h"
 #include "core/clipboard.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
@@ -17,6 +18,7 @@
 #include "core/host_interface.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/pascal_string.h"
 #include "core/paths.h"
 #include "core/program_services.h"
 #include "core/record_list.h"
@@ -24,6 +26,7 @@
 #include "core/script_services.h"
 #include "core/selectors.h"
 #include "core/shell_services.h"
+#include "core/sjis_text.h"
 #include "core/sound_services.h"
 #include "core/stack_services.h"
 #include "core/user_level.h"

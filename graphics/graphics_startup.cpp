@@ -1,0 +1,52 @@
+// graphics/graphics_startup.cpp: graphics start-up in two steps and shutdown
+// in two, inside the toolbox start-up and shutdown.
+#include "graphics/color.h"
+#include "graphics/gdi_tracking.h"
+#include "graphics/geometry.h"
+#include "graphics/graphics_internal.h"
+#include "graphics/port.h"
+#include "platform/user/user.h"
+
+namespace {
+StandardPatternSet standardPatterns{};
+}  // namespace
+
+const StandardPatternSet& StandardPatterns() { return standardPatterns; }
+
+void GraphicsStartup() {
+    StartGraphicsTracking();
+    ClearCurrentPort();
+    FillPattern8(&standardPatterns.white, 0x00, 0x00);
+    FillPattern8(&standardPatterns.black, 0xFF, 0xFF);
+    FillPattern8(&standardPatterns.grey, 0xAA, 0x55);
+    FillPattern8(&standardPatterns.lightGrey, 0x88, 0x22);
+    FillPattern8(&standardPatterns.darkGrey, 0x77, 0xDD);
+    // FIXME: CursorStartup (cursors) runs here; wire it when that layer lands.
+    PixelBits& screen = ScreenPixelBitsTemplate();
+    screen = PixelBits{0, 1,
+                       CoordRect{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN)),
+                                 static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN))},
+                       nullptr, nullptr, nullptr};
+    // FIXME: AttachWorkDCs (bit transfer) attaches its work DCs here; wire it
+    // when that layer lands.
+}
+
+void GraphicsObjectsStartup() {
+    ColorStartup();
+    // FIXME: BuildColorConversionBlock (colour conversion tables) runs here;
+    // wire it when that layer lands.
+    CreateScratchPorts();
+    CreateWorldList();
+}
+
+void GraphicsObjectsShutdown() {
+    DisposeScratchPorts();
+    DisposeWorldList();
+    ColorShutdown();
+}
+
+void GraphicsShutdown() {
+    // FIXME: CursorShutdown (cursors) and ReleaseWorkDCs (bit transfer) run
+    // here, in that order; wire them when those layers land.
+    StopGraphicsTracking();
+}

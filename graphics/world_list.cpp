@@ -1,0 +1,49 @@
+// graphics/world_list.cpp: the list of every offscreen world, a handle of
+// world handles in which null slots are free.
+#include "core/core.h"
+#include "graphics/gdi_tracking.h"
+
+namespace {
+
+Handle worldList = nullptr;
+
+int32_t SlotCount() { return worldList ? HandleSize(worldList) / static_cast<int32_t>(sizeof(Handle)) : 0; }
+Handle* Slots() { return static_cast<Handle*>(HandleData(worldList)); }
+
+}  // namespace
+
+Handle WorldList() { return worldList; }
+
+void CreateWorldList() {
+    worldList = AllocateClearedHandle(0);
+    // FIXME: RegisterPurgeCallback(WorldPurgeCallback, 1, 0) with the purge
+    // callback of the offscreen worlds; wire it when that layer lands.
+}
+
+void DisposeWorldList() {
+    if (worldList) FreeHandle(worldList);
+    worldList = nullptr;
+}
+
+void AddWorldToList(Handle world) {
+    if (!worldList || !world) return;
+    int32_t count = SlotCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Slots()[i]) {
+            Slots()[i] = world;
+            return;
+        }
+    }
+    if (ResizeHandle(worldList, (count + 1) * static_cast<int32_t>(sizeof(Handle))) != kNoError) return;
+    Slots()[count] = world;
+}
+
+void RemoveWorldFromList(Handle world) {
+    int32_t count = SlotCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (Slots()[i] == world) {
+            Slots()[i] = nullptr;
+            return;
+        }
+    }
+}

@@ -1,0 +1,141 @@
+// tests/graphics/gdi_tracking_test.cpp: graphics start-up and shutdown, and
+// the tracking of the GDI objects the layer makes.
+#include <gtest/gtest.h>
+
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+#include "tests/graphics/graphics_fixture.h"
+
+using graphics_test::GraphicsLayer;
+
+namespace {
+
+class Tracking : public GraphicsLayer {};
+
+class OddPortableFonts : public GraphicsLayer {
+protected:
+    void PrepareProfile() override {
+        WritePrivateProfileString(kGraphicsProfileSection, kPortableFontsKey, "5", kGraphicsProfileFile);
+    }
+};
+
+bool IsLive(HGDIOBJ object) { return IsGDIObject(object) != FALSE; }
+template <typename H> bool IsLive(H object) { return IsLive(reinterpret_cast<HGDIOBJ>(object)); }
+
+}  // namespace
+
+TEST_F(Tracking, TrackingSetsAndClearsOneBitPerHandle) {
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 1, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_FALSE(IsTrackedBitmap(bitmap));
+    TrackBitmap(bitmap);
+    TrackBrush(brush);
+    EXPECT_TRUE(IsTrackedBitmap(bitmap));
+    EXPECT_FALSE(IsTrackedBrush(reinterpret_cast<HGDIOBJ>(bitmap)));  // each kind has its own set
+    EXPECT_TRUE(IsTrackedBrush(brush));
+    uintptr_t value = HandleIndex(bitmap);
+    EXPECT_NE(GdiTracking()->trackedBitmaps[value / 8] & (1 << (value % 8)), 0);
+    UntrackBitmap(bitmap);
+    UntrackBrush(brush);
+    EXPECT_FALSE(IsTrackedBitmap(bitmap));
+    EXPECT_FALSE(IsTrackedBrush(brush));
+    TrackBitmap(nullptr);
+    EXPECT_FALSE(IsTrackedBitmap(nullptr));
+    DeleteObject(bitmap);
+    DeleteObject(brush);
+}
+
+TEST_F(Tracking, ShutdownDeletesTrackedObjectsAndSparesABitmapHandedAway) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP selected = CreateBitmap(4, 4, 1, 1, nullptr);
+    HBITMAP handedAway = CreateBitmap(4, 4, 1, 1, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
+    SelectObject(dc, selected);  // still selected when shutdown comes
+    TrackDC(dc);
+    TrackBitmap(selected);
+    TrackBitmap(handedAway);
+    TrackBrush(brush);
+    UntrackBitmap(handedAway);  // given to the clipboard
+    GraphicsObjectsShutdown();
+    GraphicsShutdown();
+    EXPECT_EQ(GdiTracking(), nullptr);
+    EXPECT_FALSE(IsLive(dc));
+    EXPECT_FALSE(IsLive(selected));
+    EXPECT_FALSE(IsLive(brush));
+    EXPECT_TRUE(IsLive(handedAway));
+    DeleteObject(handedAway);
+    GraphicsStartup();
+    GraphicsObjectsStartup();
+}
+
+TEST_F(Tracking, StartUpMakesPatternsTheScreenTemplateAndTheScratchPorts) {
+    const StandardPatternSet& patterns = StandardPatterns();
+    struct Row { const char* name; const Pattern8& pattern; uint8_t even, odd; };
+    const Row rows[] = {{"white", patterns.white, 0x00, 0x00},   {"black", patterns.black, 0xFF, 0xFF},
+                        {"grey", patterns.grey, 0xAA, 0x55},     {"light grey", patterns.lightGrey, 0x88, 0x22},
+                        {"dark grey", patterns.darkGrey, 0x77, 0xDD}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.pattern.rows[0], row.even);
+        EXPECT_EQ(row.pattern.rows[7], row.odd);
+    }
+    const PixelBits& screen = ScreenPixelBitsTemplate();
+    EXPECT_TRUE(RectsEqual(screen.bounds, CoordRect{0, 0, 48, 64}));
+    EXPECT_EQ(screen.rowWidth, 1);
+    EXPECT_EQ(screen.bitmap, nullptr);
+    const PortStack& stack = GraphicsPortStack();
+    EXPECT_EQ(stack.level, 0);
+    HDC scratchDCs[6];
+    for (int level = 0; level < kPortStackLevels; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_NE(stack.monoScratch[level], nullptr);
+        ASSERT_NE(stack.colourScratch[level], nullptr);
+        EXPECT_TRUE(IsTrackedDC(stack.monoScratch[level]->dc));
+        EXPECT_TRUE(IsTrackedDC(stack.colourScratch[level]->dc));
+        scratchDCs[level * 2] = stack.monoScratch[level]->dc;
+        scratchDCs[level * 2 + 1] = stack.colourScratch[level]->dc;
+    }
+    EXPECT_EQ(CurrentPort(), stack.colourScratch[2]);  // the last one made
+    GraphicsObjectsShutdown();
+    for (HDC dc : scratchDCs) EXPECT_FALSE(IsLive(dc));
+    EXPECT_EQ(stack.monoScratch[0], nullptr);
+    EXPECT_EQ(CurrentPort(), nullptr);
+    GraphicsObjectsStartup();
+}
+
+TEST_F(Tracking, PaletteRealizationReachesEveryTrackedDC) {
+    int visited = 0;
+    ForEachTrackedDC([](HDC, void* count) { ++*static_cast<int*>(count); }, &visited);
+    EXPECT_EQ(visited, 6);  // the scratch ports' own DCs
+    HDC extra = CreateCompatibleDC(nullptr);
+    TrackDC(extra);
+    visited = 0;
+    ForEachTrackedDC([](HDC, void* count) { ++*static_cast<int*>(count); }, &visited);
+    EXPECT_EQ(visited, 7);
+    UntrackDC(extra);
+    DeleteDC(extra);
+}
+
+TEST_F(Tracking, TheWorldListReusesItsFirstFreeSlot) {
+    Handle first = AllocateHandle(4), second = AllocateHandle(4), third = AllocateHandle(4);
+    AddWorldToList(first);
+    AddWorldToList(second);
+    ASSERT_EQ(HandleSize(WorldList()), 2 * static_cast<int32_t>(sizeof(Handle)));
+    RemoveWorldFromList(first);
+    AddWorldToList(third);
+    EXPECT_EQ(HandleSize(WorldList()), 2 * static_cast<int32_t>(sizeof(Handle)));
+    const Handle* slots = static_cast<const Handle*>(HandleData(WorldList()));
+    EXPECT_EQ(slots[0], third);
+    EXPECT_EQ(slots[1], second);
+    FreeHandle(first);
+    FreeHandle(second);
+    FreeHandle(third);
+}
+
+TEST_F(OddPortableFonts, AnUnknownPortableFontsValueKeepsTheLogicalResolution) {
+    SetLogicalResolution(50, 60);
+    StartGraphicsTracking();
+    EXPECT_EQ(LogicalX(), 50);
+    EXPECT_EQ(LogicalY(), 60);
+    SetLogicalResolution(72, 72);
+}

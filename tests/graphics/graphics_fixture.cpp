@@ -1,0 +1,112 @@
+// tests/graphics/graphics_fixture.cpp: see graphics_fixture.h.
+#include "tests/graphics/graphics_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/window_dc.h"
+
+namespace graphics_test {
+
+namespace {
+
+class SmallScreen : public backend::Backend {
+public:
+    SmallScreen(int width, int height, int bitsPerPixel) {
+        screen.width = width;
+        screen.height = height;
+        screen.bitsPerPixel = bitsPerPixel;
+        screen.pitch = (width * bitsPerPixel / 8 + 3) & ~3;
+        screen.pixels.assign(static_cast<size_t>(screen.pitch) * height, 0);
+    }
+    const char* Name() const override { return "small"; }
+    backend::ScreenSurface& Screen() override { return screen; }
+    void ScreenChanged(int, int, int, int) override {}
+    void PaletteChanged() override {}
+    bool PollInput(backend::InputEvent&) override { return false; }
+    void WaitForInput(uint32_t) override {}
+    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
+    uint32_t ClockMs() override { return 0; }
+
+    backend::ScreenSurface screen;
+};
+
+}  // namespace
+
+void UseScreen(int width, int height, int bitsPerPixel) {
+    // Kept for the process: DCs of earlier tests may still point at them.
+    static std::vector<std::unique_ptr<SmallScreen>> screens;
+    screens.push_back(std::make_unique<SmallScreen>(width, height, bitsPerPixel));
+    GdiUseBackend(*screens.back());
+}
+
+void GraphicsLayer::SetUp() {
+    static const bool memoryStarted = InitMemoryServices() == kNoError;
+    ASSERT_TRUE(memoryStarted);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path windows = std::filesystem::path(QRV_BINARY_DIR) / "tests" / "graphics_windir" /
+                                    (std::string(test->test_suite_name()) + "." + test->name());
+    std::filesystem::remove_all(windows);
+    std::filesystem::create_directories(windows);
+    setenv("QRV_WINDIR", windows.c_str(), 1);
+    UseScreen(64, 48, ScreenDepth());
+    PrepareProfile();
+    GraphicsStartup();
+    GraphicsObjectsStartup();
+}
+
+void GraphicsLayer::TearDown() {
+    GraphicsObjectsShutdown();
+    GraphicsShutdown();
+}
+
+void PortOnBits::SetUp() {
+    GraphicsLayer::SetUp();
+    InitGraphicsPort(&port);
+    InitPixelBits(&bits, bitsRect, kPixelBitsScreenCompatible);
+    AttachPixelBitsToPort(&bits);
+    port.portRect = bitsRect;
+    SetClipToRect(bitsRect);
+}
+
+void PortOnBits::TearDown() {
+    DetachPixelBitsFromPort();
+    bits.dc = nullptr;
+    DisposePixelBits(&bits);
+    CloseGraphicsPort(&port, true);
+    GraphicsLayer::TearDown();
+}
+
+std::string PortOnBits::Picture(int width, int height) {
+    int saved = SaveDC(port.dc);
+    SelectClipRgn(port.dc, nullptr);
+    SetWindowOrg(port.dc, 0, 0);
+    std::string out;
+    for (int y = 0; y < height; ++y) {
+        if (y > 0) out += '\n';
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = GetPixel(port.dc, x, y);
+            out += c == RGB(0, 0, 0) ? '#' : c == RGB(255, 255, 255) ? '.' : 'o';
+        }
+    }
+    RestoreDC(port.dc, saved);
+    return out;
+}
+
+void PortOnBits::UseBlackPattern() {
+    FillPattern8(&port.penPattern, 0xFF, 0xFF);
+    MakePatternBrush(port.penPattern);
+}
+
+std::string Rows(std::initializer_list<const char*> rows) {
+    std::string out;
+    for (const char* row : rows) {
+        if (!out.empty()) out += '\n';
+        out += row;
+    }
+    return out;
+}
+
+}  // namespace graphics_test
