@@ -1,8 +1,10 @@
 // shell/shell.h: the application shell, subsystem 3: program entry and the
 // hosted state, the frame window, events, idle objects, the event manager and
-// the message pump, and the event handler, view and view list classes. Other
+// the message pump, the event handler, view and view list classes, and the
+// control manager. Other
 // subsystems include this header and nothing else of shell/.
 #pragma once
+#include "shell/controls.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
