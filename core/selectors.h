@@ -357,6 +357,19 @@ constexpr Selector msgGetLineColor = 0x51ABE38B;
 constexpr Selector msgSetLineColor = 0x51ABE397;  // msgGetLineColor + 12
 constexpr Selector msgGetUserLevel = 0x46CF1349;
 constexpr Selector msgSetToolMode = 0x770C61E9;  // msgGetToolMode + 12
+// Window objects, the card frame and the document model's parts.
+constexpr Selector msgBringToFront = 0x4226AA27;
+constexpr Selector msgClose = 0x725FC68A;
+constexpr Selector msgGetScreenRect = 0x54D8DDCE;
+constexpr Selector msgGetSizeLimits = 0x3A25C4AD;
+constexpr Selector msgSetSizeLimits = 0x3A25C4B9;  // msgGetSizeLimits + 12
+constexpr Selector msgGetStackHidesMenuBar = 0x424E4588;
+constexpr Selector msgGetWindowRecord = 0x03A13321;
+constexpr Selector msgGetWindowType = 0x321D6AC7;
+constexpr Selector msgIsFloatingWindow = 0x4D240326;
+constexpr Selector msgSetActiveView = 0x14141366;  // msgGetActiveView + 12
+constexpr Selector msgUpdateWithRect = 0x03BDAD50;
+constexpr Selector msgWindowMoved = 0x27C9548B;
 
 // Messages of the core that have a value and no name of their own.
 constexpr Selector msgRootReserved = 0x5C23CE31;  // answered 0 by the root class; nothing sends it

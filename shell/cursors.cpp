@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/graphics.h"
 #include "platform/user/user.h"
 #include "shell/cursors_internal.h"
 #include "shell/program_entry.h"
@@ -125,14 +126,13 @@ void SetCursorHandle(HCURSOR cursor, bool isOwned) {
     SetCursor(cursor);
     gCurrentCursor = cursor;
     if (gOwnedCursor != nullptr) {
-        // FIXME: clear the cursor's bit in the graphics layer's tracking
-        // block once that block exists, so that shutdown leaves it alone.
         DestroyCursor(gOwnedCursor);
+        UntrackCursor(gOwnedCursor);
         gOwnedCursor = nullptr;
     }
+    // Tracked, graphics shutdown destroys it if nothing else has.
     if (isOwned && cursor != nullptr) {
-        // FIXME: set the cursor's bit in the graphics layer's tracking block
-        // once that block exists, so that its shutdown destroys it.
+        TrackCursor(cursor);
         gOwnedCursor = cursor;
     }
 }

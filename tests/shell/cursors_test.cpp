@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/graphics.h"
 #include "platform/user/user.h"
 #include "shell/cursors.h"
 #include "tests/shell/shell_fixture.h"
@@ -158,8 +159,10 @@ TEST_F(Cursors, AlternatingWithTheArrowDestroysEachMadeCursor) {
         HCURSOR made = OwnedCursorHandle();
         ASSERT_NE(made, nullptr);
         EXPECT_NE(made, before);
+        EXPECT_TRUE(IsTrackedCursor(made));
         UseArrowCursor();
         EXPECT_EQ(OwnedCursorHandle(), nullptr);
+        EXPECT_FALSE(IsTrackedCursor(made));
         CursorPlanes planes{};
         EXPECT_FALSE(GetCursorPlanes(made, &planes));  // destroyed
         EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));

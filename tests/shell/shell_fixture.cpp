@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "graphics/graphics.h"
 #include "platform/user/user_internal.h"
 
 namespace {
@@ -24,12 +25,16 @@ void ShellTest::SetUp() {
     BuildHostInterface();
     ASSERT_NE(CreateRootClass(), nullptr);
     ASSERT_EQ(InitResourceManager(), kNoError);
+    GraphicsStartup();
+    GraphicsObjectsStartup();
     SetApplicationObject(nullptr);
     SendLog().clear();
 }
 
 void ShellTest::TearDown() {
     SetApplicationObject(nullptr);
+    GraphicsObjectsShutdown();
+    GraphicsShutdown();
     CloseAllResourceFiles();
     user::ResetUserState();
 }

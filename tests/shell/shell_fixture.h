@@ -1,6 +1,7 @@
 // tests/shell/shell_fixture.h: a fresh player below the shell for each test:
-// new heaps, the root class, the test program's resources as file 1, and a
-// USER with no windows, classes or cursors left from another test.
+// new heaps, the root class, the test program's resources as file 1, a USER
+// with no windows, classes or cursors left from another test, and the
+// graphics layer started.
 #pragma once
 #include <gtest/gtest.h>
 
