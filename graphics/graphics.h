@@ -3,8 +3,10 @@
 // pixel worlds, bit transfer and fonts. Other subsystems include this header
 // only; each area below has its own.
 #pragma once
+#include "graphics/arcs_bevels.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/fonts.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"

@@ -6,6 +6,7 @@
 
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/region.h"
 #include "platform/gdi/gdi.h"
@@ -43,9 +44,7 @@ void ResetDCState() {
     SetBkColor(port->dc, GetSysColor(COLOR_WINDOW));
     SetTextColor(port->dc, GetSysColor(COLOR_WINDOWTEXT));
     SetClipToRegion(port->clipRegion);
-    // FIXME: ResetPen of the drawing primitives (pen size 1 x 1, mode 8, black
-    // pen pattern and its brush, white back pattern, pen shown) ends this; wire
-    // it here when that layer lands.
+    ResetPen();
 }
 
 void MarkPortObjectsStale(GraphicsPort* port) {
