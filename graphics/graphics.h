@@ -5,6 +5,7 @@
 #pragma once
 #include "graphics/arcs_bevels.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
 #include "graphics/fonts.h"
@@ -12,3 +13,4 @@
 #include "graphics/geometry.h"
 #include "graphics/port.h"
 #include "graphics/region.h"
+#include "graphics/world_compression.h"
