@@ -8,6 +8,7 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
+#include "shell/windows_internal.h"
 
 namespace shell_test {
 
@@ -163,6 +164,7 @@ void EventsTest::TearDown() {
     // Destroying the frame window lets go of its handle, which the next
     // test's windows will reuse.
     if (FrameWindowHandle() != nullptr) DestroyWindow(FrameWindowHandle());
+    WindowManager() = WindowManagerState{};
     SetMainAcceleratorTable(nullptr);
     SetScriptAcceleratorTable(nullptr);
     for (HGLOBAL table : tables) GlobalFree(table);
@@ -213,8 +215,11 @@ HWND EventsTest::MakeWindow(DWORD style, int x, int y, int width, int height, HW
 }
 
 HWND EventsTest::MakeFrame() {
-    HWND frame = CreateFrameWindow(nullptr, nullptr);
-    if (frame == nullptr) return nullptr;
+    InitWindowManager();
+    RegisterWindowClasses();
+    WindowPortRecord* record = CreateFrameWindow();
+    if (record == nullptr) return nullptr;
+    HWND frame = record->frameWindow;
     frameProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLong(frame, GWL_WNDPROC, reinterpret_cast<intptr_t>(&FrameLogger)));
     return frame;

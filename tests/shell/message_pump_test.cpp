@@ -4,6 +4,7 @@
 // the paint-and-idle step, and whether the player is active.
 #include <vector>
 
+#include "shell/windows_internal.h"
 #include "tests/shell/events_fixture.h"
 
 namespace shell_test {
@@ -289,8 +290,13 @@ TEST_F(MessagePump, ThePlayerIsActiveWhileTheFrameWindowIsOrHoldsItWhenHosted) {
     EXPECT_FALSE(IsPlayerActive());
     HWND host = MakeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
     HWND elsewhere = MakeWindow(WS_POPUP, 450, 0, 100, 100);
-    HWND frame = CreateFrameWindow(nullptr, host);
+    // Hosted, the frame window is made inside the host's.
+    InitWindowManager();
+    RegisterWindowClasses();
+    HWND frame = CreateWindow(kCardWindowClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, host, nullptr,
+                              nullptr, nullptr);
     ASSERT_NE(frame, nullptr);
+    WindowManager().frameWindow = frame;
     ASSERT_TRUE(IsChild(host, frame));
     SetActiveWindow(host);
     EXPECT_FALSE(IsPlayerActive());
