@@ -63,6 +63,8 @@ HWND HostWindowFromLaunchValue() {
     return IsWindow(window) ? window : nullptr;
 }
 
+void SetPendingHostWindow(HWND window) { pendingHostWindow = window; }
+
 HWND TakePendingHostWindow(bool clear) {
     HWND window = pendingHostWindow;
     if (clear) pendingHostWindow = nullptr;
@@ -133,10 +135,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     InitWindowManager();
     InitFramePort();
     RegisterWindowClasses();
-    pendingHostWindow = hostWindow;
+    SetPendingHostWindow(hostWindow);
     WindowPortRecord* frame = CreateFrameWindow();
     isApplicationStarted = true;
-    pendingHostWindow = nullptr;
+    SetPendingHostWindow(nullptr);
     if (frame == nullptr) StopMainLoop();
 
     WindowPortRecord* closed = nullptr;

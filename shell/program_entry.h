@@ -22,6 +22,7 @@ bool IsPluginMode();
 // The host window named by the launch value, or 0 when it names none.
 HWND HostWindowFromLaunchValue();
 // The host window while start-up runs hosted; clear makes it 0 afterwards.
+void SetPendingHostWindow(HWND window);
 HWND TakePendingHostWindow(bool clear);
 
 // Command line. Finds "-npp " and reads the decimal digits after it into the
