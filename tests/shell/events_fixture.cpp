@@ -161,9 +161,10 @@ void EventsTest::SetUp() {
 
 void EventsTest::TearDown() {
     OnPlayTick() = nullptr;
-    // Destroying the frame window lets go of its handle, which the next
-    // test's windows will reuse.
-    if (FrameWindowHandle() != nullptr) DestroyWindow(FrameWindowHandle());
+    // Closing the frame window lets go of its handle, which the next test's
+    // windows will reuse, and of its port's DC, which would outlive the
+    // platform's stock objects at exit.
+    SaveWindowPlacement();
     WindowManager() = WindowManagerState{};
     SetMainAcceleratorTable(nullptr);
     SetScriptAcceleratorTable(nullptr);
