@@ -4,8 +4,9 @@
 // streams, strings, record lists, the host interface table, the resource
 // manager, the file layer and the DOS path helpers, the open and save
 // dialogs, the clipboard, sound, beeps and other programs, and the error
-// codes and selectors of the whole system. Other subsystems include this
-// header and nothing else of core/.
+// codes and selectors of the whole system; and the seams where it meets the
+// script engine, the document model and the text engine. Other subsystems
+// include this header and nothing else of core/.
 #pragma once
 #include "core/byte_stream.h"
 #include "core/byte_order.h"
@@ -32,5 +33,6 @@
 #include "core/sjis_text.h"
 #include "core/sound_services.h"
 #include "core/stack_services.h"
+#include "core/text_services.h"
 #include "core/user_level.h"
 #include "core/view_properties.h"

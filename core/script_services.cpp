@@ -9,11 +9,15 @@ bool NoExternalDrawing() { return false; }
 bool NoHandlerTakes(ObjectHandle, const uint8_t*, const uint8_t*) { return false; }
 bool NoCardHandlerTakes(const uint8_t*, const uint8_t*) { return false; }
 bool NoAbort() { return false; }
+int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
+    return static_cast<int16_t>(static_cast<uint32_t>(faceAndSize) >> 16);
+}
 
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
                        .sendMessageToCard = NoCardHandlerTakes,
-                       .abortRequested = NoAbort};
+                       .abortRequested = NoAbort,
+                       .fontLineHeight = LineAsTallAsSize};
 uint8_t gScriptRunning = 0;
 
 template <typename T>
@@ -55,6 +59,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.addLineToGlobal, services.addLineToGlobal);
     Keep(gScript.getBusyCursor, services.getBusyCursor);
     Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
+    Keep(gScript.fontLineHeight, services.fontLineHeight);
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
@@ -89,3 +94,7 @@ void SetBusyCursorFrame(int16_t frame) { Installed(gScript.setBusyCursorFrame)(f
 
 bool IsScriptActive() { return gScriptRunning != 0; }
 void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }
+
+int16_t FontLineHeight(int16_t fontNumber, int32_t faceAndSize) {
+    return gScript.fontLineHeight(fontNumber, faceAndSize);
+}

@@ -27,6 +27,21 @@ ObjectHandle NoObject() { return nullptr; }
 bool NoDialogCardPosition(CoordPoint*) { return false; }
 void NothingForPart(ObjectHandle) {}
 
+// Without a document model a card is placed by its own identity.
+bool PositionFromIdentity(ObjectHandle card, CardPositionRecord* position) {
+    if (!IsLiveObject(card)) {
+        *position = CardPositionRecord{0, 0, kNoStackNumber};
+        return true;
+    }
+    const RootHeader* header = HeaderOf(card);
+    *position = CardPositionRecord{header->id, 0, header->stackNumber};
+    return true;
+}
+
+int16_t NothingToClose(int16_t, const CardPositionRecord*, const CardPositionRecord*) { return kCloseNothingLeft; }
+void GoNowhere(ObjectHandle, int32_t) {}
+void NothingToPurge(uint8_t) {}
+
 StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .getParentPart = NoParent,
                      .isStackReadOnly = NotReadOnly,
@@ -39,7 +54,12 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .currentCardFrame = NoObject,
                      .dialogCardPosition = NoDialogCardPosition,
                      .updateWindowTitle = NothingForPart,
-                     .scrollToRememberedPosition = NothingForPart};
+                     .scrollToRememberedPosition = NothingForPart,
+                     .cardPosition = PositionFromIdentity,
+                     .sendCloseMessages = NothingToClose,
+                     .goToCard = GoNowhere,
+                     .purgeUnusedParts = NothingToPurge,
+                     .purgeUnusedStacks = NothingToPurge};
 
 }  // namespace
 
@@ -59,6 +79,11 @@ void InstallStackServices(const StackServices& services) {
     if (services.scrollToRememberedPosition != nullptr) {
         gStack.scrollToRememberedPosition = services.scrollToRememberedPosition;
     }
+    if (services.cardPosition != nullptr) gStack.cardPosition = services.cardPosition;
+    if (services.sendCloseMessages != nullptr) gStack.sendCloseMessages = services.sendCloseMessages;
+    if (services.goToCard != nullptr) gStack.goToCard = services.goToCard;
+    if (services.purgeUnusedParts != nullptr) gStack.purgeUnusedParts = services.purgeUnusedParts;
+    if (services.purgeUnusedStacks != nullptr) gStack.purgeUnusedStacks = services.purgeUnusedStacks;
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -85,3 +110,10 @@ ObjectHandle CurrentCardFrame() { return gStack.currentCardFrame(); }
 bool DialogCardPosition(CoordPoint* position) { return gStack.dialogCardPosition(position); }
 void UpdateWindowTitle(ObjectHandle part) { gStack.updateWindowTitle(part); }
 void ScrollToRememberedPosition(ObjectHandle card) { gStack.scrollToRememberedPosition(card); }
+bool CardPosition(ObjectHandle card, CardPositionRecord* position) { return gStack.cardPosition(card, position); }
+int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const CardPositionRecord* to) {
+    return gStack.sendCloseMessages(level, from, to);
+}
+void GoToCard(ObjectHandle card, int32_t mode) { gStack.goToCard(card, mode); }
+void PurgeUnusedParts(uint8_t force) { gStack.purgeUnusedParts(force); }
+void PurgeUnusedStacks(uint8_t force) { gStack.purgeUnusedStacks(force); }

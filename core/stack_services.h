@@ -22,6 +22,28 @@ struct ObjectRef {
     ObjectHandle cachedObject;
 };
 
+// Where a card lies: the position of no card is {0, 0, -1}.
+struct CardPositionRecord {
+    int32_t cardId;
+    int32_t backgroundId;
+    int16_t stackNumber;
+};
+constexpr int16_t kNoStackNumber = -1;
+
+// The levels of SendCloseMessages and what it answers besides the next
+// level: messages locked, nothing to close, or a part refused to close.
+constexpr int16_t kCloseCardLevel = 2;
+constexpr int16_t kCloseBackgroundLevel = 1;
+constexpr int16_t kCloseStackLevel = 0;
+constexpr int16_t kCloseMessagesLocked = -1;
+constexpr int16_t kCloseNothingLeft = -2;
+constexpr int16_t kCloseRefused = -3;
+
+// GoToCard's mode bit that leaves the frame to the card that is shown next.
+constexpr int32_t kGoShowsCard = 0x04;
+// The mode of a go that leaves no card current, as when a card window closes.
+constexpr int32_t kGoToNoCard = 4;
+
 // The number of fill patterns of a stack and the bytes of each.
 constexpr int32_t kStackPatternCount = 40;
 constexpr int32_t kPatternBytes = 8;
@@ -55,6 +77,20 @@ struct StackServices {
     void (*updateWindowTitle)(ObjectHandle part) = nullptr;
     // Scrolls the card to its remembered scroll position when it has one.
     void (*scrollToRememberedPosition)(ObjectHandle card) = nullptr;
+    // The position of a card, or of no card for null; true.
+    bool (*cardPosition)(ObjectHandle card, CardPositionRecord* position) = nullptr;
+    // Sends "closecard", "closebackground" and "closestack" from the level
+    // on, as leaving the one position for the other requires; answers the
+    // next lower level or one of kClose*.
+    int16_t (*sendCloseMessages)(int16_t level, const CardPositionRecord* from,
+                                 const CardPositionRecord* to) = nullptr;
+    // Makes the card current (null with kGoToNoCard: none) and tells the
+    // card frame.
+    void (*goToCard)(ObjectHandle card, int32_t mode) = nullptr;
+    // Dispose of the open cards, backgrounds and stacks nothing holds; at
+    // most every 180 ticks unless forced.
+    void (*purgeUnusedParts)(uint8_t force) = nullptr;
+    void (*purgeUnusedStacks)(uint8_t force) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -76,3 +112,8 @@ ObjectHandle CurrentCardFrame();
 bool DialogCardPosition(CoordPoint* position);
 void UpdateWindowTitle(ObjectHandle part);
 void ScrollToRememberedPosition(ObjectHandle card);
+bool CardPosition(ObjectHandle card, CardPositionRecord* position);
+int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const CardPositionRecord* to);
+void GoToCard(ObjectHandle card, int32_t mode);
+void PurgeUnusedParts(uint8_t force);
+void PurgeUnusedStacks(uint8_t force);
