@@ -1,5 +1,6 @@
 // graphics/graphics_startup.cpp: graphics start-up in two steps and shutdown
 // in two, inside the toolbox start-up and shutdown.
+#include "graphics/bit_transfer.h"
 #include "graphics/color.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
@@ -27,8 +28,7 @@ void GraphicsStartup() {
                        CoordRect{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN)),
                                  static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN))},
                        nullptr, nullptr, nullptr};
-    // FIXME: AttachWorkDCs (bit transfer) attaches its work DCs here; wire it
-    // when that layer lands.
+    AttachWorkDCs();
 }
 
 void GraphicsObjectsStartup() {
@@ -46,7 +46,8 @@ void GraphicsObjectsShutdown() {
 }
 
 void GraphicsShutdown() {
-    // FIXME: CursorShutdown (cursors) and ReleaseWorkDCs (bit transfer) run
-    // here, in that order; wire them when those layers land.
+    // FIXME: CursorShutdown (cursors) runs here, before the work DCs go;
+    // wire it when that layer lands.
+    ReleaseWorkDCs();
     StopGraphicsTracking();
 }
