@@ -2,9 +2,10 @@
 // hosted state, the frame window, events, idle objects, the event manager and
 // the message pump, event fetching and dispatch with the window procedures,
 // the window manager, the cursors, the event handler, view and view list
-// classes, and the menus. Other subsystems include this header and nothing
-// else of shell/.
+// classes, the control manager, and the menus. Other subsystems include this
+// header and nothing else of shell/.
 #pragma once
+#include "shell/controls.h"
 #include "shell/cursors.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"

@@ -4,7 +4,6 @@
 // the paint-and-idle step, and whether the player is active.
 #include <vector>
 
-#include "shell/windows_internal.h"
 #include "tests/shell/events_fixture.h"
 
 namespace shell_test {
