@@ -92,3 +92,11 @@ constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;
 constexpr ErrorCode kScriptErrorTooDeep = 85;       // handler nesting or stack space
 constexpr ErrorCode kScriptErrorNegativeSize = 117; // a rectangle with right < left or bottom < top
+
+// Compressed pixel streams (CheckCompressedPixels, DecompressWorldPixels):
+// the damage found first; a damaged stream decodes nothing.
+constexpr ErrorCode kPixelStreamTruncated = -270;     // a record runs past the stream's end
+constexpr ErrorCode kPixelStreamBadRecord = -271;     // a record kind byte of 0x03 to 0x7F
+constexpr ErrorCode kPixelStreamItemsMisfit = -272;   // items do not fill their record's length exactly
+constexpr ErrorCode kPixelStreamItemsOverrun = -273;  // items cover more units than a row holds
+constexpr ErrorCode kPixelStreamTooFewRows = -274;    // the stream ends before its last row

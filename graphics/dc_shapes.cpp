@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/graphics_internal.h"
 #include "platform/gdi/gdi.h"
 
@@ -115,12 +116,13 @@ void DrawDCShape(HDC dc, const RECT& deviceRect, int32_t corner, int16_t verb) {
         SelectObject(dc, oldPen);
         break;
     }
-    case kShapeEraseRect:
-        // FIXME: SetPenPattern(backPattern) of the drawing primitives before the
-        // fill, and SetPenPattern(the saved pen pattern) after it; until it is
-        // wired the erase fills with the pen pattern.
+    case kShapeEraseRect: {
+        Pattern8 saved = port->penPattern;
+        SetPenPattern(port->backPattern);
         FillWithPatternBrush(dc, deviceRect, port);
+        SetPenPattern(saved);
         break;
+    }
     case kShapeFillRect:
         FillWithPatternBrush(dc, deviceRect, port);
         break;
@@ -134,11 +136,13 @@ void DrawDCShape(HDC dc, const RECT& deviceRect, int32_t corner, int16_t verb) {
     case kShapeFillRound:
         DrawDCRoundRect(dc, deviceRect, corner, kRoundFillBrush);
         break;
-    case kShapeEraseRound:
-        // FIXME: SetPenPattern(backPattern) around the call, as for the erased
-        // rectangle.
+    case kShapeEraseRound: {
+        Pattern8 saved = port->penPattern;
+        SetPenPattern(port->backPattern);
         DrawDCRoundRect(dc, deviceRect, corner, kRoundFillBrush);
+        SetPenPattern(saved);
         break;
+    }
     case kShapeInvertRound: {
         int oldRop2 = SetROP2(dc, R2_NOT);
         DrawDCRoundRect(dc, deviceRect, corner, kRoundFillBrush);

@@ -1,29 +1,32 @@
 // graphics/dc_text.cpp: text at the current port's DC, in device units, and
 // the port font's metrics in logical units.
 #include "graphics/device_mapping.h"
+#include "graphics/fonts.h"
 #include "platform/gdi/gdi.h"
 
 void DrawDCText(HDC dc, const uint8_t* text, int16_t count, int16_t, int backMode) {
-    // FIXME: SelectPortFont before and DeselectPortFont after (fonts layer);
-    // until they are wired the text draws in the font dc holds.
+    SelectPortFont();
     int oldMode = SetBkMode(dc, backMode);
     SetTextAlign(dc, TA_UPDATECP | TA_BASELINE);
     TextOut(dc, 0, 0, reinterpret_cast<const char*>(text), count);
     SetBkMode(dc, oldMode);
+    DeselectPortFont();
 }
 
 int16_t MeasureDCText(HDC dc, const uint8_t* text, int16_t count) {
-    // FIXME: SelectPortFont before and DeselectPortFont after (fonts layer).
-    return static_cast<int16_t>(LOWORD(GetTextExtent(dc, reinterpret_cast<const char*>(text), count)));
+    SelectPortFont();
+    int16_t width = static_cast<int16_t>(LOWORD(GetTextExtent(dc, reinterpret_cast<const char*>(text), count)));
+    DeselectPortFont();
+    return width;
 }
 
 void GetPortFontMetrics(PortFontMetrics* out) {
     GraphicsPort* port = CurrentPort();
     if (!port || !out) return;
     TEXTMETRIC metrics{};
-    // FIXME: the port's font is the one SelectPortFont (fonts layer) puts in
-    // dc; until it is wired these are the metrics of the font dc holds.
+    SelectPortFont();
     GetTextMetrics(port->dc, &metrics);
+    DeselectPortFont();
     int ascent = metrics.tmAscent;
     int descent = metrics.tmDescent;
     int widest = metrics.tmMaxCharWidth;

@@ -3,10 +3,17 @@
 // pixel worlds, bit transfer and fonts. Other subsystems include this header
 // only; each area below has its own.
 #pragma once
+#include "graphics/arcs_bevels.h"
+#include "graphics/bit_transfer.h"
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/fonts.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
+#include "graphics/offscreen_world.h"
 #include "graphics/port.h"
 #include "graphics/region.h"
+#include "graphics/world_compression.h"

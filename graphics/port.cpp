@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"
@@ -129,8 +131,7 @@ void SetPortOrigin(int16_t h, int16_t v) {
     // given to it again in the new coordinates, so that its clip agrees with
     // clipRegion.
     ApplyOriginToPortDCs(port);
-    // FIXME: MovePenTo(penLocation) of the drawing primitives moves the DC's
-    // current position along; wire it here when that layer lands.
+    MovePenTo(PackPoint(port->penLocation.h, port->penLocation.v));
     SetClipToRegion(port->clipRegion);
 }
 
@@ -180,13 +181,11 @@ void RectScrollPixels(const CoordRect& rect, int32_t delta, Handle updateRegion)
     RECT deviceRect;
     RectToDeviceRect(rect, &deviceRect);
     RECT uncovered{0, 0, 0, 0};
-    // FIXME: ScrollDCRect (bitmap copy layer) scrolls deviceRect by delta and
-    // answers the uncovered device rectangle in `uncovered`; wire it here.
+    ScrollDCRect(currentPort ? currentPort->dc : nullptr, delta, deviceRect, nullptr, &uncovered);
     CoordRect logicalUncovered;
     DeviceRectToRect(uncovered, &logicalUncovered);
     RegionFromRect(updateRegion, logicalUncovered);
-    // FIXME: RectErase(logicalUncovered) of the drawing primitives erases the
-    // uncovered area; wire it here.
+    RectErase(&logicalUncovered);
 }
 
 void GetPortPixelColor(int32_t point, ColorRgb* out) {

@@ -2,6 +2,7 @@
 // colour indexes.
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/graphics_internal.h"
 
 namespace {
@@ -21,13 +22,11 @@ PortColor TableEntryColor(int16_t index) {
 void SetPortColors(int16_t back, int16_t fore, PortColor (*colourOf)(int16_t index)) {
     if (back >= 0) {
         PortColor colour = colourOf(back);
-        // FIXME: SetBackColor(colour) of the drawing primitives; wire it here.
-        (void)colour;
+        SetBackColor(colour);
     }
     if (fore >= 0) {
         PortColor colour = colourOf(fore);
-        // FIXME: SetForeColor(colour) of the drawing primitives; wire it here.
-        (void)colour;
+        SetForeColor(colour);
     }
 }
 

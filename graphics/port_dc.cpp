@@ -4,8 +4,10 @@
 // the pattern brush only when the pen pattern changes.
 #include <algorithm>
 
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/region.h"
 #include "platform/gdi/gdi.h"
@@ -43,9 +45,7 @@ void ResetDCState() {
     SetBkColor(port->dc, GetSysColor(COLOR_WINDOW));
     SetTextColor(port->dc, GetSysColor(COLOR_WINDOWTEXT));
     SetClipToRegion(port->clipRegion);
-    // FIXME: ResetPen of the drawing primitives (pen size 1 x 1, mode 8, black
-    // pen pattern and its brush, white back pattern, pen shown) ends this; wire
-    // it here when that layer lands.
+    ResetPen();
 }
 
 void MarkPortObjectsStale(GraphicsPort* port) {
@@ -201,10 +201,11 @@ void PortColorToColorRgb(HDC, PortColor colour, ColorRgb* out) {
 }
 
 bool PortBitsAreMonochrome() {
-    // FIXME: GetPixelBitsInfo of the bitmap copy layer answers the bits per
-    // pixel of the current port's bits; until it is wired the bits count as
-    // colour (both pen-mode tables hold the same values).
-    return false;
+    GraphicsPort* port = CurrentPort();
+    RECT deviceRect;
+    int16_t bitsPerPixel = 0;
+    GetPixelBitsInfo(port ? &port->portBits : nullptr, &deviceRect, &bitsPerPixel);
+    return bitsPerPixel == 1;
 }
 
 void DeleteGdiObjectField(HGDIOBJ* field) {

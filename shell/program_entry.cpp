@@ -20,6 +20,8 @@ HWND pendingHostWindow = nullptr;
 HINSTANCE programInstance = nullptr;
 bool isApplicationStarted = false;
 bool isQuitRequested = false;
+// The procedure the host's first child had; stored, never called.
+intptr_t hostChildProcedure = 0;
 
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
@@ -88,15 +90,45 @@ void ShutdownPlayer() {
         if (isApplicationStarted) {
             while (CloseFrontWindow() != nullptr) {
             }
+            StopApplication();
         }
     });
     if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
-    // FIXME: the toolbox shutdown, of which these are the steps that exist.
-    GraphicsObjectsShutdown();
-    SaveWindowPlacement();
-    GraphicsShutdown();
-    DisposeEventQueue();
+    ToolboxShutdown();
     std::exit(kShutdownStatus);
+}
+
+bool OpenFirstStack() {
+    const bool hasSystemStack = HasSystemStack(0);
+    if (hasSystemStack) UseSystemStack();
+    if (IsPluginMode()) return true;
+    // No system stack: the player ends without a word.
+    if (!hasSystemStack) return false;
+    OpenCommandLineStack();
+    if (StartupWasSent()) return true;
+    // FIXME: ShowLargeErrorAlert (alert helpers) shows alert 1065 here with
+    // item 36 of string list 1 as ^0; until it exists the report goes to
+    // stderr.
+    std::fprintf(stderr, "QRVPLAY: no stack was started; the player ends\n");
+    return false;
+}
+
+bool StartPlayer(HWND hostWindow) {
+    if (hostWindow != nullptr) SetPendingHostWindow(hostWindow);
+    StartApplication();
+    isApplicationStarted = true;
+    TakePendingHostWindow(true);
+    // Global points are in the frame window's client coordinates, and the
+    // frame window hears of palette changes.
+    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
+    if (!IsPluginMode()) return OpenFirstStack();
+    // Hosted, the host's first child window hands its messages to the
+    // player; it is normally the frame window, whose procedure this is
+    // already. The host sends the stack to run later.
+    if (HWND child = GetWindow(hostWindow, GW_CHILD)) {
+        hostChildProcedure = SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
+    }
+    return true;
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
@@ -105,35 +137,21 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     HWND hostWindow = nullptr;
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
+    // FIXME: the dialog-card flag (dialog-card loop) is cleared here; it
+    // waits for that loop.
     ResumeMainLoop();
     ClearQuitRequest();
     programInstance = instance;
+    SetCommandLine(commandLine);
+    isApplicationStarted = false;
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
-
-    // FIXME: the toolbox start-up, of which these are the steps that exist,
-    // and the application's start-up, whose card window makes the first window.
-    InitMemoryServices();
-    InitEventQueue();
-    InitEventDispatch();
-    GraphicsStartup();
-    GraphicsObjectsStartup();
-    InitWindowManager();
-    InitFramePort();
-    RegisterWindowClasses();
-    SetPendingHostWindow(hostWindow);
-    WindowPortRecord* frame = CreateFrameWindow();
-    isApplicationStarted = true;
-    SetPendingHostWindow(nullptr);
-    if (frame == nullptr) StopMainLoop();
-    // Global points are in the frame window's client coordinates, and the
-    // frame window hears of palette changes.
-    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
-    // Hosted, the host's first child window hands its messages to the
-    // player; it is normally the frame window, whose procedure this is
-    // already.
-    if (hostWindow != nullptr) {
-        HWND child = GetWindow(hostWindow, GW_CHILD);
-        if (child != nullptr) SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
+    // Memory that runs out ends the player through its shutdown.
+    SetPlayerShutdown(ShutdownPlayer);
+    ToolboxStartup();
+    if (StartPlayer(hostWindow)) {
+        ResumeMainLoop();
+    } else {
+        StopMainLoop();
     }
 
     RunMainLoop();
