@@ -4,6 +4,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
+#include "graphics/graphics.h"
 #include "shell/events.h"
 
 namespace {
@@ -112,6 +113,14 @@ bool ReadSwapMouseButtons() {
 void OnWinIniChange() { areButtonsSwapped = ReadSwapMouseButtons() ? 1 : 0; }
 
 bool IsButtonDownNow() { return IsKeyDownNow(PrimaryButtonKey()); }
+
+void ReadPointerLocation(CoordPoint* out) {
+    POINT pointer;
+    GetCursorPos(&pointer);
+    GraphicsPort* port = CurrentPort();
+    if (port != nullptr) ScreenToClient(port->window, &pointer);
+    DevicePointToPoint(pointer, out);
+}
 
 bool PointerButtonHeld() {
     MSG waiting;
