@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/kernel/kernel.h"
+#include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
@@ -49,8 +50,7 @@ bool IsFullScreen() { return gWindows.isFullScreen; }
 // freshly loaded program does.
 void InitWindowManager() {
     gWindows = WindowManagerState{};
-    // FIXME: load accelerator table 777 as the event manager's main table
-    // and table in use once the event manager keeps them.
+    SetMainAcceleratorTable(LoadAccelerators(ProgramInstance(), MAKEINTRESOURCE(kMainAcceleratorTableId)));
     gWindows.desktopWindow = GetDesktopWindow();
     SaveFrameRect();
     gWindows.frameRecord = static_cast<WindowPortRecord*>(AllocatePointer(sizeof(WindowPortRecord)));

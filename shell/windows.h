@@ -67,6 +67,8 @@ constexpr char kCardWindowClassName[] = "VortaWindows";
 constexpr char kDialogWindowClassName[] = "VortaDialogs";
 // The window class's icon.
 constexpr char kProgramIconName[] = "Cards";
+// The program's accelerator table, loaded at start-up for the message pump.
+constexpr uint16_t kMainAcceleratorTableId = 777;
 
 // Where CreateWindowPort links a new record: null at the back of the list,
 // kFrontOfList at its head, or a record to go right behind.
@@ -128,9 +130,10 @@ void InitFramePort();
 void RegisterWindowClasses();
 void SaveWindowPlacement();
 
-// Creation and closing. rect is the client rectangle in screen pixels on the
-// way in and the outer window rectangle on the way out. A null storage is
-// allocated; CloseWindowPort keeps the storage, DisposeWindowPort frees it.
+// Creation and closing. rect is the client rectangle on the way in and the
+// outer window rectangle on the way out, in pixels of the parent's client
+// area (of the screen for a pop-up). A null storage is allocated;
+// CloseWindowPort keeps the storage, DisposeWindowPort frees it.
 WindowPortRecord* CreateWindowPort(WindowPortRecord* storage, CoordRect* rect, const uint8_t* title, uint8_t visible,
                                    int32_t definition, WindowPortRecord* behind, uint8_t closeBox, ObjectHandle owner,
                                    uint8_t styleByte);
@@ -200,6 +203,8 @@ int16_t FindWindowAtPoint(int32_t point, WindowPortRecord** record);
 void CenterWindowOver(HWND window, HWND other);
 int32_t ClampPackedPoint(const CoordRect& rect, int32_t point);
 void CaptureMouse(HWND window);
+// FIXME: DragWindowPort (the message window's outline drag) waits for the
+// drawing primitives it draws with: the pen pattern and mode and the frame.
 
 // Titles, PascalStrings of at most 255 characters.
 void SetWindowPortTitle(WindowPortRecord* record, const uint8_t* title);
@@ -222,6 +227,8 @@ void ResetScreenBounds();
 void SaveFrameRect();
 void GetCurrentPortRect(CoordRect* rect);
 void GetScreenOrigin(CoordPoint* origin);
+// FIXME: PaintRectWhite (the card window's size box) waits for RectPaint of
+// the drawing primitives.
 
 // The card window: the current card window of the document model, fitted to
 // the current card. Insets are {top, left, bottom, right} of the frame

@@ -8,7 +8,6 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
-#include "shell/windows_internal.h"
 
 namespace shell_test {
 
@@ -137,6 +136,9 @@ void EventsTest::SetUp() {
     InitObjectRuntime();
     BuildHostInterface();
     ASSERT_NE(CreateRootClass(), nullptr);
+    GraphicsStartup();
+    InitWindowManager();
+    RegisterWindowClasses();
     ClassRecord* ticking = CreateClass(kTickingClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
     ASSERT_NE(ticking, nullptr);
     AddMethod(ticking, msgPlayTick, LogStep);
@@ -161,11 +163,10 @@ void EventsTest::SetUp() {
 
 void EventsTest::TearDown() {
     OnPlayTick() = nullptr;
-    // Closing the frame window lets go of its handle, which the next test's
-    // windows will reuse, and of its port's DC, which would outlive the
-    // platform's stock objects at exit.
+    // Closing the windows lets go of their handles, which the next test's
+    // windows will reuse.
     SaveWindowPlacement();
-    WindowManager() = WindowManagerState{};
+    GraphicsShutdown();
     SetMainAcceleratorTable(nullptr);
     SetScriptAcceleratorTable(nullptr);
     for (HGLOBAL table : tables) GlobalFree(table);
@@ -216,8 +217,6 @@ HWND EventsTest::MakeWindow(DWORD style, int x, int y, int width, int height, HW
 }
 
 HWND EventsTest::MakeFrame() {
-    InitWindowManager();
-    RegisterWindowClasses();
     WindowPortRecord* record = CreateFrameWindow();
     if (record == nullptr) return nullptr;
     HWND frame = record->frameWindow;

@@ -4,7 +4,6 @@
 // the paint-and-idle step, and whether the player is active.
 #include <vector>
 
-#include "shell/windows_internal.h"
 #include "tests/shell/events_fixture.h"
 
 namespace shell_test {
@@ -290,13 +289,13 @@ TEST_F(MessagePump, ThePlayerIsActiveWhileTheFrameWindowIsOrHoldsItWhenHosted) {
     EXPECT_FALSE(IsPlayerActive());
     HWND host = MakeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
     HWND elsewhere = MakeWindow(WS_POPUP, 450, 0, 100, 100);
-    // Hosted, the frame window is made inside the host's.
-    InitWindowManager();
-    RegisterWindowClasses();
-    HWND frame = CreateWindow(kCardWindowClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, host, nullptr,
-                              nullptr, nullptr);
-    ASSERT_NE(frame, nullptr);
-    WindowManager().frameWindow = frame;
+    // Made hosted, as start-up makes it with the host window pending.
+    SetLaunchValue(1);
+    SetPendingHostWindow(host);
+    WindowPortRecord* record = CreateFrameWindow();
+    SetLaunchValue(0);
+    ASSERT_NE(record, nullptr);
+    HWND frame = record->frameWindow;
     ASSERT_TRUE(IsChild(host, frame));
     SetActiveWindow(host);
     EXPECT_FALSE(IsPlayerActive());

@@ -86,6 +86,21 @@ TEST_F(WindowList, AHiddenWindowIsMadeHiddenAndLeftOutOfTheFront) {
     EXPECT_EQ(a->hilited, 0);
 }
 
+TEST_F(WindowList, ShowingADialogDisablesTheCardWindowAndSelectsTheDialog) {
+    MakeThree();
+    WindowPortRecord* dialog =
+        MakeWindow("Dialog", CoordRect{50, 60, 150, 260}, false, nullptr, kDefinitionDialogFrame, kWindowStyleDialog);
+    ASSERT_TRUE(IsWindowEnabled(frame->frameWindow));
+    RevealWindow(dialog);
+    EXPECT_FALSE(IsWindowEnabled(frame->frameWindow));
+    EXPECT_EQ(FrontWindow(), dialog);
+    EXPECT_EQ(ActiveWindow(), dialog);
+    EXPECT_EQ(ListTitles().front(), "Dialog");
+    EXPECT_EQ(a->hilited, 0);
+    RevealWindow(dialog);  // already shown: nothing
+    EXPECT_EQ(ListTitles().front(), "Dialog");
+}
+
 TEST_F(WindowList, ClosingUnlinksTheRecordForgetsItAsHilitedAndDestroysItsWindow) {
     MakeThree();
     SelectWindowPort(c);

@@ -201,6 +201,17 @@ TEST_F(Records, ACallersStorageIsUsedAndKeptAfterClosing) {
     FreePointer(storage);
 }
 
+TEST_F(Records, DisposingTheFrameWindowsRecordLeavesNoFrameRecordBehind) {
+    WindowPortRecord* frame = MakeFrame();
+    HWND window = frame->frameWindow;
+    DisposeWindowPort(frame);
+    EXPECT_EQ(FrameWindowRecord(), nullptr);
+    EXPECT_FALSE(IsWindow(window));
+    SaveWindowPlacement();  // nothing left to write or close
+    EXPECT_EQ(ProfileText(), "");
+    EXPECT_EQ(FrameWindowHandle(), nullptr);
+}
+
 TEST_F(Records, AWindowWithoutARecordHasNone) {
     MakeFrame();
     HWND plain = CreateWindow("BUTTON", "plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
