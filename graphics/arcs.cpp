@@ -13,7 +13,8 @@
 
 namespace {
 
-// Degrees to radians with the constants the angles were always turned by.
+// Degrees to radians, by these two constants exactly, so that points land
+// where the system has always put them.
 constexpr double kDegree = 0.005555555555555556;
 constexpr double kPi = 3.14159265359;
 
