@@ -5,6 +5,7 @@
 #pragma once
 #include "graphics/arcs_bevels.h"
 #include "graphics/bit_transfer.h"
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/colour_conversion.h"
 #include "graphics/device_mapping.h"
@@ -12,6 +13,7 @@
 #include "graphics/fonts.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
+#include "graphics/offscreen_world.h"
 #include "graphics/port.h"
 #include "graphics/region.h"
 #include "graphics/world_compression.h"
