@@ -5,7 +5,6 @@
 #include "graphics/graphics.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
-#include "graphics/graphics.h"
 #include "shell/events.h"
 
 namespace {
@@ -114,14 +113,6 @@ bool ReadSwapMouseButtons() {
 void OnWinIniChange() { areButtonsSwapped = ReadSwapMouseButtons() ? 1 : 0; }
 
 bool IsButtonDownNow() { return IsKeyDownNow(PrimaryButtonKey()); }
-
-void ReadPointerLocation(CoordPoint* out) {
-    POINT pointer;
-    GetCursorPos(&pointer);
-    GraphicsPort* port = CurrentPort();
-    if (port != nullptr) ScreenToClient(port->window, &pointer);
-    DevicePointToPoint(pointer, out);
-}
 
 bool PointerButtonHeld() {
     MSG waiting;

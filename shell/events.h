@@ -191,9 +191,6 @@ bool ReadSwapMouseButtons();
 // The platform's settings changed: the swap flag is read again.
 void OnWinIniChange();
 bool IsButtonDownNow();
-// The pointer in the current port's coordinates; the current port must be a
-// window's.
-void ReadPointerLocation(CoordPoint* out);
 // False while a button release or a later button message (0x0202 to
 // 0x0209) waits, whatever the button does; else the primary button now.
 bool PointerButtonHeld();
