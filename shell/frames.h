@@ -12,23 +12,17 @@
 #include <cstdint>
 
 #include "core/core.h"
+#include "shell/controls.h"
 #include "shell/views.h"
 
 constexpr uint32_t kScrollBarClassCode = FourCharCode("SBar");
 constexpr uint32_t kFrameClassCode = FourCharCode("FRAM");
 constexpr uint32_t kCardFrameClassCode = FourCharCode("CFRM");
 
-// The parts of a scroll bar, as its hit test answers them; kBarPartNone
-// when a press is on no part of an active bar.
-constexpr int16_t kBarPartUpArrow = 20;    // up or left
-constexpr int16_t kBarPartDownArrow = 21;  // down or right
-constexpr int16_t kBarPartPageUp = 22;
-constexpr int16_t kBarPartPageDown = 23;
-constexpr int16_t kBarPartThumb = 129;
-constexpr int16_t kBarPartNone = 254;
-// Hilites from kBarInactive on draw the bar inactive; msgActivate(0) sets it.
-constexpr int16_t kBarInactive = 254;
-constexpr int16_t kBarDeactivated = 255;
+// A bar answers the parts of the control manager's scroll bars (controls.h:
+// kUpArrowPart to kThumbPart); a press on no part of an active bar tracks
+// kBarPressOnNothing. msgActivate(0) sets the hilite kHiliteInactive.
+constexpr int16_t kBarPressOnNothing = 254;
 
 // The kinds of msgSetBarKind, which are also the bar numbers of msgScroll
 // (kScrollBarVertical, kScrollBarHorizontal).
@@ -50,23 +44,16 @@ constexpr int16_t kScrollToValue = 6;
 constexpr intptr_t kScrollPendingCode = 2002;
 constexpr intptr_t kScrollValuesChangedCode = kScrollPositionChangedCode;
 
-// The messages of ScrollBarObjectProc.
-constexpr int16_t kBarDraw = 0;
-constexpr int16_t kBarHitTest = 1;         // parameter: CoordPoint address
-constexpr int16_t kBarRegion = 2;          // parameter: RegionRecord handle, high bit for the thumb
-constexpr int16_t kBarNewThumbRegion = 3;
-constexpr int16_t kBarFreeThumbRegion = 4;
-constexpr int16_t kBarPosition = 5;        // parameter: CoordPoint address of the thumb's offset
-constexpr int16_t kBarThumbLimits = 6;     // parameter: ScrollBarDragRecord address
-constexpr int16_t kBarRedrawThroughOwner = 9;  // parameter: the part
-// The part parameter of kBarDraw that means the whole bar, like 0.
-constexpr intptr_t kBarAllParts = 255;
+// The messages of ScrollBarObjectProc are those of the control manager's
+// definition procedures (kControlDraw to kControlThumbLimits), and this one,
+// which asks the owner to redraw a part instead of drawing it.
+constexpr int16_t kBarRedrawThroughOwner = 9;
 
 struct ScrollBarObject {
     RectViewObject view;
     int16_t dragging;     // 1 while the thumb's outline is shown
     uint8_t visible;      // drawn and answering the mouse only when non-zero
-    int16_t hilite;       // 0, a pressed arrow, or kBarDeactivated
+    int16_t hilite;       // 0, a pressed arrow, or kHiliteInactive
     int16_t minimum;
     int16_t maximum;
     int16_t value;
@@ -77,18 +64,15 @@ struct ScrollBarObject {
     int32_t kind;         // kBarKind*, sent with every notice
 };
 
-// The one thumb drag of the program. Its first four bytes hold the
-// mouse-down point when the thumb limits are asked for.
+// The one thumb drag of the program: the limits the definition routine fills
+// (whose first four bytes hold the mouse-down point when it is asked), the
+// points of the drag and the outline that follows the pointer.
 struct ScrollBarDragRecord {
-    CoordRect limit;
-    CoordRect slop;      // the outline shows only while the pointer is in it
-    int16_t axis;        // 1 horizontal only, 2 vertical only
+    ThumbDragRecord limits;
     CoordPoint start;
     CoordPoint last;
     CoordRect outline;
 };
-constexpr int16_t kDragHorizontalOnly = 1;
-constexpr int16_t kDragVerticalOnly = 2;
 ScrollBarDragRecord& ScrollBarDrag();
 
 struct FrameObject {

@@ -4,6 +4,7 @@
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
 
 namespace {
 HACCEL mainAccelerators = nullptr;
@@ -72,10 +73,11 @@ bool NextPaintWindow(HWND& window) {
 bool NextUpdateEvent(QueuedEvent& event) {
     HWND window = nullptr;
     if (!NextPaintWindow(window)) return false;
-    // FIXME: WindowFromHandle (window manager) and ObjectOfWindow (window
-    // objects) are not built, so no window has an object to take the update
-    // event yet: every window found is validated, as one without an object.
-    (void)event;
+    event.type = kUpdateEvent;
+    event.window.window = ObjectOfWindow(WindowFromHandle(window));
+    event.window.flag = 0;
+    if (event.window.window != nullptr) return true;
+    // A window without an object paints nothing: its paint message goes.
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     EndPaint(window, &paint);
@@ -84,10 +86,10 @@ bool NextUpdateEvent(QueuedEvent& event) {
 
 void ServicePaintAndIdle() {
     QueuedEvent update{};
-    // FIXME: DispatchEvent (event dispatch) is not built. Until window
-    // objects exist no update event is made, so one look serves the waiting
-    // paint messages up to the first window without an object; then this
-    // becomes a loop that dispatches each update event at once.
+    // FIXME: DispatchEvent (event dispatch) is not built. Until it is, one
+    // look serves the waiting paint messages up to the first window with an
+    // object, whose update event goes nowhere; then this becomes a loop that
+    // dispatches each update event at once.
     NextUpdateEvent(update);
     if (!IsMainLoopStopped() && IsScriptActive()) RunIdleObjects();
 }

@@ -67,6 +67,53 @@ void DrawDirectly(ObjectHandle window, const CoordRect& area, bool isErased) {
     PopClip();
 }
 
+// FIXME: RedrawWindowRect of the visual effects draws the area into the
+// world and shows it through the pending visual effect when one is armed, or
+// straight on the screen while direct drawing is on; it is not built yet, so
+// the world is always shown by a plain copy, with the pointer hidden.
+void RedrawThroughWorld(ObjectHandle window, const CoordRect& area) {
+    Handle world = WindowObjectOf(window)->offscreenWorld;
+    CoordRect worldBounds{};
+    GetOffscreenWorldBounds(world, &worldBounds);
+    CoordRect drawn{};
+    // A world not yet fitted to the window holds nothing to show.
+    if (!RectIntersect(area, worldBounds, &drawn)) {
+        DrawDirectly(window, area, WindowObjectOf(window)->eraseOnRedraw != 0);
+        return;
+    }
+    const bool isErased = WindowObjectOf(window)->eraseOnRedraw != 0;
+    SetWorldRedrawFlag(world, 1);
+    BeginWorldDrawing(world);
+    DrawDirectly(window, drawn, isErased);
+    EndWorldDrawing();
+    HidePointer();
+    DrawOffscreenWorld(world, &drawn, &drawn, kModeCopy);
+    RevealPointer();
+    SetWorldRedrawFlag(world, 0);
+}
+
+// Two areas are drawn as their union when it is at most twice as large as
+// both, else the larger first; an empty one is left out.
+void RedrawRectsThroughWorld(ObjectHandle window, const CoordRect& first, const CoordRect& second) {
+    if (RectIsEmpty(first)) {
+        if (!RectIsEmpty(second)) RedrawThroughWorld(window, second);
+        return;
+    }
+    if (RectIsEmpty(second)) {
+        RedrawThroughWorld(window, first);
+        return;
+    }
+    CoordRect both{};
+    RectUnion(first, second, &both);
+    if (RectArea(both) <= 2 * (RectArea(first) + RectArea(second))) {
+        RedrawThroughWorld(window, both);
+        return;
+    }
+    const bool isFirstLarger = RectArea(first) >= RectArea(second);
+    RedrawThroughWorld(window, isFirstLarger ? first : second);
+    RedrawThroughWorld(window, isFirstLarger ? second : first);
+}
+
 QRV_METHOD(WindowInit) {
     ObjectHandle self = SelfOf(receiver);
     CallInherited(kEventHandlerClassCode, receiver, msgInit);
@@ -199,14 +246,23 @@ QRV_METHOD(WindowWindowMoved) {
     WindowObject* window = WindowObjectOf(self);
     window->sizeHeight = port.bottom;
     window->sizeWidth = port.right;
+    CoordRect contentRect{0, 0, static_cast<int16_t>(a2), static_cast<int16_t>(a1)};
+    bool isChanged = true;
     if (IsCardOrDialogCardWindow(self)) {
-        CoordRect contentRect{0, 0, static_cast<int16_t>(a2), static_cast<int16_t>(a1)};
-        Send(DocumentWindowOf(self)->contentView, msgSetRect, &contentRect);
+        ObjectHandle content = DocumentWindowOf(self)->contentView;
+        CoordRect old{};
+        Send(content, msgGetRect, &old);
+        CoordRect asked = contentRect;
+        Send(content, msgSetRect, &asked);
+        Send(content, msgGetRect, &contentRect);
+        isChanged = !RectsEqual(old, contentRect);
     }
-    // FIXME: when the content rectangle changed (for other windows always),
-    // the offscreen world is fitted to it with SetWorldOwnerRect,
-    // AddWorldGrowFlags (5) and SetOffscreenWorldBounds at the display depth;
-    // the offscreen worlds are not built yet and msgSetOffscreen makes none.
+    Handle world = WindowObjectOf(self)->offscreenWorld;
+    if (isChanged && world != nullptr) {
+        SetWorldOwnerRect(world, &contentRect);
+        AddWorldGrowFlags(world, kGrowRebuild | kGrowRemember);
+        SetOffscreenWorldBounds(world, &contentRect, kDepthOfDisplay);
+    }
     return 0;
 }
 
@@ -244,11 +300,12 @@ QRV_METHOD(WindowRedrawArea) {
         return 0;
     }
     BatchScope batch(self);
-    // FIXME: with an offscreen world and useOffscreen set, RedrawWindowRect
-    // (pictures and visual effects) draws the area into the world and shows
-    // it, through an armed visual effect; neither the worlds nor that routine
-    // are built yet, so every window draws directly.
-    DrawDirectly(self, area, WindowObjectOf(self)->eraseOnRedraw != 0);
+    const WindowObject* window = WindowObjectOf(self);
+    if (window->offscreenWorld != nullptr && window->useOffscreen != 0) {
+        RedrawThroughWorld(self, area);
+    } else {
+        DrawDirectly(self, area, window->eraseOnRedraw != 0);
+    }
     return 0;
 }
 
@@ -264,10 +321,12 @@ QRV_METHOD(WindowAreaChanged) {
         return 0;
     }
     BatchScope batch(self);
-    // FIXME: with useOffscreen set, RedrawRectsWithEffect (pictures and visual
-    // effects) draws both areas through the offscreen world; until it exists
-    // they are drawn directly.
-    for (const CoordRect& area : areas) DrawDirectly(self, area, true);
+    const WindowObject* window = WindowObjectOf(self);
+    if (window->offscreenWorld != nullptr && window->useOffscreen != 0) {
+        RedrawRectsThroughWorld(self, areas[0], areas[1]);
+    } else {
+        for (const CoordRect& area : areas) DrawDirectly(self, area, true);
+    }
     return 0;
 }
 
@@ -417,13 +476,20 @@ QRV_METHOD(WindowSetSizeBox) {
     return 0;
 }
 
+// A window's world only grows, so that sizing the window back and forth
+// keeps one bitmap.
 QRV_METHOD(WindowSetOffscreen) {
-    WindowObject* window = Fields(receiver);
-    window->useOffscreen = static_cast<uint8_t>(a1);
-    // FIXME: with a non-zero flag and no world, NewOffscreenWorld makes one of
-    // kind 1, grow-only (SetWorldKind); with 0, DisposeOffscreenWorld lets it
-    // go. The offscreen worlds are not built yet, so no world is made and the
-    // window draws directly.
+    ObjectHandle self = SelfOf(receiver);
+    WindowObjectOf(self)->useOffscreen = static_cast<uint8_t>(a1);
+    Handle world = WindowObjectOf(self)->offscreenWorld;
+    if (a1 != 0 && world == nullptr) {
+        world = NewOffscreenWorld();
+        SetWorldKind(world, kWorldGrowOnly);
+        WindowObjectOf(self)->offscreenWorld = world;
+    } else if (a1 == 0 && world != nullptr) {
+        WindowObjectOf(self)->offscreenWorld = nullptr;
+        DisposeOffscreenWorld(world);
+    }
     return 0;
 }
 
