@@ -97,15 +97,17 @@ void DrawMagnified(ObjectHandle frame, const CoordRect& clip) {
     TransferBits(&bits, &CurrentPort()->portBits, content, view, kModeCopy);
     UnlockOffscreenWorld(world);
     DisposeOffscreenWorld(world);
+    // The grid's one-unit lines are painted as one-unit rectangles, the same
+    // pixels: a pen in a palette index colour draws black on this platform.
     if (scale >= kGridScale) {
         SetColorIndexes(-1, 0);
         for (int32_t h = FloorToMultiple(clip.left, scale); h < clip.right; h += scale) {
-            MovePenTo(PackPoint(static_cast<int16_t>(h), clip.top));
-            DrawLineTo(static_cast<int16_t>(h), clip.bottom);
+            CoordRect line{clip.top, static_cast<int16_t>(h), clip.bottom, static_cast<int16_t>(h + 1)};
+            RectPaint(&line);
         }
         for (int32_t v = FloorToMultiple(clip.top, scale); v < clip.bottom; v += scale) {
-            MovePenTo(PackPoint(clip.left, static_cast<int16_t>(v)));
-            DrawLineTo(clip.right, static_cast<int16_t>(v));
+            CoordRect line{static_cast<int16_t>(v), clip.left, static_cast<int16_t>(v + 1), clip.right};
+            RectPaint(&line);
         }
         SetColorIndexes(-1, 255);
     }
