@@ -5,6 +5,7 @@
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
 
 namespace {
 HACCEL mainAccelerators = nullptr;
@@ -75,8 +76,8 @@ bool NextPaintWindow(HWND& window) {
 bool NextUpdateEvent(QueuedEvent& event) {
     HWND window = nullptr;
     if (!NextPaintWindow(window)) return false;
-    ObjectHandle object = OwnerObjectOf(WindowFromHandle(window));
-    if (IsLiveWindowOwner(object)) {
+    ObjectHandle object = ObjectOfWindow(WindowFromHandle(window));
+    if (IsLiveWindowObject(object)) {
         event = QueuedEvent{};
         event.type = kUpdateEvent;
         event.window.window = object;

@@ -2,7 +2,8 @@
 // hosted state, the frame window, events, idle objects, the event manager and
 // the message pump, event fetching and dispatch with the window procedures,
 // the window manager and the cursors, the event handler, view and view list
-// classes, and the control manager. Other subsystems include this header and
+// classes, the control manager, the scrolling frames and their scroll bars,
+// labels, and the window objects. Other subsystems include this header and
 // nothing else of shell/.
 #pragma once
 #include "shell/controls.h"
@@ -10,6 +11,9 @@
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/frames.h"
+#include "shell/labels.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
+#include "shell/window_objects.h"
 #include "shell/windows.h"

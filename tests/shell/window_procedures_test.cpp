@@ -447,8 +447,8 @@ TEST_F(CardWindowProcedure, APaintForAMinimisedWindowDrawsNothingAndGoesAway) {
 TEST_F(CardWindowProcedure, TheFrameWindowIsMaximisedToItsObjectsLargestContentCentred) {
     ObjectHandle frameObject = NewHandler(kTestWindowClass);
     ASSERT_NE(frameObject, nullptr);
-    WindowObjectData(frameObject)->maxWidth = 300;
-    WindowObjectData(frameObject)->maxHeight = 201;
+    WindowObjectData(frameObject)->window.maxWidth = 300;
+    WindowObjectData(frameObject)->window.maxHeight = 201;
     frame->kind = kWindowKindObject;
     frame->owner = frameObject;
     MINMAXINFO info{};
