@@ -6,6 +6,7 @@
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
 #include "shell/window_objects.h"
+#include "shell/windows_internal.h"
 
 namespace {
 HACCEL mainAccelerators = nullptr;
@@ -111,8 +112,10 @@ bool IsPlayerActive() {
     if (active == nullptr || frame == nullptr) return false;
     if (active == frame) return true;
     if (IsPluginMode() && IsChild(active, frame)) return true;
-    // FIXME: ModalDialogActive (dialog manager) and CurrentCardWindow
-    // (document model) are not built: a running modal dialog and an active
-    // card window do not yet make the player active.
+    // A dialog card is a window of its own.
+    WindowPortRecord* cardWindow = CardWindowRecord();
+    if (cardWindow != nullptr && active == cardWindow->clientWindow) return true;
+    // FIXME: ModalDialogActive (dialog manager) is not built: a running
+    // modal dialog does not yet make the player active.
     return false;
 }
