@@ -8,7 +8,7 @@ void PostActivateEvent(WindowPortRecord* window, uint8_t flag) {
     if (!IsWindowInList(window)) return;
     QueuedEvent event{};
     event.type = kActivateEvent;
-    event.window.window = OwnerObjectOf(window);
+    event.window.window = ObjectOfWindow(window);
     event.window.flag = flag;
     EnqueueEvent(event);
 }
@@ -17,7 +17,7 @@ void PostPointerMoved(WindowPortRecord* window, const CoordPoint& localPoint) {
     if (!IsWindowInList(window)) return;
     QueuedEvent event{};
     event.type = kPointerMovedEvent;
-    event.mouse.window = OwnerObjectOf(window);
+    event.mouse.window = ObjectOfWindow(window);
     event.mouse.localPoint = localPoint;
     EnqueueEvent(event);
 }
@@ -48,8 +48,6 @@ void ClientPointToPort(WindowPortRecord* window, CoordPoint* localPoint, CoordPo
     SetCurrentPort(previous);
 }
 
-bool OfferToMessageHooks(HWND, UINT, WPARAM, LPARAM, uint8_t) {
-    // FIXME: DispatchMessageHooks (plug-in loading) is not built, and with it
-    // no hook list: no plug-in can take a message before the player does.
-    return false;
+bool OfferToMessageHooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint8_t source) {
+    return DispatchMessageHooks(HookMessageRecord{window, message, wParam, lParam}, source);
 }

@@ -4,6 +4,7 @@
 
 #include "shell/events_internal.h"
 #include "shell/menus.h"
+#include "shell/windows.h"
 
 namespace {
 Handle eventQueue = nullptr;
@@ -73,5 +74,8 @@ bool IsNonTextKey(uint8_t character) { return character == 5 || character == 27;
 
 WindowPortRecord* ClickWindow() { return clickWindow; }
 void SetClickWindow(WindowPortRecord* window) { clickWindow = window; }
+void ForgetClickWindow(ObjectHandle object) {
+    if (clickWindow != nullptr && clickWindow->owner == object) clickWindow = nullptr;
+}
 bool IsMouseCaptured() { return isMouseCaptured != 0; }
 void SetMouseCaptured(uint8_t isCaptured) { isMouseCaptured = isCaptured; }

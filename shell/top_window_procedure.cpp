@@ -11,7 +11,7 @@ namespace {
 
 LRESULT OnGetMinMaxInfo(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    ObjectHandle object = OwnerObjectOf(record);
+    ObjectHandle object = ObjectOfWindow(record);
     if (object != nullptr) {
         const int borderHeight = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1;
         SetMaximisedSize(info, object, 2 * GetSystemMetrics(SM_CXFRAME), borderHeight);
@@ -42,7 +42,7 @@ LRESULT VUMETOPCLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
         windows.parentWindow = window;
     }
     BindPendingWindowRecord(window);
-    if (OfferToMessageHooks(window, message, wParam, lParam, kHookSourceFrame)) return 0;
+    if (OfferToMessageHooks(window, message, wParam, lParam, kHookFrameWindow)) return 0;
     WindowPortRecord* record = WindowFromHandle(window);
     switch (message) {
         case WM_CREATE:
