@@ -2,6 +2,7 @@
 // in two, inside the toolbox start-up and shutdown.
 #include "graphics/bit_transfer.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"
@@ -33,8 +34,7 @@ void GraphicsStartup() {
 
 void GraphicsObjectsStartup() {
     ColorStartup();
-    // FIXME: BuildColorConversionBlock (colour conversion tables) runs here;
-    // wire it when that layer lands.
+    BuildColorConversionBlock();
     CreateScratchPorts();
     CreateWorldList();
 }
