@@ -18,6 +18,7 @@
 #include "core/host_interface.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/paint_services.h"
 #include "core/pascal_string.h"
 #include "core/paths.h"
 #include "core/program_services.h"
