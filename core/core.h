@@ -1,13 +1,15 @@
 // core/core.h: the runtime core, subsystem 1: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
-// user levels and the highlight owner, record lists, the host interface table, the
-// resource manager, the file layer and the DOS path helpers, the open and
-// save dialogs, the clipboard,
-// sound, beeps and other programs, and the error codes and selectors of the
-// whole system. Other subsystems include
-// this header and nothing else of core/.
+// the object kind tables, user levels and the highlight owner, byte order and
+// streams, strings, record lists, the host interface table, the resource
+// manager, the file layer and the DOS path helpers, the open and save
+// dialogs, the clipboard, sound, beeps and other programs, and the error
+// codes and selectors of the whole system. Other subsystems include this
+// header and nothing else of core/.
 #pragma once
 #include "core/byte_stream.h"
+#include "core/byte_order.h"
+#include "core/charset.h"
 #include "core/clipboard.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
@@ -18,6 +20,7 @@
 #include "core/host_interface.h"
 #include "core/memory.h"
 #include "core/object.h"
+#include "core/object_kinds.h"
 #include "core/paint_services.h"
 #include "core/pascal_string.h"
 #include "core/paths.h"

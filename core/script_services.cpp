@@ -53,6 +53,8 @@ void InstallScriptServices(const ScriptServices& services) {
     if (services.textStyleProperty.set != nullptr) gScript.textStyleProperty = services.textStyleProperty;
     Keep(gScript.abortRequested, services.abortRequested);
     Keep(gScript.addLineToGlobal, services.addLineToGlobal);
+    Keep(gScript.getBusyCursor, services.getBusyCursor);
+    Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
@@ -82,6 +84,8 @@ bool AbortRequested() { return gScript.abortRequested(); }
 void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line) {
     Installed(gScript.addLineToGlobal)(globalName, line);
 }
+void GetBusyCursor(uint8_t* nameBase, int16_t* frame) { Installed(gScript.getBusyCursor)(nameBase, frame); }
+void SetBusyCursorFrame(int16_t frame) { Installed(gScript.setBusyCursorFrame)(frame); }
 
 bool IsScriptActive() { return gScriptRunning != 0; }
 void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }

@@ -52,6 +52,11 @@ struct ScriptServices {
     // unless it holds an equal line already; no stand-in, as the context
     // that keeps globals is the engine's.
     void (*addLineToGlobal)(const uint8_t* globalName, const uint8_t* line) = nullptr;
+    // The application object's busy cursor: the name base (a PascalString of
+    // up to 255 characters) and the frame number, 1 to 8. No stand-in: only
+    // a player with an application object steps it, and the engine makes it.
+    void (*getBusyCursor)(uint8_t* nameBase, int16_t* frame) = nullptr;
+    void (*setBusyCursorFrame)(int16_t frame) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -75,6 +80,9 @@ const ScriptPropertyAdapter& TextAlignPropertyAdapter();
 const ScriptPropertyAdapter& TextStylePropertyAdapter();
 bool AbortRequested();
 void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);
+// nameBase holds 256 bytes.
+void GetBusyCursor(uint8_t* nameBase, int16_t* frame);
+void SetBusyCursorFrame(int16_t frame);
 
 // The script-running flag: set when a handler starts running, cleared when
 // the run has ended. The engine sets it.

@@ -114,6 +114,7 @@ constexpr Selector msgGetLabelTextColor = 0x4ACB6BD9;
 constexpr Selector msgGetLineHeight = 0x73CF0D2B;
 constexpr Selector msgGetLinePattern = 0x17C8A67A;
 constexpr Selector msgGetLineSize = 0x4269938B;
+constexpr Selector msgGetLockScreen = 0x54B19258;
 constexpr Selector msgGetLockText = 0x07DC056E;
 constexpr Selector msgGetMargins = 0x709F2C0D;
 constexpr Selector msgGetMaskFollowsPattern = 0x2BED27A1;
@@ -183,6 +184,7 @@ constexpr Selector msgGetUserModify = 0x4D7042EA;
 constexpr Selector msgGetVisible = 0x39F2BEB4;
 constexpr Selector msgGetVisibleContentRect = 0x0836C4E2;
 constexpr Selector msgGetWideMargins = 0x6E2E6994;
+constexpr Selector msgGetWindow = 0x2DB4DECC;
 constexpr Selector msgGetWordWrap = 0x316AAB2A;
 constexpr Selector msgHasStyledText = 0x456FAFCD;
 constexpr Selector msgHiliteChunk = 0x1733170F;
@@ -257,6 +259,7 @@ constexpr Selector msgSetColorEntry = 0x5E580AC7;
 constexpr Selector msgSetColorRange = 0x4DF3C218;
 constexpr Selector msgSetColorsFromPalette = 0x63FB043A;
 constexpr Selector msgSetColorsFromTable = 0x31736F99;
+constexpr Selector msgSetCursor = 0x5453ADAC;
 constexpr Selector msgSetDataChanged = 0x6166F645;
 constexpr Selector msgSetDragScrollsWindow = 0x4CB1498E;
 constexpr Selector msgSetEditRecord = 0x60DA7389;
@@ -354,7 +357,36 @@ constexpr Selector msgGetLineColor = 0x51ABE38B;
 constexpr Selector msgSetLineColor = 0x51ABE397;  // msgGetLineColor + 12
 constexpr Selector msgGetUserLevel = 0x46CF1349;
 constexpr Selector msgSetToolMode = 0x770C61E9;  // msgGetToolMode + 12
+// Window objects, the card frame and the document model's parts.
+constexpr Selector msgBringToFront = 0x4226AA27;
+constexpr Selector msgClose = 0x725FC68A;
+constexpr Selector msgGetScreenRect = 0x54D8DDCE;
+constexpr Selector msgGetSizeLimits = 0x3A25C4AD;
+constexpr Selector msgSetSizeLimits = 0x3A25C4B9;  // msgGetSizeLimits + 12
+constexpr Selector msgGetStackHidesMenuBar = 0x424E4588;
+constexpr Selector msgGetWindowRecord = 0x03A13321;
+constexpr Selector msgGetWindowType = 0x321D6AC7;
+constexpr Selector msgIsFloatingWindow = 0x4D240326;
+constexpr Selector msgSetActiveView = 0x14141366;  // msgGetActiveView + 12
+constexpr Selector msgUpdateWithRect = 0x03BDAD50;
+constexpr Selector msgWindowMoved = 0x27C9548B;
 
 // Messages of the core that have a value and no name of their own.
 constexpr Selector msgRootReserved = 0x5C23CE31;  // answered 0 by the root class; nothing sends it
 constexpr Selector msgEditObjectInfo = 0x2600CCA9;  // sent when no script takes "editobjectinfo"; no class handles it
+
+// Messages of the shell's views that no plug-in sends. msgCtrlLetterKey has
+// the system's value; the others are chosen apart from every value above.
+constexpr Selector msgAddView = 0x2D5FD144;
+constexpr Selector msgAppendView = 0x15EF0F77;
+constexpr Selector msgCtrlLetterKey = 0x0E690660;
+constexpr Selector msgDrawChildren = 0x734D154B;
+constexpr Selector msgFind = 0x0CCB9F65;
+constexpr Selector msgFindInRange = 0x5176810B;
+constexpr Selector msgGetContentRect = 0x00D8E371;
+constexpr Selector msgGetMouseLocation = 0x1CC9FDD6;  // answers the pointer in the receiver's coordinates
+constexpr Selector msgRemoveAllViews = 0x4FE71E11;
+constexpr Selector msgRemoveView = 0x2BE11997;
+constexpr Selector msgSelectItem = 0x44581091;
+constexpr Selector msgSetIdleObject = 0x04C92C33;
+constexpr Selector msgSetWantsIdle = 0x377312A7;

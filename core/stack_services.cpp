@@ -23,8 +23,23 @@ bool NotReadOnly(ObjectHandle) { return false; }
 int32_t NoCards(ObjectHandle) { return 0; }
 const uint8_t* NoCurrentStack() { return nullptr; }
 bool NoStackReached(const uint8_t*, int16_t, uint8_t) { return false; }
+ObjectHandle NoObject() { return nullptr; }
+bool NoDialogCardPosition(CoordPoint*) { return false; }
+void NothingForPart(ObjectHandle) {}
 
-StackServices gStack{CachedObjectOnly, NoParent, NotReadOnly, NoCards, NoCurrentStack, NoStackReached};
+StackServices gStack{.resolveObjectRef = CachedObjectOnly,
+                     .getParentPart = NoParent,
+                     .isStackReadOnly = NotReadOnly,
+                     .backgroundCardCount = NoCards,
+                     .currentStackPatterns = NoCurrentStack,
+                     .goToStackByName = NoStackReached,
+                     .currentCard = NoObject,
+                     .currentStack = NoObject,
+                     .currentCardWindow = NoObject,
+                     .currentCardFrame = NoObject,
+                     .dialogCardPosition = NoDialogCardPosition,
+                     .updateWindowTitle = NothingForPart,
+                     .scrollToRememberedPosition = NothingForPart};
 
 }  // namespace
 
@@ -35,6 +50,15 @@ void InstallStackServices(const StackServices& services) {
     if (services.backgroundCardCount != nullptr) gStack.backgroundCardCount = services.backgroundCardCount;
     if (services.currentStackPatterns != nullptr) gStack.currentStackPatterns = services.currentStackPatterns;
     if (services.goToStackByName != nullptr) gStack.goToStackByName = services.goToStackByName;
+    if (services.currentCard != nullptr) gStack.currentCard = services.currentCard;
+    if (services.currentStack != nullptr) gStack.currentStack = services.currentStack;
+    if (services.currentCardWindow != nullptr) gStack.currentCardWindow = services.currentCardWindow;
+    if (services.currentCardFrame != nullptr) gStack.currentCardFrame = services.currentCardFrame;
+    if (services.dialogCardPosition != nullptr) gStack.dialogCardPosition = services.dialogCardPosition;
+    if (services.updateWindowTitle != nullptr) gStack.updateWindowTitle = services.updateWindowTitle;
+    if (services.scrollToRememberedPosition != nullptr) {
+        gStack.scrollToRememberedPosition = services.scrollToRememberedPosition;
+    }
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -54,3 +78,10 @@ const uint8_t* CurrentStackPatterns() { return gStack.currentStackPatterns(); }
 bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag) {
     return gStack.goToStackByName(name, directory, flag);
 }
+ObjectHandle CurrentCard() { return gStack.currentCard(); }
+ObjectHandle CurrentStack() { return gStack.currentStack(); }
+ObjectHandle CurrentCardWindow() { return gStack.currentCardWindow(); }
+ObjectHandle CurrentCardFrame() { return gStack.currentCardFrame(); }
+bool DialogCardPosition(CoordPoint* position) { return gStack.dialogCardPosition(position); }
+void UpdateWindowTitle(ObjectHandle part) { gStack.updateWindowTitle(part); }
+void ScrollToRememberedPosition(ObjectHandle card) { gStack.scrollToRememberedPosition(card); }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/coords.h"
 #include "core/memory.h"
 
 using ObjectHandle = Handle;
@@ -41,6 +42,19 @@ struct StackServices {
     // numbered directory (0 the current one); flag 1 for the host's
     // open-stack request. True when the stack was reached.
     bool (*goToStackByName)(const uint8_t* name, int16_t directory, uint8_t flag) = nullptr;
+    // The current card and stack, the current card window (a 'WNCD', or a
+    // 'DGCD' for a dialog card) and its content frame; null when absent.
+    ObjectHandle (*currentCard)() = nullptr;
+    ObjectHandle (*currentStack)() = nullptr;
+    ObjectHandle (*currentCardWindow)() = nullptr;
+    ObjectHandle (*currentCardFrame)() = nullptr;
+    // The dialog card's remembered position: true, with the point, while
+    // it is in force.
+    bool (*dialogCardPosition)(CoordPoint* position) = nullptr;
+    // The card window's caption follows the part's stack.
+    void (*updateWindowTitle)(ObjectHandle part) = nullptr;
+    // Scrolls the card to its remembered scroll position when it has one.
+    void (*scrollToRememberedPosition)(ObjectHandle card) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -55,3 +69,10 @@ bool IsStackReadOnly(ObjectHandle stack);
 int32_t BackgroundCardCount(ObjectHandle background);
 const uint8_t* CurrentStackPatterns();
 bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag);
+ObjectHandle CurrentCard();
+ObjectHandle CurrentStack();
+ObjectHandle CurrentCardWindow();
+ObjectHandle CurrentCardFrame();
+bool DialogCardPosition(CoordPoint* position);
+void UpdateWindowTitle(ObjectHandle part);
+void ScrollToRememberedPosition(ObjectHandle card);

@@ -8,6 +8,7 @@
 #include "graphics/graphics_internal.h"
 #include "graphics/port.h"
 #include "platform/user/user.h"
+#include "shell/cursors.h"
 
 namespace {
 StandardPatternSet standardPatterns{};
@@ -23,7 +24,7 @@ void GraphicsStartup() {
     FillPattern8(&standardPatterns.grey, 0xAA, 0x55);
     FillPattern8(&standardPatterns.lightGrey, 0x88, 0x22);
     FillPattern8(&standardPatterns.darkGrey, 0x77, 0xDD);
-    // FIXME: CursorStartup (cursors) runs here; wire it when that layer lands.
+    CursorStartup();
     PixelBits& screen = ScreenPixelBitsTemplate();
     screen = PixelBits{0, 1,
                        CoordRect{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN)),
@@ -46,8 +47,7 @@ void GraphicsObjectsShutdown() {
 }
 
 void GraphicsShutdown() {
-    // FIXME: CursorShutdown (cursors) runs here, before the work DCs go;
-    // wire it when that layer lands.
+    CursorShutdown();
     ReleaseWorkDCs();
     StopGraphicsTracking();
 }

@@ -1,60 +1,39 @@
 // shell/frame_window.cpp: the frame window and its procedure.
 #include "shell/frame_window.h"
 
-#include "platform/gdi/gdi.h"
-#include "platform/user/user.h"
 #include "shell/program_entry.h"
 
 namespace {
-constexpr char kFrameClassName[] = "VortaWindows";
-// The window record's address is kept in the first extra word.
-constexpr int kFrameWindowExtraBytes = 4;
-HWND frameWindow = nullptr;
+constexpr char kFrameTitle[] = "Quorvel";
+// Caption, system menu, sizing frame and both boxes.
+constexpr int32_t kFrameDefinition = kDefinitionDocument | kDefinitionBoxesBit;
+}  // namespace
 
+// FIXME: VUMECLIENTWNDPROC takes this procedure's place once the window
+// procedures exist; until then only the frame window's closing is served.
 LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE:
         case WM_DESTROY:
-            RequestQuit();
+            if (window == FrameWindowHandle()) RequestQuit();
             return 0;
-        case WM_NCDESTROY:
-            if (window == frameWindow) frameWindow = nullptr;
-            return DefWindowProc(window, message, wParam, lParam);
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
 }
-}  // namespace
 
-HWND CreateFrameWindow(HINSTANCE instance, HWND hostWindow) {
-    WNDCLASS windowClass{};
-    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    windowClass.lpfnWndProc = FrameWindowProc;
-    windowClass.cbWndExtra = kFrameWindowExtraBytes;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kFrameClassName;
-    if (RegisterClass(&windowClass) == 0) return nullptr;
-
-    DWORD style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
-    if (hostWindow != nullptr) {
-        RECT client;
-        GetClientRect(hostWindow, &client);
-        style |= WS_CHILD;
-        x = y = 0;
-        width = client.right;
-        height = client.bottom;
-    } else {
-        style |= WS_OVERLAPPEDWINDOW;
-    }
-    HWND window = CreateWindow(kFrameClassName, "Quorvel", style, x, y, width, height, hostWindow,
-                               nullptr, instance, nullptr);
-    if (window == nullptr) return nullptr;
-    frameWindow = window;
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    return window;
+// The platform's default place for a first window: three quarters of the
+// screen at its top-left, frame and menu bar included.
+WindowPortRecord* CreateFrameWindow() {
+    DWORD style = 0;
+    DWORD extendedStyle = 0;
+    WindowStyleFor(kFrameDefinition, kWindowStyleOrdinary, nullptr, &style, &extendedStyle);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, TRUE, extendedStyle);
+    int16_t width = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
+    int16_t height = static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN) * 3 / 4);
+    CoordRect rect{static_cast<int16_t>(-frame.top), static_cast<int16_t>(-frame.left),
+                   static_cast<int16_t>(height - frame.bottom), static_cast<int16_t>(width - frame.right)};
+    return NewWindowPort(nullptr, &rect, CToStaticPascal(kFrameTitle), 1, kFrameDefinition, kFrontOfList, 1,
+                         nullptr);
 }
-
-HWND FrameWindowHandle() { return frameWindow; }

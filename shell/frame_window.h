@@ -1,11 +1,14 @@
-// shell/frame_window.h: the player's first window, which carries the menu
-// bar and is the parent of every later window.
+// shell/frame_window.h: the player's first window until the card window
+// object makes it: a window of the card-window class that quits the player
+// when it is closed.
 #pragma once
-#include "platform/win_types.h"
+#include "shell/windows.h"
 
-// Registers the window class and opens the frame window, shown; inside the
-// host window when one is given. Answers 0 when it cannot be made.
-HWND CreateFrameWindow(HINSTANCE instance, HWND hostWindow);
-// The frame window while it exists, else 0.
-// FIXME: the window manager keeps the frame window handle once it is built.
-HWND FrameWindowHandle();
+// The card-window class's procedure while the window procedures proper are
+// not there.
+LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Makes the frame window through the window manager, shown, with the
+// platform's default place (inside the host window when hosted). Null when
+// it cannot be made.
+WindowPortRecord* CreateFrameWindow();

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "graphics/graphics.h"
 #include "platform/user/user.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/windows.h"
 
 namespace {
 intptr_t launchValue = 0;
@@ -17,7 +19,6 @@ HWND pendingHostWindow = nullptr;
 HINSTANCE programInstance = nullptr;
 bool isApplicationStarted = false;
 bool isQuitRequested = false;
-HWND frameWindow = nullptr;
 
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
@@ -35,14 +36,20 @@ void ServeMessages() {
 
 // Each pass closes one window, so a failure in one close is reported and the
 // next pass tries the next window.
-HWND CloseFrontWindow() {
-    HWND window = frameWindow;
+WindowPortRecord* CloseFrontWindow() {
+    WindowPortRecord* window = FrontWindow();
     if (window == nullptr) return nullptr;
-    frameWindow = nullptr;
-    DestroyWindow(window);
+    // A window object's window is closed by the object, which may refuse.
+    if (window->kind > kLastPlainWindowKind) {
+        Send(window->owner, msgClose);
+    } else {
+        DisposeWindowPort(window);
+    }
     return window;
 }
 }  // namespace
+
+HINSTANCE ProgramInstance() { return programInstance; }
 
 void SetLaunchValue(intptr_t value) { launchValue = value; }
 intptr_t GetLaunchValue() { return launchValue; }
@@ -55,6 +62,8 @@ HWND HostWindowFromLaunchValue() {
     HWND window = HandleFromIndex<HWND>(static_cast<uintptr_t>(launchValue));
     return IsWindow(window) ? window : nullptr;
 }
+
+void SetPendingHostWindow(HWND window) { pendingHostWindow = window; }
 
 HWND TakePendingHostWindow(bool clear) {
     HWND window = pendingHostWindow;
@@ -101,6 +110,10 @@ void ShutdownPlayer() {
         }
     });
     if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+    // FIXME: the toolbox shutdown, of which these are the steps that exist.
+    GraphicsObjectsShutdown();
+    SaveWindowPlacement();
+    GraphicsShutdown();
     std::exit(kShutdownStatus);
 }
 
@@ -114,13 +127,21 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     programInstance = instance;
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
 
-    pendingHostWindow = hostWindow;
-    frameWindow = CreateFrameWindow(programInstance, hostWindow);
+    // FIXME: the toolbox start-up, of which these are the steps that exist,
+    // and the application's start-up, whose card window makes the first window.
+    InitMemoryServices();
+    GraphicsStartup();
+    GraphicsObjectsStartup();
+    InitWindowManager();
+    InitFramePort();
+    RegisterWindowClasses();
+    SetPendingHostWindow(hostWindow);
+    WindowPortRecord* frame = CreateFrameWindow();
     isApplicationStarted = true;
-    pendingHostWindow = nullptr;
-    if (frameWindow == nullptr) StopMainLoop();
+    SetPendingHostWindow(nullptr);
+    if (frame == nullptr) StopMainLoop();
 
-    HWND closed = nullptr;
+    WindowPortRecord* closed = nullptr;
     do {
         int16_t code = RunProtected([&] {
             if (!IsMainLoopStopped()) ServeMessages();

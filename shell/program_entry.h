@@ -12,6 +12,9 @@
 // Asks the player to quit; a second request does nothing.
 void RequestQuit();
 
+// The program's module instance, kept from WinMain; null before it.
+HINSTANCE ProgramInstance();
+
 // Hosted mode.
 void SetLaunchValue(intptr_t value);
 intptr_t GetLaunchValue();
@@ -19,6 +22,7 @@ bool IsPluginMode();
 // The host window named by the launch value, or 0 when it names none.
 HWND HostWindowFromLaunchValue();
 // The host window while start-up runs hosted; clear makes it 0 afterwards.
+void SetPendingHostWindow(HWND window);
 HWND TakePendingHostWindow(bool clear);
 
 // Command line. Finds "-npp " and reads the decimal digits after it into the

@@ -205,7 +205,7 @@ const SystemShape kSystemShapes[] = {
 constexpr uintptr_t kFirstMadeCursor = 0x100;
 
 struct CursorTable {
-    std::unordered_map<uintptr_t, CursorImage> cursors;
+    std::unordered_map<uintptr_t, CursorPlanes> cursors;
     std::unordered_map<uintptr_t, uintptr_t> systemHandleById;
     uintptr_t nextMade = kFirstMadeCursor;
     HCURSOR current = nullptr;
@@ -217,8 +217,8 @@ CursorTable& Cursors() {
     return table;
 }
 
-CursorImage ImageFromPicture(const SystemShape& shape) {
-    CursorImage image{};
+CursorPlanes ImageFromPicture(const SystemShape& shape) {
+    CursorPlanes image{};
     image.hotX = shape.hotX;
     image.hotY = shape.hotY;
     memset(image.andPlane, 0xFF, sizeof image.andPlane);
@@ -264,7 +264,7 @@ HCURSOR SystemCursor(uintptr_t id) {
 //                    bottom-up, 4 bytes a row
 // The first 32 x 32 picture is taken; everything is checked against the
 // resource's end.
-bool ReadModuleCursor(HINSTANCE instance, LPCSTR name, CursorImage& image) {
+bool ReadModuleCursor(HINSTANCE instance, LPCSTR name, CursorPlanes& image) {
     std::vector<uint8_t> group = ResourceBytes(instance, name, RT_GROUP_CURSOR);
     if (group.size() < 6 || ReadLittleEndian(group.data() + 2, 2) != 2) return false;
     size_t count = ReadLittleEndian(group.data() + 4, 2);
@@ -325,7 +325,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (instance == nullptr) {
         return IS_INTRESOURCE(name) ? user::SystemCursor(reinterpret_cast<uintptr_t>(name)) : nullptr;
     }
-    CursorImage image{};
+    CursorPlanes image{};
     if (!user::ReadModuleCursor(instance, name, image)) {
         return nullptr;
     }
@@ -341,7 +341,7 @@ HCURSOR CreateCursor(HINSTANCE, int hotX, int hotY, int width, int height, const
         return nullptr;
     }
     user::CursorTable& table = user::Cursors();
-    CursorImage image{};
+    CursorPlanes image{};
     image.hotX = std::clamp(hotX, 0, 31);
     image.hotY = std::clamp(hotY, 0, 31);
     memcpy(image.andPlane, andPlane, sizeof image.andPlane);
@@ -391,7 +391,7 @@ int ShowCursor(BOOL show) {
     return table.displayCount;
 }
 
-BOOL GetCursorImage(HCURSOR cursor, CursorImage* image) {
+BOOL GetCursorPlanes(HCURSOR cursor, CursorPlanes* image) {
     auto& cursors = user::Cursors().cursors;
     auto it = cursors.find(HandleIndex(cursor));
     if (it == cursors.end() || image == nullptr) {

@@ -19,8 +19,8 @@ inline LPCSTR IDC_SIZENESW = MAKEINTRESOURCE(32643);
 inline LPCSTR IDC_SIZEWE = MAKEINTRESOURCE(32644);
 inline LPCSTR IDC_SIZENS = MAKEINTRESOURCE(32645);
 
-// The pointer's image: what SetCursor made current, for the backend.
-struct CursorImage {
+// A cursor's hot spot and planes, as GetCursorPlanes answers them.
+struct CursorPlanes {
     int hotX;
     int hotY;
     BYTE andPlane[128];
@@ -40,4 +40,4 @@ HCURSOR GetCursor();
 // while it is 0 or more.
 int ShowCursor(BOOL show);
 // The image of a cursor; false for a handle that names none.
-BOOL GetCursorImage(HCURSOR cursor, CursorImage* image);
+BOOL GetCursorPlanes(HCURSOR cursor, CursorPlanes* image);

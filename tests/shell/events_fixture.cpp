@@ -136,6 +136,9 @@ void EventsTest::SetUp() {
     InitObjectRuntime();
     BuildHostInterface();
     ASSERT_NE(CreateRootClass(), nullptr);
+    GraphicsStartup();
+    InitWindowManager();
+    RegisterWindowClasses();
     ClassRecord* ticking = CreateClass(kTickingClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
     ASSERT_NE(ticking, nullptr);
     AddMethod(ticking, msgPlayTick, LogStep);
@@ -160,9 +163,10 @@ void EventsTest::SetUp() {
 
 void EventsTest::TearDown() {
     OnPlayTick() = nullptr;
-    // Destroying the frame window lets go of its handle, which the next
-    // test's windows will reuse.
-    if (FrameWindowHandle() != nullptr) DestroyWindow(FrameWindowHandle());
+    // Closing the windows lets go of their handles, which the next test's
+    // windows will reuse.
+    SaveWindowPlacement();
+    GraphicsShutdown();
     SetMainAcceleratorTable(nullptr);
     SetScriptAcceleratorTable(nullptr);
     for (HGLOBAL table : tables) GlobalFree(table);
@@ -213,8 +217,9 @@ HWND EventsTest::MakeWindow(DWORD style, int x, int y, int width, int height, HW
 }
 
 HWND EventsTest::MakeFrame() {
-    HWND frame = CreateFrameWindow(nullptr, nullptr);
-    if (frame == nullptr) return nullptr;
+    WindowPortRecord* record = CreateFrameWindow();
+    if (record == nullptr) return nullptr;
+    HWND frame = record->frameWindow;
     frameProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLong(frame, GWL_WNDPROC, reinterpret_cast<intptr_t>(&FrameLogger)));
     return frame;

@@ -289,8 +289,13 @@ TEST_F(MessagePump, ThePlayerIsActiveWhileTheFrameWindowIsOrHoldsItWhenHosted) {
     EXPECT_FALSE(IsPlayerActive());
     HWND host = MakeWindow(WS_OVERLAPPEDWINDOW, 0, 0, 400, 300);
     HWND elsewhere = MakeWindow(WS_POPUP, 450, 0, 100, 100);
-    HWND frame = CreateFrameWindow(nullptr, host);
-    ASSERT_NE(frame, nullptr);
+    // Made hosted, as start-up makes it with the host window pending.
+    SetLaunchValue(1);
+    SetPendingHostWindow(host);
+    WindowPortRecord* record = CreateFrameWindow();
+    SetLaunchValue(0);
+    ASSERT_NE(record, nullptr);
+    HWND frame = record->frameWindow;
     ASSERT_TRUE(IsChild(host, frame));
     SetActiveWindow(host);
     EXPECT_FALSE(IsPlayerActive());

@@ -19,8 +19,8 @@ TEST_F(Cursors, SystemCursorsAreSharedAndTheArrowHasItsHotSpotAtTheTip) {
         EXPECT_NE(cursor, arrow);
     }
     EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
-    CursorImage image;
-    ASSERT_TRUE(GetCursorImage(arrow, &image));
+    CursorPlanes image;
+    ASSERT_TRUE(GetCursorPlanes(arrow, &image));
     EXPECT_EQ(image.hotX, 0);
     EXPECT_EQ(image.hotY, 0);
     EXPECT_EQ(image.andPlane[0] & 0x80, 0);  // the tip is black
