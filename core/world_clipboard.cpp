@@ -192,6 +192,16 @@ void StartWorldAfresh(Handle world, const CoordRect& bounds, int16_t depthCode) 
     SetOffscreenWorldBounds(world, &bounds, depthCode);
 }
 
+// An unscaled copy from from's top-left corner to to's, of as much as both
+// hold: the pixels keep their size, and no sum leaves 16 bits.
+void CornerCopyRects(const CoordRect& from, const CoordRect& to, CoordRect* source, CoordRect* target) {
+    const int32_t width = std::max(0, std::min(Width(from), Width(to)));
+    const int32_t height = std::max(0, std::min(Height(from), Height(to)));
+    *source = CoordRect{from.top, from.left, static_cast<int16_t>(from.top + height),
+                        static_cast<int16_t>(from.left + width)};
+    *target = CoordRect{to.top, to.left, static_cast<int16_t>(to.top + height), static_cast<int16_t>(to.left + width)};
+}
+
 }  // namespace
 
 HBITMAP BitmapFromPixels(PixelBits* bits, const CoordRect* bounds, const CoordRect* rect, const CoordRect* sizeRect) {
@@ -309,13 +319,14 @@ ErrorCode PutWorldOnClipboardCompressed(Handle world, uint32_t scrapType, const 
     GetOffscreenWorldBounds(world, &bounds);
     // The copy holds the world's pixels from its top-left corner at rect,
     // the right way round: pasting puts the columns back where they were.
-    const CoordRect source{bounds.top, bounds.left, static_cast<int16_t>(bounds.top + Height(*rect)),
-                           static_cast<int16_t>(bounds.left + Width(*rect))};
+    CoordRect source;
+    CoordRect target;
+    CornerCopyRects(bounds, *rect, &source, &target);
     Handle copy = NewOffscreenWorld();
     if (copy == nullptr) return kClipboardNoMemory;
     SetOffscreenWorldBounds(copy, rect, WorldUsedDepth(world));
     if (BeginWorldDrawing(copy) == copy) {
-        DrawOffscreenWorld(world, &source, rect, kModeCopy);
+        DrawOffscreenWorld(world, &source, &target, kModeCopy);
         EndWorldDrawing();
     }
     CompressOffscreenWorld(copy);
@@ -360,11 +371,11 @@ bool PasteCompressedWorld(Handle world, uint32_t scrapType, const CoordRect* rec
             SetWorldStoredPixels(data, kWorldHeaderBytes, block.streamSize, block.depthCode, &block.contentRect,
                                  decoded);
             SetOffscreenWorldBounds(decoded, &block.bounds, kDepthRequestedSupported);
-            // Unscaled: the pixels keep their size whatever rect's.
-            const CoordRect target{rect->top, rect->left, static_cast<int16_t>(rect->top + Height(block.bounds)),
-                                   static_cast<int16_t>(rect->left + Width(block.bounds))};
+            CoordRect source;
+            CoordRect target;
+            CornerCopyRects(block.bounds, *rect, &source, &target);
             if (BeginWorldDrawing(world) == world) {
-                DrawOffscreenWorld(decoded, &block.bounds, &target, kModeCopy);
+                DrawOffscreenWorld(decoded, &source, &target, kModeCopy);
                 EndWorldDrawing();
             }
             DisposeOffscreenWorld(decoded);
