@@ -52,7 +52,9 @@ void WriteRect(uint8_t* at, const CoordRect& rect) {
     WriteLe16(at + 4, rect.bottom);
     WriteLe16(at + 6, rect.right);
 }
-CoordRect ReadRect(const uint8_t* at) { return CoordRect{ReadLe16(at), ReadLe16(at + 2), ReadLe16(at + 4), ReadLe16(at + 6)}; }
+CoordRect ReadRect(const uint8_t* at) {
+    return CoordRect{ReadLe16(at), ReadLe16(at + 2), ReadLe16(at + 4), ReadLe16(at + 6)};
+}
 
 HPALETTE DefaultPalette() { return reinterpret_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)); }
 
@@ -292,7 +294,9 @@ bool PasteWorldImage(Handle world, CoordRect* outRect) {
     BITMAP info{};
     if (GetObject(bitmap, sizeof info, &info) != sizeof info) return false;
     CoordRect rect;
-    if (!ReadClipboardRect(&rect) || RectIsEmpty(rect)) DeviceRectToRect(RECT{0, 0, info.bmWidth, info.bmHeight}, &rect);
+    if (!ReadClipboardRect(&rect) || RectIsEmpty(rect)) {
+        DeviceRectToRect(RECT{0, 0, info.bmWidth, info.bmHeight}, &rect);
+    }
     // The pixels are read through the palette they were made with and drawn
     // as colours, so the world's own palette receives them.
     HGLOBAL dib = PackedDibOf(bitmap, palette);

@@ -76,8 +76,12 @@ const std::string kColours = "#rgb..\n.#rgb.\n..#rgb\n......";
 constexpr int16_t kAllDepths[] = {kDepthBlackWhite, kDepthColor256, kDepthColor16, kDepthThousands, kDepthMillions};
 const std::string& PictureFor(int16_t depthCode) { return depthCode == kDepthBlackWhite ? kCheckers : kColours; }
 
-std::string Le16(int value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
-std::string Le32(uint32_t value) { return Le16(static_cast<int>(value & 0xFFFF)) + Le16(static_cast<int>(value >> 16)); }
+std::string Le16(int value) {
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+std::string Le32(uint32_t value) {
+    return Le16(static_cast<int>(value & 0xFFFF)) + Le16(static_cast<int>(value >> 16));
+}
 std::string RectBytes(const CoordRect& rect) {
     return Le16(rect.top) + Le16(rect.left) + Le16(rect.bottom) + Le16(rect.right);
 }
