@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/frames.h"
+#include "shell/menu_commands.h"
 #include "shell/window_objects_internal.h"
 
 namespace {
@@ -116,9 +117,12 @@ QRV_METHOD(DialogCardSetWindowSize) {
 
 QRV_METHOD(DialogCardSetUpMenus) {
     CallInherited(kDocumentWindowClassCode, receiver, msgSetUpMenus);
-    // FIXME: EnableMenuCommand (menu commands) is not built: once it is, the
-    // File (2), Text (11) and font (14) menus are disabled here, then the
-    // Edit menu (3) enabled with its items 17 and 18 disabled.
+    EnableMenuCommand(kFileMenuId, 0, false);
+    EnableMenuCommand(kTextMenuId, 0, false);
+    EnableMenuCommand(kFontMenuId, 0, false);
+    EnableMenuCommand(kEditMenuId, 0, true);
+    EnableMenuCommand(kEditMenuId, 17, false);
+    EnableMenuCommand(kEditMenuId, 18, false);
     return 0;
 }
 

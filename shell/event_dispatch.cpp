@@ -3,11 +3,14 @@
 // window object, which passes them inward along its views; keys and menu
 // commands go to the target, whose next-handler chain carries them outward.
 #include "shell/dispatch_internal.h"
+#include "shell/menu_commands.h"
 
 namespace {
 
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kDelete = 127;
+// The Edit menu's Clear item, "ｸﾘｱ(L)".
+constexpr uint8_t kClearCommandName[] = {6, 0xB8, 0xD8, 0xB1, '(', 'L', ')'};
 
 // Every argument is a pointer-sized unit: bytes and modifiers widen without
 // sign, other 16-bit values with it; points and arrays go as addresses into
@@ -50,8 +53,7 @@ void DispatchControlCharacter(const KeyEventFields& key) {
     if (key.character == kBackspace || key.character == kDelete) {
         if (SendToTarget(target, msgGetDeleteTarget) == 0) {
             SendToTarget(target, msgSetUpMenus);
-            // FIXME: DoMenuCommandByName (menu commands) is not built: the
-            // Clear command of the Edit menu is to be carried out here.
+            DoMenuCommandByName(kClearCommandName);
             return;
         }
     }
@@ -61,8 +63,7 @@ void DispatchControlCharacter(const KeyEventFields& key) {
 }
 
 void DispatchMenuCommand(const MenuCommandFields& menu) {
-    // FIXME: SendDoMenuMessage (menu commands) is not built: a script handler
-    // of "domenu" is to get the command first, and take it.
+    if (SendDoMenuMessage(static_cast<int32_t>((menu.menuId & 0xFFFF) | (static_cast<uint32_t>(menu.item) << 16)))) return;
     SendToTarget(CurrentEventTarget(), msgMenuCommand, Signed(menu.menuId), Signed(menu.item));
 }
 

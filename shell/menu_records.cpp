@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/kernel/kernel.h"
+#include "shell/menu_commands.h"
 #include "shell/menus_internal.h"
 #include "shell/program_entry.h"
 
@@ -207,6 +208,7 @@ void DisposeMenuRecord(MenuHandle record) {
     if (slot != record) return;
     slot = nullptr;
     AdjustMenuRecordCount(-1);
+    ForgetMenuRecordCache();
     // The menu's shortcuts would otherwise outlive it in the accelerators.
     RemoveScriptShortcuts(menuId, -1);
     HMENU menu = fields->menu;

@@ -13,6 +13,7 @@
 #include "shell/frame_window.h"
 #include "shell/frames.h"
 #include "shell/labels.h"
+#include "shell/menu_commands.h"
 #include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"

@@ -205,6 +205,8 @@ TEST_F(EventDispatch, AChainThatEndsInNothingOrNoTargetTakesKeysQuietly) {
     EXPECT_TRUE(ReceivedLog().empty());
 }
 
+// The Clear command is then looked for by name, which sets the menus up
+// again; this fixture has no bar, so nothing more happens.
 TEST_F(EventDispatch, BackspaceWithNothingToDeleteSetsUpTheMenusInsteadOfAControlKey) {
     for (uint8_t character : {uint8_t{8}, uint8_t{127}}) {
         SCOPED_TRACE(character);
@@ -213,7 +215,7 @@ TEST_F(EventDispatch, BackspaceWithNothingToDeleteSetsUpTheMenusInsteadOfAContro
         DispatchEvent(event);
         std::vector<Selector> got;
         for (const Received& entry : ReceivedLog()) got.push_back(entry.selector);
-        EXPECT_EQ(got, (std::vector<Selector>{msgGetDeleteTarget, msgSetUpMenus}));
+        EXPECT_EQ(got, (std::vector<Selector>{msgGetDeleteTarget, msgSetUpMenus, msgSetUpMenus}));
     }
     // With something to delete, the key goes on as a control key.
     static_cast<TestHandlerObject*>(HandleData(end))->chosen = end;
