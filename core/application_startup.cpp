@@ -88,8 +88,7 @@ void StartApplication() {
     // is null and there is nothing to add.
 
     SetUpStandardMenus();
-    // FIXME: RebuildMenuBar (menu commands) fills the object menus here; it
-    // waits for the menu commands.
+    RebuildMenuBar();
     RedrawMenuBarNow(0);
     // The stack store's and the plug-in event registry's start-up hooks,
     // which do nothing, come before the bar is drawn again.

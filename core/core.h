@@ -24,6 +24,7 @@
 #include "core/highlight_owner.h"
 #include "core/host_interface.h"
 #include "core/memory.h"
+#include "core/name_table.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/paint_services.h"

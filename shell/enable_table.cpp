@@ -33,9 +33,12 @@ MenuHandle MenuRecordForId(int16_t menuId) {
     return cachedRecord;
 }
 
-void ForgetMenuRecordCache() {
+void ForgetDisposedMenuRecord(MenuHandle record) {
     cachedMenuId = -1;
     cachedRecord = nullptr;
+    for (int16_t index = 0; index < kObjectMenuCount; ++index) {
+        if (ObjectMenu(index) == record) SetObjectMenu(index, nullptr);
+    }
 }
 
 void EnableMenuCommand(int16_t menuId, int16_t item, bool enable) {

@@ -24,8 +24,9 @@ const MenuEnableEntry* MenuEnableTable();
 // Enabling by id. Item 0 is the menu's title. Menus that do not exist are
 // skipped.
 MenuHandle MenuRecordForId(int16_t menuId);
-// DisposeMenuRecord calls this, so the cache never answers a freed record.
-void ForgetMenuRecordCache();
+// DisposeMenuRecord calls this, so neither the cache nor the object menus
+// keep a freed record.
+void ForgetDisposedMenuRecord(MenuHandle record);
 void EnableMenuCommand(int16_t menuId, int16_t item, bool enable);
 void MarkMenuItem(int16_t menuId, int16_t item, bool check);
 // Empty when the menu does not exist.
@@ -52,6 +53,15 @@ constexpr int16_t kMenuNameAliasListId = 98;
 void SetMenuBarShown(bool show);
 void ToggleMenuBar();
 bool IsMenuBarHidden();
+
+// The object menus, none unless set. RebuildMenuBar, at start-up, gives the
+// first one item per layer kind that has a display name: kind 1 replaces
+// its last item, the others are appended, each named with the last item's
+// text less its final character, then the kind's name.
+constexpr int16_t kObjectMenuCount = 5;
+void SetObjectMenu(int16_t index, MenuHandle record);
+MenuHandle ObjectMenu(int16_t index);
+void RebuildMenuBar();
 
 // Typed keys give no menu command: no key-command hook is installed.
 int16_t MenuCommandForKey(int16_t key);

@@ -208,7 +208,7 @@ void DisposeMenuRecord(MenuHandle record) {
     if (slot != record) return;
     slot = nullptr;
     AdjustMenuRecordCount(-1);
-    ForgetMenuRecordCache();
+    ForgetDisposedMenuRecord(record);
     // The menu's shortcuts would otherwise outlive it in the accelerators.
     RemoveScriptShortcuts(menuId, -1);
     HMENU menu = fields->menu;

@@ -304,5 +304,49 @@ TEST_F(MenuCommands, NamesTranslateBetweenMenuLists) {
     EXPECT_FALSE(TranslateToBaseLanguage(SjisPascal("Select"), out));
 }
 
+// A part class record with its display name and class number.
+struct KindClass {
+    ClassRecord host;
+    PartClassData part;
+    int32_t classNumber;
+};
+QRV_METHOD(AnswerClassNumber) { return static_cast<KindClass*>(receiver)->classNumber; }
+
+TEST_F(MenuCommands, TheFirstObjectMenuListsTheLayerKindsThatHaveADisplayName) {
+    static const uint8_t kButton[] = {6, 'B', 'u', 't', 't', 'o', 'n'};
+    static const uint8_t kField[] = {5, 'F', 'i', 'e', 'l', 'd'};
+    InitKindTables();
+    auto makeClass = [](const char (&code)[5], const uint8_t* displayName, int32_t number) {
+        ClassRecord* record =
+            CreateClass(FourCharCode(code), kRootClassCode, sizeof(KindClass), 4, sizeof(RootHeader));
+        EXPECT_NE(record, nullptr);
+        AddMethod(record, msgGetClassNumber, AnswerClassNumber);
+        auto* kind = reinterpret_cast<KindClass*>(record);
+        kind->classNumber = number;
+        kind->part.displayName = displayName;
+        return record;
+    };
+    makeClass("BMAP", nullptr, 1);
+    EXPECT_GE(AddPluginClassName(SjisPascal("field"), makeClass("+FLD", kField, 3)), 0);
+    EXPECT_GE(AddPluginClassName(SjisPascal("button"), makeClass("+BUT", kButton, 2)), 0);
+    BuildLayerKindTable();
+    ASSERT_EQ(LayerKindCount(), 3);
+
+    MenuHandle menu = NewPopUpMenuRecord(kFirstScriptBarMenuId, SjisPascal("Objects"));
+    ASSERT_NE(menu, nullptr);
+    AppendMenuItem(menu, SjisPascal("Open"));
+    AppendMenuItem(menu, SjisPascal("New *"));
+    RebuildMenuBar();
+    EXPECT_EQ(NumberOfMenuItems(menu), 2) << "no object menu is set";
+    SetObjectMenu(0, menu);
+    RebuildMenuBar();
+    ASSERT_EQ(NumberOfMenuItems(menu), 3);
+    EXPECT_EQ(ItemText(menu, 1), "Open");
+    EXPECT_EQ(ItemText(menu, 2), "New Button");
+    EXPECT_EQ(ItemText(menu, 3), "New Field");
+    DisposeMenuRecord(menu);
+    EXPECT_EQ(ObjectMenu(0), nullptr) << "a disposed menu is forgotten";
+}
+
 }  // namespace
 }  // namespace shell_test
