@@ -304,6 +304,24 @@ TEST_F(MenuCommands, NamesTranslateBetweenMenuLists) {
     EXPECT_FALSE(TranslateToBaseLanguage(SjisPascal("Select"), out));
 }
 
+TEST_F(MenuCommands, APopUpInABoxIsNotTrackedWithThePointerOutsideTheBox) {
+    CoordPoint pointer{};
+    ReadPointerLocation(&pointer);
+    MenuHandle size = MenuById(kSizeMenuId);
+    // Boxes just past the pointer on each side.
+    const CoordRect boxes[] = {
+        {static_cast<int16_t>(pointer.v + 1), static_cast<int16_t>(pointer.h - 2), 0, 0},
+        {static_cast<int16_t>(pointer.v - 2), static_cast<int16_t>(pointer.h + 1), 0, 0},
+        {static_cast<int16_t>(pointer.v - 20), static_cast<int16_t>(pointer.h - 2), 0, 0},
+    };
+    for (const CoordRect& box : boxes) {
+        SCOPED_TRACE(::testing::Message() << box.top << "," << box.left);
+        EXPECT_EQ(PopUpMenuInRect(size, 99, box), 0);
+    }
+    EXPECT_GT(MenuRecordOf(size)->widestItem, 0) << "measured first";
+    EXPECT_EQ(PopUpMenuInRect(nullptr, 1, boxes[0]), 0);
+}
+
 // A part class record with its display name and class number.
 struct KindClass {
     ClassRecord host;
