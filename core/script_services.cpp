@@ -13,11 +13,18 @@ int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
     return static_cast<int16_t>(static_cast<uint32_t>(faceAndSize) >> 16);
 }
 
+void NothingToStart() {}
+
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
                        .sendMessageToCard = NoCardHandlerTakes,
                        .abortRequested = NoAbort,
-                       .fontLineHeight = LineAsTallAsSize};
+                       .fontLineHeight = LineAsTallAsSize,
+                       .initScriptTables = NothingToStart,
+                       .registerExternalRequests = NothingToStart,
+                       .registerBuiltins = NothingToStart,
+                       .initItValue = NothingToStart,
+                       .stopInterpreter = NothingToStart};
 uint8_t gScriptRunning = 0;
 
 template <typename T>
@@ -60,6 +67,11 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.getBusyCursor, services.getBusyCursor);
     Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
     Keep(gScript.fontLineHeight, services.fontLineHeight);
+    Keep(gScript.initScriptTables, services.initScriptTables);
+    Keep(gScript.registerExternalRequests, services.registerExternalRequests);
+    Keep(gScript.registerBuiltins, services.registerBuiltins);
+    Keep(gScript.initItValue, services.initItValue);
+    Keep(gScript.stopInterpreter, services.stopInterpreter);
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
@@ -98,3 +110,9 @@ void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }
 int16_t FontLineHeight(int16_t fontNumber, int32_t faceAndSize) {
     return gScript.fontLineHeight(fontNumber, faceAndSize);
 }
+
+void InitScriptTables() { gScript.initScriptTables(); }
+void RegisterExternalRequests() { gScript.registerExternalRequests(); }
+void RegisterBuiltins() { gScript.registerBuiltins(); }
+void InitItValue() { gScript.initItValue(); }
+void StopInterpreter() { gScript.stopInterpreter(); }
