@@ -94,7 +94,7 @@ void DispatchUpdate(ObjectHandle object) {
 
 void DispatchMouse(QueuedEvent& event) {
     MouseEventFields& mouse = event.mouse;
-    UseWindowOwnerPort(mouse.window);
+    UseWindowObjectPort(mouse.window);
     const intptr_t local = Address(&mouse.localPoint);
     const intptr_t global = Address(&mouse.globalPoint);
     switch (event.type) {
@@ -113,7 +113,7 @@ void DispatchMouse(QueuedEvent& event) {
 }  // namespace
 
 void DispatchEvent(QueuedEvent& event) {
-    if (IsWindowEvent(event.type) && !IsLiveWindowOwner(WindowObjectOf(event))) return;
+    if (IsWindowEvent(event.type) && !IsLiveWindowObject(WindowObjectOf(event))) return;
     switch (event.type) {
         case kNullEvent:
             DispatchIdle();
@@ -145,7 +145,7 @@ void DispatchEvent(QueuedEvent& event) {
             DispatchUpdate(event.window.window);
             break;
         case kActivateEvent:
-            UseWindowOwnerPort(event.window.window);
+            UseWindowObjectPort(event.window.window);
             Send(event.window.window, msgActivate, Unsigned(event.window.flag));
             break;
         case kMenuCommandEvent:

@@ -7,7 +7,7 @@ void PostActivateEvent(WindowPortRecord* window, uint8_t flag) {
     if (!IsWindowInList(window)) return;
     QueuedEvent event{};
     event.type = kActivateEvent;
-    event.window.window = OwnerObjectOf(window);
+    event.window.window = ObjectOfWindow(window);
     event.window.flag = flag;
     EnqueueEvent(event);
 }
@@ -16,7 +16,7 @@ void PostPointerMoved(WindowPortRecord* window, const CoordPoint& localPoint) {
     if (!IsWindowInList(window)) return;
     QueuedEvent event{};
     event.type = kPointerMovedEvent;
-    event.mouse.window = OwnerObjectOf(window);
+    event.mouse.window = ObjectOfWindow(window);
     event.mouse.localPoint = localPoint;
     EnqueueEvent(event);
 }

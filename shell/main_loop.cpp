@@ -6,6 +6,7 @@
 
 #include "shell/dispatch.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
 
 namespace {
 
@@ -23,13 +24,12 @@ bool WasOfferedClose(WindowPortRecord* window) {
 WindowPortRecord* CloseFrontWindow() {
     WindowPortRecord* window = FrontWindow();
     if (window == nullptr) return nullptr;
-    // A kind above 8 names the owner object, which closes the window and
-    // may refuse by resuming the loop.
-    // FIXME: ObjectOfWindow (window objects) takes the kind test's place.
-    if (window->kind > kLastPlainWindowKind && !WasOfferedClose(window)) {
+    // A window object closes its window and may refuse by resuming the loop.
+    ObjectHandle object = ObjectOfWindow(window);
+    if (object != nullptr && !WasOfferedClose(window)) {
         offeredClose.push_back(window);
-        Send(window->owner, msgClose);
-    } else if (window->kind > kLastPlainWindowKind) {
+        Send(object, msgClose);
+    } else if (object != nullptr) {
         // The owner object holds the storage and frees it when disposed.
         CloseWindowPort(window);
     } else {

@@ -75,8 +75,8 @@ bool NextPaintWindow(HWND& window) {
 bool NextUpdateEvent(QueuedEvent& event) {
     HWND window = nullptr;
     if (!NextPaintWindow(window)) return false;
-    ObjectHandle object = OwnerObjectOf(WindowFromHandle(window));
-    if (IsLiveWindowOwner(object)) {
+    ObjectHandle object = ObjectOfWindow(WindowFromHandle(window));
+    if (IsLiveWindowObject(object)) {
         event = QueuedEvent{};
         event.type = kUpdateEvent;
         event.window.window = object;

@@ -10,7 +10,7 @@ namespace {
 
 LRESULT OnGetMinMaxInfo(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    ObjectHandle object = OwnerObjectOf(record);
+    ObjectHandle object = ObjectOfWindow(record);
     if (object != nullptr) {
         const int borderHeight = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1;
         SetMaximisedSize(info, object, 2 * GetSystemMetrics(SM_CXFRAME), borderHeight);
