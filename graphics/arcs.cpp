@@ -13,9 +13,18 @@
 
 namespace {
 
-// Degrees to radians with the constants the angles were always turned by.
+// Degrees to radians, by these two constants exactly, so that points land
+// where the system has always put them.
 constexpr double kDegree = 0.005555555555555556;
 constexpr double kPi = 3.14159265359;
+
+// An offset within rounding noise of a whole number is that number: the
+// constants put sin 180 and cos 270 a hair off 0, and truncation would then
+// tilt an edge on an axis by a pixel, so neighbouring wedges overlapped.
+double WithoutNoise(double offset) {
+    double whole = std::round(offset);
+    return std::fabs(offset - whole) < 1e-6 ? whole : offset;
+}
 
 // The point at angle degrees, counted clockwise from twelve o'clock,
 // truncated toward zero.
@@ -23,7 +32,8 @@ POINT OvalPoint(const RECT& rect, int angle) {
     LONG rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
     LONG cx = (rect.right + rect.left) / 2, cy = (rect.top + rect.bottom) / 2;
     double t = angle * kDegree * kPi;
-    return POINT{static_cast<LONG>(cx + rx * std::sin(t)), static_cast<LONG>(cy - ry * std::cos(t))};
+    return POINT{static_cast<LONG>(cx + WithoutNoise(rx * std::sin(t))),
+                 static_cast<LONG>(cy - WithoutNoise(ry * std::cos(t)))};
 }
 
 void ShapeArcWithPattern(CoordRect* rect, int16_t startAngle, int16_t arcAngle, const Pattern8& pattern) {

@@ -64,7 +64,7 @@ void DrawBevelBoxResetColors(const CoordRect& rect, int32_t packedFlagsWidth);
 // A two-pixel sunken frame inside rect.
 void DrawBevelFrame(const CoordRect& rect);
 void DrawBevelFrameResetColors(const CoordRect& rect);
-// The selected brush over deviceRect and its right and bottom edges.
+// Fills deviceRect with the selected brush, opaque and without a pen.
 void FillRectOpaque(HDC dc, const RECT& deviceRect);
 
 // The drawing services of plug-ins (see drawing.h): rect is an address.

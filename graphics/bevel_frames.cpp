@@ -38,7 +38,7 @@ void Line(HDC dc, LONG fromX, LONG fromY, LONG toX, LONG toY) {
 void FillRectOpaque(HDC dc, const RECT& deviceRect) {
     int oldBackMode = SetBkMode(dc, OPAQUE);
     HPEN oldPen = SelectObject(dc, StockPen(NULL_PEN));
-    // A null pen leaves out the right and bottom edges; one more takes them in.
+    // Without a pen a rectangle loses its right column and bottom row.
     Rectangle(dc, deviceRect.left, deviceRect.top, deviceRect.right + 1, deviceRect.bottom + 1);
     SelectObject(dc, oldPen);
     SetBkMode(dc, oldBackMode);

@@ -24,9 +24,9 @@ void GetPortFontMetrics(PortFontMetrics* out) {
     GraphicsPort* port = CurrentPort();
     if (!port || !out) return;
     TEXTMETRIC metrics{};
-    // FIXME: the port's font is the one SelectPortFont (fonts layer) puts in
-    // dc; until it is wired these are the metrics of the font dc holds.
+    SelectPortFont();
     GetTextMetrics(port->dc, &metrics);
+    DeselectPortFont();
     int ascent = metrics.tmAscent;
     int descent = metrics.tmDescent;
     int widest = metrics.tmMaxCharWidth;

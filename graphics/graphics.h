@@ -5,6 +5,7 @@
 #pragma once
 #include "graphics/arcs_bevels.h"
 #include "graphics/bit_transfer.h"
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/colour_conversion.h"
 #include "graphics/device_mapping.h"

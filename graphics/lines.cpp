@@ -74,9 +74,7 @@ void DrawPenSegment(const CoordPoint& start, const CoordPoint& end) {
         }
         MoveDCTo(port->dc, deviceEnd);
     }
-    // FIXME: a port recording a polygon (polygonSave set) appends the pen
-    // location with AddPenLocationToPolygon of the polygon layer, which is
-    // not built yet.
+    if (port->polygonSave) AddPenLocationToPolygon();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
 #include "platform/gdi/gdi.h"
@@ -109,9 +110,10 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     }
     if (state.depthCode == kDepthColor16) {
         if (state.inverseTable) BuildInverseTable(entries.data(), count, state.inverseTable);
-        // FIXME: UpdateStandard16Indexes and UpdateColorNameIndexes (colour
-        // conversion tables), FlushCursorCache and FlushIconCache (icon and
-        // cursor images) follow here; wire them when those layers land.
+        UpdateStandard16Indexes();
+        UpdateColorNameIndexes();
+        // FIXME: FlushCursorCache and FlushIconCache (icon and cursor images)
+        // follow here; wire them when that layer lands.
         return;
     }
     AdjustForStaticColors(entries.data());
@@ -122,9 +124,10 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     if (state.frameWindow && IsWindow(state.frameWindow)) {
         SendMessage(state.frameWindow, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(state.frameWindow), 0);
     }
-    // FIXME: FlushCursorCache and FlushIconCache (icon and cursor images),
-    // then UpdateStandard16Indexes and UpdateColorNameIndexes (colour
-    // conversion tables); wire them when those layers land.
+    // FIXME: FlushCursorCache and FlushIconCache (icon and cursor images) run
+    // first here; wire them when that layer lands.
+    UpdateStandard16Indexes();
+    UpdateColorNameIndexes();
 }
 
 void RealizePaletteEverywhere() {

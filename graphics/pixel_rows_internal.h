@@ -12,7 +12,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/core.h"
 #include "graphics/color.h"
+
+// The first byte of a record of the compressed stream (its layout heads
+// world_compression.cpp); 0x80 and up are predicted rows.
+constexpr uint8_t kRecordRaw = 0x00;
+constexpr uint8_t kRecordBlankRows = 0x01;
+constexpr uint8_t kRecordRepeatedRows = 0x02;
+constexpr uint8_t kFirstPredictedRecord = 0x80;
 
 // A second 4-bit kind that the conversions know and no world has.
 constexpr int16_t kDepthCode2 = 2;
@@ -53,3 +61,19 @@ void ConvertPixelRow(const uint8_t* source, int32_t sourcePixel, int16_t sourceD
 // 32 bits read most significant byte first).
 uint32_t RowPixel(const uint8_t* row, int32_t i, int32_t bitsPerPixel);
 void SetRowPixel(uint8_t* row, int32_t i, int32_t bitsPerPixel, uint32_t value);
+
+// A pointer block for the length of one call; Data() is null when it could
+// not be had.
+class PointerBlock {
+public:
+    explicit PointerBlock(int32_t size) : data_(static_cast<uint8_t*>(AllocatePointer(size))) {}
+    ~PointerBlock() {
+        if (data_ != nullptr) FreePointer(data_);
+    }
+    PointerBlock(const PointerBlock&) = delete;
+    PointerBlock& operator=(const PointerBlock&) = delete;
+    uint8_t* Data() const { return data_; }
+
+private:
+    uint8_t* data_;
+};

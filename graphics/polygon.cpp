@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "graphics/device_mapping.h"
+#include "graphics/drawing.h"
 #include "graphics/geometry.h"
 
 namespace {
@@ -16,8 +17,7 @@ PolygonRecord* Record(Handle polygon) { return static_cast<PolygonRecord*>(Handl
 Handle PolygonBegin() {
     GraphicsPort* port = CurrentPort();
     if (!port) return nullptr;
-    // FIXME: SuspendPenDrawing of the drawing primitives hides the pen while
-    // the polygon is recorded; wire it here.
+    SuspendPenDrawing();
     Handle polygon = AllocateClearedHandle(kNewPolygonSize);
     if (polygon) Record(polygon)->size = kNewPolygonSize;
     if (port->polygonSave) FreeHandle(port->polygonSave);
@@ -52,7 +52,7 @@ void AddPenLocationToPolygon() {
 void PolygonEnd() {
     GraphicsPort* port = CurrentPort();
     if (!port) return;
-    // FIXME: ResumePenDrawing of the drawing primitives shows the pen again.
+    ResumePenDrawing();
     port->recordingPolygon = 0;
     port->polygonSave = nullptr;
 }
@@ -72,11 +72,13 @@ void PolygonPaint(Handle polygon) {
     MoveDCTo(port->dc, position);
 }
 
-void PolygonFill(Handle polygon, const Pattern8&) {
-    // FIXME: SetPenPattern(pattern) of the drawing primitives before the fill
-    // and SetPenPattern(the saved pen pattern) after it; until it is wired the
-    // fill uses the pen pattern.
+void PolygonFill(Handle polygon, const Pattern8& pattern) {
+    GraphicsPort* port = CurrentPort();
+    if (!port) return;
+    Pattern8 saved = port->penPattern;
+    SetPenPattern(pattern);
     PolygonPaint(polygon);
+    SetPenPattern(saved);
 }
 
 void DrawPolygon(Handle polygon, bool filled) {
@@ -86,8 +88,12 @@ void DrawPolygon(Handle polygon, bool filled) {
     int16_t count = static_cast<int16_t>(
         std::min<int32_t>(PolygonPointCount(Record(polygon)), (HandleSize(polygon) - kPolygonHeaderSize) / 4));
     if (!filled) {
-        // FIXME: MovePenTo(point 0), DrawLineTo(points 1 to n - 1) and
-        // DrawLineTo(point 0) of the drawing primitives draw the outline.
+        // Lines may allocate (a polygon being recorded grows), which can move
+        // the record: draw from a copy of the points.
+        std::vector<CoordPoint> points(PolygonPoints(Record(polygon)), PolygonPoints(Record(polygon)) + count);
+        MovePenTo(PackPoint(points[0].h, points[0].v));
+        for (int16_t i = 1; i < count; ++i) DrawLineTo(points[i].h, points[i].v);
+        DrawLineTo(points[0].h, points[0].v);
         return;
     }
     std::vector<POINT> devicePoints(static_cast<size_t>(count));

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr uint8_t kRecordRaw = 0x00;
-constexpr uint8_t kRecordBlankRows = 0x01;
-constexpr uint8_t kRecordRepeatedRows = 0x02;
 constexpr int32_t kMaxRecordRows = 255;
 constexpr int32_t kMaxItemBytes = 16382;
 constexpr int32_t kMaxSkip = 255;
@@ -242,20 +239,6 @@ struct RowCoding {
         });
         return length;
     }
-};
-
-class PointerBlock {
-public:
-    explicit PointerBlock(int32_t size) : data_(static_cast<uint8_t*>(AllocatePointer(size))) {}
-    ~PointerBlock() {
-        if (data_ != nullptr) FreePointer(data_);
-    }
-    PointerBlock(const PointerBlock&) = delete;
-    PointerBlock& operator=(const PointerBlock&) = delete;
-    uint8_t* Data() const { return data_; }
-
-private:
-    uint8_t* data_;
 };
 
 }  // namespace

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kRecordRaw = 0x00;
-constexpr uint8_t kRecordBlankRows = 0x01;
-constexpr uint8_t kRecordRepeatedRows = 0x02;
-constexpr uint8_t kFirstPredictedRecord = 0x80;
 // Two fill units in front of the decoded row serve references 2 and 3.
 constexpr int32_t kRowSpare = 8;
 
@@ -85,7 +81,7 @@ bool StandsAlone(uint8_t b0) {
     return b0 == kRecordRaw || b0 == kRecordBlankRows || (b0 >= kFirstPredictedRecord && Reference(b0) != 1);
 }
 
-// The byte length of the record at `at` of a checked stream.
+// The byte length of a record of a checked stream.
 int32_t RecordBytes(const uint8_t* record, int32_t rowBytes) {
     if (record[0] == kRecordRaw) return 2 + rowBytes;
     if (record[0] == kRecordBlankRows || record[0] == kRecordRepeatedRows) return 2;
@@ -95,20 +91,6 @@ int32_t RecordBytes(const uint8_t* record, int32_t rowBytes) {
 int32_t RecordRows(const uint8_t* record) {
     return record[0] == kRecordBlankRows || record[0] == kRecordRepeatedRows ? record[1] : 1;
 }
-
-class PointerBlock {
-public:
-    explicit PointerBlock(int32_t size) : data_(static_cast<uint8_t*>(AllocatePointer(size))) {}
-    ~PointerBlock() {
-        if (data_ != nullptr) FreePointer(data_);
-    }
-    PointerBlock(const PointerBlock&) = delete;
-    PointerBlock& operator=(const PointerBlock&) = delete;
-    uint8_t* Data() const { return data_; }
-
-private:
-    uint8_t* data_;
-};
 
 }  // namespace
 

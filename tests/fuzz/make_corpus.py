@@ -125,6 +125,28 @@ for name, header in (("rgb24_4x4", dib_header(4, 4, 24)), ("mono_8x2", dib_heade
     write("dib", name, header + noise(len(name), 1100 + 64))
 
 
+# Compressed pixel streams (graphics/world_compression.cpp): a mode byte;
+# mode 0 decodes a stored stream (depths, flags, content rectangle, target
+# bounds, stream), mode 1 compresses rows and decodes them back.
+def pixel_stream(source, target, content, bounds, stream, flags=0):
+    return bytes([0, source & 0xFF, target, flags]) + struct.pack(">4h", *content) + struct.pack(">4h", *bounds) + stream
+
+
+write("pixel_stream", "millions_to_color256", pixel_stream(5, 1, (0, 0, 2, 304), (0, 0, 2, 304), bytes.fromhex(
+    "80030001000000008006ff0100ffffff2c0100ff00000000")))
+write("pixel_stream", "blank_rows_to_blackwhite", pixel_stream(1, 0, (0, 0, 302, 1), (0, 0, 302, 32), bytes.fromhex(
+    "800300010100000001ff012d8003000101000000")))
+write("pixel_stream", "raw_and_repeated_to_thousands", pixel_stream(1, 4, (1, 9, 3, 15), (0, 0, 3, 16), bytes.fromhex(
+    "00000007000000000900" "0201")))
+write("pixel_stream", "blackwhite_to_color16_offset", pixel_stream(0, 3, (0, 43, 1, 45), (0, -5, 1, 70), bytes.fromhex(
+    "0000001800000000")))
+write("pixel_stream", "predicted_references", pixel_stream(3, 5, (0, 0, 3, 32), (-1, 3, 3, 29), bytes.fromhex(
+    "c003000112345678" "e0050002aaaaaaaa00ffffff" "a003000155555555")))
+for seed, (depth, units, height) in enumerate(((0, 2, 9), (1, 3, 20), (3, 4, 5), (4, 6, 30), (5, 2, 17))):
+    write("pixel_stream", "round_trip_%d" % depth, bytes([1, depth if depth < 3 else depth - 1, units, height])
+          + noise(seed + 20, 900))
+
+
 write("input_script", "clicks", "# a comment\nmove 10 20\nclick 100 100 2 right shift\ndoubleclick 5 5\n"
       "down 1 1 middle\nup 1 1 middle ctrl alt\nwait 250\n")
 write("input_script", "keys", "key RETURN\nkey F1 shift\nkey NUMPAD0\nkey HOME keypad\nkey NUMLOCK\nkey A ctrl\n"

@@ -3,6 +3,9 @@
 // DC's position following the pen.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "core/core.h"
 #include "tests/graphics/drawing_fixture.h"
 
 using namespace graphics_test;
@@ -138,4 +141,52 @@ TEST_F(Lines, PlugInsMoveAndDrawWithPackedPoints) {
     EXPECT_EQ(ColourPicture(port.dc, 8, 4), Rows({"#.......", "#.......", "#.......", "..####.."}));
     EXPECT_EQ(port.penLocation.h, 0);
     EXPECT_EQ(port.penLocation.v, 3);
+}
+
+TEST_F(Lines, LinesWhileAPolygonIsRecordedAreKeptNotDrawnWhateverThePen) {
+    SetPenSize(2, 2);
+    MovePenTo(PackPoint(1, 1));
+    Handle polygon = PolygonBegin();
+    DrawLineTo(9, 1);
+    DrawLineTo(9, 6);
+    DrawLineTo(1, 1);
+    PolygonEnd();
+    EXPECT_EQ(Picture().find('#'), std::string::npos);
+    EXPECT_EQ(port.penVisible, 0);
+    const auto* record = static_cast<const PolygonRecord*>(HandleData(polygon));
+    ASSERT_EQ(record->size, 10 + 4 * 4);
+    const CoordPoint want[] = {{1, 9}, {6, 9}, {1, 1}, {1, 9}};  // {v, h}
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PolygonPoints(const_cast<PolygonRecord*>(record))[i].v, want[i].v);
+        EXPECT_EQ(PolygonPoints(const_cast<PolygonRecord*>(record))[i].h, want[i].h);
+    }
+
+    SetPenSize(1, 1);
+    PolygonFrame(polygon);
+    EXPECT_EQ(ColourPicture(port.dc, 12, 8), Rows({"............", ".#########..", "..##.....#..", "....#....#..",
+                                                   ".....##..#..", ".......###..", ".........#..", "............"}));
+    PolygonFill(polygon, kGreyPattern);
+    EXPECT_EQ(GetPixel(port.dc, 7, 3), RGB(0, 0, 0));  // row 3 of the pattern: 0x55
+    EXPECT_EQ(GetPixel(port.dc, 8, 3), RGB(255, 255, 255));
+    EXPECT_EQ(std::memcmp(&port.penPattern, &kBlackPattern, 8), 0);
+    PolygonDispose(polygon);
+}
+
+TEST_F(Lines, APortForAnOutputDeviceDrawsLinesInItsUnits) {
+    HDC device = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+    int dpi = GetDeviceCaps(device, LOGPIXELSX);
+    ASSERT_GT(dpi, LogicalX());
+    port.device = device;
+    SetPenSize(3, 3);
+    MovePenTo(PackPoint(0, 0));
+    DrawLineTo(6, 0);
+    port.device = nullptr;
+    DeleteDC(device);
+    // One rectangle from the scaled start to the scaled end, the scaled pen wide.
+    int end = MulDiv(6, dpi, LogicalX()), width = MulDiv(3, dpi, LogicalX());
+    std::string row(static_cast<size_t>(end + width), '#');
+    row.resize(16, '.');
+    EXPECT_EQ(ColourPicture(port.dc, 16, 1), row);
+    EXPECT_EQ(ColourPicture(port.dc, 16, width + 1).substr(17 * width), std::string(16, '.'));
 }

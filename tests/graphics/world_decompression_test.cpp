@@ -202,3 +202,31 @@ TEST_F(PixelRowsTest, KeepsTheHandlesLockAsItWas) {
         FreeHandle(handle);
     }
 }
+
+TEST_F(PixelRowsTest, MakesSkippedUnitsZeroWithTheZeroFillFlag) {
+    // 16 bits: black and white in unit 0, white after it, coded against blank.
+    PixelRows rows(kDepthThousands, {0, 0, 1, 8});
+    rows.Set(0, 0, 0x0000);
+    Compressed compressed = CompressRows(rows);
+    ASSERT_EQ(compressed.stream[0], 0x80);
+    DecodeTarget target(kDepthThousands, rows.rect);
+    Handle handle = HandleFromBytes(compressed.stream.data(), static_cast<int32_t>(compressed.stream.size()));
+    const PixelRowsTarget descriptor = target.Descriptor();
+    ASSERT_EQ(DecompressWorldPixels(handle, &descriptor, &compressed.content, kDepthThousands, kDepthThousands, true),
+              kNoError);
+    FreeHandle(handle);
+    EXPECT_EQ(target.Get(0, 0), 0x0000u);
+    EXPECT_EQ(target.Get(1, 0), 0x7FFFu) << "the literal unit's own white";
+    EXPECT_EQ(target.Get(2, 0), 0x0000u);
+    EXPECT_EQ(target.Get(3, 0), 0x0000u);
+    EXPECT_EQ(target.Get(4, 0), 0x7FFFu) << "outside the content: the trimmed column unit";
+}
+
+TEST(DwordLE, ReadsAndWritesLowByteFirst) {
+    uint8_t bytes[5] = {0xAA, 0, 0, 0, 0};
+    WriteDwordLE(bytes + 1, 0x3412, 0x7856);
+    EXPECT_EQ(bytes[1], 0x12);
+    EXPECT_EQ(bytes[4], 0x78);
+    EXPECT_EQ(ReadDwordLE(bytes + 1), 0x78563412u);
+    EXPECT_EQ(bytes[0], 0xAA);
+}
