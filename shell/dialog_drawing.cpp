@@ -8,6 +8,7 @@ namespace {
 
 constexpr int32_t kRingCorner = (4 << 16) | 4;  // 4 x 4 corners, in device units
 constexpr int16_t kEntryIndent = 2;
+constexpr int16_t kIconMode = 1;
 
 // Font 0, size 12, plain, black on the given back colour, put back after.
 class ItemTextSettings {
@@ -124,8 +125,7 @@ void DrawDialogWindow(DialogWindow* dialog) {
             }
             break;
         case kItemIcon:
-            // FIXME: DrawIconImage of the bit transfer draws the icon (mode 1)
-            // once it exists; until then icon items show nothing.
+            if (header.handle != 0) DrawIconImage(header.rect, reinterpret_cast<Handle>(header.handle), kIconMode);
             break;
         default:
             break;

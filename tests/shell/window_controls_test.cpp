@@ -194,12 +194,15 @@ TEST_F(Controls, AScrollBarPlacesItsThumbByTheValueInItsRange) {
     }
 }
 
+// The engraved arrow: white one unit right and down, then grey over it. On
+// the 8-bit screen the grey's index AND the light grey's gives black where
+// no white lies under it.
 TEST_F(Controls, AScrollBarWithoutRangeShowsAWhiteTrackAndEngravedArrowsAndAnswersNoPart) {
     Handle bar = Make(CoordRect{10, 10, 90, 26}, kScrollBarKind, 0, 5, 5);
     const Rows upArrow = {
         "KKKKKKKKKKKKKKKK", "KWWWWWWWWWWWWWGK", "KWLLLLLLLLLLLGGK", "KWLLLLLLLLLLLGGK",
-        "KWLLLLLGLLLLLGGK", "KWLLLLGGGLLLLGGK", "KWLLLGGGGGLLLGGK", "KWLLGGGGGGGLLGGK",
-        "KWLLLWGGGWWWLGGK", "KWLLLLGGGWLLLGGK", "KWLLLLGGGWLLLGGK", "KWLLLLLWWWLLLGGK",
+        "KWLLLLLKLLLLLGGK", "KWLLLLKKGLLLLGGK", "KWLLLKKGGGLLLGGK", "KWLLKKGGGGGLLGGK",
+        "KWLLLWGGGWWWLGGK", "KWLLLLKGGWLLLGGK", "KWLLLLKGGWLLLGGK", "KWLLLLLWWWLLLGGK",
         "KWLLLLLLLLLLLGGK", "KWGGGGGGGGGGGGGK", "KGGGGGGGGGGGGGGK", "KKKKKKKKKKKKKKKK",
     };
     EXPECT_EQ(ClientRows(window, 10, 10, 16, 16), upArrow);
