@@ -69,6 +69,17 @@ DialogWindow* TopModalDialog() {
     return top;
 }
 
+DialogWindow* DialogOfWindow(WindowPortRecord* window) {
+    if (dialogStack == nullptr || window == nullptr) return nullptr;
+    int32_t count = static_cast<const DynArrayHeader*>(HandleData(dialogStack))->count;
+    for (int32_t index = 0; index < count; ++index) {
+        DialogWindow* dialog = nullptr;
+        DynArrayGet(dialogStack, index, &dialog);
+        if (&dialog->window == window) return dialog;
+    }
+    return nullptr;
+}
+
 uint8_t& ModalDialogActive() { return modalDialogActive; }
 uint8_t& DefaultItemRingFlag() { return defaultItemRingFlag; }
 
@@ -78,7 +89,7 @@ void InitDialogManager() {
                       reinterpret_cast<const uint8_t*>(""), reinterpret_cast<const uint8_t*>(""));
     modalDialogActive = 0;
     defaultItemRingFlag = 0;
-    InstallShellServices(ShellServices{.showErrorAlertStrings = ShowErrorAlertStrings});
+    InstallShellServices(ShellServices{.showErrorAlertStrings = ShowErrorAlertFromStrings});
     InstallFileDialogServices(FileDialogServices{.substituteParameters = SubstituteParameterTexts});
 }
 

@@ -85,6 +85,9 @@ ErrorCode LastDialogTemplateError();
 // The open dialogs, topmost last: a DynArray of DialogWindow pointers.
 Handle ModalDialogStack();
 DialogWindow* TopModalDialog();
+// The open dialog whose window record this is; null for any other record,
+// a dialog-style window made outside the dialog manager included.
+DialogWindow* DialogOfWindow(WindowPortRecord* window);
 // 1 while RunModalDialog runs (and while the About box is up): the pointer
 // poll then posts only null events.
 uint8_t& ModalDialogActive();
@@ -222,7 +225,9 @@ DialogWindow* OpenDialogWithItemProc(int16_t dialogId, DialogWindow* storage, Wi
 void DrawDefaultButtonRing(DialogWindow* dialog, int16_t item);
 void ShowErrorAlertText(const uint8_t* text);
 // Each of ^0..^3: 0 empty, n item n of string list 2, negative unchanged.
-void ShowErrorAlertStrings(int16_t first, int16_t second, int16_t third, int16_t fourth);
+// Callers use ShowErrorAlertStrings (core/shell_services.h), which comes
+// here once InitDialogManager has run.
+void ShowErrorAlertFromStrings(int16_t first, int16_t second, int16_t third, int16_t fourth);
 void ShowLargeErrorAlert(const uint8_t* text0, const uint8_t* text1, const uint8_t* text2, const uint8_t* text3);
 void RecursionErrorDialog(intptr_t value);
 void SetDialogItemHandle(DialogWindow* dialog, int16_t item, intptr_t handle);

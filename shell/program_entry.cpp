@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
@@ -90,7 +91,10 @@ void ShutdownPlayer() {
             }
         }
     });
-    if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+    if (code != 0) {
+        std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+        WarnByStringId(kShutdownProblemString);
+    }
     // FIXME: the toolbox shutdown, of which these are the steps that exist.
     GraphicsObjectsShutdown();
     SaveWindowPlacement();
@@ -114,12 +118,14 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     // and the application's start-up, whose card window makes the first window.
     InitMemoryServices();
     InitEventQueue();
+    InitResourceManager();
     InitEventDispatch();
     GraphicsStartup();
     GraphicsObjectsStartup();
     InitWindowManager();
     InitFramePort();
     RegisterWindowClasses();
+    InitDialogManager();
     SetPendingHostWindow(hostWindow);
     WindowPortRecord* frame = CreateFrameWindow();
     isApplicationStarted = true;
