@@ -1,6 +1,7 @@
 // shell/message_pump.cpp: how one platform message is taken, translated with
 // the accelerator tables and dispatched; the paint-and-idle service that a
 // running script calls; whether the player is the active application.
+#include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
@@ -110,8 +111,8 @@ bool IsPlayerActive() {
     if (active == nullptr || frame == nullptr) return false;
     if (active == frame) return true;
     if (IsPluginMode() && IsChild(active, frame)) return true;
-    // FIXME: ModalDialogActive (dialog manager) and CurrentCardWindow
-    // (document model) are not built: a running modal dialog and an active
-    // card window do not yet make the player active.
+    if (ModalDialogActive() != 0) return true;
+    // FIXME: CurrentCardWindow (document model) is not built: an active card
+    // window does not yet make the player active.
     return false;
 }

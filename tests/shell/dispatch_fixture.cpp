@@ -67,9 +67,13 @@ QRV_METHOD(AnswerClose) {
     }
 }
 
+QRV_METHOD(AnswerChosenQuietly) {
+    return reinterpret_cast<intptr_t>(static_cast<TestHandlerObject*>(HandleData(Self(receiver)))->chosen);
+}
+
 QRV_METHOD(AnswerChosen) {
     Log(receiver, selector, a1, a2, a3, a4);
-    return reinterpret_cast<intptr_t>(static_cast<TestHandlerObject*>(HandleData(Self(receiver)))->chosen);
+    return AnswerChosenQuietly(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 }  // namespace
@@ -115,7 +119,7 @@ void DispatchTest::SetUp() {
     ClassRecord* application = CreateClass(kApplicationClass, kEventHandlerClassCode, sizeof(ClassRecord), 8,
                                            sizeof(TestHandlerObject));
     ASSERT_NE(application, nullptr);
-    AddMethod(application, msgGetTarget, AnswerChosen);
+    AddMethod(application, msgGetTarget, AnswerChosenQuietly);
     ClassRecord* chainEnd = CreateClass(kChainEndClass, kEventHandlerClassCode, sizeof(ClassRecord), 16,
                                         sizeof(TestHandlerObject));
     ASSERT_NE(chainEnd, nullptr);
