@@ -1,15 +1,10 @@
 // shell/dispatch_internal.h: what the fetch, dispatch and window-procedure
-// files share: the window record of a window object, the current target of
-// keys and menu commands, and the click state.
+// files share: the modifiers of a message, the current target of keys and
+// menu commands, and the click state.
 #pragma once
 #include "shell/dispatch.h"
 #include "shell/window_objects.h"
 
-// The record a window object answers to msgGetWindowRecord; null for none.
-// Window records lead to their objects through ObjectOfWindow, and
-// IsLiveWindowObject and UseWindowObjectPort serve the objects
-// (window_objects.h).
-WindowPortRecord* WindowRecordOfObject(ObjectHandle object);
 // The modifiers word of the message being handled; CurrentModifiers tells
 // the state now.
 uint16_t MessageModifiers();

@@ -69,8 +69,7 @@ void DispatchMenuCommand(const MenuCommandFields& menu) {
 // Draws the area the platform asks to paint, only while the window's paint
 // message waits: the same update may be asked for twice in one paint.
 void DispatchUpdate(ObjectHandle object) {
-    WindowPortRecord* window = WindowRecordOfObject(object);
-    if (window == nullptr) return;
+    WindowPortRecord* window = WindowObjectOf(object)->windowRecord;
     MSG paint;
     if (!PeekMessage(&paint, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_NOYIELD)) return;
     if (paint.hwnd != WindowHandleOf(window)) return;

@@ -42,8 +42,6 @@ void ClientPointToPort(WindowPortRecord* window, CoordPoint* localPoint, CoordPo
     SetCurrentPort(previous);
 }
 
-bool OfferToMessageHooks(HWND, UINT, WPARAM, LPARAM, uint8_t) {
-    // FIXME: DispatchMessageHooks (plug-in loading) is not built, and with it
-    // no hook list: no plug-in can take a message before the player does.
-    return false;
+bool OfferToMessageHooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint8_t source) {
+    return DispatchMessageHooks(HookMessageRecord{window, message, wParam, lParam}, source);
 }

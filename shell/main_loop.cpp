@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/program_entry.h"
 #include "shell/window_objects.h"
@@ -20,28 +19,18 @@ bool WasOfferedClose(WindowPortRecord* window) {
     return std::find(offeredClose.begin(), offeredClose.end(), window) != offeredClose.end();
 }
 
-// The failure's number is ^0 of alert 1054; the other texts stay as they
-// are. The terminal hears of it too: a player run from a shell may have no
-// screen.
-void ShowFailureAlert(int16_t code) {
-    std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
-    PascalString number{};
-    IntegerToPascal(code, number);
-    SetParameterTexts(number, nullptr, nullptr, nullptr);
-    RunAlert(kFailureAlertId, kStopAlertKind, nullptr);
-}
-
 }  // namespace
 
 WindowPortRecord* CloseFrontWindow() {
     WindowPortRecord* window = FrontWindow();
     if (window == nullptr) return nullptr;
-    // A window object closes its window and may refuse by resuming the loop.
-    ObjectHandle object = ObjectOfWindow(window);
-    if (object != nullptr && !WasOfferedClose(window)) {
+    // The owner object closes the window, and may refuse by resuming the
+    // loop.
+    ObjectHandle owner = ObjectOfWindow(window);
+    if (owner != nullptr && !WasOfferedClose(window)) {
         offeredClose.push_back(window);
-        Send(object, msgClose);
-    } else if (object != nullptr) {
+        Send(owner, msgClose);
+    } else if (owner != nullptr) {
         // The owner object holds the storage and frees it when disposed.
         CloseWindowPort(window);
     } else {
@@ -63,6 +52,8 @@ void RunMainLoop() {
             }
             closed = CloseFrontWindow();
         });
-        if (code != 0) ShowFailureAlert(code);
+        // FIXME: the alert 1054 (alert helpers) is to show the code; until
+        // it exists the report goes to stderr.
+        if (code != 0) std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
     } while (closed != nullptr || !IsMainLoopStopped());
 }

@@ -41,7 +41,7 @@ LRESULT VUMETOPCLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
         windows.parentWindow = window;
     }
     BindPendingWindowRecord(window);
-    if (OfferToMessageHooks(window, message, wParam, lParam, kHookSourceFrame)) return 0;
+    if (OfferToMessageHooks(window, message, wParam, lParam, kHookFrameWindow)) return 0;
     WindowPortRecord* record = WindowFromHandle(window);
     switch (message) {
         case WM_CREATE:

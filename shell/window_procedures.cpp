@@ -250,7 +250,7 @@ LRESULT DispatchUpdateNow(HWND window, WindowPortRecord* record, UINT message, W
 
 LRESULT VUMECLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     BindPendingWindowRecord(window);
-    if (OfferToMessageHooks(window, message, wParam, lParam, kHookSourceCards)) return 0;
+    if (OfferToMessageHooks(window, message, wParam, lParam, kHookCardWindows)) return 0;
     WindowPortRecord* record = WindowFromHandle(window);
     switch (message) {
         case WM_DESTROY:

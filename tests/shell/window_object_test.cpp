@@ -349,11 +349,14 @@ TEST_F(WindowObjects, SizingToTheCurrentSizeSendsNoMove) {
     const CoordRect& port = RecordOf(logged)->port.portRect;
     Send(logged, msgSetWindowSize, port.right - port.left, port.bottom - port.top);
     EXPECT_TRUE(HeardOf(msgWindowMoved).empty());
-    // The window procedure tells of the new size too, as it does of any.
     Send(logged, msgSetWindowSize, 120, 90);
-    ASSERT_FALSE(HeardOf(msgWindowMoved).empty());
-    EXPECT_EQ(HeardOf(msgWindowMoved).back().args[0], 120);
-    EXPECT_EQ(HeardOf(msgWindowMoved).back().args[1], 90);
+    // Once from the window procedure as the platform sizes the window, once
+    // from msgSetWindowSize itself.
+    ASSERT_EQ(HeardOf(msgWindowMoved).size(), 2u);
+    for (const auto& heard : HeardOf(msgWindowMoved)) {
+        EXPECT_EQ(heard.args[0], 120);
+        EXPECT_EQ(heard.args[1], 90);
+    }
     RECT client;
     GetClientRect(RecordOf(logged)->clientWindow, &client);
     EXPECT_EQ(client.right, 120);

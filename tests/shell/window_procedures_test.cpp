@@ -354,6 +354,44 @@ TEST_F(CardWindowProcedure, ClosingTheFrameWindowQuitsOnceAndClosingACardWindowP
     InstallScriptServices(counting);
 }
 
+std::vector<HookMessageRecord>& HookedMessages() {
+    static std::vector<HookMessageRecord> hooked;
+    return hooked;
+}
+
+uint8_t TakeHookedMessage(intptr_t, intptr_t userData, const HookMessageRecord* message) {
+    HookedMessages().push_back(*message);
+    return static_cast<uint8_t>(userData);
+}
+
+TEST_F(CardWindowProcedure, APluginsMessageHookSeesTheMessageFirstAndMayTakeIt) {
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, WM_CLOSE, WM_CLOSE, 1, 0, kHookCardWindows));
+    EXPECT_EQ(SendMessage(cardWindow, WM_CLOSE, 7, 9), 0);
+    EXPECT_TRUE(TakeQueue().empty());
+    ASSERT_EQ(HookedMessages().size(), 1u);
+    EXPECT_EQ(HookedMessages()[0].window, cardWindow);
+    EXPECT_EQ(HookedMessages()[0].message, WM_CLOSE);
+    EXPECT_EQ(HookedMessages()[0].wParam, 7u);
+    EXPECT_EQ(HookedMessages()[0].lParam, 9);
+    RemoveMessageHooks();
+
+    // A hook that does not take it, or one for the frame procedure's
+    // messages only, leaves the message to the player.
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, WM_CLOSE, WM_CLOSE, 0, 0, kHookCardWindows));
+    SendMessage(cardWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(HookedMessages().size(), 1u);
+    EXPECT_EQ(TakeQueue().size(), 1u);
+    RemoveMessageHooks();
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, WM_CLOSE, WM_CLOSE, 1, 0, kHookFrameWindow));
+    SendMessage(cardWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(HookedMessages().empty());
+    EXPECT_EQ(TakeQueue().size(), 1u);
+    RemoveMessageHooks();
+}
+
 TEST_F(CardWindowProcedure, ThePaintOfAWindowObjectIsDrawnAtOnceInsideTheUpdateBracket) {
     RECT area{10, 20, 60, 50};
     InvalidateRect(cardWindow, &area, FALSE);
@@ -409,8 +447,8 @@ TEST_F(CardWindowProcedure, APaintForAMinimisedWindowDrawsNothingAndGoesAway) {
 TEST_F(CardWindowProcedure, TheFrameWindowIsMaximisedToItsObjectsLargestContentCentred) {
     ObjectHandle frameObject = NewHandler(kTestWindowClass);
     ASSERT_NE(frameObject, nullptr);
-    WindowObjectData(frameObject)->maxWidth = 300;
-    WindowObjectData(frameObject)->maxHeight = 201;
+    WindowObjectData(frameObject)->window.maxWidth = 300;
+    WindowObjectData(frameObject)->window.maxHeight = 201;
     frame->kind = kWindowKindObject;
     frame->owner = frameObject;
     MINMAXINFO info{};
@@ -565,6 +603,15 @@ TEST_F(DialogWindowProcedure, PressesPostMouseEventsWithoutAnObjectCountedInTheD
     // Dialog presses neither set the button-down flag nor the click window.
     EXPECT_FALSE(IsButtonDownSeen());
     EXPECT_EQ(ClickWindow(), nullptr);
+}
+
+TEST_F(DialogWindowProcedure, NoMessageHookSeesADialogsMessages) {
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, 0, 0xFFFF, 1, 0, kHookFrameWindow | kHookCardWindows));
+    SendMessage(dialogWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(HookedMessages().empty());
+    EXPECT_EQ(TakeQueue().size(), 1u);
+    RemoveMessageHooks();
 }
 
 TEST_F(DialogWindowProcedure, ADialogsPaintIsTakenThroughTheUpdateBracket) {
