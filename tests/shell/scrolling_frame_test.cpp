@@ -417,7 +417,7 @@ TEST_F(MagnifiedDrawing, AtFourEachContentPixelIsAFourByFourSquareInAWhiteGrid) 
     DrawAt(4);
     ASSERT_FALSE(HeardOf(msgDraw).empty());
     // The view drew into a world in content coordinates, 10 by 10 at most.
-    const CoordRect& asked = HeardOf(msgDraw).back().rect;
+    const CoordRect asked = HeardOf(msgDraw).back().rect;
     EXPECT_TRUE(RectContainsRect(CoordRect{0, 0, 10, 10}, asked));
     EXPECT_EQ(PictureOf(record, CoordRect{0, 0, 5, 9}),
               ".........\n"
