@@ -68,7 +68,6 @@ bool BuildKeyEvent(UINT message, WPARAM wParam, LPARAM lParam, QueuedEvent& even
 // procedure, whichever sees it first.
 bool IsButtonDownSeen();
 void SetButtonDownSeen(bool isSeen);
-int16_t ClickCount();
 
 // The exported window procedures: the frame and card windows ("VortaWindows"),
 // the dialogs ("VortaDialogs"), and a top-level frame that no window uses.

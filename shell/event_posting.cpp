@@ -2,6 +2,7 @@
 // post for a window record, menu commands, the points of a client position,
 // and the plug-ins' first look at the card windows' messages.
 #include "shell/dispatch_internal.h"
+#include "shell/menus.h"
 
 void PostActivateEvent(WindowPortRecord* window, uint8_t flag) {
     if (!IsWindowInList(window)) return;
@@ -22,15 +23,20 @@ void PostPointerMoved(WindowPortRecord* window, const CoordPoint& localPoint) {
 }
 
 // The command id is menu id x 256 + item.
+// While a pop-up menu is tracked the command is its choice and posts nothing.
 void PostMenuCommand(WindowPortRecord*, WPARAM commandId, LPARAM) {
-    // FIXME: the menu manager is not built: while a pop-up menu is tracked
-    // the command is to become its pending choice, posting nothing, and the
-    // command's menu is to be prepared (PrepareMenuForDisplay of MenuById)
-    // before the command is split with SplitMenuCommand.
-    const auto menuId = static_cast<int16_t>((commandId >> 8) & 0xFF);
-    const auto item = static_cast<int16_t>(commandId & 0xFF);
+    const auto command = static_cast<uint16_t>(commandId & 0xFFFF);
+    if (PopUpMenuResult() == 0) {
+        SetPopUpMenuResult(command);
+        return;
+    }
+    MenuRecord* menu = MenuRecordOf(MenuById(static_cast<int16_t>(command >> 8)));
+    PrepareMenuForDisplay(menu != nullptr ? menu->menu : nullptr);
+    int32_t split = SplitMenuCommand(command);
     QueuedEvent event{};
-    if (MakeMenuCommandEvent(event, item, menuId)) EnqueueEvent(event);
+    if (MakeMenuCommandEvent(event, static_cast<int16_t>(split & 0xFFFF), static_cast<int16_t>(split >> 16))) {
+        EnqueueEvent(event);
+    }
 }
 
 void ClientPointToPort(WindowPortRecord* window, CoordPoint* localPoint, CoordPoint* globalPoint, int16_t x,

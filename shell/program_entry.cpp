@@ -13,6 +13,7 @@
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/menus.h"
 #include "shell/windows.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr int kShutdownStatus = 255;
 }  // namespace
 
 HINSTANCE ProgramInstance() { return programInstance; }
+void SetProgramInstance(HINSTANCE instance) { programInstance = instance; }
 
 void SetLaunchValue(intptr_t value) { launchValue = value; }
 intptr_t GetLaunchValue() { return launchValue; }
@@ -145,7 +147,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     // waits for that loop.
     ResumeMainLoop();
     ClearQuitRequest();
-    programInstance = instance;
+    SetProgramInstance(instance);
     SetCommandLine(commandLine);
     isApplicationStarted = false;
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);

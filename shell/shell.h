@@ -3,8 +3,9 @@
 // the message pump, event fetching and dispatch with the window procedures,
 // the window manager and the cursors, the event handler, view and view list
 // classes, the control manager, the dialog manager with its alert and dialog
-// helpers, the scrolling frames and their scroll bars, labels, and the window
-// objects. Other subsystems include this header and nothing else of shell/.
+// helpers, the scrolling frames and their scroll bars, labels, the window
+// objects, and the menus. Other subsystems include this header and nothing
+// else of shell/.
 #pragma once
 #include "shell/controls.h"
 #include "shell/cursors.h"
@@ -14,6 +15,7 @@
 #include "shell/frame_window.h"
 #include "shell/frames.h"
 #include "shell/labels.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
 #include "shell/window_objects.h"

@@ -8,6 +8,7 @@
 #include "shell/cursors.h"
 #include "shell/events.h"
 #include "shell/frames.h"
+#include "shell/menus.h"
 #include "shell/window_objects_internal.h"
 
 namespace {
@@ -505,8 +506,7 @@ QRV_METHOD(WindowSetEraseOnRedraw) {
 QRV_METHOD(WindowSetWindowType) {
     const auto type = static_cast<int16_t>(a1);
     if (type == Fields(receiver)->windowType) return 0;
-    // FIXME: type kWindowTypeNoTitleBar first takes the menu bar out of the
-    // frame window with HideMenuBar (menu manager), not built yet.
+    if (type == kWindowTypeNoTitleBar) HideMenuBar();
     WindowPortRecord* record = RecordOf(receiver);
     ChangeWindowDefinition(record, type, nullptr);
     if (record != nullptr && record->kind != kWindowKindHosted) record->kind = kWindowKindObject;

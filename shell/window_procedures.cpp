@@ -8,6 +8,7 @@
 #include "platform/kernel/kernel.h"
 #include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
 
@@ -286,8 +287,7 @@ LRESULT VUMECLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             PostMenuCommand(record, wParam, lParam);
             return 0;
         case WM_INITMENUPOPUP:
-            // FIXME: PrepareMenuForDisplay (menu manager) is not built: a
-            // menu other than the system menu is to be prepared here.
+            if (HIWORD(lParam) == 0) PrepareMenuForDisplay(HandleFromIndex<HMENU>(wParam));
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

@@ -102,6 +102,7 @@ void DispatchTest::SetUp() {
     ASSERT_EQ(InitResourceManager(), kNoError);
     GraphicsStartup();
     InitEventDispatch();
+    MenuStartup();
     ClearQuitRequest();
     SetApplicationObject(nullptr);
     ReceivedLog().clear();
@@ -140,10 +141,17 @@ void DispatchTest::TearDown() {
     SetApplicationObject(nullptr);
     SetMouseCaptured(0);
     SaveWindowPlacement();
+    MenuShutdown();
     SetGraphicsWindowContext(nullptr, false);
     GraphicsShutdown();
     CloseAllResourceFiles();
     EventsTest::TearDown();
+}
+
+void DispatchTest::MakeMenu(int16_t menuId, int16_t itemCount) {
+    uint8_t title[] = {0};
+    MenuHandle menu = NewPopUpMenuRecord(menuId, title);
+    for (int16_t item = 0; item < itemCount; ++item) AppendMenuItems(menu, CToStaticPascal("item"));
 }
 
 WindowPortRecord* DispatchTest::StartFrame() {

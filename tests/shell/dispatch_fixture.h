@@ -71,6 +71,9 @@ protected:
     // A plain window record, no object.
     WindowPortRecord* MakePlainWindow(CoordRect rect, bool isVisible = true);
     ObjectHandle NewHandler(uint32_t classCode);
+    // A script's menu (so that preparing it leaves its items enabled) of
+    // that many items, whose commands give menu events.
+    static void MakeMenu(int16_t menuId, int16_t itemCount);
     // An application object whose target is the given object.
     void SetTarget(ObjectHandle target);
     // Every queued event, taken out in order.

@@ -84,5 +84,17 @@ TEST_F(WindowObjectEvents, TheMainLoopClosesAWindowObjectByHidingItsWindow) {
     EXPECT_TRUE(IsLiveObject(window));
 }
 
+TEST_F(WindowObjectEvents, ThePlayerIsActiveWhileItsDialogCardIs) {
+    ObjectHandle dialog = Keep(NewCardWindow(0, kNewCardWindowDialog));
+    Send(dialog, msgOpen);
+    HWND dialogWindow = RecordOf(dialog)->clientWindow;
+    SetActiveWindow(dialogWindow);
+    ASSERT_EQ(GetActiveWindow(), dialogWindow);
+    EXPECT_FALSE(IsPlayerActive());
+    Scene().cardWindow = dialog;
+    EXPECT_TRUE(IsPlayerActive());
+    Scene().cardWindow = nullptr;
+}
+
 }  // namespace
 }  // namespace window_test

@@ -281,9 +281,11 @@ struct MessageRow {
 };
 
 TEST_F(CardWindowProcedure, OtherMessagesArePostedAsEventsOrHandledAtOnce) {
+    MakeMenu(201, 3);
     const MessageRow rows[] = {
         {"close", WM_CLOSE, 0, 0, 0, {kCloseEvent}, {}},
-        {"menu command 2/3", WM_COMMAND, 0x0203, 0, 0, {kMenuCommandEvent}, {}},
+        {"menu command 201/3", WM_COMMAND, 0xC903, 0, 0, {kMenuCommandEvent}, {}},
+        {"menu command of an item that does not exist", WM_COMMAND, 0xC904, 0, 0, {}, {}},
         {"menu id 0", WM_COMMAND, 0x0005, 0, 0, {}, {}},
         {"size", WM_SIZE, 0, MAKELPARAM(150, 90), 0, {}, {msgDrawingBatch, msgWindowMoved, msgDrawingBatch}},
         {"minimised", WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), 0, {}, {}},
@@ -308,12 +310,13 @@ TEST_F(CardWindowProcedure, OtherMessagesArePostedAsEventsOrHandledAtOnce) {
 }
 
 TEST_F(CardWindowProcedure, TheEventsOfMessagesCarryTheirValues) {
+    MakeMenu(210, 4);
     SendMessage(cardWindow, WM_CLOSE, 0, 0);
-    SendMessage(cardWindow, WM_COMMAND, 0x0F04, 0);
+    SendMessage(cardWindow, WM_COMMAND, 0xD204, 0);
     std::vector<QueuedEvent> events = TakeQueue();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].window.window, card);
-    EXPECT_EQ(events[1].menu.menuId, 15);
+    EXPECT_EQ(events[1].menu.menuId, 210);
     EXPECT_EQ(events[1].menu.item, 4);
 
     SendMessage(cardWindow, WM_SIZE, 0, MAKELPARAM(150, 90));
@@ -571,8 +574,9 @@ TEST_F(DialogWindowProcedure, ClosingFromTheSystemMenuCountsAsEscape) {
 }
 
 TEST_F(DialogWindowProcedure, CommandsBecomeItemOrMenuEvents) {
+    MakeMenu(203, 4);
     SendMessage(dialogWindow, WM_COMMAND, 4, MAKELPARAM(0, kPopupListClosedNotification));
-    SendMessage(dialogWindow, WM_COMMAND, 0x0304, 0);
+    SendMessage(dialogWindow, WM_COMMAND, 0xCB04, 0);
     std::vector<QueuedEvent> events = TakeQueue();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, kObjectMessageEvent);
@@ -580,7 +584,7 @@ TEST_F(DialogWindowProcedure, CommandsBecomeItemOrMenuEvents) {
     EXPECT_EQ(events[0].objectMessage.valueA, 0);
     EXPECT_EQ(events[0].objectMessage.valueB, 4);
     EXPECT_EQ(events[1].type, kMenuCommandEvent);
-    EXPECT_EQ(events[1].menu.menuId, 3);
+    EXPECT_EQ(events[1].menu.menuId, 203);
     EXPECT_EQ(events[1].menu.item, 4);
 }
 
