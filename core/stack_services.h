@@ -42,8 +42,6 @@ constexpr int16_t kCloseMessagesLocked = -1;
 constexpr int16_t kCloseNothingLeft = -2;
 constexpr int16_t kCloseRefused = -3;
 
-// GoToCard's mode bit that leaves the frame to the card that is shown next.
-constexpr int32_t kGoShowsCard = 0x04;
 // The mode of a go that leaves no card current, as when a card window closes.
 constexpr int32_t kGoToNoCard = 4;
 // The mode of ActivateCardWindow for the card window made at start-up.

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
@@ -95,7 +96,10 @@ void ShutdownPlayer() {
             StopApplication();
         }
     });
-    if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+    if (code != 0) {
+        std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+        WarnByStringId(kShutdownProblemString);
+    }
     ToolboxShutdown();
     std::exit(kShutdownStatus);
 }
