@@ -98,6 +98,7 @@ void ShutdownPlayer() {
     // FIXME: the toolbox shutdown, of which these are the steps that exist.
     GraphicsObjectsShutdown();
     SaveWindowPlacement();
+    FontShutdown();
     GraphicsShutdown();
     DisposeEventQueue();
     std::exit(kShutdownStatus);
@@ -125,6 +126,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     InitWindowManager();
     InitFramePort();
     RegisterWindowClasses();
+    FontStartup();
     InitDialogManager();
     SetPendingHostWindow(hostWindow);
     WindowPortRecord* frame = CreateFrameWindow();
