@@ -32,7 +32,7 @@ void PostButtonPoll(int16_t type) {
     WindowPortRecord* window = ClickWindow();
     // A closed record has left the list; its storage may be gone.
     if (!IsWindowInList(window)) return;
-    ObjectHandle object = OwnerObjectOf(window);
+    ObjectHandle object = ObjectOfWindow(window);
     if (object == nullptr) return;
     QueuedEvent event{};
     event.type = type;

@@ -121,10 +121,10 @@ bool PointerButtonHeld() {
 }
 
 void ReadPointerLocation(CoordPoint* point) {
-    POINT pointer;
+    POINT pointer{};
     GetCursorPos(&pointer);
     GraphicsPort* port = CurrentPort();
-    if (port != nullptr) ScreenToClient(port->window, &pointer);
+    if (port != nullptr && port->window != nullptr) ScreenToClient(port->window, &pointer);
     DevicePointToPoint(pointer, point);
 }
 

@@ -7,6 +7,7 @@
 #include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ void ShowFailureAlert(int16_t code) {
 WindowPortRecord* CloseFrontWindow() {
     WindowPortRecord* window = FrontWindow();
     if (window == nullptr) return nullptr;
-    // A kind above 8 names the owner object, which closes the window and
-    // may refuse by resuming the loop.
-    // FIXME: ObjectOfWindow (window objects) takes the kind test's place.
-    if (window->kind > kLastPlainWindowKind && !WasOfferedClose(window)) {
+    // The owner object closes the window, and may refuse by resuming the
+    // loop.
+    ObjectHandle owner = ObjectOfWindow(window);
+    if (owner != nullptr && !WasOfferedClose(window)) {
         offeredClose.push_back(window);
-        Send(window->owner, msgClose);
-    } else if (window->kind > kLastPlainWindowKind) {
+        Send(owner, msgClose);
+    } else if (owner != nullptr) {
         // The owner object holds the storage and frees it when disposed.
         CloseWindowPort(window);
     } else {

@@ -6,6 +6,8 @@
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
+#include "shell/windows_internal.h"
 
 namespace {
 HACCEL mainAccelerators = nullptr;
@@ -76,8 +78,8 @@ bool NextPaintWindow(HWND& window) {
 bool NextUpdateEvent(QueuedEvent& event) {
     HWND window = nullptr;
     if (!NextPaintWindow(window)) return false;
-    ObjectHandle object = OwnerObjectOf(WindowFromHandle(window));
-    if (IsLiveWindowOwner(object)) {
+    ObjectHandle object = ObjectOfWindow(WindowFromHandle(window));
+    if (IsLiveWindowObject(object)) {
         event = QueuedEvent{};
         event.type = kUpdateEvent;
         event.window.window = object;
@@ -112,7 +114,8 @@ bool IsPlayerActive() {
     if (active == frame) return true;
     if (IsPluginMode() && IsChild(active, frame)) return true;
     if (ModalDialogActive() != 0) return true;
-    // FIXME: CurrentCardWindow (document model) is not built: an active card
-    // window does not yet make the player active.
+    // A dialog card is a window of its own.
+    WindowPortRecord* cardWindow = CardWindowRecord();
+    if (cardWindow != nullptr && active == cardWindow->clientWindow) return true;
     return false;
 }

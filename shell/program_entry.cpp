@@ -13,6 +13,7 @@
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/menus.h"
 #include "shell/windows.h"
 
 namespace {
@@ -21,14 +22,20 @@ HWND pendingHostWindow = nullptr;
 HINSTANCE programInstance = nullptr;
 bool isApplicationStarted = false;
 bool isQuitRequested = false;
+// The procedure the host's first child had; stored, never called.
+intptr_t hostChildProcedure = 0;
 
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
 constexpr int kShutdownStatus = 255;
+// Item 36 of the start-up string list: no stack to run, the player ends.
+constexpr int32_t kStartupStringList = 1;
+constexpr int32_t kNoStackStartedItem = 36;
 
 }  // namespace
 
 HINSTANCE ProgramInstance() { return programInstance; }
+void SetProgramInstance(HINSTANCE instance) { programInstance = instance; }
 
 void SetLaunchValue(intptr_t value) { launchValue = value; }
 intptr_t GetLaunchValue() { return launchValue; }
@@ -89,19 +96,49 @@ void ShutdownPlayer() {
         if (isApplicationStarted) {
             while (CloseFrontWindow() != nullptr) {
             }
+            StopApplication();
         }
     });
     if (code != 0) {
         std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
         WarnByStringId(kShutdownProblemString);
     }
-    // FIXME: the toolbox shutdown, of which these are the steps that exist.
-    GraphicsObjectsShutdown();
-    SaveWindowPlacement();
-    FontShutdown();
-    GraphicsShutdown();
-    DisposeEventQueue();
+    ToolboxShutdown();
     std::exit(kShutdownStatus);
+}
+
+bool OpenFirstStack() {
+    const bool hasSystemStack = HasSystemStack(0);
+    if (hasSystemStack) UseSystemStack();
+    if (IsPluginMode()) return true;
+    // No system stack: the player ends without a word.
+    if (!hasSystemStack) return false;
+    OpenCommandLineStack();
+    if (StartupWasSent()) return true;
+    std::fprintf(stderr, "QRVPLAY: no stack was started; the player ends\n");
+    PascalString text{};
+    CopyPascal(IndexedStringStatic(kNoStackStartedItem << 16 | kStartupStringList), text, kPascalMaximum);
+    const auto* empty = reinterpret_cast<const uint8_t*>("");
+    ShowLargeErrorAlert(text, empty, empty, empty);
+    return false;
+}
+
+bool StartPlayer(HWND hostWindow) {
+    if (hostWindow != nullptr) SetPendingHostWindow(hostWindow);
+    StartApplication();
+    isApplicationStarted = true;
+    TakePendingHostWindow(true);
+    // Global points are in the frame window's client coordinates, and the
+    // frame window hears of palette changes.
+    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
+    if (!IsPluginMode()) return OpenFirstStack();
+    // Hosted, the host's first child window hands its messages to the
+    // player; it is normally the frame window, whose procedure this is
+    // already. The host sends the stack to run later.
+    if (HWND child = GetWindow(hostWindow, GW_CHILD)) {
+        hostChildProcedure = SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
+    }
+    return true;
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
@@ -110,38 +147,21 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     HWND hostWindow = nullptr;
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
+    // FIXME: the dialog-card flag (dialog-card loop) is cleared here; it
+    // waits for that loop.
     ResumeMainLoop();
     ClearQuitRequest();
-    programInstance = instance;
+    SetProgramInstance(instance);
+    SetCommandLine(commandLine);
+    isApplicationStarted = false;
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
-
-    // FIXME: the toolbox start-up, of which these are the steps that exist,
-    // and the application's start-up, whose card window makes the first window.
-    InitMemoryServices();
-    InitEventQueue();
-    InitResourceManager();
-    InitEventDispatch();
-    GraphicsStartup();
-    GraphicsObjectsStartup();
-    InitWindowManager();
-    InitFramePort();
-    RegisterWindowClasses();
-    FontStartup();
-    InitDialogManager();
-    SetPendingHostWindow(hostWindow);
-    WindowPortRecord* frame = CreateFrameWindow();
-    isApplicationStarted = true;
-    SetPendingHostWindow(nullptr);
-    if (frame == nullptr) StopMainLoop();
-    // Global points are in the frame window's client coordinates, and the
-    // frame window hears of palette changes.
-    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
-    // Hosted, the host's first child window hands its messages to the
-    // player; it is normally the frame window, whose procedure this is
-    // already.
-    if (hostWindow != nullptr) {
-        HWND child = GetWindow(hostWindow, GW_CHILD);
-        if (child != nullptr) SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
+    // Memory that runs out ends the player through its shutdown.
+    SetPlayerShutdown(ShutdownPlayer);
+    ToolboxStartup();
+    if (StartPlayer(hostWindow)) {
+        ResumeMainLoop();
+    } else {
+        StopMainLoop();
     }
 
     RunMainLoop();

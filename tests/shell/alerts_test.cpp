@@ -109,7 +109,6 @@ TEST_F(Alerts, TheErrorAlertTakesItsTextsFromStringListTwo) {
     ShowErrorAlertText(Pascal("plain"));
     EXPECT_EQ(Parameter(0), "plain");
     EXPECT_EQ(Parameter(2), "");
-    Key(VK_RETURN, 100);
     ShowLargeErrorAlert(Pascal("big"), nullptr, Pascal("x"), nullptr);
     EXPECT_EQ(Parameter(0), "big");
     EXPECT_EQ(Parameter(1), "");

@@ -3,7 +3,6 @@
 // dialog drawn against a golden image.
 #include <strings.h>
 
-#include "shell/edit_records.h"
 #include "tests/golden_image.h"
 #include "tests/shell/dialogs_fixture.h"
 
