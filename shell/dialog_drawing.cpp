@@ -2,7 +2,6 @@
 // the background, the controls oldest first, then each item in order; and
 // the entries of pop-up lists, drawn for the dialog window procedure.
 #include "shell/dialogs_internal.h"
-#include "shell/edit_records.h"
 
 namespace {
 
@@ -59,14 +58,15 @@ void DrawItemTextThroughRecord(const DialogItem& item) {
     GraphicsPort* port = CurrentPort();
     int16_t font = port->textFont;
     SetPortFontNumber(0, 0);
-    Handle record = NewEditRecord(item.rect, item.rect);
+    CoordRect rect = item.rect;
+    Handle record = NewEditRecord(&rect, &rect);
     if (record != nullptr) {
         CoordRect erased = item.rect;
         RectInset(&erased, -3, -3);
         RectErase(&erased);
         if (IsOneLineItem(item.rect)) static_cast<EditRecord*>(HandleData(record))->noWrap = kEditNoWrap;
         if (text != nullptr) EditSetText(static_cast<const uint8_t*>(HandleData(text)), HandleSize(text), record);
-        EditDrawArea(item.rect, record);
+        EditDrawArea(&rect, record);
         DisposeEditRecord(record);
     }
     SetPortFontNumber(0, font);
@@ -96,7 +96,8 @@ void DrawStaticItemText(const DialogItem& item, PortColor back) {
     PascalString text{};
     ItemDisplayText(reinterpret_cast<Handle>(item.handle), text);
     ItemTextSettings settings(back);
-    DrawTextInRect(text + 1, text[0], item.rect, kAlignLeft);
+    CoordRect rect = item.rect;
+    DrawTextInRect(text + 1, text[0], &rect, kTextAlignLeft);
 }
 
 void DrawDialogWindow(DialogWindow* dialog) {

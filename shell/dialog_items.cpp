@@ -2,7 +2,6 @@
 // changing them, pop-up lists (COMBOBOX child windows in user items),
 // hiding and showing, and the texts of text items.
 #include "shell/dialogs_internal.h"
-#include "shell/edit_records.h"
 #include "shell/program_entry.h"
 
 namespace {

@@ -91,6 +91,7 @@ void InitDialogManager() {
     defaultItemRingFlag = 0;
     InstallShellServices(ShellServices{.showErrorAlertStrings = ShowErrorAlertFromStrings});
     InstallFileDialogServices(FileDialogServices{.substituteParameters = SubstituteParameterTexts});
+    InstallEditRecordStandIn();
 }
 
 void BuildDialogItems(DialogWindow* dialog) {

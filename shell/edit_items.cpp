@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "shell/dialogs_internal.h"
-#include "shell/edit_records.h"
 
 namespace {
 
@@ -23,9 +22,9 @@ int16_t RecordTextWidth(Handle record, int32_t start, int32_t end) {
     GraphicsPort* port = CurrentPort();
     int16_t font = port->textFont, size = port->textSize;
     uint8_t face = port->textFace;
-    SetPortFontNumber(0, r.textFont);
-    SetPortFontFace(0, r.textFace);
-    SetPortFontSize(0, r.textSize);
+    SetPortFontNumber(0, r.fontNumber);
+    SetPortFontFace(0, r.face);
+    SetPortFontSize(0, r.size);
     int16_t width = TextRunWidth(text.data(), static_cast<int16_t>(start), static_cast<int16_t>(end - start));
     SetPortFontNumber(0, font);
     SetPortFontFace(0, face);
@@ -41,7 +40,8 @@ void ActivateEditItem(DialogWindow* dialog, int16_t item) {
     if (!ReadItem(dialog, item, &header)) return;
     if (dialog->editRecord != nullptr) DeactivateEditItem(dialog, dialog->currentEdit);
     DialogPortCurrent port(dialog);
-    Handle record = NewEditRecord(header.rect, header.rect);
+    CoordRect rect = header.rect;
+    Handle record = NewEditRecord(&rect, &rect);
     if (record == nullptr) return;
     if (IsOneLineItem(header.rect)) {
         Edit(record)->noWrap = kEditNoWrap;
@@ -113,8 +113,8 @@ int16_t EditItemAtPoint(DialogWindow* dialog, CoordPoint point) {
 
 void ScrollEditSelectionIntoView(Handle record, bool isForward) {
     const EditRecord r = *Edit(record);
-    auto left = static_cast<int16_t>(r.destRect.left + RecordTextWidth(record, 0, r.selStart));
-    auto right = static_cast<int16_t>(left + RecordTextWidth(record, r.selStart, r.selEnd));
+    auto left = static_cast<int16_t>(r.destinationRect.left + RecordTextWidth(record, 0, r.selectionStart));
+    auto right = static_cast<int16_t>(left + RecordTextWidth(record, r.selectionStart, r.selectionEnd));
     if (isForward && right > r.viewRect.right) {
         EditScrollBy(static_cast<int16_t>(r.viewRect.right - right), 0, record);
     } else if (!isForward && left < r.viewRect.left) {

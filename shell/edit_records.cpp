@@ -1,10 +1,12 @@
-// shell/edit_records.cpp: edit records laid out and drawn in the current
-// port with the record's font. Lines are worked out again for each call from
-// a copy of the text, since measuring can allocate and move the record.
+// shell/edit_records.cpp: the stand-in edit records, laid out and drawn in
+// the current port with the record's font. Lines are worked out again for
+// each call from a copy of the text, since measuring can allocate and move
+// the record.
 #include "shell/edit_records.h"
 
 #include <vector>
 
+#include "core/core.h"
 #include "graphics/graphics.h"
 #include "shell/events.h"
 
@@ -18,7 +20,20 @@ constexpr uint8_t kRightArrow = 29;
 constexpr uint8_t kUpArrow = 30;
 constexpr uint8_t kDownArrow = 31;
 
+// The seam's fields first, then the stand-in's own.
+struct StandInRecord {
+    EditRecord fields;
+    int16_t textMode;
+    EditClickLoopHook clickLoop;
+    uint8_t caretShown;   // the caret is drawn now
+    uint32_t caretTicks;  // when the caret last changed
+};
+
+// The caret blinks at this many ticks.
+constexpr uint32_t kCaretBlinkTicks = 32;
+
 EditRecord* Record(Handle record) { return static_cast<EditRecord*>(HandleData(record)); }
+StandInRecord* Own(Handle record) { return static_cast<StandInRecord*>(HandleData(record)); }
 
 std::vector<uint8_t> TextOf(Handle record) {
     const EditRecord* r = Record(record);
@@ -33,10 +48,10 @@ public:
         GraphicsPort* port = CurrentPort();
         font_ = port->textFont, face_ = port->textFace, size_ = port->textSize, mode_ = port->textMode;
         const EditRecord* r = Record(record);
-        SetPortFontNumber(0, r->textFont);
-        SetPortFontFace(0, r->textFace);
-        SetPortFontSize(0, r->textSize);
-        SetPortTextMode(r->textMode);
+        SetPortFontNumber(0, r->fontNumber);
+        SetPortFontFace(0, r->face);
+        SetPortFontSize(0, r->size);
+        SetPortTextMode(Own(record)->textMode);
         SelectPortFont();
         GetPortFontMetrics(&metrics);
         DeselectPortFont();
@@ -69,7 +84,7 @@ int16_t Width(const std::vector<uint8_t>& text, int32_t start, int32_t end) {
 // Offsets where lines start, and the text's length last.
 std::vector<int32_t> LineStarts(Handle record, const std::vector<uint8_t>& text) {
     const EditRecord r = *Record(record);
-    int32_t limit = r.destRect.right - r.destRect.left;
+    int32_t limit = r.destinationRect.right - r.destinationRect.left;
     auto length = static_cast<int32_t>(text.size());
     std::vector<int32_t> starts{0};
     int32_t lineStart = 0;
@@ -121,7 +136,7 @@ Place PlaceOf(Handle record, const std::vector<uint8_t>& text, const std::vector
     // An offset just after a return begins the next line.
     if (offset > 0 && offset == static_cast<int32_t>(text.size()) && text[offset - 1] == kReturn) ++line;
     int32_t start = line < static_cast<int32_t>(starts.size()) - 1 ? starts[line] : offset;
-    return {line, static_cast<int16_t>(Record(record)->destRect.left + Width(text, start, offset))};
+    return {line, static_cast<int16_t>(Record(record)->destinationRect.left + Width(text, start, offset))};
 }
 
 int32_t OffsetAt(Handle record, const std::vector<uint8_t>& text, const std::vector<int32_t>& starts,
@@ -129,14 +144,14 @@ int32_t OffsetAt(Handle record, const std::vector<uint8_t>& text, const std::vec
     const EditRecord r = *Record(record);
     int32_t lines = static_cast<int32_t>(starts.size()) - 1;
     if (lines <= 0) return 0;
-    int32_t line = lineHeight > 0 ? (point.v - r.destRect.top) / lineHeight : 0;
-    if (point.v < r.destRect.top) line = 0;
+    int32_t line = lineHeight > 0 ? (point.v - r.destinationRect.top) / lineHeight : 0;
+    if (point.v < r.destinationRect.top) line = 0;
     if (line >= lines) line = lines - 1;
     int32_t end = LineTextEnd(text, starts, line);
     int32_t at = starts[line];
     while (at < end) {
         int16_t step = CharBytes(text, at);
-        int32_t middle = r.destRect.left + (Width(text, starts[line], at) + Width(text, starts[line], at + step)) / 2;
+        int32_t middle = r.destinationRect.left + (Width(text, starts[line], at) + Width(text, starts[line], at + step)) / 2;
         if (point.h < middle) break;
         at += step;
     }
@@ -150,44 +165,46 @@ void InvertSelection(Handle record) {
     std::vector<int32_t> starts = LineStarts(record, text);
     const EditRecord r = *Record(record);
     int16_t lineHeight = font.LineHeight();
-    Place from = PlaceOf(record, text, starts, r.selStart);
-    Place to = PlaceOf(record, text, starts, r.selEnd);
+    Place from = PlaceOf(record, text, starts, r.selectionStart);
+    Place to = PlaceOf(record, text, starts, r.selectionEnd);
     PushClipRect(r.viewRect);
     for (int32_t line = from.line; line <= to.line; ++line) {
-        auto top = static_cast<int16_t>(r.destRect.top + line * lineHeight);
-        CoordRect band{top, line == from.line ? from.h : r.destRect.left, static_cast<int16_t>(top + lineHeight),
+        auto top = static_cast<int16_t>(r.destinationRect.top + line * lineHeight);
+        CoordRect band{top, line == from.line ? from.h : r.destinationRect.left, static_cast<int16_t>(top + lineHeight),
                        line == to.line ? to.h : r.viewRect.right};
-        if (r.selStart == r.selEnd) band.right = static_cast<int16_t>(band.left + 1);
+        if (r.selectionStart == r.selectionEnd) band.right = static_cast<int16_t>(band.left + 1);
         RectInvert(&band);
     }
     PopClip();
 }
 
 void ShowSelection(Handle record) {
-    EditRecord* r = Record(record);
-    if (r->selStart == r->selEnd) {
-        r->caretShown = 1;
-        r->caretTicks = CurrentTicks();
+    StandInRecord* own = Own(record);
+    EditRecord* r = &own->fields;
+    if (r->selectionStart == r->selectionEnd) {
+        own->caretShown = 1;
+        own->caretTicks = CurrentTicks();
     }
     InvertSelection(record);
 }
 
 void HideSelection(Handle record) {
-    EditRecord* r = Record(record);
-    if (r->selStart == r->selEnd) {
-        if (r->caretShown == 0) return;
-        r->caretShown = 0;
+    StandInRecord* own = Own(record);
+    EditRecord* r = &own->fields;
+    if (r->selectionStart == r->selectionEnd) {
+        if (own->caretShown == 0) return;
+        own->caretShown = 0;
     }
     InvertSelection(record);
 }
 
 void ReplaceSelection(Handle record, const uint8_t* bytes, int32_t count) {
     EditRecord* r = Record(record);
-    int32_t start = r->selStart;
-    ReplaceInHandle(r->text, start, r->selEnd - start, count, bytes);
+    int32_t start = r->selectionStart;
+    ReplaceInHandle(r->text, start, r->selectionEnd - start, count, bytes);
     r = Record(record);
     r->textLength = static_cast<int16_t>(HandleSize(r->text));
-    r->selStart = r->selEnd = static_cast<int16_t>(start + count);
+    r->selectionStart = r->selectionEnd = static_cast<int16_t>(start + count);
 }
 
 int32_t PreviousCharStart(const std::vector<uint8_t>& text, int32_t offset) {
@@ -216,48 +233,47 @@ int32_t OffsetOnLine(Handle record, int32_t offset, int32_t lineDelta) {
     if (line < 0) return 0;
     if (line >= lines) return static_cast<int32_t>(text.size());
     const EditRecord r = *Record(record);
-    CoordPoint point{static_cast<int16_t>(r.destRect.top + line * font.LineHeight()), place.h};
+    CoordPoint point{static_cast<int16_t>(r.destinationRect.top + line * font.LineHeight()), place.h};
     return OffsetAt(record, text, starts, font.LineHeight(), point);
 }
 
-}  // namespace
 
-Handle NewEditRecord(const CoordRect& destRect, const CoordRect& viewRect) {
+Handle StandInNewRecord(const CoordRect* destination, const CoordRect* view) {
     Handle text = AllocateClearedHandle(0);
     if (text == nullptr) return nullptr;
-    Handle record = AllocateClearedHandle(static_cast<int32_t>(sizeof(EditRecord)));
+    Handle record = AllocateClearedHandle(static_cast<int32_t>(sizeof(StandInRecord)));
     if (record == nullptr) {
         FreeHandle(text);
         return nullptr;
     }
     EditRecord* r = Record(record);
     GraphicsPort* port = CurrentPort();
-    r->destRect = destRect;
-    r->viewRect = viewRect;
+    r->destinationRect = *destination;
+    r->viewRect = *view;
     r->text = text;
-    r->textFont = port->textFont;
-    r->textFace = port->textFace;
-    r->textMode = port->textMode;
-    r->textSize = port->textSize;
+    r->fontNumber = port->textFont;
+    r->face = port->textFace;
+    Own(record)->textMode = port->textMode;
+    r->size = port->textSize;
     return record;
 }
 
-void DisposeEditRecord(Handle record) {
+void StandInDispose(Handle record) {
     if (record == nullptr) return;
     FreeHandle(Record(record)->text);
     FreeHandle(record);
 }
 
-void EditSetText(const uint8_t* text, int32_t length, Handle record) {
+void StandInSetText(const uint8_t* text, int32_t length, Handle record) {
     if (length < 0) length = 0;
     if (length > INT16_MAX) length = INT16_MAX;
     if (SetHandleBytes(text, Record(record)->text, length) != kNoError) return;
     EditRecord* r = Record(record);
     r->textLength = static_cast<int16_t>(length);
-    r->selStart = r->selEnd = static_cast<int16_t>(length);
+    r->selectionStart = r->selectionEnd = static_cast<int16_t>(length);
 }
 
-void EditSetSelection(int32_t start, int32_t end, Handle record) {
+void StandInSetSelection(int32_t start, int32_t end, Handle record) {
     std::vector<uint8_t> text = TextOf(record);
     auto length = static_cast<int32_t>(text.size());
     auto clamp = [&](int32_t offset) {
@@ -278,33 +294,28 @@ void EditSetSelection(int32_t start, int32_t end, Handle record) {
     bool isActive = Record(record)->active != 0;
     if (isActive) HideSelection(record);
     EditRecord* r = Record(record);
-    r->selStart = static_cast<int16_t>(start);
-    r->selEnd = static_cast<int16_t>(end);
+    r->selectionStart = static_cast<int16_t>(start);
+    r->selectionEnd = static_cast<int16_t>(end);
     if (isActive) ShowSelection(record);
 }
 
-void EditActivate(Handle record) {
+void StandInActivate(Handle record) {
     if (Record(record)->active != 0) return;
     Record(record)->active = 1;
     ShowSelection(record);
 }
 
-void EditDeactivate(Handle record) {
+void StandInDeactivate(Handle record) {
     if (Record(record)->active == 0) return;
     HideSelection(record);
     Record(record)->active = 0;
 }
 
-int16_t EditLineHeight(Handle record) {
-    RecordFont font(record);
-    return font.LineHeight();
-}
-
-void EditDrawArea(const CoordRect& rect, Handle record) {
+void StandInDrawArea(const CoordRect* rect, Handle record) {
     std::vector<uint8_t> text = TextOf(record);
     const EditRecord r = *Record(record);
     CoordRect area{};
-    if (!RectIntersect(rect, r.viewRect, &area)) return;
+    if (!RectIntersect(*rect, r.viewRect, &area)) return;
     {
         RecordFont font(record);
         std::vector<int32_t> starts = LineStarts(record, text);
@@ -313,9 +324,9 @@ void EditDrawArea(const CoordRect& rect, Handle record) {
         RectErase(&area);
         int32_t lines = static_cast<int32_t>(starts.size()) - 1;
         for (int32_t line = 0; line < lines; ++line) {
-            int32_t top = r.destRect.top + line * lineHeight;
+            int32_t top = r.destinationRect.top + line * lineHeight;
             if (top >= area.bottom || top + lineHeight <= area.top) continue;
-            MovePenTo(PackPoint(r.destRect.left, static_cast<int16_t>(top + font.metrics.ascent)));
+            MovePenTo(PackPoint(r.destinationRect.left, static_cast<int16_t>(top + font.metrics.ascent)));
             int32_t end = LineTextEnd(text, starts, line);
             if (end > starts[line]) {
                 DrawTextRun(text.data(), static_cast<int16_t>(starts[line]), static_cast<int16_t>(end - starts[line]));
@@ -324,33 +335,33 @@ void EditDrawArea(const CoordRect& rect, Handle record) {
         PopClip();
     }
     if (r.active != 0) {
-        Record(record)->caretShown = 0;
+        Own(record)->caretShown = 0;
         ShowSelection(record);
     }
 }
 
-void EditScrollBy(int16_t dh, int16_t dv, Handle record) {
-    RectOffset(&Record(record)->destRect, dh, dv);
+void StandInScrollBy(int16_t dh, int16_t dv, Handle record) {
+    RectOffset(&Record(record)->destinationRect, dh, dv);
     CoordRect view = Record(record)->viewRect;
-    EditDrawArea(view, record);
+    StandInDrawArea(&view, record);
 }
 
-void EditTypeKey(uint8_t character, Handle record) {
+void StandInTypeKey(uint8_t character, Handle record) {
     std::vector<uint8_t> text = TextOf(record);
     const EditRecord r = *Record(record);
     switch (character) {
     case kLeftArrow:
-        EditSetSelection(r.selStart == r.selEnd ? PreviousCharStart(text, r.selStart) : r.selStart,
-                         r.selStart == r.selEnd ? PreviousCharStart(text, r.selStart) : r.selStart, record);
+        StandInSetSelection(r.selectionStart == r.selectionEnd ? PreviousCharStart(text, r.selectionStart) : r.selectionStart,
+                         r.selectionStart == r.selectionEnd ? PreviousCharStart(text, r.selectionStart) : r.selectionStart, record);
         return;
     case kRightArrow:
-        EditSetSelection(r.selStart == r.selEnd ? NextCharEnd(text, r.selEnd) : r.selEnd,
-                         r.selStart == r.selEnd ? NextCharEnd(text, r.selEnd) : r.selEnd, record);
+        StandInSetSelection(r.selectionStart == r.selectionEnd ? NextCharEnd(text, r.selectionEnd) : r.selectionEnd,
+                         r.selectionStart == r.selectionEnd ? NextCharEnd(text, r.selectionEnd) : r.selectionEnd, record);
         return;
     case kUpArrow:
     case kDownArrow: {
-        int32_t offset = OffsetOnLine(record, r.selStart, character == kUpArrow ? -1 : 1);
-        EditSetSelection(offset, offset, record);
+        int32_t offset = OffsetOnLine(record, r.selectionStart, character == kUpArrow ? -1 : 1);
+        StandInSetSelection(offset, offset, record);
         return;
     }
     default:
@@ -358,12 +369,12 @@ void EditTypeKey(uint8_t character, Handle record) {
     }
     if (r.active != 0) HideSelection(record);
     if (character == kBackspace || character == kDelete) {
-        if (r.selStart == r.selEnd) {
+        if (r.selectionStart == r.selectionEnd) {
             EditRecord* w = Record(record);
             if (character == kBackspace) {
-                w->selStart = static_cast<int16_t>(PreviousCharStart(text, r.selStart));
+                w->selectionStart = static_cast<int16_t>(PreviousCharStart(text, r.selectionStart));
             } else {
-                w->selEnd = static_cast<int16_t>(NextCharEnd(text, r.selEnd));
+                w->selectionEnd = static_cast<int16_t>(NextCharEnd(text, r.selectionEnd));
             }
         }
         ReplaceSelection(record, nullptr, 0);
@@ -373,13 +384,13 @@ void EditTypeKey(uint8_t character, Handle record) {
     CoordRect view = Record(record)->viewRect;
     uint8_t wasActive = Record(record)->active;
     Record(record)->active = 0;
-    EditDrawArea(view, record);
+    StandInDrawArea(&view, record);
     Record(record)->active = wasActive;
     if (wasActive != 0) ShowSelection(record);
 }
 
-void EditTrackClick(CoordPoint point, bool isExtended, Handle record) {
-    int16_t anchor = isExtended ? Record(record)->selStart : -1;
+void StandInTrackClick(CoordPoint point, uint8_t extend, Handle record) {
+    int16_t anchor = extend != 0 ? Record(record)->selectionStart : -1;
     CoordPoint at = point;
     do {
         std::vector<uint8_t> text = TextOf(record);
@@ -393,29 +404,30 @@ void EditTrackClick(CoordPoint point, bool isExtended, Handle record) {
         int32_t start = anchor < offset ? anchor : offset;
         int32_t end = anchor < offset ? offset : anchor;
         const EditRecord r = *Record(record);
-        if (r.selStart != start || r.selEnd != end) EditSetSelection(start, end, record);
+        if (r.selectionStart != start || r.selectionEnd != end) StandInSetSelection(start, end, record);
         if (!PointerButtonHeld()) break;
         ReadPointerLocation(&at);
-        auto hook = Record(record)->clickLoop;
+        auto hook = Own(record)->clickLoop;
         if (hook != nullptr) hook(&at, record);
     } while (true);
 }
 
-void EditSetClickLoopHook(void (*hook)(CoordPoint* pointer, Handle record), Handle record) {
-    Record(record)->clickLoop = hook;
+void StandInSetClickLoopHook(EditClickLoopHook hook, Handle record) {
+    Own(record)->clickLoop = hook;
 }
 
-void EditBlinkCaret(Handle record) {
-    const EditRecord r = *Record(record);
-    if (r.active == 0 || r.selStart != r.selEnd) return;
+void StandInBlinkCaret(Handle record) {
+    const StandInRecord r = *Own(record);
+    if (r.fields.active == 0 || r.fields.selectionStart != r.fields.selectionEnd) return;
     if (CurrentTicks() - r.caretTicks < kCaretBlinkTicks) return;
     InvertSelection(record);
-    EditRecord* w = Record(record);
+    StandInRecord* w = Own(record);
     w->caretShown = w->caretShown != 0 ? 0 : 1;
     w->caretTicks = CurrentTicks();
 }
 
-void DrawTextInRect(const uint8_t* text, int32_t length, const CoordRect& rect, int16_t alignment) {
+void StandInDrawTextInRect(const uint8_t* text, int32_t length, const CoordRect* where, int16_t alignment) {
+    const CoordRect& rect = *where;
     if (length < 0) length = 0;
     if (length > INT16_MAX) length = INT16_MAX;
     PortFontMetrics metrics{};
@@ -429,18 +441,38 @@ void DrawTextInRect(const uint8_t* text, int32_t length, const CoordRect& rect, 
     if (!hasReturn && width <= rect.right - rect.left) {
         RectErase(&area);
         int16_t h = rect.left;
-        if (alignment == kAlignCentre) h = static_cast<int16_t>(rect.left + (rect.right - rect.left - width) / 2);
-        if (alignment == kAlignRight) h = static_cast<int16_t>(rect.right - width);
+        if (alignment == kTextAlignCentre) h = static_cast<int16_t>(rect.left + (rect.right - rect.left - width) / 2);
+        if (alignment == kTextAlignRight) h = static_cast<int16_t>(rect.right - width);
         PushClipRect(rect);
         MovePenTo(PackPoint(h, static_cast<int16_t>(rect.top + metrics.ascent)));
         if (length > 0) DrawTextRun(text, 0, static_cast<int16_t>(length));
         PopClip();
         return;
     }
-    Handle record = NewEditRecord(rect, rect);
+    Handle record = StandInNewRecord(&rect, &rect);
     if (record == nullptr) return;
     if (rect.bottom - rect.top < 2 * lineHeight) Record(record)->noWrap = kEditNoWrap;
-    EditSetText(text, length, record);
-    EditDrawArea(rect, record);
-    DisposeEditRecord(record);
+    StandInSetText(text, length, record);
+    StandInDrawArea(&rect, record);
+    StandInDispose(record);
+}
+
+}  // namespace
+
+void InstallEditRecordStandIn() {
+    TextServices services{};
+    services.newEditRecord = StandInNewRecord;
+    services.disposeEditRecord = StandInDispose;
+    services.editSetText = StandInSetText;
+    services.editSetSelection = StandInSetSelection;
+    services.editActivate = StandInActivate;
+    services.editDeactivate = StandInDeactivate;
+    services.editDrawArea = StandInDrawArea;
+    services.editScrollBy = StandInScrollBy;
+    services.editTypeKey = StandInTypeKey;
+    services.editTrackClick = StandInTrackClick;
+    services.editSetClickLoopHook = StandInSetClickLoopHook;
+    services.editBlinkCaret = StandInBlinkCaret;
+    services.drawTextInRect = StandInDrawTextInRect;
+    InstallTextServices(services);
 }

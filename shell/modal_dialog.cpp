@@ -7,7 +7,6 @@
 #include "shell/cursors.h"
 #include "shell/dialogs_internal.h"
 #include "shell/dispatch.h"
-#include "shell/edit_records.h"
 
 namespace {
 
@@ -91,7 +90,8 @@ int16_t HandleMouseDown(DialogWindow* dialog, const QueuedEvent& event) {
             if (dialog->editRecord != nullptr) {
                 CoordRect view = static_cast<EditRecord*>(HandleData(dialog->editRecord))->viewRect;
                 if (RectContainsPoint(point, view)) {
-                    EditTrackClick(point, (event.mouse.modifiers & kModifierShift) != 0, dialog->editRecord);
+                    uint8_t extend = (event.mouse.modifiers & kModifierShift) != 0 ? 1 : 0;
+                    EditTrackClick(point, extend, dialog->editRecord);
                 }
             }
             if (IsCurrentEditEnabled(dialog)) hit = dialog->currentEdit;

@@ -28,6 +28,9 @@ intptr_t hostChildProcedure = 0;
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
 constexpr int kShutdownStatus = 255;
+// Item 36 of the start-up string list: no stack to run, the player ends.
+constexpr int32_t kStartupStringList = 1;
+constexpr int32_t kNoStackStartedItem = 36;
 
 }  // namespace
 
@@ -112,10 +115,11 @@ bool OpenFirstStack() {
     if (!hasSystemStack) return false;
     OpenCommandLineStack();
     if (StartupWasSent()) return true;
-    // FIXME: ShowLargeErrorAlert (alert helpers) shows alert 1065 here with
-    // item 36 of string list 1 as ^0; until it exists the report goes to
-    // stderr.
     std::fprintf(stderr, "QRVPLAY: no stack was started; the player ends\n");
+    PascalString text{};
+    CopyPascal(IndexedStringStatic(kNoStackStartedItem << 16 | kStartupStringList), text, kPascalMaximum);
+    const auto* empty = reinterpret_cast<const uint8_t*>("");
+    ShowLargeErrorAlert(text, empty, empty, empty);
     return false;
 }
 

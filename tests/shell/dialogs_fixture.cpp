@@ -98,6 +98,7 @@ void DialogsTest::SetUp() {
     device = devices.back().get();
     screenBackend = device;
     WindowManagerTest::SetUp();
+    FontStartup();
     ASSERT_TRUE(InitEventQueue());
     SetMouseButtonsSwapped(0);
     ResumeMainLoop();
@@ -105,6 +106,7 @@ void DialogsTest::SetUp() {
 }
 
 void DialogsTest::TearDown() {
+    FontShutdown();
     WindowManagerTest::TearDown();
     DisposeEventQueue();
 }
