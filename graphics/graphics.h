@@ -4,6 +4,7 @@
 // only; each area below has its own.
 #pragma once
 #include "graphics/arcs_bevels.h"
+#include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/colour_conversion.h"

@@ -1,5 +1,6 @@
 // graphics/graphics_startup.cpp: graphics start-up in two steps and shutdown
 // in two, inside the toolbox start-up and shutdown.
+#include "graphics/bit_transfer.h"
 #include "graphics/color.h"
 #include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
@@ -29,8 +30,7 @@ void GraphicsStartup() {
                        CoordRect{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN)),
                                  static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN))},
                        nullptr, nullptr, nullptr};
-    // FIXME: AttachWorkDCs (bit transfer) attaches its work DCs here; wire it
-    // when that layer lands.
+    AttachWorkDCs();
 }
 
 void GraphicsObjectsStartup() {
@@ -48,7 +48,6 @@ void GraphicsObjectsShutdown() {
 
 void GraphicsShutdown() {
     CursorShutdown();
-    // FIXME: ReleaseWorkDCs (bit transfer) follows here; wire it when that
-    // layer lands.
+    ReleaseWorkDCs();
     StopGraphicsTracking();
 }

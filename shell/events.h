@@ -191,6 +191,9 @@ bool IsButtonDownNow();
 // False while a button release or a later button message (0x0202 to
 // 0x0209) waits, whatever the button does; else the primary button now.
 bool PointerButtonHeld();
+// The pointer in the current port's coordinates; the current port must be
+// a window's.
+void ReadPointerLocation(CoordPoint* point);
 // Takes a waiting left-button press together with its waiting release;
 // false, taking nothing, unless both wait.
 bool TakePendingClick();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "shell/controls.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
 
@@ -223,7 +224,7 @@ WindowPortRecord* NewDialogWindowPort(WindowPortRecord* storage, CoordRect* rect
 void CloseWindowPort(WindowPortRecord* record) {
     if (record == nullptr) return;
     WindowManagerState& state = WindowManager();
-    // FIXME: dispose the window's controls once the control manager exists.
+    DisposeWindowControls(record);
     if (state.hilitedWindow == record) state.hilitedWindow = nullptr;
     UnlinkWindowRecord(record);
     if (CurrentPort() == &record->port && state.listHead != nullptr) SetCurrentPort(&state.listHead->port);

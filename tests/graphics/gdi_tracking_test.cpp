@@ -108,12 +108,12 @@ TEST_F(Tracking, StartUpMakesPatternsTheScreenTemplateAndTheScratchPorts) {
 TEST_F(Tracking, PaletteRealizationReachesEveryTrackedDC) {
     int visited = 0;
     ForEachTrackedDC([](HDC, void* count) { ++*static_cast<int*>(count); }, &visited);
-    EXPECT_EQ(visited, 6);  // the scratch ports' own DCs
+    EXPECT_EQ(visited, 9);  // the scratch ports' own DCs and the bit transfer's work DCs
     HDC extra = CreateCompatibleDC(nullptr);
     TrackDC(extra);
     visited = 0;
     ForEachTrackedDC([](HDC, void* count) { ++*static_cast<int*>(count); }, &visited);
-    EXPECT_EQ(visited, 7);
+    EXPECT_EQ(visited, 10);
     UntrackDC(extra);
     DeleteDC(extra);
 }
