@@ -57,6 +57,21 @@ struct ScriptServices {
     // a player with an application object steps it, and the engine makes it.
     void (*getBusyCursor)(uint8_t* nameBase, int16_t* frame) = nullptr;
     void (*setBusyCursorFrame)(int16_t frame) = nullptr;
+    // The line height of a font in logical units: ascent + descent +
+    // leading, measured in the current port, whose text settings are put
+    // back. faceAndSize holds the face in the low and the size in the high
+    // half. Until the engine installs it a line is as tall as the size.
+    int16_t (*fontLineHeight)(int16_t fontNumber, int32_t faceAndSize) = nullptr;
+    // Start-up, in the application's order: the interpreter's tables of
+    // commands, functions and reserved words; the external-command request
+    // table; the built-in commands and functions; the local value "it".
+    // And the interpreter's shutdown step. Until the engine installs them
+    // there is nothing to set up or stop.
+    void (*initScriptTables)() = nullptr;
+    void (*registerExternalRequests)() = nullptr;
+    void (*registerBuiltins)() = nullptr;
+    void (*initItValue)() = nullptr;
+    void (*stopInterpreter)() = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -83,6 +98,12 @@ void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);
 // nameBase holds 256 bytes.
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame);
 void SetBusyCursorFrame(int16_t frame);
+int16_t FontLineHeight(int16_t fontNumber, int32_t faceAndSize);
+void InitScriptTables();
+void RegisterExternalRequests();
+void RegisterBuiltins();
+void InitItValue();
+void StopInterpreter();
 
 // The script-running flag: set when a handler starts running, cleared when
 // the run has ended. The engine sets it.

@@ -107,14 +107,41 @@ void ShutdownPlayer() {
         if (isApplicationStarted) {
             while (CloseFrontWindow() != nullptr) {
             }
+            StopApplication();
         }
     });
     if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
-    // FIXME: the toolbox shutdown, of which these are the steps that exist.
-    GraphicsObjectsShutdown();
-    SaveWindowPlacement();
-    GraphicsShutdown();
+    ToolboxShutdown();
     std::exit(kShutdownStatus);
+}
+
+bool OpenFirstStack() {
+    const bool hasSystemStack = HasSystemStack(0);
+    if (hasSystemStack) UseSystemStack();
+    if (IsPluginMode()) return true;
+    // No system stack: the player ends without a word.
+    if (!hasSystemStack) return false;
+    OpenCommandLineStack();
+    if (StartupWasSent()) return true;
+    // FIXME: ShowLargeErrorAlert (alert helpers) shows alert 1065 here with
+    // item 36 of string list 1 as ^0; until it exists the report goes to
+    // stderr.
+    std::fprintf(stderr, "QRVPLAY: no stack was started; the player ends\n");
+    return false;
+}
+
+bool StartPlayer(HWND hostWindow) {
+    if (hostWindow != nullptr) SetPendingHostWindow(hostWindow);
+    StartApplication();
+    isApplicationStarted = true;
+    TakePendingHostWindow(true);
+    if (IsPluginMode()) {
+        // FIXME: VUMECLIENTWNDPROC (window procedures) becomes the procedure of
+        // the host window's first child here, the previous one kept; it waits
+        // for the window procedures. The host sends the stack to run later.
+        return true;
+    }
+    return OpenFirstStack();
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
@@ -123,23 +150,21 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     HWND hostWindow = nullptr;
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
+    // FIXME: the dialog-card flag (dialog-card loop) is cleared here; it
+    // waits for that loop.
     ResumeMainLoop();
     programInstance = instance;
+    SetCommandLine(commandLine);
+    isApplicationStarted = false;
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
-
-    // FIXME: the toolbox start-up, of which these are the steps that exist,
-    // and the application's start-up, whose card window makes the first window.
-    InitMemoryServices();
-    GraphicsStartup();
-    GraphicsObjectsStartup();
-    InitWindowManager();
-    InitFramePort();
-    RegisterWindowClasses();
-    SetPendingHostWindow(hostWindow);
-    WindowPortRecord* frame = CreateFrameWindow();
-    isApplicationStarted = true;
-    SetPendingHostWindow(nullptr);
-    if (frame == nullptr) StopMainLoop();
+    // Memory that runs out ends the player through its shutdown.
+    SetPlayerShutdown(ShutdownPlayer);
+    ToolboxStartup();
+    if (StartPlayer(hostWindow)) {
+        ResumeMainLoop();
+    } else {
+        StopMainLoop();
+    }
 
     WindowPortRecord* closed = nullptr;
     do {

@@ -9,6 +9,13 @@
 [[noreturn]] int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode);
 // Closes what is left and ends the process with status 255.
 [[noreturn]] void ShutdownPlayer();
+// Start-up after the toolbox's: the application and, unless hosted, the
+// first stack. Answers whether the main loop is to run.
+bool StartPlayer(HWND hostWindow);
+// Puts the system stack in use and starts the stack the command line names;
+// answers whether the player has a stack to run (true when hosted). Without
+// a system stack it answers false without a word.
+bool OpenFirstStack();
 // Asks the player to quit; a second request does nothing.
 void RequestQuit();
 
