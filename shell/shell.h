@@ -1,13 +1,14 @@
 // shell/shell.h: the application shell, subsystem 3: program entry and the
 // hosted state, the frame window, events, idle objects, the event manager and
 // the message pump, the window manager and the cursors, the event handler,
-// view and view list classes, and the control manager. Other subsystems
-// include this header and nothing else of shell/.
+// view and view list classes, the control manager, and printing. Other
+// subsystems include this header and nothing else of shell/.
 #pragma once
 #include "shell/controls.h"
 #include "shell/cursors.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/printing.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
 #include "shell/windows.h"
