@@ -1,5 +1,7 @@
 // Script print jobs: cards walked, placed on pages, tiled and drawn into the
 // printer's PNG pages.
+#include <cstring>
+
 #include "tests/golden_image.h"
 #include "tests/shell/printing_fixture.h"
 
@@ -314,6 +316,42 @@ TEST_F(ScriptPrintJobTest, CancelInTheAbortDialogEndsTheWalkAfterTheCard) {
     EXPECT_EQ(ThePrintState().abortDialog, nullptr);
     EXPECT_EQ(CurrentId(), 1);
     EXPECT_TRUE(screen->messageBoxes.empty());
+}
+
+struct BusySteps {
+    int16_t frame = 1;
+    std::vector<intptr_t> cursorsSet;
+};
+BusySteps gBusy;
+
+QRV_METHOD(AppGetCursor) { return 77; }
+QRV_METHOD(AppSetCursor) {
+    gBusy.cursorsSet.push_back(a1);
+    return 0;
+}
+
+TEST_F(ScriptPrintJobTest, TheBusyCursorStepsAndTheCursorComesBack) {
+    ScriptServices services;
+    services.getBusyCursor = [](uint8_t* base, int16_t* frame) {
+        base[0] = 4;
+        std::memcpy(base + 1, "Busy", 4);
+        *frame = gBusy.frame;
+    };
+    services.setBusyCursorFrame = [](int16_t frame) { gBusy.frame = frame; };
+    InstallScriptServices(services);
+    gBusy = BusySteps{};
+    ClassRecord* application =
+        CreateClass(FourCharCode("TAPP"), kRootClassCode, sizeof(ClassRecord), 8, sizeof(RootHeader));
+    ASSERT_NE(application, nullptr);
+    AddMethod(application, msgGetCursor, AppGetCursor);
+    AddMethod(application, msgSetCursor, AppSetCursor);
+    SetApplicationObject(NewObject(FourCharCode("TAPP")));
+    AddCards(2);
+    PrintCardRange(true, 2);
+    ASSERT_FALSE(gBusy.cursorsSet.empty());
+    EXPECT_EQ(gBusy.cursorsSet.front(), 1001);
+    EXPECT_EQ(gBusy.cursorsSet.back(), 77);
+    EXPECT_EQ(PagePaths().size(), 2u);
 }
 
 bool gIsScriptAborted = false;
