@@ -370,6 +370,8 @@ constexpr Selector msgIsFloatingWindow = 0x4D240326;
 constexpr Selector msgSetActiveView = 0x14141366;  // msgGetActiveView + 12
 constexpr Selector msgUpdateWithRect = 0x03BDAD50;
 constexpr Selector msgWindowMoved = 0x27C9548B;
+// Offered to window objects only; chosen apart from every value here.
+constexpr Selector msgUserMovedWindow = 0x6C3B92E1;  // (0, left, top) moved or (1, width, height) sized
 
 // Messages of the core that have a value and no name of their own.
 constexpr Selector msgRootReserved = 0x5C23CE31;  // answered 0 by the root class; nothing sends it

@@ -24,6 +24,7 @@ void ToolboxStartup() {
     // Critical errors fail the call instead of asking the user.
     SetErrorMode(SEM_FAILCRITICALERRORS);
     InitEventQueue();
+    InitEventDispatch();
     InitHighlightOwner();
     InitResourceManager();
     // FIXME: MenuStartup (menu manager) makes the menu table and the menu bar

@@ -1,5 +1,5 @@
 // shell/program_entry.cpp: the command line's launch option, the hosted
-// state it sets, the main loop and the end of the process.
+// state it sets, start-up, the quit request and the end of the process.
 #include "shell/program_entry.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
+#include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/windows.h"
@@ -19,34 +20,13 @@ HWND pendingHostWindow = nullptr;
 HINSTANCE programInstance = nullptr;
 bool isApplicationStarted = false;
 bool isQuitRequested = false;
+// The procedure the host's first child had; stored, never called.
+intptr_t hostChildProcedure = 0;
 
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
 constexpr int kShutdownStatus = 255;
 
-// One pass of the platform's messages. The quit message stops the loop.
-void ServeMessages() {
-    while (!IsMainLoopStopped()) {
-        if (!PumpOneMessage()) {
-            StopMainLoop();
-            return;
-        }
-    }
-}
-
-// Each pass closes one window, so a failure in one close is reported and the
-// next pass tries the next window.
-WindowPortRecord* CloseFrontWindow() {
-    WindowPortRecord* window = FrontWindow();
-    if (window == nullptr) return nullptr;
-    // A window object's window is closed by the object, which may refuse.
-    if (window->kind > kLastPlainWindowKind) {
-        Send(window->owner, msgClose);
-    } else {
-        DisposeWindowPort(window);
-    }
-    return window;
-}
 }  // namespace
 
 HINSTANCE ProgramInstance() { return programInstance; }
@@ -90,16 +70,19 @@ bool ScanLaunchOption(const char* commandLine) {
     return false;
 }
 
+void ClearQuitRequest() { isQuitRequested = false; }
+
+// The player quits whatever a handler of "quit" answers. The request is
+// marked first, so that what the handler does cannot ask a second time.
 void RequestQuit() {
     if (isQuitRequested) return;
-    // FIXME: send "quit" to the current card once the card and the script
-    // engine exist.
+    isQuitRequested = true;
+    SendQuitToCard();
     if (IsPluginMode()) {
         StopMainLoop();
     } else {
         PostQuitMessage(0);
     }
-    isQuitRequested = true;
 }
 
 void ShutdownPlayer() {
@@ -135,13 +118,17 @@ bool StartPlayer(HWND hostWindow) {
     StartApplication();
     isApplicationStarted = true;
     TakePendingHostWindow(true);
-    if (IsPluginMode()) {
-        // FIXME: VUMECLIENTWNDPROC (window procedures) becomes the procedure of
-        // the host window's first child here, the previous one kept; it waits
-        // for the window procedures. The host sends the stack to run later.
-        return true;
+    // Global points are in the frame window's client coordinates, and the
+    // frame window hears of palette changes.
+    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
+    if (!IsPluginMode()) return OpenFirstStack();
+    // Hosted, the host's first child window hands its messages to the
+    // player; it is normally the frame window, whose procedure this is
+    // already. The host sends the stack to run later.
+    if (HWND child = GetWindow(hostWindow, GW_CHILD)) {
+        hostChildProcedure = SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
     }
-    return OpenFirstStack();
+    return true;
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
@@ -153,6 +140,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     // FIXME: the dialog-card flag (dialog-card loop) is cleared here; it
     // waits for that loop.
     ResumeMainLoop();
+    ClearQuitRequest();
     programInstance = instance;
     SetCommandLine(commandLine);
     isApplicationStarted = false;
@@ -166,15 +154,6 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
         StopMainLoop();
     }
 
-    WindowPortRecord* closed = nullptr;
-    do {
-        int16_t code = RunProtected([&] {
-            if (!IsMainLoopStopped()) ServeMessages();
-            closed = CloseFrontWindow();
-        });
-        // FIXME: show the "Exception" alert (1054) with the code once the
-        // dialog manager exists; until then the report goes to stderr.
-        if (code != 0) std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
-    } while (closed != nullptr || !IsMainLoopStopped());
+    RunMainLoop();
     ShutdownPlayer();
 }

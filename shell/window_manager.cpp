@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/kernel/kernel.h"
+#include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
@@ -70,7 +71,7 @@ void RegisterWindowClasses() {
     HINSTANCE instance = ProgramInstance();
     WNDCLASS cards{};
     cards.style = kWindowClassStyle;
-    cards.lpfnWndProc = FrameWindowProc;
+    cards.lpfnWndProc = VUMECLIENTWNDPROC;
     cards.cbWndExtra = kWindowExtraBytes;
     cards.hInstance = instance;
     cards.hIcon = LoadIcon(instance, kProgramIconName);
@@ -80,9 +81,7 @@ void RegisterWindowClasses() {
 
     WNDCLASS dialogs{};
     dialogs.style = kWindowClassStyle;
-    // FIXME: VUMEDIALOGWNDPROC serves the class once the window procedures
-    // exist.
-    dialogs.lpfnWndProc = DefWindowProc;
+    dialogs.lpfnWndProc = VUMEDIALOGWNDPROC;
     dialogs.cbWndExtra = kWindowExtraBytes;
     dialogs.hInstance = instance;
     dialogs.hbrBackground = CreateSolidBrush(kDialogBackground);
