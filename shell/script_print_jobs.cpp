@@ -26,8 +26,9 @@ int16_t GoToCardSelected(int16_t cardKind, int32_t cardValue, int16_t stackKind,
 // The dialog's range of card numbers: the card numbered first becomes
 // current and the count covers the range. False when nothing is to print.
 bool ApplyPrintRange(PrintJob& job, int16_t* count) {
-    PrintRecord* record = PrintRecordOf(job.record.printRecord);
     int32_t cardCount = static_cast<int32_t>(SendUnlessNull(CurrentStack(), msgGetCardCount));
+    // Read through the handle after the send, which may have allocated.
+    PrintRecord* record = PrintRecordOf(job.record.printRecord);
     int32_t first = std::max<int32_t>(record->job.firstPage, 1);
     int32_t last = std::min<int32_t>(record->job.lastPage, cardCount);
     record->job.firstPage = 1;
