@@ -26,6 +26,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "core/paint_services.h"
 #include "core/pascal_string.h"
 #include "core/plugins.h"
 #include "core/paths.h"

@@ -105,7 +105,7 @@ void ReadDibForArithmetic(PixelBits* bits, DibImage* out) {
     DeselectPixelBits(bits);
     GetDIBits(dc, bits->bitmap, 0, static_cast<UINT>(out->height), out->pixels, reinterpret_cast<BITMAPINFO*>(read),
               DIB_RGB_COLORS);
-    if (depth <= 8) RemapDibIndexes(out->pixels, size, out->stride, depth);
+    if (depth <= 8) RemapDibIndexes(out->pixels, out->height, out->stride, depth);
     std::memcpy(&out->header, write, writeSize);
     std::memcpy(&out->header.header, read, sizeof(BITMAPINFOHEADER));
     if (wasSelected) SelectPixelBits(bits);
@@ -282,7 +282,9 @@ void ApplyArithmeticMode(PixelBits* destination, int dx, int dy, intptr_t, intpt
     if (mask) ReadDibForArithmetic(mask, &maskImage);
     ReadDibForArithmetic(destination, &destinationImage);
     ReadDibForArithmetic(source, &sourceImage);
-    if (!sourceImage.pixels) return;
+    // A destination without a bitmap (a window's DC) has no pixels to read:
+    // nothing is drawn, rather than a black block of zero output.
+    if (!sourceImage.pixels || !destinationImage.pixels) return;
     // The output is a w x h DIB of the source's depth, rows padded as GDI
     // reads them.
     int32_t outputStride = DibStride(w, sourceImage.bitsPerPixel);
