@@ -25,8 +25,7 @@ int16_t gBaseMenuListId = 0;
 
 // The first procedure of the exit list to run.
 void ShowMenuBarAndStopNotes() {
-    // FIXME: ShowMenuBar (menu manager) shows the menu bar again here; it
-    // waits for the menu manager.
+    ShowMenuBar();
     StopNotes();
 }
 
@@ -88,10 +87,13 @@ void StartApplication() {
     // application object here; its class 'PSel' is never registered, so it
     // is null and there is nothing to add.
 
-    // FIXME: SetUpStandardMenus, RebuildMenuBar and RedrawMenuBarNow, then
-    // RedrawMenuBar after the stack store's and plug-in event registry's
-    // start-up hooks (which do nothing), set up and draw the menus here;
-    // they wait for the menu manager.
+    SetUpStandardMenus();
+    // FIXME: RebuildMenuBar (menu commands) fills the object menus here; it
+    // waits for the menu commands.
+    RedrawMenuBarNow(0);
+    // The stack store's and the plug-in event registry's start-up hooks,
+    // which do nothing, come before the bar is drawn again.
+    RedrawMenuBar();
     SetCardCaching(1);
     RegisterPurgeCallback(AskStacksToReleaseMemory, kAskStacksPurgePriority, 0);
     RegisterPurgeCallback(PurgePartsForMemory, kPurgePartsPriority, 0);

@@ -92,6 +92,18 @@ constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;
 constexpr ErrorCode kScriptErrorTooDeep = 85;       // handler nesting or stack space
 constexpr ErrorCode kScriptErrorNegativeSize = 117; // a rectangle with right < left or bottom < top
+// Script menus.
+constexpr ErrorCode kScriptErrorExpectedTo = 15;
+constexpr ErrorCode kScriptErrorExpectedFrom = 32;
+constexpr ErrorCode kScriptErrorExpectedIn = 46;
+constexpr ErrorCode kScriptErrorNoSuchMenuItem = 78;
+constexpr ErrorCode kScriptErrorNoSuchMenu = 99;
+constexpr ErrorCode kScriptErrorSubmenuTooDeep = 100;
+constexpr ErrorCode kScriptErrorNoMenuLeft = 101;
+constexpr ErrorCode kScriptErrorNoSubmenuLeft = 102;
+constexpr ErrorCode kScriptErrorMenuFull = 116;        // 128 items
+constexpr ErrorCode kScriptErrorMenuNameTooLong = 122; // 32 characters or more
+constexpr ErrorCode kScriptErrorItemTextTooLong = 123; // 64 characters or more
 
 // Compressed pixel streams (CheckCompressedPixels, DecompressWorldPixels):
 // the damage found first; a damaged stream decodes nothing.
@@ -100,3 +112,10 @@ constexpr ErrorCode kPixelStreamBadRecord = -271;     // a record kind byte of 0
 constexpr ErrorCode kPixelStreamItemsMisfit = -272;   // items do not fill their record's length exactly
 constexpr ErrorCode kPixelStreamItemsOverrun = -273;  // items cover more units than a row holds
 constexpr ErrorCode kPixelStreamTooFewRows = -274;    // the stream ends before its last row
+
+// Dialog templates ('DLOG', 'ALRT', 'DITL'): the damage found first; a
+// damaged template opens nothing (LastDialogTemplateError).
+constexpr ErrorCode kTemplateTooShort = -280;       // shorter than its fixed fields
+constexpr ErrorCode kTemplateBadItemCount = -281;   // an item count below 0 (a count word below -1)
+constexpr ErrorCode kTemplateItemTruncated = -282;  // an item's fields or data run past the list's end
+constexpr ErrorCode kTemplateNoDataWord = -283;     // an icon, picture or control item without its 2 data bytes

@@ -66,6 +66,9 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.addLineToGlobal, services.addLineToGlobal);
     Keep(gScript.getBusyCursor, services.getBusyCursor);
     Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
+    Keep(gScript.acceptWord, services.acceptWord);
+    Keep(gScript.evaluateString, services.evaluateString);
+    Keep(gScript.evaluateToText, services.evaluateToText);
     Keep(gScript.fontLineHeight, services.fontLineHeight);
     Keep(gScript.initScriptTables, services.initScriptTables);
     Keep(gScript.registerExternalRequests, services.registerExternalRequests);
@@ -103,6 +106,9 @@ void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line) {
 }
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame) { Installed(gScript.getBusyCursor)(nameBase, frame); }
 void SetBusyCursorFrame(int16_t frame) { Installed(gScript.setBusyCursorFrame)(frame); }
+bool AcceptWord(const uint8_t* word) { return Installed(gScript.acceptWord)(word); }
+void EvaluateString(uint8_t* text) { Installed(gScript.evaluateString)(text); }
+void EvaluateToText(Handle text) { Installed(gScript.evaluateToText)(text); }
 
 bool IsScriptActive() { return gScriptRunning != 0; }
 void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }

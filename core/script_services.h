@@ -57,6 +57,15 @@ struct ScriptServices {
     // a player with an application object steps it, and the engine makes it.
     void (*getBusyCursor)(uint8_t* nameBase, int16_t* frame) = nullptr;
     void (*setBusyCursorFrame)(int16_t frame) = nullptr;
+    // The command line being run, for the commands that read the rest of
+    // it themselves. acceptWord consumes the current token when it is that
+    // word (a PascalString, lower case); the evaluators take the next
+    // expression as text, at most 255 characters into a PascalString or any
+    // length into a handle, raising the script error of a bad expression. No
+    // stand-in: only the engine's command handlers call the code that reads.
+    bool (*acceptWord)(const uint8_t* word) = nullptr;
+    void (*evaluateString)(uint8_t* text) = nullptr;
+    void (*evaluateToText)(Handle text) = nullptr;
     // The line height of a font in logical units: ascent + descent +
     // leading, measured in the current port, whose text settings are put
     // back. faceAndSize holds the face in the low and the size in the high
@@ -98,6 +107,10 @@ void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);
 // nameBase holds 256 bytes.
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame);
 void SetBusyCursorFrame(int16_t frame);
+bool AcceptWord(const uint8_t* word);
+// text holds 256 bytes.
+void EvaluateString(uint8_t* text);
+void EvaluateToText(Handle text);
 int16_t FontLineHeight(int16_t fontNumber, int32_t faceAndSize);
 void InitScriptTables();
 void RegisterExternalRequests();

@@ -26,6 +26,9 @@ bool NoStackReached(const uint8_t*, int16_t, uint8_t) { return false; }
 ObjectHandle NoObject() { return nullptr; }
 bool NoDialogCardPosition(CoordPoint*) { return false; }
 void NothingForPart(ObjectHandle) {}
+ObjectHandle ApplicationTarget() {
+    return reinterpret_cast<ObjectHandle>(SendUnlessNull(ApplicationObject(), msgGetTarget));
+}
 
 // Without a document model a card is placed by its own identity.
 bool PositionFromIdentity(ObjectHandle card, CardPositionRecord* position) {
@@ -69,6 +72,7 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .dialogCardPosition = NoDialogCardPosition,
                      .updateWindowTitle = NothingForPart,
                      .scrollToRememberedPosition = NothingForPart,
+                     .getEventTarget = ApplicationTarget,
                      .cardPosition = PositionFromIdentity,
                      .sendCloseMessages = NothingToClose,
                      .goToCard = GoNowhere,
@@ -110,6 +114,7 @@ void InstallStackServices(const StackServices& services) {
     if (services.scrollToRememberedPosition != nullptr) {
         gStack.scrollToRememberedPosition = services.scrollToRememberedPosition;
     }
+    if (services.getEventTarget != nullptr) gStack.getEventTarget = services.getEventTarget;
     if (services.cardPosition != nullptr) gStack.cardPosition = services.cardPosition;
     if (services.sendCloseMessages != nullptr) gStack.sendCloseMessages = services.sendCloseMessages;
     if (services.goToCard != nullptr) gStack.goToCard = services.goToCard;
@@ -153,6 +158,7 @@ ObjectHandle CurrentCardFrame() { return gStack.currentCardFrame(); }
 bool DialogCardPosition(CoordPoint* position) { return gStack.dialogCardPosition(position); }
 void UpdateWindowTitle(ObjectHandle part) { gStack.updateWindowTitle(part); }
 void ScrollToRememberedPosition(ObjectHandle card) { gStack.scrollToRememberedPosition(card); }
+ObjectHandle GetEventTarget() { return gStack.getEventTarget(); }
 bool CardPosition(ObjectHandle card, CardPositionRecord* position) { return gStack.cardPosition(card, position); }
 int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const CardPositionRecord* to) {
     return gStack.sendCloseMessages(level, from, to);

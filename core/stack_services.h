@@ -115,6 +115,8 @@ struct StackServices {
     void (*updateWindowTitle)(ObjectHandle part) = nullptr;
     // Scrolls the card to its remembered scroll position when it has one.
     void (*scrollToRememberedPosition)(ObjectHandle card) = nullptr;
+    // The object that takes key and menu events now; null when none.
+    ObjectHandle (*getEventTarget)() = nullptr;
     // The position of a card, or of no card for null; true.
     bool (*cardPosition)(ObjectHandle card, CardPositionRecord* position) = nullptr;
     // Sends "closecard", "closebackground" and "closestack" from the level
@@ -178,6 +180,9 @@ ObjectHandle CurrentCardFrame();
 bool DialogCardPosition(CoordPoint* position);
 void UpdateWindowTitle(ObjectHandle part);
 void ScrollToRememberedPosition(ObjectHandle card);
+// With no stack open the target is the application object's answer to
+// msgGetTarget.
+ObjectHandle GetEventTarget();
 bool CardPosition(ObjectHandle card, CardPositionRecord* position);
 int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const CardPositionRecord* to);
 void GoToCard(ObjectHandle card, int32_t mode);

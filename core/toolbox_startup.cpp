@@ -27,8 +27,7 @@ void ToolboxStartup() {
     InitEventDispatch();
     InitHighlightOwner();
     InitResourceManager();
-    // FIXME: MenuStartup (menu manager) makes the menu table and the menu bar
-    // here; it waits for the menu manager.
+    MenuStartup();
     GraphicsStartup();
     GraphicsObjectsStartup();
     InitWindowManager();
@@ -37,8 +36,7 @@ void ToolboxStartup() {
     FontStartup();
     LoadStandardCursorImages();
     InitTextScrap();
-    // FIXME: InitDialogManager (dialog manager) runs here; it waits for the
-    // dialog manager.
+    InitDialogManager();
     OpenSound();
     isToolboxStarted = true;
     SetHandleCount(kOpenFileLimit);
@@ -57,8 +55,7 @@ void ToolboxShutdown() {
     DisposeExitList();
     DisposeEventQueue();
     RevealPointer();
-    // FIXME: MenuShutdown (menu manager) runs here; it waits for the menu
-    // manager.
+    MenuShutdown();
     CloseMemoryServices();
     GraphicsShutdown();
 }

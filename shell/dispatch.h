@@ -15,10 +15,6 @@
 // While inactive and idle, the pointer is polled once in this many passes.
 constexpr int32_t kInactivePollPasses = 1600;
 
-// The sources of OfferToMessageHooks; a hook's filter holds their bits.
-constexpr uint8_t kHookSourceFrame = 1;  // VUMETOPCLIENTWNDPROC
-constexpr uint8_t kHookSourceCards = 2;  // VUMECLIENTWNDPROC
-
 // Private messages of the card-and-frame procedure.
 constexpr UINT kHostOpenStackMessage = WM_USER + 12;  // 1036: lParam's low word, a global block with a path
 constexpr UINT kHostReservedMessage = WM_USER + 14;   // 1038: answered 0
@@ -59,6 +55,8 @@ void PostMenuCommand(WindowPortRecord* window, WPARAM commandId, LPARAM lParam);
 // frame-window client coordinates. The current port is kept.
 void ClientPointToPort(WindowPortRecord* window, CoordPoint* localPoint, CoordPoint* globalPoint, int16_t x,
                        int16_t y);
+// source is kHookFrameWindow from VUMETOPCLIENTWNDPROC, kHookCardWindows
+// from VUMECLIENTWNDPROC; true when a plug-in's hook took the message.
 bool OfferToMessageHooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint8_t source);
 void ReadKeyState(UINT message, WPARAM wParam, LPARAM lParam);
 // False when the player does not take the message, which then goes to the
@@ -70,7 +68,6 @@ bool BuildKeyEvent(UINT message, WPARAM wParam, LPARAM lParam, QueuedEvent& even
 // procedure, whichever sees it first.
 bool IsButtonDownSeen();
 void SetButtonDownSeen(bool isSeen);
-int16_t ClickCount();
 
 // The exported window procedures: the frame and card windows ("VortaWindows"),
 // the dialogs ("VortaDialogs"), and a top-level frame that no window uses.

@@ -1,21 +1,10 @@
 // shell/dispatch_internal.h: what the fetch, dispatch and window-procedure
-// files share: the links between window records and their owner objects,
-// the current target of keys and menu commands, and the click state.
+// files share: the modifiers of a message, the current target of keys and
+// menu commands, and the click state.
 #pragma once
 #include "shell/dispatch.h"
+#include "shell/window_objects.h"
 
-// The class of window objects; every window event goes to one of these.
-constexpr uint32_t kWindowOwnerClassCode = FourCharCode("WINH");
-
-// A window record's owner object: kinds above 8 (object windows, the hosted
-// window) name one in the owner field; null for a plain window or none.
-ObjectHandle OwnerObjectOf(WindowPortRecord* window);
-// The record a window object answers to msgGetWindowRecord; null for none.
-WindowPortRecord* WindowRecordOfObject(ObjectHandle object);
-// A window object whose platform window still exists.
-bool IsLiveWindowOwner(ObjectHandle object);
-// Makes the object's window record the current port; nothing for null.
-void UseWindowOwnerPort(ObjectHandle object);
 // The modifiers word of the message being handled; CurrentModifiers tells
 // the state now.
 uint16_t MessageModifiers();

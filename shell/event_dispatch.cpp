@@ -69,8 +69,7 @@ void DispatchMenuCommand(const MenuCommandFields& menu) {
 // Draws the area the platform asks to paint, only while the window's paint
 // message waits: the same update may be asked for twice in one paint.
 void DispatchUpdate(ObjectHandle object) {
-    WindowPortRecord* window = WindowRecordOfObject(object);
-    if (window == nullptr) return;
+    WindowPortRecord* window = WindowObjectOf(object)->windowRecord;
     MSG paint;
     if (!PeekMessage(&paint, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_NOYIELD)) return;
     if (paint.hwnd != WindowHandleOf(window)) return;
@@ -94,7 +93,7 @@ void DispatchUpdate(ObjectHandle object) {
 
 void DispatchMouse(QueuedEvent& event) {
     MouseEventFields& mouse = event.mouse;
-    UseWindowOwnerPort(mouse.window);
+    UseWindowObjectPort(mouse.window);
     const intptr_t local = Address(&mouse.localPoint);
     const intptr_t global = Address(&mouse.globalPoint);
     switch (event.type) {
@@ -113,7 +112,7 @@ void DispatchMouse(QueuedEvent& event) {
 }  // namespace
 
 void DispatchEvent(QueuedEvent& event) {
-    if (IsWindowEvent(event.type) && !IsLiveWindowOwner(WindowObjectOf(event))) return;
+    if (IsWindowEvent(event.type) && !IsLiveWindowObject(WindowObjectOf(event))) return;
     switch (event.type) {
         case kNullEvent:
             DispatchIdle();
@@ -145,7 +144,7 @@ void DispatchEvent(QueuedEvent& event) {
             DispatchUpdate(event.window.window);
             break;
         case kActivateEvent:
-            UseWindowOwnerPort(event.window.window);
+            UseWindowObjectPort(event.window.window);
             Send(event.window.window, msgActivate, Unsigned(event.window.flag));
             break;
         case kMenuCommandEvent:

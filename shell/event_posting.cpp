@@ -2,12 +2,13 @@
 // post for a window record, menu commands, the points of a client position,
 // and the plug-ins' first look at the card windows' messages.
 #include "shell/dispatch_internal.h"
+#include "shell/menus.h"
 
 void PostActivateEvent(WindowPortRecord* window, uint8_t flag) {
     if (!IsWindowInList(window)) return;
     QueuedEvent event{};
     event.type = kActivateEvent;
-    event.window.window = OwnerObjectOf(window);
+    event.window.window = ObjectOfWindow(window);
     event.window.flag = flag;
     EnqueueEvent(event);
 }
@@ -16,21 +17,26 @@ void PostPointerMoved(WindowPortRecord* window, const CoordPoint& localPoint) {
     if (!IsWindowInList(window)) return;
     QueuedEvent event{};
     event.type = kPointerMovedEvent;
-    event.mouse.window = OwnerObjectOf(window);
+    event.mouse.window = ObjectOfWindow(window);
     event.mouse.localPoint = localPoint;
     EnqueueEvent(event);
 }
 
 // The command id is menu id x 256 + item.
+// While a pop-up menu is tracked the command is its choice and posts nothing.
 void PostMenuCommand(WindowPortRecord*, WPARAM commandId, LPARAM) {
-    // FIXME: the menu manager is not built: while a pop-up menu is tracked
-    // the command is to become its pending choice, posting nothing, and the
-    // command's menu is to be prepared (PrepareMenuForDisplay of MenuById)
-    // before the command is split with SplitMenuCommand.
-    const auto menuId = static_cast<int16_t>((commandId >> 8) & 0xFF);
-    const auto item = static_cast<int16_t>(commandId & 0xFF);
+    const auto command = static_cast<uint16_t>(commandId & 0xFFFF);
+    if (PopUpMenuResult() == 0) {
+        SetPopUpMenuResult(command);
+        return;
+    }
+    MenuRecord* menu = MenuRecordOf(MenuById(static_cast<int16_t>(command >> 8)));
+    PrepareMenuForDisplay(menu != nullptr ? menu->menu : nullptr);
+    int32_t split = SplitMenuCommand(command);
     QueuedEvent event{};
-    if (MakeMenuCommandEvent(event, item, menuId)) EnqueueEvent(event);
+    if (MakeMenuCommandEvent(event, static_cast<int16_t>(split & 0xFFFF), static_cast<int16_t>(split >> 16))) {
+        EnqueueEvent(event);
+    }
 }
 
 void ClientPointToPort(WindowPortRecord* window, CoordPoint* localPoint, CoordPoint* globalPoint, int16_t x,
@@ -42,8 +48,6 @@ void ClientPointToPort(WindowPortRecord* window, CoordPoint* localPoint, CoordPo
     SetCurrentPort(previous);
 }
 
-bool OfferToMessageHooks(HWND, UINT, WPARAM, LPARAM, uint8_t) {
-    // FIXME: DispatchMessageHooks (plug-in loading) is not built, and with it
-    // no hook list: no plug-in can take a message before the player does.
-    return false;
+bool OfferToMessageHooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint8_t source) {
+    return DispatchMessageHooks(HookMessageRecord{window, message, wParam, lParam}, source);
 }

@@ -121,6 +121,9 @@ bool IsNonTextKey(uint8_t character);
 // no events and the poll reports the button as still down.
 WindowPortRecord* ClickWindow();
 void SetClickWindow(WindowPortRecord* window);
+// A window object that goes away stops being the click window's owner: the
+// click window becomes null when the object owns it.
+void ForgetClickWindow(ObjectHandle object);
 bool IsMouseCaptured();
 void SetMouseCaptured(uint8_t isCaptured);
 

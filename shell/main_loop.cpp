@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
 
 namespace {
 
@@ -18,18 +20,29 @@ bool WasOfferedClose(WindowPortRecord* window) {
     return std::find(offeredClose.begin(), offeredClose.end(), window) != offeredClose.end();
 }
 
+// The failure's number is ^0 of alert 1054; the other texts stay as they
+// are. The terminal hears of it too: a player run from a shell may have no
+// screen.
+void ShowFailureAlert(int16_t code) {
+    std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
+    PascalString number{};
+    IntegerToPascal(code, number);
+    SetParameterTexts(number, nullptr, nullptr, nullptr);
+    RunAlert(kFailureAlertId, kStopAlertKind, nullptr);
+}
+
 }  // namespace
 
 WindowPortRecord* CloseFrontWindow() {
     WindowPortRecord* window = FrontWindow();
     if (window == nullptr) return nullptr;
-    // A kind above 8 names the owner object, which closes the window and
-    // may refuse by resuming the loop.
-    // FIXME: ObjectOfWindow (window objects) takes the kind test's place.
-    if (window->kind > kLastPlainWindowKind && !WasOfferedClose(window)) {
+    // The owner object closes the window, and may refuse by resuming the
+    // loop.
+    ObjectHandle owner = ObjectOfWindow(window);
+    if (owner != nullptr && !WasOfferedClose(window)) {
         offeredClose.push_back(window);
-        Send(window->owner, msgClose);
-    } else if (window->kind > kLastPlainWindowKind) {
+        Send(owner, msgClose);
+    } else if (owner != nullptr) {
         // The owner object holds the storage and frees it when disposed.
         CloseWindowPort(window);
     } else {
@@ -51,8 +64,6 @@ void RunMainLoop() {
             }
             closed = CloseFrontWindow();
         });
-        // FIXME: the alert 1054 (alert helpers) is to show the code; until
-        // it exists the report goes to stderr.
-        if (code != 0) std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
+        if (code != 0) ShowFailureAlert(code);
     } while (closed != nullptr || !IsMainLoopStopped());
 }

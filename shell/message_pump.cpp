@@ -1,10 +1,13 @@
 // shell/message_pump.cpp: how one platform message is taken, translated with
 // the accelerator tables and dispatched; the paint-and-idle service that a
 // running script calls; whether the player is the active application.
+#include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
+#include "shell/windows_internal.h"
 
 namespace {
 HACCEL mainAccelerators = nullptr;
@@ -75,8 +78,8 @@ bool NextPaintWindow(HWND& window) {
 bool NextUpdateEvent(QueuedEvent& event) {
     HWND window = nullptr;
     if (!NextPaintWindow(window)) return false;
-    ObjectHandle object = OwnerObjectOf(WindowFromHandle(window));
-    if (IsLiveWindowOwner(object)) {
+    ObjectHandle object = ObjectOfWindow(WindowFromHandle(window));
+    if (IsLiveWindowObject(object)) {
         event = QueuedEvent{};
         event.type = kUpdateEvent;
         event.window.window = object;
@@ -110,8 +113,9 @@ bool IsPlayerActive() {
     if (active == nullptr || frame == nullptr) return false;
     if (active == frame) return true;
     if (IsPluginMode() && IsChild(active, frame)) return true;
-    // FIXME: ModalDialogActive (dialog manager) and CurrentCardWindow
-    // (document model) are not built: a running modal dialog and an active
-    // card window do not yet make the player active.
+    if (ModalDialogActive() != 0) return true;
+    // A dialog card is a window of its own.
+    WindowPortRecord* cardWindow = CardWindowRecord();
+    if (cardWindow != nullptr && active == cardWindow->clientWindow) return true;
     return false;
 }

@@ -33,8 +33,10 @@ void RunMainLoop();
 // the loop; asked again in the same shutdown, its window record is closed.
 WindowPortRecord* CloseFrontWindow();
 
-// The program's module instance, kept from WinMain; null before it.
+// The program's module instance, kept from WinMain; null before it. Tests
+// set another module to stand for the program.
 HINSTANCE ProgramInstance();
+void SetProgramInstance(HINSTANCE instance);
 
 // Hosted mode.
 void SetLaunchValue(intptr_t value);

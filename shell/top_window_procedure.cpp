@@ -3,6 +3,7 @@
 // frame window is a card-window class window. It is kept for a host that
 // makes such a window, and becomes the frame window when there is none yet.
 #include "shell/dispatch_internal.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 LRESULT OnGetMinMaxInfo(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lParam) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    ObjectHandle object = OwnerObjectOf(record);
+    ObjectHandle object = ObjectOfWindow(record);
     if (object != nullptr) {
         const int borderHeight = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1;
         SetMaximisedSize(info, object, 2 * GetSystemMetrics(SM_CXFRAME), borderHeight);
@@ -41,12 +42,11 @@ LRESULT VUMETOPCLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
         windows.parentWindow = window;
     }
     BindPendingWindowRecord(window);
-    if (OfferToMessageHooks(window, message, wParam, lParam, kHookSourceFrame)) return 0;
+    if (OfferToMessageHooks(window, message, wParam, lParam, kHookFrameWindow)) return 0;
     WindowPortRecord* record = WindowFromHandle(window);
     switch (message) {
         case WM_CREATE:
-            // FIXME: the menu manager is not built: the window is to get the
-            // menu bar here.
+            if (HMENU bar = MenuBarHandle()) SetMenu(window, bar);
             return DefWindowProc(window, message, wParam, lParam);
         case WM_DESTROY:
             return HandleDestroy(window);
@@ -90,9 +90,9 @@ LRESULT VUMETOPCLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
             PostMenuCommand(nullptr, wParam, lParam);
             return 0;
         case WM_INITMENUPOPUP:
-            // FIXME: the menu manager is not built: unless it is the system
-            // menu or a pop-up menu is being tracked, the menu is to be
-            // prepared here (PrepareMenuForDisplay).
+            if (HIWORD(lParam) == 0 && PopUpMenuResult() == kNoPopUpTracked) {
+                PrepareMenuForDisplay(HandleFromIndex<HMENU>(wParam));
+            }
             return 0;
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:

@@ -12,7 +12,6 @@ ClickState& Clicks() { return clicks; }
 
 bool IsButtonDownSeen() { return clicks.isButtonDownSeen; }
 void SetButtonDownSeen(bool isSeen) { clicks.isButtonDownSeen = isSeen; }
-int16_t ClickCount() { return clicks.clickCount; }
 
 int32_t ClickTimeOfMessage() { return static_cast<int32_t>(MessageTime() / kClickTimeUnitMs); }
 

@@ -6,6 +6,7 @@
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
 
@@ -106,8 +107,7 @@ void SaveWindowPlacement() {
     HWND frameWindow = gWindows.frameWindow;
     if (frameWindow != nullptr && IsWindow(frameWindow)) {
         if (!IsPluginMode()) WriteFramePlacement(frameWindow);
-        // FIXME: take the menu bar out of the frame window once the menu
-        // manager exists.
+        SetMenu(frameWindow, nullptr);
         if (isFrameInList) {
             CloseWindowPort(frame);
         } else {
@@ -116,5 +116,5 @@ void SaveWindowPlacement() {
     }
     gWindows.frameWindow = nullptr;
     gWindows.parentWindow = nullptr;
-    // FIXME: destroy the menu bar once the menu manager exists.
+    DestroyMenuBar();
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "platform/kernel/kernel.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
 
@@ -40,7 +42,7 @@ LRESULT OnMove(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lPar
     if (IsIconic(window)) return DefWindowProc(window, WM_MOVE, wParam, lParam);
     if (record == nullptr) return 0;
     SetPortBoundsToScreen(record);
-    ObjectHandle object = OwnerObjectOf(record);
+    ObjectHandle object = ObjectOfWindow(record);
     if (object == nullptr) return 0;
     CoordPoint origin{};
     if (GetWindowOrigin(record, &origin)) OfferUserMove(object, 0, origin.h, origin.v);
@@ -50,7 +52,7 @@ LRESULT OnMove(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lPar
 LRESULT OnSize(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lParam) {
     if (record == nullptr || wParam == SIZE_MINIMIZED) return DefWindowProc(window, WM_SIZE, wParam, lParam);
     FitPortToClient(record);
-    if (ObjectHandle object = OwnerObjectOf(record)) {
+    if (ObjectHandle object = ObjectOfWindow(record)) {
         const intptr_t width = ClientX(lParam);
         const intptr_t height = ClientY(lParam);
         Send(object, msgDrawingBatch, kBatchBegin);
@@ -79,7 +81,7 @@ LRESULT OnClose(HWND window, WindowPortRecord* record) {
     } else if (record != nullptr) {
         QueuedEvent event{};
         event.type = kCloseEvent;
-        event.window.window = OwnerObjectOf(record);
+        event.window.window = ObjectOfWindow(record);
         EnqueueEvent(event);
     }
     return 0;
@@ -106,7 +108,7 @@ LRESULT OnSetCursor(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM
 }
 
 LRESULT OnGetMinMaxInfo(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lParam) {
-    ObjectHandle object = OwnerObjectOf(record);
+    ObjectHandle object = ObjectOfWindow(record);
     // A frame window without an object has no size limits to give: the
     // platform's own stand.
     if (window == FrameWindowHandle() && object != nullptr) {
@@ -123,7 +125,7 @@ LRESULT OnLeftButtonDown(HWND window, WindowPortRecord* record, UINT message, WP
     if (record == nullptr) return DefWindowProc(window, message, wParam, lParam);
     // A tool that owns the mouse takes presses in its own window only.
     if (IsMouseCaptured() && record != ClickWindow()) return 0;
-    ObjectHandle object = OwnerObjectOf(record);
+    ObjectHandle object = ObjectOfWindow(record);
     if (record->hilited == 0) Send(object, msgBringToFront);
     CoordPoint localPoint;
     CoordPoint globalPoint;
@@ -151,11 +153,11 @@ LRESULT OnLeftButtonDown(HWND window, WindowPortRecord* record, UINT message, WP
 
 LRESULT OnLeftButtonUp(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lParam) {
     CaptureMouse(nullptr);
-    // FIXME: ModalDialogActive (dialog manager) is not built: while a modal
-    // dialog runs, the release is to go to the default procedure too.
-    if (!IsButtonDownSeen() || IsMouseCaptured()) return DefWindowProc(window, WM_LBUTTONUP, wParam, lParam);
+    if (!IsButtonDownSeen() || IsMouseCaptured() || ModalDialogActive() != 0) {
+        return DefWindowProc(window, WM_LBUTTONUP, wParam, lParam);
+    }
     WindowPortRecord* click = ClickWindow();
-    ObjectHandle object = IsWindowInList(click) ? OwnerObjectOf(click) : nullptr;
+    ObjectHandle object = IsWindowInList(click) ? ObjectOfWindow(click) : nullptr;
     if (object == nullptr) return 0;
     CoordPoint localPoint;
     CoordPoint globalPoint;
@@ -238,8 +240,8 @@ LRESULT HandlePaletteMessageFor(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT DispatchUpdateNow(HWND window, WindowPortRecord* record, UINT message, WPARAM wParam, LPARAM lParam) {
-    ObjectHandle object = OwnerObjectOf(record);
-    if (!IsLiveWindowOwner(object)) return DefWindowProc(window, message, wParam, lParam);
+    ObjectHandle object = ObjectOfWindow(record);
+    if (!IsLiveWindowObject(object)) return DefWindowProc(window, message, wParam, lParam);
     QueuedEvent update{};
     update.type = kUpdateEvent;
     update.window.window = object;
@@ -249,7 +251,7 @@ LRESULT DispatchUpdateNow(HWND window, WindowPortRecord* record, UINT message, W
 
 LRESULT VUMECLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     BindPendingWindowRecord(window);
-    if (OfferToMessageHooks(window, message, wParam, lParam, kHookSourceCards)) return 0;
+    if (OfferToMessageHooks(window, message, wParam, lParam, kHookCardWindows)) return 0;
     WindowPortRecord* record = WindowFromHandle(window);
     switch (message) {
         case WM_DESTROY:
@@ -273,7 +275,7 @@ LRESULT VUMECLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_SETCURSOR:
             return OnSetCursor(window, record, wParam, lParam);
         case WM_CHILDACTIVATE:
-            Send(OwnerObjectOf(record), msgBringToFront);
+            Send(ObjectOfWindow(record), msgBringToFront);
             return DefWindowProc(window, message, wParam, lParam);
         case WM_GETMINMAXINFO:
             return OnGetMinMaxInfo(window, record, wParam, lParam);
@@ -285,8 +287,7 @@ LRESULT VUMECLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             PostMenuCommand(record, wParam, lParam);
             return 0;
         case WM_INITMENUPOPUP:
-            // FIXME: PrepareMenuForDisplay (menu manager) is not built: a
-            // menu other than the system menu is to be prepared here.
+            if (HIWORD(lParam) == 0) PrepareMenuForDisplay(HandleFromIndex<HMENU>(wParam));
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

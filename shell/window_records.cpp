@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "shell/controls.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
 
@@ -156,8 +157,7 @@ WindowPortRecord* CreateWindowPort(WindowPortRecord* storage, CoordRect* rect, c
         state.parentWindow = window;
         if (state.frameRecord != record) FreePointer(state.frameRecord);
         state.frameRecord = record;
-        // FIXME: put the menu bar into the frame window once the menu
-        // manager exists.
+        if (HMENU bar = MenuBarHandle()) SetMenu(window, bar);
         SetCurrentPort(&record->port);
     }
     if (isDialog) RegionSetRect(record->port.clipRegion, 0, 0, rect->right - rect->left, rect->bottom - rect->top);

@@ -7,6 +7,8 @@ namespace shell_test {
 
 namespace {
 
+constexpr int16_t kCloseAsksBeforeGivingIn = 3;
+
 ObjectHandle Self(void* receiver) { return static_cast<ObjectHandle>(receiver); }
 
 bool HasPointArguments(Selector selector) {
@@ -32,16 +34,14 @@ QRV_METHOD(LogOnly) {
     return 0;
 }
 
-QRV_METHOD(AnswerWindowRecord) {
-    return reinterpret_cast<intptr_t>(static_cast<TestWindowObject*>(HandleData(Self(receiver)))->record);
-}
+QRV_METHOD(AnswerWindowRecord) { return reinterpret_cast<intptr_t>(WindowObjectOf(Self(receiver))->windowRecord); }
 
 QRV_METHOD(AnswerSizeLimits) {
     Log(receiver, selector, a1, a2, a3, a4);
     const auto* data = static_cast<TestWindowObject*>(HandleData(Self(receiver)));
     if (a1 == 0) {
-        *reinterpret_cast<int16_t*>(a2) = data->maxWidth;
-        *reinterpret_cast<int16_t*>(a3) = data->maxHeight;
+        *reinterpret_cast<int16_t*>(a2) = data->window.maxWidth;
+        *reinterpret_cast<int16_t*>(a3) = data->window.maxHeight;
     }
     return 0;
 }
@@ -50,11 +50,17 @@ QRV_METHOD(AnswerClose) {
     Log(receiver, selector, a1, a2, a3, a4);
     auto* data = static_cast<TestWindowObject*>(HandleData(Self(receiver)));
     ++data->closeCount;
+    // Asked too often, it gives in, so that a loop that would ask for ever
+    // fails its test instead of hanging it.
+    if (data->closeCount > kCloseAsksBeforeGivingIn) {
+        HideWindowPort(data->window.windowRecord);
+        return 1;
+    }
     CloseAnswer answer = data->closeAnswer;
     if (answer == CloseAnswer::kRefusesOnce) answer = data->closeCount == 1 ? CloseAnswer::kRefuses : CloseAnswer::kHides;
     switch (answer) {
         case CloseAnswer::kHides:
-            HideWindowPort(data->record);
+            HideWindowPort(data->window.windowRecord);
             return 1;
         case CloseAnswer::kRefuses:
             ResumeMainLoop();
@@ -67,9 +73,13 @@ QRV_METHOD(AnswerClose) {
     }
 }
 
+QRV_METHOD(AnswerChosenQuietly) {
+    return reinterpret_cast<intptr_t>(static_cast<TestHandlerObject*>(HandleData(Self(receiver)))->chosen);
+}
+
 QRV_METHOD(AnswerChosen) {
     Log(receiver, selector, a1, a2, a3, a4);
-    return reinterpret_cast<intptr_t>(static_cast<TestHandlerObject*>(HandleData(Self(receiver)))->chosen);
+    return AnswerChosenQuietly(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 }  // namespace
@@ -92,6 +102,7 @@ void DispatchTest::SetUp() {
     ASSERT_EQ(InitResourceManager(), kNoError);
     GraphicsStartup();
     InitEventDispatch();
+    MenuStartup();
     ClearQuitRequest();
     SetApplicationObject(nullptr);
     ReceivedLog().clear();
@@ -115,7 +126,7 @@ void DispatchTest::SetUp() {
     ClassRecord* application = CreateClass(kApplicationClass, kEventHandlerClassCode, sizeof(ClassRecord), 8,
                                            sizeof(TestHandlerObject));
     ASSERT_NE(application, nullptr);
-    AddMethod(application, msgGetTarget, AnswerChosen);
+    AddMethod(application, msgGetTarget, AnswerChosenQuietly);
     ClassRecord* chainEnd = CreateClass(kChainEndClass, kEventHandlerClassCode, sizeof(ClassRecord), 16,
                                         sizeof(TestHandlerObject));
     ASSERT_NE(chainEnd, nullptr);
@@ -130,10 +141,17 @@ void DispatchTest::TearDown() {
     SetApplicationObject(nullptr);
     SetMouseCaptured(0);
     SaveWindowPlacement();
+    MenuShutdown();
     SetGraphicsWindowContext(nullptr, false);
     GraphicsShutdown();
     CloseAllResourceFiles();
     EventsTest::TearDown();
+}
+
+void DispatchTest::MakeMenu(int16_t menuId, int16_t itemCount) {
+    uint8_t title[] = {0};
+    MenuHandle menu = NewPopUpMenuRecord(menuId, title);
+    for (int16_t item = 0; item < itemCount; ++item) AppendMenuItems(menu, CToStaticPascal("item"));
 }
 
 WindowPortRecord* DispatchTest::StartFrame() {
@@ -151,11 +169,13 @@ ObjectHandle DispatchTest::MakeWindowObject(CoordRect rect, uint32_t classCode) 
                          kWindowStyleOrdinary);
     if (record == nullptr) return nullptr;
     record->kind = kWindowKindObject;
-    WindowObjectData(object)->record = record;
+    WindowObjectData(object)->window.windowRecord = record;
     return object;
 }
 
-WindowPortRecord* DispatchTest::RecordOf(ObjectHandle windowObject) { return WindowObjectData(windowObject)->record; }
+WindowPortRecord* DispatchTest::RecordOf(ObjectHandle windowObject) {
+    return WindowObjectOf(windowObject)->windowRecord;
+}
 
 TestWindowObject* DispatchTest::WindowObjectData(ObjectHandle windowObject) {
     return static_cast<TestWindowObject*>(HandleData(windowObject));

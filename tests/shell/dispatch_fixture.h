@@ -1,8 +1,9 @@
 // tests/shell/dispatch_fixture.h: the events fixture with the window
 // manager, the frame window and the event handler class, window objects of
-// a test class 'WINH' that own a window record each and log what they are
-// sent (points, rectangles and the port current at the time copied), and an
-// application object whose target a test chooses.
+// a test class 'WINH' in the window object's layout that own a window record
+// each and log what they are sent (points, rectangles and the port current
+// at the time copied), and an application object whose target a test
+// chooses.
 #pragma once
 #include <vector>
 
@@ -43,13 +44,12 @@ constexpr uint32_t kApplicationClass = FourCharCode("TAPP");
 // nothing on; its msgGetDeleteTarget answers its deleteTarget.
 constexpr uint32_t kChainEndClass = FourCharCode("TEND");
 
+// The window object's fields, so that the window object routines read the
+// record and the size limits, then the test's own.
 struct TestWindowObject {
-    EventHandlerObject handler;
-    WindowPortRecord* record;
+    WindowObject window;
     CloseAnswer closeAnswer;
     int16_t closeCount;
-    int16_t maxWidth;   // msgGetSizeLimits' maximum
-    int16_t maxHeight;
 };
 struct TestHandlerObject {
     EventHandlerObject handler;
@@ -71,6 +71,9 @@ protected:
     // A plain window record, no object.
     WindowPortRecord* MakePlainWindow(CoordRect rect, bool isVisible = true);
     ObjectHandle NewHandler(uint32_t classCode);
+    // A script's menu (so that preparing it leaves its items enabled) of
+    // that many items, whose commands give menu events.
+    static void MakeMenu(int16_t menuId, int16_t itemCount);
     // An application object whose target is the given object.
     void SetTarget(ObjectHandle target);
     // Every queued event, taken out in order.

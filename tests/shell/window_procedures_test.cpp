@@ -281,9 +281,11 @@ struct MessageRow {
 };
 
 TEST_F(CardWindowProcedure, OtherMessagesArePostedAsEventsOrHandledAtOnce) {
+    MakeMenu(201, 3);
     const MessageRow rows[] = {
         {"close", WM_CLOSE, 0, 0, 0, {kCloseEvent}, {}},
-        {"menu command 2/3", WM_COMMAND, 0x0203, 0, 0, {kMenuCommandEvent}, {}},
+        {"menu command 201/3", WM_COMMAND, 0xC903, 0, 0, {kMenuCommandEvent}, {}},
+        {"menu command of an item that does not exist", WM_COMMAND, 0xC904, 0, 0, {}, {}},
         {"menu id 0", WM_COMMAND, 0x0005, 0, 0, {}, {}},
         {"size", WM_SIZE, 0, MAKELPARAM(150, 90), 0, {}, {msgDrawingBatch, msgWindowMoved, msgDrawingBatch}},
         {"minimised", WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0), 0, {}, {}},
@@ -308,12 +310,13 @@ TEST_F(CardWindowProcedure, OtherMessagesArePostedAsEventsOrHandledAtOnce) {
 }
 
 TEST_F(CardWindowProcedure, TheEventsOfMessagesCarryTheirValues) {
+    MakeMenu(210, 4);
     SendMessage(cardWindow, WM_CLOSE, 0, 0);
-    SendMessage(cardWindow, WM_COMMAND, 0x0F04, 0);
+    SendMessage(cardWindow, WM_COMMAND, 0xD204, 0);
     std::vector<QueuedEvent> events = TakeQueue();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].window.window, card);
-    EXPECT_EQ(events[1].menu.menuId, 15);
+    EXPECT_EQ(events[1].menu.menuId, 210);
     EXPECT_EQ(events[1].menu.item, 4);
 
     SendMessage(cardWindow, WM_SIZE, 0, MAKELPARAM(150, 90));
@@ -352,6 +355,44 @@ TEST_F(CardWindowProcedure, ClosingTheFrameWindowQuitsOnceAndClosingACardWindowP
 
     counting.sendMessageToCard = [](const uint8_t*, const uint8_t*) { return false; };
     InstallScriptServices(counting);
+}
+
+std::vector<HookMessageRecord>& HookedMessages() {
+    static std::vector<HookMessageRecord> hooked;
+    return hooked;
+}
+
+uint8_t TakeHookedMessage(intptr_t, intptr_t userData, const HookMessageRecord* message) {
+    HookedMessages().push_back(*message);
+    return static_cast<uint8_t>(userData);
+}
+
+TEST_F(CardWindowProcedure, APluginsMessageHookSeesTheMessageFirstAndMayTakeIt) {
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, WM_CLOSE, WM_CLOSE, 1, 0, kHookCardWindows));
+    EXPECT_EQ(SendMessage(cardWindow, WM_CLOSE, 7, 9), 0);
+    EXPECT_TRUE(TakeQueue().empty());
+    ASSERT_EQ(HookedMessages().size(), 1u);
+    EXPECT_EQ(HookedMessages()[0].window, cardWindow);
+    EXPECT_EQ(HookedMessages()[0].message, WM_CLOSE);
+    EXPECT_EQ(HookedMessages()[0].wParam, 7u);
+    EXPECT_EQ(HookedMessages()[0].lParam, 9);
+    RemoveMessageHooks();
+
+    // A hook that does not take it, or one for the frame procedure's
+    // messages only, leaves the message to the player.
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, WM_CLOSE, WM_CLOSE, 0, 0, kHookCardWindows));
+    SendMessage(cardWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(HookedMessages().size(), 1u);
+    EXPECT_EQ(TakeQueue().size(), 1u);
+    RemoveMessageHooks();
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, WM_CLOSE, WM_CLOSE, 1, 0, kHookFrameWindow));
+    SendMessage(cardWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(HookedMessages().empty());
+    EXPECT_EQ(TakeQueue().size(), 1u);
+    RemoveMessageHooks();
 }
 
 TEST_F(CardWindowProcedure, ThePaintOfAWindowObjectIsDrawnAtOnceInsideTheUpdateBracket) {
@@ -409,8 +450,8 @@ TEST_F(CardWindowProcedure, APaintForAMinimisedWindowDrawsNothingAndGoesAway) {
 TEST_F(CardWindowProcedure, TheFrameWindowIsMaximisedToItsObjectsLargestContentCentred) {
     ObjectHandle frameObject = NewHandler(kTestWindowClass);
     ASSERT_NE(frameObject, nullptr);
-    WindowObjectData(frameObject)->maxWidth = 300;
-    WindowObjectData(frameObject)->maxHeight = 201;
+    WindowObjectData(frameObject)->window.maxWidth = 300;
+    WindowObjectData(frameObject)->window.maxHeight = 201;
     frame->kind = kWindowKindObject;
     frame->owner = frameObject;
     MINMAXINFO info{};
@@ -533,8 +574,9 @@ TEST_F(DialogWindowProcedure, ClosingFromTheSystemMenuCountsAsEscape) {
 }
 
 TEST_F(DialogWindowProcedure, CommandsBecomeItemOrMenuEvents) {
+    MakeMenu(203, 4);
     SendMessage(dialogWindow, WM_COMMAND, 4, MAKELPARAM(0, kPopupListClosedNotification));
-    SendMessage(dialogWindow, WM_COMMAND, 0x0304, 0);
+    SendMessage(dialogWindow, WM_COMMAND, 0xCB04, 0);
     std::vector<QueuedEvent> events = TakeQueue();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, kObjectMessageEvent);
@@ -542,7 +584,7 @@ TEST_F(DialogWindowProcedure, CommandsBecomeItemOrMenuEvents) {
     EXPECT_EQ(events[0].objectMessage.valueA, 0);
     EXPECT_EQ(events[0].objectMessage.valueB, 4);
     EXPECT_EQ(events[1].type, kMenuCommandEvent);
-    EXPECT_EQ(events[1].menu.menuId, 3);
+    EXPECT_EQ(events[1].menu.menuId, 203);
     EXPECT_EQ(events[1].menu.item, 4);
 }
 
@@ -565,6 +607,15 @@ TEST_F(DialogWindowProcedure, PressesPostMouseEventsWithoutAnObjectCountedInTheD
     // Dialog presses neither set the button-down flag nor the click window.
     EXPECT_FALSE(IsButtonDownSeen());
     EXPECT_EQ(ClickWindow(), nullptr);
+}
+
+TEST_F(DialogWindowProcedure, NoMessageHookSeesADialogsMessages) {
+    HookedMessages().clear();
+    ASSERT_TRUE(AddMessageHook(TakeHookedMessage, 0, 0xFFFF, 1, 0, kHookFrameWindow | kHookCardWindows));
+    SendMessage(dialogWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(HookedMessages().empty());
+    EXPECT_EQ(TakeQueue().size(), 1u);
+    RemoveMessageHooks();
 }
 
 TEST_F(DialogWindowProcedure, ADialogsPaintIsTakenThroughTheUpdateBracket) {
