@@ -1,10 +1,15 @@
 // shell/printer_warnings.cpp: what printing tells the user, in warning boxes
-// owned by the frame window.
+// owned by the frame window and captioned with the product's name.
+#include <cstring>
+
+#include "shell/dialogs.h"
 #include "shell/printing_internal.h"
 #include "shell/windows.h"
 
 void ShowPrinterWarning(const char* text) {
-    MessageBox(FrameWindowHandle(), text, kPrinterWarningCaption, MB_OK | MB_ICONEXCLAMATION);
+    char shown[kPascalMaximum + 1] = {};
+    std::strncpy(shown, text, sizeof shown - 1);
+    ShowProductMessageBox(FrameWindowHandle(), shown, MB_OK | MB_ICONEXCLAMATION);
 }
 
 const char* PageErrorText(int16_t answer) {

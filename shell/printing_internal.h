@@ -68,8 +68,7 @@ void ResetPrintingState();
 void DropStaleDeviceMode(const DefaultPrinter& printer);
 void DropDeviceMode();
 
-// A warning box owned by the frame window, captioned kPrinterWarningCaption.
-constexpr char kPrinterWarningCaption[] = "Quorvel";
+// A warning box owned by the frame window, captioned with the product's name.
 void ShowPrinterWarning(const char* text);
 // The page errors of NEWFRAME and NEXTBAND: the job stops and the user is told.
 void ReportPageError(int16_t answer);

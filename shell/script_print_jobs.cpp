@@ -5,9 +5,12 @@
 // cards as a job of its own, one card a page.
 #include <algorithm>
 
+#include "shell/dialogs.h"
 #include "shell/printing_internal.h"
 
 namespace {
+
+constexpr char kPrintErrorText[] = "PrintError #";
 
 PrintJob gJob;
 
@@ -118,8 +121,10 @@ void ClosePrintJobDocument(bool isDocumentClosed, PrintJob& job) {
     job.record.portBefore = nullptr;
     int16_t code = PrintErrorCode();
     if (code != 0 && code != kPrintAbortedCode) {
-        // FIXME: ShowErrorAlertText (the alert helpers) shows "PrintError #"
-        // and the code in decimal; wire it when that layer lands.
+        PascalString text;
+        CToPascal(kPrintErrorText, text);
+        AppendIntegerToPascal(code, text, kPascalMaximum);
+        ShowErrorAlertText(text);
     }
     FreePrintDialogHandles();
 }

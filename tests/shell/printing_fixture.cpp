@@ -10,11 +10,9 @@
 #include <memory>
 
 #include "graphics/graphics.h"
-#include "platform/gdi/window_dc.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/profile.h"
-#include "platform/user/user_internal.h"
-#include "shell/program_entry.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -191,18 +189,10 @@ void PrintingTest::SetUp() {
     static std::vector<std::unique_ptr<PrintingScreen>> screens;
     screens.push_back(std::make_unique<PrintingScreen>());
     screen = screens.back().get();
-    GdiUseBackend(*screen);
-    user::ResetUserState();
-    ASSERT_EQ(InitMemoryServices(), kNoError);
-    InitObjectRuntime();
-    BuildHostInterface();
-    ASSERT_NE(CreateRootClass(), nullptr);
-    ASSERT_EQ(InitResourceManager(), kNoError);
-    GraphicsStartup();
-    GraphicsObjectsStartup();
+    screenBackend = screen;
+    WindowManagerTest::SetUp();
     FontStartup();
-    SetApplicationObject(nullptr);
-    SendLog().clear();
+    ASSERT_TRUE(InitEventQueue());
     DrawLog().clear();
     GoLog().clear();
     ResetPrintingState();
@@ -210,11 +200,9 @@ void PrintingTest::SetUp() {
     char root[] = "/tmp/qrv-shell-printing-XXXXXX";
     ASSERT_NE(mkdtemp(root), nullptr);
     root_ = root;
-    std::filesystem::create_directories(root_ + "/windows");
     std::filesystem::create_directories(root_ + "/drive");
     pageFolder = root_ + "/pages";
     std::filesystem::create_directories(pageFolder);
-    SetEnvironment("QRV_WINDIR", root_ + "/windows");
     SetEnvironment("QRV_DRIVES", "T=" + root_ + "/drive");
     SetEnvironment("QRV_PRINT_DIR", pageFolder);
     ASSERT_EQ(DosSelectDrive(kDriveT), 0);
@@ -223,14 +211,10 @@ void PrintingTest::SetUp() {
     // A5 keeps the pages small: 1648 x 2380 printable pixels.
     SetPrinterSetting("paper", DMPAPER_A5);
 
-    SetLaunchValue(0);
-    InitWindowManager();
-    InitFramePort();
-    RegisterWindowClasses();
-    CoordRect rect{40, 20, 240, 320};
-    frame = CreateWindowPort(nullptr, &rect, Pascal("Frame"), 1, kDefinitionDocument, nullptr, 1, nullptr,
-                             kWindowStyleOrdinary);
+    frame = MakeFrame();
     ASSERT_NE(frame, nullptr);
+    InitEventDispatch();
+    InitDialogManager();
 
     static FakeStack stack;
     stack = FakeStack{};
@@ -254,10 +238,10 @@ void PrintingTest::SetUp() {
 void PrintingTest::TearDown() {
     ResetPrintingState();
     gStack = nullptr;
-    SetLaunchValue(0);
-    SaveWindowPlacement();
+    while (DialogWindow* top = TopModalDialog()) DestroyDialog(top);
     FontShutdown();
-    ShellTest::TearDown();
+    WindowManagerTest::TearDown();
+    DisposeEventQueue();
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
         if (it->isSet) {
             setenv(it->name.c_str(), it->value.c_str(), 1);

@@ -17,7 +17,7 @@
 #include "platform/backend/png_image.h"
 #include "shell/printing_internal.h"
 #include "shell/windows.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/windows_fixture.h"
 
 class PrintingScreen : public backend::Backend {
 public:
@@ -68,7 +68,7 @@ inline void PrintTo(const CoordRect& rect, std::ostream* out) {
     *out << "{" << rect.top << ", " << rect.left << ", " << rect.bottom << ", " << rect.right << "}";
 }
 
-class PrintingTest : public ShellTest {
+class PrintingTest : public WindowManagerTest {
 public:
     static constexpr char kPrinter[] = "Quorvel Printer,QRVPRN,FILE:";
     static constexpr int16_t kStackNumber = 3;

@@ -2,6 +2,7 @@
 // printer's PNG pages.
 #include <cstring>
 
+#include "shell/dialogs.h"
 #include "tests/golden_image.h"
 #include "tests/shell/printing_fixture.h"
 
@@ -352,6 +353,36 @@ TEST_F(ScriptPrintJobTest, TheBusyCursorStepsAndTheCursorComesBack) {
     EXPECT_EQ(gBusy.cursorsSet.front(), 1001);
     EXPECT_EQ(gBusy.cursorsSet.back(), 77);
     EXPECT_EQ(PagePaths().size(), 2u);
+}
+
+// Closing a document resets the code, so only a code the print layer keeps
+// after it reaches the alert.
+TEST_F(ScriptPrintJobTest, APrintErrorOtherThanAnAbortIsReported) {
+    struct Row {
+        int16_t code;
+        const char* shown;
+    };
+    const Row rows[] = {{0, ""}, {kPrintAbortedCode, ""}, {5, "PrintError #5"}, {-30, "PrintError #-30"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        SetParameterTexts(Pascal(""), Pascal(""), Pascal(""), Pascal(""));
+        ThePrintState().errorCode = row.code;
+        // The alert takes Return as its OK.
+        backend::InputEvent key;
+        key.kind = backend::InputKind::KeyDown;
+        key.virtualKey = VK_RETURN;
+        screen->events.push_back(key);
+        key.kind = backend::InputKind::KeyUp;
+        screen->events.push_back(key);
+        ClosePrintJobDocument(false, ThePrintJob());
+        PascalString text{};
+        GetParameterText(0, text);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), row.shown);
+        EXPECT_EQ(TopModalDialog(), nullptr);
+        // Only an alert took the key.
+        EXPECT_EQ(screen->events.empty(), *row.shown != '\0');
+        screen->events.clear();
+    }
 }
 
 bool gIsScriptAborted = false;
