@@ -112,3 +112,10 @@ constexpr ErrorCode kPixelStreamBadRecord = -271;     // a record kind byte of 0
 constexpr ErrorCode kPixelStreamItemsMisfit = -272;   // items do not fill their record's length exactly
 constexpr ErrorCode kPixelStreamItemsOverrun = -273;  // items cover more units than a row holds
 constexpr ErrorCode kPixelStreamTooFewRows = -274;    // the stream ends before its last row
+
+// Dialog templates ('DLOG', 'ALRT', 'DITL'): the damage found first; a
+// damaged template opens nothing (LastDialogTemplateError).
+constexpr ErrorCode kTemplateTooShort = -280;       // shorter than its fixed fields
+constexpr ErrorCode kTemplateBadItemCount = -281;   // an item count below 0 (a count word below -1)
+constexpr ErrorCode kTemplateItemTruncated = -282;  // an item's fields or data run past the list's end
+constexpr ErrorCode kTemplateNoDataWord = -283;     // an icon, picture or control item without its 2 data bytes

@@ -461,3 +461,8 @@ constexpr Selector msgSetWindowSize = 0x6CDE0A00;
 constexpr Selector msgSetWindowSuppressed = 0x379E0260;
 constexpr Selector msgShowRulers = 0x736E1620;
 constexpr Selector msgViewToContent = 0x5A36DAB0;
+
+// Messages the print jobs send, with the system's values: the application
+// object's cursor id and the current stack's number of cards.
+constexpr Selector msgGetCursor = 0x5453ADA0;  // msgSetCursor - 12
+constexpr Selector msgGetCardCount = 0x74DDD639;

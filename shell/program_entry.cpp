@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
@@ -27,6 +28,9 @@ intptr_t hostChildProcedure = 0;
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
 constexpr int kShutdownStatus = 255;
+// Item 36 of the start-up string list: no stack to run, the player ends.
+constexpr int32_t kStartupStringList = 1;
+constexpr int32_t kNoStackStartedItem = 36;
 
 }  // namespace
 
@@ -95,7 +99,10 @@ void ShutdownPlayer() {
             StopApplication();
         }
     });
-    if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+    if (code != 0) {
+        std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+        WarnByStringId(kShutdownProblemString);
+    }
     ToolboxShutdown();
     std::exit(kShutdownStatus);
 }
@@ -108,10 +115,11 @@ bool OpenFirstStack() {
     if (!hasSystemStack) return false;
     OpenCommandLineStack();
     if (StartupWasSent()) return true;
-    // FIXME: ShowLargeErrorAlert (alert helpers) shows alert 1065 here with
-    // item 36 of string list 1 as ^0; until it exists the report goes to
-    // stderr.
     std::fprintf(stderr, "QRVPLAY: no stack was started; the player ends\n");
+    PascalString text{};
+    CopyPascal(IndexedStringStatic(kNoStackStartedItem << 16 | kStartupStringList), text, kPascalMaximum);
+    const auto* empty = reinterpret_cast<const uint8_t*>("");
+    ShowLargeErrorAlert(text, empty, empty, empty);
     return false;
 }
 

@@ -2,12 +2,14 @@
 // hosted state, the frame window, events, idle objects, the event manager and
 // the message pump, event fetching and dispatch with the window procedures,
 // the window manager and the cursors, the event handler, view and view list
-// classes, the control manager, the scrolling frames and their scroll bars,
-// labels, the window objects, and the menus. Other subsystems include this
-// header and nothing else of shell/.
+// classes, the control manager, the dialog manager with its alert and dialog
+// helpers, the scrolling frames and their scroll bars, labels, the window
+// objects, the menus, and printing. Other subsystems include this header and
+// nothing else of shell/.
 #pragma once
 #include "shell/controls.h"
 #include "shell/cursors.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
@@ -15,6 +17,7 @@
 #include "shell/labels.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"
+#include "shell/printing.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
 #include "shell/window_objects.h"
