@@ -2,6 +2,7 @@
 // with the current item's text and a drop shadow, and the menu tracked over
 // it when the pointer is in the box.
 #include "graphics/graphics.h"
+#include "shell/dialogs.h"
 #include "shell/events.h"
 #include "shell/menu_commands.h"
 
@@ -67,4 +68,18 @@ void DrawPopUpMenuBox(MenuHandle menu, int16_t currentItem, const CoordRect& rec
     DrawLineTo(box.right, static_cast<int16_t>(box.top + kShadowInset));
     MovePenTo(PackPoint(static_cast<int16_t>(box.left + kBoxTextInset), static_cast<int16_t>(box.top + kBoxTextInset)));
     DrawPascalText(text);
+}
+
+int32_t PopUpMenuOverItem(DialogWindow* dialog, int16_t item, MenuHandle menu, int16_t currentItem) {
+    CoordRect rect{};
+    DialogItemRect(dialog, item, &rect);
+    return PopUpMenuInRect(menu, currentItem, rect);
+}
+
+void DrawPopUpMenuItem(DialogWindow* dialog, int16_t item, MenuHandle menu, int16_t currentItem) {
+    int16_t type = 0;
+    intptr_t handle = 0;
+    CoordRect rect{};
+    LookUpDialogItem(dialog, item, &type, &handle, &rect);
+    DrawPopUpMenuBox(menu, currentItem, rect, 0, (type & kItemDisabled) != 0);
 }

@@ -66,11 +66,13 @@ void RebuildMenuBar();
 // Pop-up menus in a box of a dialog, the box rect.top-left, 20 high. A
 // current item out of range counts as 1 (the title for the box's text).
 // Answers item | menu id << 16, 0 when the pointer is outside the box.
-// FIXME: PopUpMenuOverItem and DrawPopUpMenuItem, which take the box from
-// a dialog item, wait for the dialog item rectangles of the alert helpers.
 int32_t PopUpMenuInRect(MenuHandle menu, int16_t currentItem, const CoordRect& rect);
 // Width 0 measures the menu: the text's width + 26, or the widest item + 1.
 void DrawPopUpMenuBox(MenuHandle menu, int16_t currentItem, const CoordRect& rect, int16_t width, bool isDisabled);
+// The same over a dialog item's rectangle.
+struct DialogWindow;
+int32_t PopUpMenuOverItem(DialogWindow* dialog, int16_t item, MenuHandle menu, int16_t currentItem);
+void DrawPopUpMenuItem(DialogWindow* dialog, int16_t item, MenuHandle menu, int16_t currentItem);
 
 // Typed keys give no menu command: no key-command hook is installed.
 int16_t MenuCommandForKey(int16_t key);
