@@ -1,6 +1,8 @@
 // tests/shell/menu_commands_test.cpp: menu choices as "domenu", commands by
 // name, the mirror table, and the Text, Align and Size menus following a
 // text object's style.
+#include <cstring>
+
 #include "tests/shell/menus_fixture.h"
 
 namespace shell_test {
@@ -42,6 +44,17 @@ QRV_METHOD(GetStyle) {
     return 0;
 }
 
+Handle& ObjectEditRecord() {
+    static Handle record = nullptr;
+    return record;
+}
+QRV_METHOD(AnswerEditRecord) { return reinterpret_cast<intptr_t>(ObjectEditRecord()); }
+
+std::vector<std::string>& TextEngineCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
 QRV_METHOD(SetStyle) {
     const TextStyleRecord& style = *reinterpret_cast<const TextStyleRecord*>(a2);
     SetMasks().push_back(static_cast<int16_t>(a1));
@@ -69,6 +82,8 @@ protected:
         ObjectStyle() = TextStyleRecord{};
         ObjectMask() = 0;
         SetMasks().clear();
+        ObjectEditRecord() = nullptr;
+        TextEngineCalls().clear();
     }
     void TearDown() override {
         CardTakesMessages() = false;
@@ -81,6 +96,7 @@ protected:
         EXPECT_NE(textClass, nullptr);
         AddMethod(textClass, msgGetTextStyleRecord, GetStyle);
         AddMethod(textClass, msgSetTextStyleRecord, SetStyle);
+        AddMethod(textClass, msgGetEditRecord, AnswerEditRecord);
         return NewObject(kStyledTextClass);
     }
 
@@ -286,6 +302,32 @@ TEST_F(MenuCommands, TextMenuCommandsSetTheTargetsStyleThroughItsMask) {
                                                 kTextStyleSize, kTextStyleSize, kTextStyleSize, kTextStyleSize,
                                                 kTextStyleSize, kTextStyleSize, kTextStyleSize, kTextStyleSize,
                                                 kTextStyleSize}));
+}
+
+TEST_F(MenuCommands, StyledTextChangesOnlyItsSelection) {
+    ObjectHandle object = MakeTextObject();
+    ObjectMask() = kTextStyleFace;
+    ObjectStyle().face = 0x80;
+    Handle edit = AllocateHandle(sizeof(EditRecord));
+    ASSERT_NE(edit, nullptr);
+    EditRecord fields{};
+    fields.size = -1;  // styled
+    std::memcpy(edit->data, &fields, sizeof fields);
+    ObjectEditRecord() = edit;
+    TextServices services;
+    services.beginTextUpdate = [](ObjectHandle) { TextEngineCalls().push_back("begin"); };
+    services.endTextUpdate = [](ObjectHandle) { TextEngineCalls().push_back("end"); };
+    services.editSetSelectionStyle = [](int16_t mode, const TextStyleRecord* style, uint8_t, Handle) {
+        TextEngineCalls().push_back("style " + std::to_string(mode) + " " + std::to_string(style->face));
+    };
+    InstallTextServices(services);
+    EXPECT_EQ(ApplyTextStyleItem(object, Command(kTextMenuId, 2)), 1);
+    EXPECT_EQ(ApplyTextStyleItem(object, Command(kTextMenuId, 1)), 0);
+    EXPECT_EQ(TextEngineCalls(), (std::vector<std::string>{"begin", "style 258 1", "end", "begin", "style 258 0", "end"}));
+    EXPECT_TRUE(SetMasks().empty()) << "the object's own face is left alone";
+    EXPECT_EQ(ObjectStyle().face, 0x80);
+    ObjectEditRecord() = nullptr;
+    FreeHandle(edit);
 }
 
 TEST_F(MenuCommands, NamesTranslateBetweenMenuLists) {
