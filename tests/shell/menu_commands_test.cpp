@@ -330,6 +330,20 @@ TEST_F(MenuCommands, StyledTextChangesOnlyItsSelection) {
     FreeHandle(edit);
 }
 
+TEST_F(MenuCommands, TheMenuBarIsHiddenAndShownAndToggled) {
+    ASSERT_EQ(GetMenu(frame), MenuBarHandle());
+    SetMenuBarShown(false);
+    EXPECT_TRUE(IsMenuBarHidden());
+    EXPECT_EQ(GetMenu(frame), nullptr);
+    ToggleMenuBar();
+    EXPECT_FALSE(IsMenuBarHidden());
+    EXPECT_EQ(GetMenu(frame), MenuBarHandle());
+    ToggleMenuBar();
+    EXPECT_EQ(GetMenu(frame), nullptr);
+    SetMenuBarShown(true);
+    EXPECT_EQ(GetMenu(frame), MenuBarHandle());
+}
+
 TEST_F(MenuCommands, NamesTranslateBetweenMenuLists) {
     // Lists 97 and 98 of the program stand in for two languages: item i of
     // one names item i of the other.
