@@ -32,9 +32,7 @@ constexpr int16_t kModeSubPin = 35;       // "subpin"
 constexpr int16_t kModeTransparent = 36;  // "transparent"
 constexpr int16_t kModeAdMax = 37;        // "admax"
 constexpr int16_t kModeAdMin = 39;        // "admin"
-constexpr int16_t kFirstArithmeticMode = 32;
-constexpr int16_t kLastArithmeticMode = 39;
-constexpr bool IsArithmeticMode(int32_t mode) { return mode >= kFirstArithmeticMode && mode <= kLastArithmeticMode; }
+constexpr bool IsArithmeticMode(int32_t mode) { return mode >= 32 && mode <= 39; }  // kFirstArithmeticMode..
 
 // The ROP3 of each listed code, in the order of kTransferModeCodes, for a
 // one-bit and for a colour port; they differ in codes 2, 6, 10 and 14.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
@@ -121,9 +122,9 @@ BOOL CopyBitsBetweenDCs(PixelBits* source, PixelBits* destination, const RECT* s
     const RECT& to = *destinationRect;
     if (!SameSize(from, to)) return StretchedCopy(source, destination, from, to, sourceBits, operation);
     if (IsArithmetic(operation) && from.left == to.left && from.top == to.top && sourceBits >= 8) {
-        // FIXME: ApplyArithmeticMode (arithmetic transfer modes) combines
-        // the pixels here; until that layer lands nothing is drawn.
-        return 0;
+        ApplyArithmeticMode(destination, to.left, to.top, Width(to), Height(to), source, nullptr, from.left, from.top,
+                            Width(to), Height(to), static_cast<int16_t>(operation));
+        return TRUE;
     }
     if (operation == kPatternMaskedCopy) return PatternMaskedCopy(source->dc, destination->dc, from, to);
     return BitBlt(destination->dc, to.left, to.top, Width(to), Height(to), source->dc, from.left, from.top,
@@ -133,20 +134,18 @@ BOOL CopyBitsBetweenDCs(PixelBits* source, PixelBits* destination, const RECT* s
 BOOL CopyBitsThroughMask(PixelBits* source, PixelBits* mask, PixelBits* destination, const RECT* sourceRect,
                          const RECT* destinationRect, const CoordRect* sourceBounds,
                          const CoordRect* destinationBounds, int16_t mode) {
-    (void)mask;
     if (source == nullptr || destination == nullptr || sourceRect == nullptr || destinationRect == nullptr ||
         source->dc == nullptr || destination->dc == nullptr) {
         return 0;
     }
     CopyOrigins origins(source->dc, destination->dc, sourceBounds, destinationBounds);
-    if (IsArithmetic(static_cast<DWORD>(mode)) && SameSize(*sourceRect, *destinationRect)) {
-        // FIXME: ApplyArithmeticMode (arithmetic transfer modes) combines
-        // the pixels through the mask here; until that layer lands nothing
-        // is drawn.
-        return 0;
-    }
     const RECT& from = *sourceRect;
     const RECT& to = *destinationRect;
+    if (IsArithmetic(static_cast<DWORD>(mode)) && SameSize(from, to)) {
+        ApplyArithmeticMode(destination, to.left, to.top, Width(to), Height(to), source, mask, from.left, from.top,
+                            Width(to), Height(to), mode);
+        return TRUE;
+    }
     return StretchBlt(destination->dc, to.left, to.top, Width(to), Height(to), source->dc, from.left, from.top,
                       Width(from), Height(from), SRCCOPY);
 }

@@ -13,6 +13,7 @@
 #include "graphics/fonts.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
+#include "graphics/offscreen_world.h"
 #include "graphics/port.h"
 #include "graphics/region.h"
 #include "graphics/world_compression.h"

@@ -3,6 +3,7 @@
 // PixelBits' rows out to a handle and back in.
 #include <algorithm>
 
+#include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/gdi_tracking.h"
 
@@ -122,13 +123,11 @@ void ResizePixelBitsBitmap(PixelBits* bits, const CoordRect& rect, bool keep, in
 
 void WhitenPixelBits(PixelBits* bits, const CoordRect& rect) {
     if (bits == nullptr || bits->bitmap == nullptr) return;
-    // FIXME: bits without a DC of their own are reached through a borrowed
-    // DC slot (BorrowDcSlot and ReturnDcSlot, bit transfer); until that
-    // layer lands only bits with a DC are whitened.
-    if (bits->dc == nullptr) return;
+    PixelBits* slot = BorrowDcSlot(bits, WorkPixelBits(kWorkSource));
     POINT origin{0, 0};
-    GetWindowOrgEx(bits->dc, &origin);
-    PatBlt(bits->dc, origin.x, origin.y, Width(rect), Height(rect), WHITENESS);
+    GetWindowOrgEx(slot->dc, &origin);
+    PatBlt(slot->dc, origin.x, origin.y, Width(rect), Height(rect), WHITENESS);
+    ReturnDcSlot(slot, WorkPixelBits(kWorkSource));
 }
 
 void CopyPixelBitsBitmap(PixelBits* source, PixelBits* destination, intptr_t) {
@@ -169,11 +168,9 @@ bool PixelBitsSelected(const PixelBits* bits) {
 int32_t DumpPixelBitsRows(PixelBits* bits, Handle handle, int16_t bitsPerPixel, const CoordRect& rect,
                           int32_t offset, intptr_t) {
     if (bits == nullptr || bits->bitmap == nullptr || Width(rect) <= 0) return 0;
-    // FIXME: bits without a DC of their own are read through a borrowed DC
-    // slot (BorrowDcSlot and ReturnDcSlot, bit transfer); until that layer
-    // lands only bits with a DC are read.
-    if (bits->dc == nullptr) return 0;
-    ReadDibRows(bits, handle, offset, RECT{0, 0, Width(rect), Height(rect)}, bitsPerPixel);
+    PixelBits* slot = BorrowDcSlot(bits, WorkPixelBits(kWorkSource));
+    ReadDibRows(slot, handle, offset, RECT{0, 0, Width(rect), Height(rect)}, bitsPerPixel);
+    ReturnDcSlot(slot, WorkPixelBits(kWorkSource));
     return HandleSize(handle);
 }
 
@@ -181,9 +178,8 @@ void StoreRowsIntoPixelBits(Handle handle, PixelBits* bits, const CoordRect& rec
                             int32_t offset) {
     if (bits == nullptr) return;
     ResizePixelBitsBitmap(bits, rect, false, bitsPerPixel);
-    // FIXME: bits without a DC of their own are written through a borrowed
-    // DC slot (BorrowDcSlot and ReturnDcSlot, bit transfer); until that
-    // layer lands only bits with a DC get their rows.
-    if (bits->dc == nullptr) return;
-    WriteDibRows(handle, offset, bits, RECT{0, 0, Width(rect), Height(rect)}, bitsPerPixel);
+    if (bits->bitmap == nullptr) return;
+    PixelBits* slot = BorrowDcSlot(bits, WorkPixelBits(kWorkDestination));
+    WriteDibRows(handle, offset, slot, RECT{0, 0, Width(rect), Height(rect)}, bitsPerPixel);
+    ReturnDcSlot(slot, WorkPixelBits(kWorkDestination));
 }

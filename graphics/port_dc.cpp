@@ -4,6 +4,7 @@
 // the pattern brush only when the pen pattern changes.
 #include <algorithm>
 
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
@@ -200,10 +201,8 @@ void PortColorToColorRgb(HDC, PortColor colour, ColorRgb* out) {
 }
 
 bool PortBitsAreMonochrome() {
-    // FIXME: GetPixelBitsInfo of the bitmap copy layer answers the bits per
-    // pixel of the current port's bits; until it is wired the bits count as
-    // colour (both pen-mode tables hold the same values).
-    return false;
+    GraphicsPort* port = CurrentPort();
+    return port && GetPixelBitsInfo(&port->portBits, nullptr, nullptr) == 1;
 }
 
 void DeleteGdiObjectField(HGDIOBJ* field) {

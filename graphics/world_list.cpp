@@ -2,8 +2,12 @@
 // world handles in which null slots are free.
 #include "core/core.h"
 #include "graphics/gdi_tracking.h"
+#include "graphics/world_internal.h"
 
 namespace {
+
+// Idle worlds give up their bitmaps before any other purge.
+constexpr int32_t kWorldPurgePriority = 1;
 
 Handle worldList = nullptr;
 
@@ -16,8 +20,8 @@ Handle WorldList() { return worldList; }
 
 void CreateWorldList() {
     worldList = AllocateClearedHandle(0);
-    // FIXME: RegisterPurgeCallback(WorldPurgeCallback, 1, 0) with the purge
-    // callback of the offscreen worlds; wire it when that layer lands.
+    ResetWorldPurgeCursor();
+    RegisterPurgeCallback(WorldPurgeCallback, kWorldPurgePriority, 0);
 }
 
 void DisposeWorldList() {

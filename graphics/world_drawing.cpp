@@ -1,0 +1,139 @@
+// graphics/world_drawing.cpp: worlds drawn into the current port, read a
+// pixel at a time, and copied whole.
+#include "core/core.h"
+#include "graphics/bit_transfer.h"
+#include "graphics/bitmap_copy.h"
+#include "graphics/color.h"
+#include "graphics/colour_conversion.h"
+#include "graphics/drawing.h"
+#include "graphics/geometry.h"
+#include "graphics/world_internal.h"
+
+namespace {
+
+// A world that is not live and has nothing to rebuild its pixels from.
+bool IsEmptyWorld(Handle world) {
+    const OffscreenWorld* data = WorldData(world);
+    return data->state != kWorldLive && (!WorldHasUsableCopy(world) || RectIsEmpty(data->contentRect));
+}
+
+// Clips the source to the world's bounds; a copy of equal sizes moves the
+// destination with it, a scaled one keeps both. False when nothing is left.
+bool ClipToWorld(Handle world, CoordRect* sourceRect, CoordRect* destinationRect) {
+    CoordRect clipped;
+    if (!RectIntersect(*sourceRect, WorldData(world)->bounds, &clipped)) return false;
+    if (RectsSameSize(*sourceRect, *destinationRect)) {
+        int16_t dh = static_cast<int16_t>(destinationRect->left - sourceRect->left);
+        int16_t dv = static_cast<int16_t>(destinationRect->top - sourceRect->top);
+        *destinationRect = clipped;
+        RectOffset(destinationRect, dh, dv);
+        *sourceRect = clipped;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DrawOffscreenWorld(Handle world, const CoordRect* sourceRect, const CoordRect* destinationRect, int16_t mode) {
+    if (!world || !sourceRect || !destinationRect) return;
+    if ((mode == kModeCopy || mode == kModeOr || mode == kModeBic) && IsEmptyWorld(world)) {
+        if (mode == kModeCopy) {
+            CoordRect erased = *destinationRect;
+            RectErase(&erased);
+        }
+        return;
+    }
+    PixelBits bits{};
+    LockOffscreenWorld(world, &bits);
+    CoordRect source = *sourceRect;
+    CoordRect destination = *destinationRect;
+    if (ClipToWorld(world, &source, &destination)) {
+        TransferBits(&bits, &CurrentPort()->portBits, source, destination, mode);
+    }
+    UnlockOffscreenWorld(world);
+}
+
+void DrawOffscreenWorldWithHook(Handle world, const CoordRect* sourceRect, const CoordRect* destinationRect,
+                                int16_t mode, int16_t hookFlag) {
+    if (hookFlag & 0xFF) ColorHook();
+    DrawOffscreenWorld(world, sourceRect, destinationRect, mode);
+}
+
+void DrawOffscreenWorldThroughMask(Handle world, Handle maskWorld, const CoordRect* sourceRect,
+                                   const CoordRect* destinationRect, int16_t mode, int16_t) {
+    if (!world || !sourceRect || !destinationRect) return;
+    if (mode == kModeNotCopy && maskWorld) {
+        DrawOffscreenWorld(maskWorld, sourceRect, destinationRect, kModeOr);
+        DrawOffscreenWorld(world, sourceRect, destinationRect, kModeBic);
+        return;
+    }
+    PixelBits bits{};
+    PixelBits maskBits{};
+    LockOffscreenWorld(world, &bits);
+    LockOffscreenWorld(maskWorld, &maskBits);
+    CoordRect source = *sourceRect;
+    CoordRect destination = *destinationRect;
+    if (ClipToWorld(world, &source, &destination)) {
+        if (maskWorld) {
+            TransferBitsWithMask(&bits, &maskBits, &CurrentPort()->portBits, source, 0, destination, mode);
+        } else {
+            TransferBits(&bits, &CurrentPort()->portBits, source, destination, mode);
+        }
+    }
+    UnlockOffscreenWorld(maskWorld);
+    UnlockOffscreenWorld(world);
+}
+
+void DrawOffscreenWorldMasked(Handle world, const CoordRect* rect, const Pattern8* pattern) {
+    if (!world || !rect || !pattern) return;
+    Pattern8 saved = CurrentPort()->penPattern;
+    SetPenPattern(*pattern);
+    DrawOffscreenWorld(world, rect, rect, kModePatternMask);
+    SetPenPattern(saved);
+}
+
+void DrawWorldAsMask(Handle world, const CoordRect* rect, int16_t, int16_t colorIndex) {
+    if (!world || !rect) return;
+    constexpr int16_t kWhiteIndex = 0;
+    constexpr int16_t kBlackIndex = 255;
+    SetColorIndexes(kWhiteIndex, kBlackIndex);
+    DrawOffscreenWorld(world, rect, rect, kModeBic);
+    if (colorIndex != kWhiteIndex) {
+        SetColorIndexes(kWhiteIndex, colorIndex);
+        DrawOffscreenWorld(world, rect, rect, kModeOr);
+    }
+}
+
+int16_t GetOffscreenWorldPixel(Handle world, int16_t h, int16_t v) {
+    if (!world) return 0;
+    const CoordRect bounds = WorldData(world)->bounds;
+    // Both edges count as inside.
+    if (h < bounds.left || h > bounds.right || v < bounds.top || v > bounds.bottom) return 0;
+    if (!BeginWorldDrawing(world)) return 0;
+    ColorRgb colour{};
+    GetPortPixelColor(PackPoint(h, v), &colour);
+    int16_t index = RgbToColorIndex(colour);
+    EndWorldDrawing();
+    return index;
+}
+
+void CopyOffscreenWorld(Handle source, Handle destination) {
+    if (!source || !destination || source == destination) return;
+    Handle sourceCopy = WorldData(source)->compressedPixels;
+    if (sourceCopy) {
+        if (!WorldData(destination)->compressedPixels) WorldData(destination)->compressedPixels = AllocateHandle(0);
+        Handle destinationCopy = WorldData(destination)->compressedPixels;
+        if (destinationCopy && ResizeHandle(destinationCopy, HandleSize(sourceCopy)) == kNoError) {
+            MoveBytes(HandleData(sourceCopy), HandleData(destinationCopy), HandleSize(sourceCopy));
+        }
+    } else {
+        FreeWorldCopy(destination);
+    }
+    CopyPixelBitsBitmap(&WorldData(source)->pixelBits, &WorldData(destination)->pixelBits, 0);
+    OffscreenWorld* to = WorldData(destination);
+    Handle ownCopy = to->compressedPixels;
+    PixelBits ownBits = to->pixelBits;
+    *to = *WorldData(source);
+    to->compressedPixels = ownCopy;
+    to->pixelBits = ownBits;
+}
