@@ -100,3 +100,11 @@ constexpr ErrorCode kPixelStreamBadRecord = -271;     // a record kind byte of 0
 constexpr ErrorCode kPixelStreamItemsMisfit = -272;   // items do not fill their record's length exactly
 constexpr ErrorCode kPixelStreamItemsOverrun = -273;  // items cover more units than a row holds
 constexpr ErrorCode kPixelStreamTooFewRows = -274;    // the stream ends before its last row
+
+// Images from outside (icon and cursor resources, picture files): the damage
+// found first. A damaged image draws or decodes nothing.
+constexpr ErrorCode kImageTruncated = -280;      // a field, table, row or chunk runs past the data's end
+constexpr ErrorCode kImageBadSignature = -281;   // not the kind it claims: type word, magic, form
+constexpr ErrorCode kImageUnsupported = -282;    // a layout not read: depth, planes, compression, resolution, opcode
+constexpr ErrorCode kImageBadDimensions = -283;  // empty, inverted or beyond the size limits
+constexpr ErrorCode kImageBadData = -284;        // a count, length or offset that contradicts the rest

@@ -8,6 +8,7 @@
 #include "graphics/color.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
+#include "graphics/icon_images.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -110,8 +111,9 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     if (state.depthCode == kDepthColor16) {
         if (state.inverseTable) BuildInverseTable(entries.data(), count, state.inverseTable);
         // FIXME: UpdateStandard16Indexes and UpdateColorNameIndexes (colour
-        // conversion tables), FlushCursorCache and FlushIconCache (icon and
-        // cursor images) follow here; wire them when those layers land.
+        // conversion tables) follow here; wire them when that layer lands.
+        FlushCursorCache();
+        FlushIconCache();
         return;
     }
     AdjustForStaticColors(entries.data());
@@ -122,9 +124,10 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     if (state.frameWindow && IsWindow(state.frameWindow)) {
         SendMessage(state.frameWindow, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(state.frameWindow), 0);
     }
-    // FIXME: FlushCursorCache and FlushIconCache (icon and cursor images),
-    // then UpdateStandard16Indexes and UpdateColorNameIndexes (colour
-    // conversion tables); wire them when those layers land.
+    FlushCursorCache();
+    FlushIconCache();
+    // FIXME: UpdateStandard16Indexes and UpdateColorNameIndexes (colour
+    // conversion tables) follow here; wire them when that layer lands.
 }
 
 void RealizePaletteEverywhere() {
