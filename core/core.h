@@ -21,6 +21,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "core/paint_services.h"
 #include "core/pascal_string.h"
 #include "core/paths.h"
 #include "core/program_services.h"

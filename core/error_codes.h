@@ -108,3 +108,5 @@ constexpr ErrorCode kImageBadSignature = -281;   // not the kind it claims: type
 constexpr ErrorCode kImageUnsupported = -282;    // a layout not read: depth, planes, compression, resolution, opcode
 constexpr ErrorCode kImageBadDimensions = -283;  // empty, inverted or beyond the size limits
 constexpr ErrorCode kImageBadData = -284;        // a count, length or offset that contradicts the rest
+// A PICT import answers -61 for any failure of the platform's picture services.
+constexpr ErrorCode kPictImportFailed = kNoWritePermission;

@@ -105,7 +105,7 @@ void ReadDibForArithmetic(PixelBits* bits, DibImage* out) {
     DeselectPixelBits(bits);
     GetDIBits(dc, bits->bitmap, 0, static_cast<UINT>(out->height), out->pixels, reinterpret_cast<BITMAPINFO*>(read),
               DIB_RGB_COLORS);
-    if (depth <= 8) RemapDibIndexes(out->pixels, size, out->stride, depth);
+    if (depth <= 8) RemapDibIndexes(out->pixels, out->height, out->stride, depth);
     std::memcpy(&out->header, write, writeSize);
     std::memcpy(&out->header.header, read, sizeof(BITMAPINFOHEADER));
     if (wasSelected) SelectPixelBits(bits);

@@ -78,6 +78,39 @@ void TransferBitsToPort(PixelBits* bits, const CoordRect& rect, int16_t mode);
 // whitens under them).
 void DrawBitsAsMask(PixelBits* bits, const CoordRect& rect, intptr_t ignored, int16_t colorIndex);
 
+// Small one-bit images drawn into the current port in a transfer mode's
+// raster operation, when the destination touches the clip. An image holds
+// 1 for black, rows of width / 8 bytes, at most kOneBitImageLimit bytes.
+struct BitImage {
+    const uint8_t* base;
+    int16_t rowBytes;
+    CoordRect bounds;
+};
+// A white fore colour draws the 1-bits white over the destination: the
+// port's colours become fore white on back black (and stay so).
+void DrawBitImage(const BitImage& image, const CoordRect& destinationRect, int16_t mode);
+// A bit map descriptor of any size drawn from its bounds onto rect of the
+// current port through temporary bits.
+void TransferFromBitMap(const BitImage& bitMap, const CoordRect& destinationRect, int16_t mode);
+void DrawOneBitImage(const uint8_t* base, intptr_t ignored, const CoordRect& imageBounds,
+                     const CoordRect& destinationRect, int16_t mode);
+// icon: a Windows icon record or a 32 x 32 one-bit image (bitmap_copy.h).
+void DrawIconImage(const CoordRect& destinationRect, Handle icon, int16_t mode);
+// cursorImage: a 'CURS' image, whose first 32 bytes (or 128 with isBig) are
+// the one-bit shape.
+void DrawCursorImage(const uint8_t* cursorImage, const CoordRect& destinationRect, bool isBig, int16_t mode);
+
+// The current cursor image of the paint tools: 68 bytes in the 'CURS'
+// layout (shape, mask, hot spot). LoadCursorImage answers whether resource
+// 'CURS' id exists and holds a whole image.
+constexpr int32_t kCursorImageBytes = 68;
+bool LoadCursorImage(int16_t id);
+const uint8_t* CurrentCursorImage();
+// Stamps the current cursor image at rect into the paint layer's mask world:
+// in mode 1 when solid, else mode 3 when erasing, else mode 1.
+void StampCursorShape(ObjectHandle paintLayer, const CoordRect& rect, bool erase, bool solid,
+                      const Pattern8& pattern);
+
 // Sizes of bits: the bitmap's size as a rectangle at 0, 0 and its bits per
 // pixel; the row bytes width x bits per pixel / 8.
 int16_t GetPixelBitsRect(PixelBits* bits, CoordRect* outRect, int16_t* outBitsPerPixel);

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
 #include "platform/gdi/gdi.h"
@@ -127,8 +128,7 @@ void ColorStartup() {
                         ? CreateLogicalPalette(state.table16, kSixteenColorEntries)
                         : CreateLogicalPalette(state.table256, kColorTableEntries);
     FillBitmapInfoTemplates(state.table16, state.table256);
-    // FIXME: UpdateColorNameIndexes of the colour conversion tables recomputes
-    // the colour names' indexes here; wire it when that layer lands.
+    UpdateColorNameIndexes();
 }
 
 void ColorShutdown() {

@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/device_mapping.h"
 #include "graphics/graphics_internal.h"
 #include "platform/kernel/kernel.h"
@@ -184,9 +185,13 @@ void SetTemplateColors(const ColorTableEntry* entries, int16_t count) {
             trackingBlock->oneBit[i].colors[0] = Quad(entries[0]);
             trackingBlock->oneBit[i].colors[1] = Quad(entries[255]);
         }
-        // FIXME: the 4-bit templates take the 16 standard colours
-        // (StandardPaletteEntry of kind 3, colour conversion tables); until
-        // that is wired they keep the 16-entry table of start-up.
+        for (int16_t c = 0; c < kSixteenColorEntries; ++c) {
+            ColorRgb rgb{};
+            StandardPaletteEntry(kPaletteStandard16, c, &rgb);
+            trackingBlock->fourBit[i].colors[c] = RGBQUAD{static_cast<uint8_t>(rgb.blue >> 8),
+                                                          static_cast<uint8_t>(rgb.green >> 8),
+                                                          static_cast<uint8_t>(rgb.red >> 8), 0};
+        }
         for (int c = 0; c < count && c < kColorTableEntries; ++c) {
             trackingBlock->eightBit[i].colors[c] = Quad(entries[c]);
             trackingBlock->twentyFourBit[i].colors[c] = Quad(entries[c]);

@@ -16,6 +16,7 @@
 #include "graphics/icon_images.h"
 #include "graphics/offscreen_world.h"
 #include "graphics/paint_helpers.h"
+#include "graphics/picture_import.h"
 #include "graphics/port.h"
 #include "graphics/region.h"
 #include "graphics/world_compression.h"

@@ -2,11 +2,13 @@
 // in two, inside the toolbox start-up and shutdown.
 #include "graphics/bit_transfer.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/port.h"
 #include "platform/user/user.h"
+#include "shell/cursors.h"
 
 namespace {
 StandardPatternSet standardPatterns{};
@@ -22,7 +24,7 @@ void GraphicsStartup() {
     FillPattern8(&standardPatterns.grey, 0xAA, 0x55);
     FillPattern8(&standardPatterns.lightGrey, 0x88, 0x22);
     FillPattern8(&standardPatterns.darkGrey, 0x77, 0xDD);
-    // FIXME: CursorStartup (cursors) runs here; wire it when that layer lands.
+    CursorStartup();
     PixelBits& screen = ScreenPixelBitsTemplate();
     screen = PixelBits{0, 1,
                        CoordRect{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN)),
@@ -33,8 +35,7 @@ void GraphicsStartup() {
 
 void GraphicsObjectsStartup() {
     ColorStartup();
-    // FIXME: BuildColorConversionBlock (colour conversion tables) runs here;
-    // wire it when that layer lands.
+    BuildColorConversionBlock();
     CreateScratchPorts();
     CreateWorldList();
 }
@@ -46,8 +47,7 @@ void GraphicsObjectsShutdown() {
 }
 
 void GraphicsShutdown() {
-    // FIXME: CursorShutdown (cursors) runs here, before the work DCs go;
-    // wire it when that layer lands.
+    CursorShutdown();
     ReleaseWorkDCs();
     StopGraphicsTracking();
 }

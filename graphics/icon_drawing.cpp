@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr int16_t kWhiteIndex = 0;
+constexpr int16_t kBlackIndex = 255;
+
 IconMaskEntry maskEntries[kIconMaskCacheSize] = {};
 int16_t maskEntryCount = 0;
 
@@ -30,6 +33,18 @@ int16_t TakeIconCell(IconCellCache* cache, int16_t id) {
     GraphicsPort* port = CurrentPort();
     if (!port || port->device) return kNoIconCell;
     return AllocIconCell(cache, id);
+}
+
+bool IsWhite(PortColor colour) { return (colour & 0x00FFFFFF) == 0x00FFFFFF || colour == kPaletteIndexFlag; }
+
+// One-bit icon data whitened under its set pixels, which then take colour
+// unless it is white.
+void DrawIconLayer(const CoordRect& rect, Handle bits, PortColor colour) {
+    SetColorIndexes(kWhiteIndex, kBlackIndex);
+    DrawIconImage(rect, bits, kModeBic);
+    if (IsWhite(colour)) return;
+    SetForeColor(colour);
+    DrawIconImage(rect, bits, kModeOr);
 }
 
 CoordRect CursorSquare(const CoordRect& rect) {
@@ -131,11 +146,10 @@ void DrawIconById(int16_t id, const CoordRect& rect, int16_t flags) {
     Handle mask = nullptr;
     if (!PlotColorIcon(id, rect, selected)) {
         if (GetIconWithMask(id, &icon, &mask)) {
-            // FIXME: DrawIconImage (bit transfer) draws the mask in mode 3,
-            // then again in mode 1 in the saved fore colour when selected,
-            // else the saved back colour, unless that is white; then the
-            // icon the same way in the other colour. Until it lands the
-            // shape of a black-and-white icon is not drawn.
+            // The shape takes the back colour, the black pixels the fore
+            // colour; selection swaps the two.
+            DrawIconLayer(rect, mask, selected ? savedFore : savedBack);
+            DrawIconLayer(rect, icon, selected ? savedBack : savedFore);
         } else {
             CoordRect filled = rect;
             RectFill(&filled, StandardPatterns().lightGrey);
@@ -167,11 +181,10 @@ void DrawCursorImageById(int16_t id, const CoordRect& rect) {
 
 void DrawCursImage(int16_t id, const CoordRect& rect) {
     Handle cursor = GetResourceAny(kCursorType, id);
-    if (!cursor || HandleSize(cursor) < kCursorImageBytes) return;
-    // FIXME: DrawBitImage (bit transfer) draws the 32 bytes as a one-bit
-    // image of row length 2 into CursorSquare(rect) in mode 1; until it
-    // lands a 'CURS' image is not drawn.
-    (void)rect;
+    if (!cursor || HandleSize(cursor) < kCursorShapeBytes) return;
+    const BitImage image{static_cast<const uint8_t*>(HandleData(cursor)), kCursorSide / 8,
+                         CoordRect{0, 0, kCursorSide, kCursorSide}};
+    DrawBitImage(image, CursorSquare(rect), kModeOr);
 }
 
 void DrawCursorIntoCell(int16_t id, const CoordRect& rect) {
@@ -194,12 +207,12 @@ void DrawCursorIntoCell(int16_t id, const CoordRect& rect) {
         return;
     }
     Handle found = GetResourceAny(kCursorType, id);
-    if (!found || HandleSize(found) < 2 * kCursorImageBytes) return;
+    if (!found || HandleSize(found) < 2 * kCursorShapeBytes) return;
     ResourceImage image;
     ResourceImage mask;
     const auto* bytes = static_cast<const uint8_t*>(HandleData(found));
     OneBitImage(bytes, kCursorSide, &image);
-    OneBitImage(bytes + kCursorImageBytes, kCursorSide, &mask);
+    OneBitImage(bytes + kCursorShapeBytes, kCursorSide, &mask);
     cache = CursorCacheMadeIfNeeded();
     cell = TakeIconCell(cache, id);
     DrawIconCell(cache, cell, kMaskPlane, &mask, rect, kModeBic);

@@ -42,7 +42,7 @@ constexpr uint32_t kImageResolution72 = 0x00480000;
 constexpr uint16_t kMonoCursorKind = 0x8000;
 constexpr uint16_t kColorCursorKind = 0x8001;
 constexpr int32_t kIconImageBytes = 128;
-constexpr int32_t kCursorImageBytes = 32;
+constexpr int32_t kCursorShapeBytes = 32;
 constexpr int16_t kIconSide = 32;
 constexpr int16_t kCursorSide = 16;
 // Stored images larger than this on a side, or with more colours than their

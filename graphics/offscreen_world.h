@@ -115,6 +115,9 @@ void DrawOffscreenWorldMasked(Handle world, const CoordRect* rect, const Pattern
 // A one-bit world paints its black pixels in the colour index.
 void DrawWorldAsMask(Handle world, const CoordRect* rect, int16_t ignored, int16_t colorIndex);
 void CopyOffscreenWorld(Handle source, Handle destination);
+// FIXME: PutWorldsOnClipboard (a picture, mask and lasso world as "PICT",
+// "MPIC" and "LASO") rests on PutWorldImageOnClipboard and
+// PutWorldOnClipboardCompressed of the clipboard, which do not exist yet.
 
 // The compressed copy.
 void CompressOffscreenWorld(Handle world);

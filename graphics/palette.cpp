@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "graphics/color.h"
+#include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/icon_images.h"
@@ -110,8 +111,8 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     }
     if (state.depthCode == kDepthColor16) {
         if (state.inverseTable) BuildInverseTable(entries.data(), count, state.inverseTable);
-        // FIXME: UpdateStandard16Indexes and UpdateColorNameIndexes (colour
-        // conversion tables) follow here; wire them when that layer lands.
+        UpdateStandard16Indexes();
+        UpdateColorNameIndexes();
         FlushCursorCache();
         FlushIconCache();
         return;
@@ -126,8 +127,8 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     }
     FlushCursorCache();
     FlushIconCache();
-    // FIXME: UpdateStandard16Indexes and UpdateColorNameIndexes (colour
-    // conversion tables) follow here; wire them when that layer lands.
+    UpdateStandard16Indexes();
+    UpdateColorNameIndexes();
 }
 
 void RealizePaletteEverywhere() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
@@ -180,8 +181,7 @@ void RectScrollPixels(const CoordRect& rect, int32_t delta, Handle updateRegion)
     RECT deviceRect;
     RectToDeviceRect(rect, &deviceRect);
     RECT uncovered{0, 0, 0, 0};
-    // FIXME: ScrollDCRect (bitmap copy layer) scrolls deviceRect by delta and
-    // answers the uncovered device rectangle in `uncovered`; wire it here.
+    ScrollDCRect(currentPort ? currentPort->dc : nullptr, delta, deviceRect, nullptr, &uncovered);
     CoordRect logicalUncovered;
     DeviceRectToRect(uncovered, &logicalUncovered);
     RegionFromRect(updateRegion, logicalUncovered);

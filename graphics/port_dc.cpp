@@ -202,7 +202,10 @@ void PortColorToColorRgb(HDC, PortColor colour, ColorRgb* out) {
 
 bool PortBitsAreMonochrome() {
     GraphicsPort* port = CurrentPort();
-    return port && GetPixelBitsInfo(&port->portBits, nullptr, nullptr) == 1;
+    RECT deviceRect;
+    int16_t bitsPerPixel = 0;
+    GetPixelBitsInfo(port ? &port->portBits : nullptr, &deviceRect, &bitsPerPixel);
+    return bitsPerPixel == 1;
 }
 
 void DeleteGdiObjectField(HGDIOBJ* field) {

@@ -15,7 +15,7 @@ namespace {
 // The work and result images: rows of 4 more bytes than the image (a white
 // 16-bit word each side) and 2 more rows (one white row above and below).
 // 1 is black, the first pixel in the most significant bit.
-struct BitImage {
+struct FramedImage {
     std::vector<uint8_t> bytes;
     int32_t rowBytes;
     int32_t rowCount;
@@ -83,7 +83,7 @@ int16_t Other(int16_t direction) { return direction == kTowardsAbove ? kTowardsB
 
 class SeedFill {
 public:
-    SeedFill(BitImage& work, BitImage& result) : work_(work), result_(result) {}
+    SeedFill(FramedImage& work, FramedImage& result) : work_(work), result_(result) {}
 
     void From(int32_t column, int32_t row) {
         if (row < 0 || row >= work_.rowCount || column < 0 || column >= work_.Columns()) return;
@@ -149,8 +149,8 @@ private:
         }
     }
 
-    BitImage& work_;
-    BitImage& result_;
+    FramedImage& work_;
+    FramedImage& result_;
     SpanStack stack_;
 };
 
@@ -161,8 +161,8 @@ void CalculateMask(const uint8_t* sourceRows, uint8_t* destinationRows, int16_t 
     if (rowBytes <= 0 || rowCount <= 0) return;
     int32_t framedBytes = rowBytes + 4;
     int32_t framedRows = rowCount + 2;
-    BitImage work{std::vector<uint8_t>(static_cast<size_t>(framedBytes) * framedRows), framedBytes, framedRows};
-    BitImage result{std::vector<uint8_t>(work.bytes.size()), framedBytes, framedRows};
+    FramedImage work{std::vector<uint8_t>(static_cast<size_t>(framedBytes) * framedRows), framedBytes, framedRows};
+    FramedImage result{std::vector<uint8_t>(work.bytes.size()), framedBytes, framedRows};
     for (int32_t row = 0; row < rowCount; ++row) {
         std::memcpy(&work.bytes[static_cast<size_t>(row + 1) * framedBytes + 2],
                     sourceRows + static_cast<size_t>(row) * rowBytes, static_cast<size_t>(rowBytes));

@@ -2,6 +2,8 @@
 // the tracking of the GDI objects the layer makes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -138,4 +140,22 @@ TEST_F(OddPortableFonts, AnUnknownPortableFontsValueKeepsTheLogicalResolution) {
     EXPECT_EQ(LogicalX(), 50);
     EXPECT_EQ(LogicalY(), 60);
     SetLogicalResolution(72, 72);
+}
+
+TEST_F(Tracking, NewPaletteColoursGiveTheFourBitTemplatesTheSixteenStandardColours) {
+    std::vector<ColorTableEntry> entries(256, ColorTableEntry{10, 20, 30, 0});
+    SetPaletteColors(entries.data(), 256);
+    struct Row { int index; uint8_t red, green, blue; };
+    // White first, black last, purple's blue 0x80.
+    const Row rows[] = {{0, 255, 255, 255}, {5, 128, 0, 128}, {7, 192, 192, 192}, {15, 0, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.index);
+            const RGBQUAD& quad = GdiTracking()->fourBit[i].colors[row.index];
+            EXPECT_EQ(quad.rgbRed, row.red);
+            EXPECT_EQ(quad.rgbGreen, row.green);
+            EXPECT_EQ(quad.rgbBlue, row.blue);
+        }
+        EXPECT_EQ(GdiTracking()->eightBit[i].colors[5].rgbRed, 10);
+    }
 }

@@ -1,0 +1,50 @@
+// core/paint_services.h: what the core, the graphics layer and the shell ask
+// of the paint layer (the 'BMAP' class). The paint layer installs its
+// routines with InstallPaintServices at start-up; until it does, no object
+// is a paint layer: none holds a mask world, imports prepare nothing and no
+// paint text is being typed.
+#pragma once
+#include <cstdint>
+
+#include "core/coords.h"
+#include "core/memory.h"
+
+using ObjectHandle = Handle;
+
+// What BeginLayerImport keeps for EndLayerImport: the owner's paint
+// rectangle and the layer's worlds from before the import.
+struct LayerImportState {
+    CoordRect savedRect;
+    Handle savedPicture;  // OffscreenWorld
+    Handle savedMask;     // OffscreenWorld
+};
+
+struct PaintServices {
+    // True when the layer holds a mask world, which is then the drawing
+    // target (the caller ends with EndWorldDrawing); false and no change
+    // otherwise.
+    bool (*beginLayerMaskDrawing)(ObjectHandle layer) = nullptr;
+    // Makes the layer's picture world the target of an import of a picture
+    // of pictureRect, keeping what the import replaces in state.
+    void (*beginLayerImport)(ObjectHandle layer, LayerImportState* state, const CoordRect* pictureRect) = nullptr;
+    // Disposes the saved worlds and puts the layer's rectangle back.
+    void (*endLayerImport)(ObjectHandle layer, const LayerImportState* state) = nullptr;
+    // Commits paint text being typed into the layer and ends its editing.
+    void (*finishLayerPaintText)(ObjectHandle layer) = nullptr;
+    // The layer's picture world, null when it has none.
+    Handle (*layerPictureWorld)(ObjectHandle layer) = nullptr;
+    // The layer's flags byte; bit 0 (kLayerImportKeepsRect): an import keeps
+    // the picture's own rectangle, through beginLayerImport.
+    uint8_t (*layerFlags)(ObjectHandle layer) = nullptr;
+};
+constexpr uint8_t kLayerImportKeepsRect = 0x01;
+
+// Replaces the routines; a null entry keeps the one in place.
+void InstallPaintServices(const PaintServices& services);
+
+bool BeginLayerMaskDrawing(ObjectHandle layer);
+void BeginLayerImport(ObjectHandle layer, LayerImportState* state, const CoordRect* pictureRect);
+void EndLayerImport(ObjectHandle layer, const LayerImportState* state);
+void FinishLayerPaintText(ObjectHandle layer);
+Handle LayerPictureWorld(ObjectHandle layer);
+uint8_t LayerFlags(ObjectHandle layer);

@@ -1,0 +1,38 @@
+// tests/core/paint_services_test.cpp: the paint layer's routines before and
+// after the paint layer installs them.
+#include "core/paint_services.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int gImports = 0;
+bool AnyLayerHasAMask(ObjectHandle layer) { return layer != nullptr; }
+void CountImport(ObjectHandle, LayerImportState* state, const CoordRect*) {
+    ++gImports;
+    state->savedRect = CoordRect{1, 2, 3, 4};
+}
+
+}  // namespace
+
+TEST(PaintServices, WithoutAPaintLayerNoObjectHoldsAMaskAndImportsPrepareNothing) {
+    Handle object = reinterpret_cast<Handle>(&gImports);
+    EXPECT_FALSE(BeginLayerMaskDrawing(object));
+    LayerImportState state{{9, 9, 9, 9}, nullptr, nullptr};
+    CoordRect rect{0, 0, 10, 10};
+    BeginLayerImport(object, &state, &rect);
+    EXPECT_EQ(state.savedRect.top, 9);
+    EndLayerImport(object, &state);
+    FinishLayerPaintText(object);
+
+    PaintServices services;
+    services.beginLayerMaskDrawing = AnyLayerHasAMask;
+    InstallPaintServices(services);
+    services = PaintServices{};
+    services.beginLayerImport = CountImport;
+    InstallPaintServices(services);
+    EXPECT_TRUE(BeginLayerMaskDrawing(object)) << "a later install keeps the routines it does not give";
+    BeginLayerImport(object, &state, &rect);
+    EXPECT_EQ(gImports, 1);
+    EXPECT_EQ(state.savedRect.top, 1);
+}
