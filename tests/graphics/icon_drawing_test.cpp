@@ -101,10 +101,56 @@ TEST_F(IconDrawing, TheIconAfterAFullCacheIsDrawnButNotCached) {
 TEST_F(IconDrawing, ARefusedColourIconFallsBackToTheIconOfItsId) {
     EXPECT_FALSE(PlotColorIcon(201, kIconRect, false));
     EXPECT_EQ(IconCache(), nullptr);
-    DrawnIcon(201, 0);
+    // 'ICON' 201 is all black.
+    EXPECT_EQ(DrawnIcon(201, 0), Rows({"gggggg", "g####g", "g####g", "g####g", "g####g", "gggggg"}));
+    EXPECT_EQ(IconCache(), nullptr);
     bool found = false;
     for (int16_t i = 0; i < IconMaskCount(); ++i) found = found || IconMaskEntries()[i].iconId == 201;
     EXPECT_TRUE(found);
+}
+
+// 'ICON' 203 drawn at 32 x 32: a dot at (0, 0) and the outline of the square
+// (2, 2)-(9, 9) in outline, the square's inside in inside, the rest green.
+std::string Icon203(char outline, char inside) {
+    std::string out;
+    for (int y = 0; y < 32; ++y) {
+        if (y) out += '\n';
+        for (int x = 0; x < 32; ++x) {
+            const bool inSquare = x >= 2 && x <= 9 && y >= 2 && y <= 9;
+            const bool onEdge = inSquare && (x == 2 || x == 9 || y == 2 || y == 9);
+            out += (x == 0 && y == 0) || onEdge ? outline : inSquare ? inside : 'g';
+        }
+    }
+    return out;
+}
+
+TEST_F(IconDrawing, ABlackAndWhiteIconFillsItsShapeWithTheBackColourAndItsPixelsWithTheFore) {
+    struct Row {
+        const char* name;
+        COLORREF fore;
+        COLORREF back;
+        int16_t flags;
+        char outline;
+        char inside;
+    };
+    const Row rows[] = {
+        {"black on white", RGB(0, 0, 0), RGB(255, 255, 255), 0, '#', '.'},
+        {"red on blue", RGB(255, 0, 0), RGB(0, 0, 255), 0, 'r', 'b'},
+        {"red on blue, selected", RGB(255, 0, 0), RGB(0, 0, 255), kIconSelected, 'b', 'r'},
+        // A white fore colour leaves the icon's own pixels white.
+        {"white on blue", RGB(255, 255, 255), RGB(0, 0, 255), 0, '.', 'b'},
+    };
+    const CoordRect bounds{0, 0, 32, 32};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Handle world = GreenWorld(bounds);
+        BeginWorldDrawing(world);
+        SetForeColor(row.fore);
+        SetBackColor(row.back);
+        DrawIconById(203, bounds, row.flags);
+        EndWorldDrawing();
+        EXPECT_EQ(Picture(world), Icon203(row.outline, row.inside));
+    }
 }
 
 TEST_F(IconDrawing, AnIdWithNoIconFillsTheRectWithLightGreyAndIdZeroDrawsNothing) {
@@ -180,11 +226,14 @@ TEST_F(IconDrawing, AColourCursorGoesIntoTheSquareAtTheRectsCornerAndIntoTheCurs
     }
 }
 
-TEST_F(IconDrawing, ABlackAndWhiteCursorRecordIsNotCachedAsAColourCursor) {
-    Handle world = GreenWorld(CoordRect{0, 0, 16, 16});
+TEST_F(IconDrawing, ABlackAndWhiteCursorRecordDrawsTheImageOfItsCursWithoutItsMask) {
+    Handle world = GreenWorld(CoordRect{0, 0, 18, 18});
     BeginWorldDrawing(world);
-    DrawCursorImageById(301, CoordRect{0, 0, 16, 16});
+    DrawCursorImageById(301, CoordRect{1, 1, 18, 18});
     EndWorldDrawing();
+    // Its black pixels over the port; the rest of the image leaves it.
+    EXPECT_EQ(Picture(world, CoordRect{0, 0, 5, 11}),
+              Rows({"ggggggggggg", "g########gg", "g########gg", "ggggggggggg", "ggggggggggg"}));
     EXPECT_EQ(FindIconCell(CursorCache(), 301), kNoIconCell);
 }
 
