@@ -92,13 +92,10 @@ ErrorCode DecodePcx(const uint8_t* data, int32_t length, const uint8_t* header, 
         written += count;
     }
 
-    int16_t rowBits = static_cast<int16_t>(bits);
-    int32_t rowLength = bytesPerLine;
-    std::vector<uint8_t> rows(static_cast<size_t>(planes == 4 ? 4 * total : total));
-    if (planes == 4) {
-        rowBits = 4;
-        rowLength = 4 * bytesPerLine;
-    }
+    // Four planes give rows of 4-bit pixels, four bytes a byte column.
+    const int16_t rowBits = static_cast<int16_t>(planes == 4 ? 4 : bits);
+    const int32_t rowLength = planes == 4 ? 4 * bytesPerLine : bytesPerLine;
+    std::vector<uint8_t> rows(static_cast<size_t>(rowLength) * height);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* line = image.data() + static_cast<size_t>(y) * scanLine;
         uint8_t* out = rows.data() + static_cast<size_t>(height - 1 - y) * rowLength;
