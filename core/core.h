@@ -4,15 +4,20 @@
 // streams, strings, record lists, the host interface table, the resource
 // manager, the file layer and the DOS path helpers, the open and save
 // dialogs, the clipboard, sound, beeps and other programs, and the error
-// codes and selectors of the whole system. Other subsystems include this
-// header and nothing else of core/.
+// codes and selectors of the whole system; the built-in classes, the exit
+// list, the start-up and shutdown of the toolbox and the application, the
+// plug-in and external-command libraries with their message hooks; and the
+// seams where it meets the script engine, the document model and the text
+// engine. Other subsystems include this header and nothing else of core/.
 #pragma once
 #include "core/byte_stream.h"
 #include "core/byte_order.h"
 #include "core/charset.h"
+#include "core/class_registration.h"
 #include "core/clipboard.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
+#include "core/exit_list.h"
 #include "core/failure.h"
 #include "core/file_dialogs.h"
 #include "core/files.h"
@@ -23,6 +28,7 @@
 #include "core/object_kinds.h"
 #include "core/paint_services.h"
 #include "core/pascal_string.h"
+#include "core/plugins.h"
 #include "core/paths.h"
 #include "core/program_services.h"
 #include "core/random.h"
@@ -34,5 +40,7 @@
 #include "core/sjis_text.h"
 #include "core/sound_services.h"
 #include "core/stack_services.h"
+#include "core/startup.h"
+#include "core/text_services.h"
 #include "core/user_level.h"
 #include "core/view_properties.h"

@@ -92,6 +92,18 @@ constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;
 constexpr ErrorCode kScriptErrorTooDeep = 85;       // handler nesting or stack space
 constexpr ErrorCode kScriptErrorNegativeSize = 117; // a rectangle with right < left or bottom < top
+// Script menus.
+constexpr ErrorCode kScriptErrorExpectedTo = 15;
+constexpr ErrorCode kScriptErrorExpectedFrom = 32;
+constexpr ErrorCode kScriptErrorExpectedIn = 46;
+constexpr ErrorCode kScriptErrorNoSuchMenuItem = 78;
+constexpr ErrorCode kScriptErrorNoSuchMenu = 99;
+constexpr ErrorCode kScriptErrorSubmenuTooDeep = 100;
+constexpr ErrorCode kScriptErrorNoMenuLeft = 101;
+constexpr ErrorCode kScriptErrorNoSubmenuLeft = 102;
+constexpr ErrorCode kScriptErrorMenuFull = 116;        // 128 items
+constexpr ErrorCode kScriptErrorMenuNameTooLong = 122; // 32 characters or more
+constexpr ErrorCode kScriptErrorItemTextTooLong = 123; // 64 characters or more
 
 // Compressed pixel streams (CheckCompressedPixels, DecompressWorldPixels):
 // the damage found first; a damaged stream decodes nothing.

@@ -4,10 +4,17 @@
 #include "core/host_interface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/failure.h"
 #include "core/object.h"
+#include "core/plugins.h"
+
+// HostInterfaceOf walks from an object to the table through first fields.
+static_assert(offsetof(HandleRecord, data) == 0);
+static_assert(offsetof(RootHeader, classRecord) == 0);
+static_assert(offsetof(ClassRecord, hostTable) == 0);
 
 namespace {
 
@@ -210,6 +217,21 @@ Unit PointerServicesSlot(Unit operation, Unit query, Unit first, Unit second) {
     }
 }
 
+// Windows of the player.
+Unit GetWindowHandlesSlot(Unit record) {
+    GetWindowHandles(reinterpret_cast<WindowHandlesRecord*>(record));
+    return 0;
+}
+
+Unit AddMessageHookSlot(Unit callback, Unit firstMessage, Unit lastMessage, Unit userData, Unit exclusive,
+                        Unit filter) {
+    return AddMessageHook(reinterpret_cast<MessageHookProc>(callback), static_cast<uint16_t>(firstMessage),
+                          static_cast<uint16_t>(lastMessage), userData, static_cast<uint8_t>(exclusive),
+                          static_cast<uint8_t>(filter))
+               ? 1
+               : 0;
+}
+
 template <typename Function>
 void Fill(int byteOffset, Function function) {
     gHostTable.slots[HostSlotIndex(byteOffset)] = reinterpret_cast<HostSlot>(function);
@@ -256,4 +278,6 @@ void BuildHostInterface() {
     Fill(kHostFreePointer, FreePointerSlot);
     Fill(kHostResizePointer, ResizePointerSlot);
     Fill(kHostPointerServices, PointerServicesSlot);
+    Fill(kHostGetWindowHandles, GetWindowHandlesSlot);
+    Fill(kHostAddMessageHook, AddMessageHookSlot);
 }

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/win_types.h"
+
 using HostSlot = void (*)();
 
 constexpr uint32_t kHostInterfaceVersion = 0x00010001;
@@ -57,6 +59,50 @@ constexpr int kHostAllocatePointer = 0x37C;
 constexpr int kHostFreePointer = 0x380;
 constexpr int kHostResizePointer = 0x388;
 constexpr int kHostPointerServices = 0x38C;
+// Windows of the player.
+constexpr int kHostGetWindowHandles = 0x258;
+constexpr int kHostAddMessageHook = 0x348;
+
+// A plug-in library names its install entries in its string table, from
+// string kFirstInstallString on; each is called with the root object and
+// answers kInstallDone, kInstallRefused, or any other value to be called
+// again in the next pass (a class whose superclass is another library's
+// waits so for it).
+using PluginInstallEntry = int32_t (*)(intptr_t rootObject);
+constexpr uint16_t kFirstInstallString = 30000;
+constexpr int32_t kInstallDone = 0;
+constexpr int32_t kInstallRefused = -1;
+
+// Message hooks (kHostAddMessageHook): a hook sees the platform messages of
+// its number range sent to the windows of its filter before the player
+// handles them, and answers non-zero when it consumed the message.
+struct HookMessageRecord {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+using MessageHookProc = uint8_t (*)(intptr_t rootObject, intptr_t userData, const HookMessageRecord* message);
+constexpr uint8_t kHookFrameWindow = 1;
+constexpr uint8_t kHookCardWindows = 2;
+
+// What kHostGetWindowHandles fills; 0 where there is none.
+struct WindowHandlesRecord {
+    HWND portWindow;     // the window of the current graphics port
+    HDC portDC;          // that port's device context
+    HWND frameWindow;
+    HWND cardWindow;     // the window of the current card window's port
+    HINSTANCE instance;  // the program's
+};
+
+// The table as a plug-in finds it from any object it is handed: the handle
+// leads to the object's block, whose first field is its class record, whose
+// first field is the table.
+inline HostInterfaceTable* HostInterfaceOf(intptr_t object) {
+    void* block = *reinterpret_cast<void**>(object);
+    void* classRecord = *static_cast<void**>(block);
+    return *static_cast<HostInterfaceTable**>(classRecord);
+}
 
 // Fills the table; start-up, before the first class is made.
 void BuildHostInterface();

@@ -4,6 +4,7 @@
 //   LIBRARY RECORD, 146 bytes: the file name (a C string in 144 bytes), the module.
 #include <cstring>
 
+#include "core/exit_list.h"
 #include "core/files.h"
 #include "core/pascal_string.h"
 #include "core/record_list.h"
@@ -61,8 +62,7 @@ ErrorCode LoadAndRecordLibrary(const char* fileName, HINSTANCE* module) {
     if (code != kNoError) return code;
     if (gLoadedLibraries == nullptr) {
         gLoadedLibraries = NewRecordList(sizeof(LibraryRecord));
-        // FIXME: the exit list of start-up is not built yet; until it is,
-        // shutdown calls FreeLoadedLibraries itself.
+        AddExitProcedure(FreeLoadedLibraries);
     }
     LibraryRecord record {};
     std::strncpy(record.fileName, fileName, kLibraryNameBytes - 1);
@@ -73,8 +73,6 @@ ErrorCode LoadAndRecordLibrary(const char* fileName, HINSTANCE* module) {
 
 void FreeLoadedLibraries() {
     if (gLoadedLibraries == nullptr) return;
-    // FIXME: the plug-in message hooks are removed here once the plug-in
-    // loader that installs them exists.
     for (int16_t slot = RecordListLast(gLoadedLibraries); slot >= 0; slot = RecordListPrevious(gLoadedLibraries, slot)) {
         LibraryRecord record {};
         if (RecordListGet(gLoadedLibraries, slot, &record) && record.module != ProgramModule()) {

@@ -25,11 +25,15 @@ constexpr int16_t kKindNameMaximum = 15;
 // The class-wide data that every stack part class ('++++' and its
 // subclasses, the plug-in classes among them) keeps right behind the host
 // part of its class record; each class's own fields follow.
+constexpr int16_t kPartClassAtomCount = 13;  // '++++''s 7 modifier and 6 property atoms
 struct PartClassData {
     int16_t builtinKindId;       // the built-in kind table's ID; -1 for '++++'
     const uint8_t* scriptName;   // PascalString; empty for '++++'
     const uint8_t* displayName;  // PascalString; null when the class has none
     Handle propertyTable;        // a count and ClassProperty entries
+    int16_t atoms[kPartClassAtomCount];
+    uint8_t openCloseMessages;   // 1: objects hear "open" and "close" + the script name
+    uint8_t newDeleteMessages;   // 1: "new" and "delete" + the script name are system messages
 };
 // Null for a record too small to hold the data (a class outside the part tree).
 PartClassData* PartClassDataOf(ClassRecord* classRecord);

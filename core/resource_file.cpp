@@ -2,6 +2,7 @@
 // order with the program's own module first, and the current file.
 #include <cstring>
 
+#include "core/exit_list.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/pascal_string.h"
@@ -62,8 +63,8 @@ ErrorCode InitResourceManager() {
     gResourceFiles = NewRecordList(sizeof(ResourceFileEntry));
     if (gResourceFiles == nullptr) return SetResourceError(kResourceFileNotOpen);
     OpenModuleAsFile(ProgramModule());
-    // FIXME: the exit list of start-up is not built yet; until it is,
-    // shutdown calls CloseAllResourceFiles itself.
+    // Registered first, so the files close after every other clean-up.
+    AddExitProcedure(CloseAllResourceFiles);
     return SetResourceError(kNoError);
 }
 

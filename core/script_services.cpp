@@ -9,11 +9,22 @@ bool NoExternalDrawing() { return false; }
 bool NoHandlerTakes(ObjectHandle, const uint8_t*, const uint8_t*) { return false; }
 bool NoCardHandlerTakes(const uint8_t*, const uint8_t*) { return false; }
 bool NoAbort() { return false; }
+int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
+    return static_cast<int16_t>(static_cast<uint32_t>(faceAndSize) >> 16);
+}
+
+void NothingToStart() {}
 
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
                        .sendMessageToCard = NoCardHandlerTakes,
-                       .abortRequested = NoAbort};
+                       .abortRequested = NoAbort,
+                       .fontLineHeight = LineAsTallAsSize,
+                       .initScriptTables = NothingToStart,
+                       .registerExternalRequests = NothingToStart,
+                       .registerBuiltins = NothingToStart,
+                       .initItValue = NothingToStart,
+                       .stopInterpreter = NothingToStart};
 uint8_t gScriptRunning = 0;
 
 template <typename T>
@@ -55,6 +66,15 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.addLineToGlobal, services.addLineToGlobal);
     Keep(gScript.getBusyCursor, services.getBusyCursor);
     Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
+    Keep(gScript.acceptWord, services.acceptWord);
+    Keep(gScript.evaluateString, services.evaluateString);
+    Keep(gScript.evaluateToText, services.evaluateToText);
+    Keep(gScript.fontLineHeight, services.fontLineHeight);
+    Keep(gScript.initScriptTables, services.initScriptTables);
+    Keep(gScript.registerExternalRequests, services.registerExternalRequests);
+    Keep(gScript.registerBuiltins, services.registerBuiltins);
+    Keep(gScript.initItValue, services.initItValue);
+    Keep(gScript.stopInterpreter, services.stopInterpreter);
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
@@ -86,6 +106,19 @@ void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line) {
 }
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame) { Installed(gScript.getBusyCursor)(nameBase, frame); }
 void SetBusyCursorFrame(int16_t frame) { Installed(gScript.setBusyCursorFrame)(frame); }
+bool AcceptWord(const uint8_t* word) { return Installed(gScript.acceptWord)(word); }
+void EvaluateString(uint8_t* text) { Installed(gScript.evaluateString)(text); }
+void EvaluateToText(Handle text) { Installed(gScript.evaluateToText)(text); }
 
 bool IsScriptActive() { return gScriptRunning != 0; }
 void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }
+
+int16_t FontLineHeight(int16_t fontNumber, int32_t faceAndSize) {
+    return gScript.fontLineHeight(fontNumber, faceAndSize);
+}
+
+void InitScriptTables() { gScript.initScriptTables(); }
+void RegisterExternalRequests() { gScript.registerExternalRequests(); }
+void RegisterBuiltins() { gScript.registerBuiltins(); }
+void InitItValue() { gScript.initItValue(); }
+void StopInterpreter() { gScript.stopInterpreter(); }

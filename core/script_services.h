@@ -57,6 +57,30 @@ struct ScriptServices {
     // a player with an application object steps it, and the engine makes it.
     void (*getBusyCursor)(uint8_t* nameBase, int16_t* frame) = nullptr;
     void (*setBusyCursorFrame)(int16_t frame) = nullptr;
+    // The command line being run, for the commands that read the rest of
+    // it themselves. acceptWord consumes the current token when it is that
+    // word (a PascalString, lower case); the evaluators take the next
+    // expression as text, at most 255 characters into a PascalString or any
+    // length into a handle, raising the script error of a bad expression. No
+    // stand-in: only the engine's command handlers call the code that reads.
+    bool (*acceptWord)(const uint8_t* word) = nullptr;
+    void (*evaluateString)(uint8_t* text) = nullptr;
+    void (*evaluateToText)(Handle text) = nullptr;
+    // The line height of a font in logical units: ascent + descent +
+    // leading, measured in the current port, whose text settings are put
+    // back. faceAndSize holds the face in the low and the size in the high
+    // half. Until the engine installs it a line is as tall as the size.
+    int16_t (*fontLineHeight)(int16_t fontNumber, int32_t faceAndSize) = nullptr;
+    // Start-up, in the application's order: the interpreter's tables of
+    // commands, functions and reserved words; the external-command request
+    // table; the built-in commands and functions; the local value "it".
+    // And the interpreter's shutdown step. Until the engine installs them
+    // there is nothing to set up or stop.
+    void (*initScriptTables)() = nullptr;
+    void (*registerExternalRequests)() = nullptr;
+    void (*registerBuiltins)() = nullptr;
+    void (*initItValue)() = nullptr;
+    void (*stopInterpreter)() = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -83,6 +107,16 @@ void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);
 // nameBase holds 256 bytes.
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame);
 void SetBusyCursorFrame(int16_t frame);
+bool AcceptWord(const uint8_t* word);
+// text holds 256 bytes.
+void EvaluateString(uint8_t* text);
+void EvaluateToText(Handle text);
+int16_t FontLineHeight(int16_t fontNumber, int32_t faceAndSize);
+void InitScriptTables();
+void RegisterExternalRequests();
+void RegisterBuiltins();
+void InitItValue();
+void StopInterpreter();
 
 // The script-running flag: set when a handler starts running, cleared when
 // the run has ended. The engine sets it.

@@ -372,6 +372,8 @@ constexpr Selector msgIsFloatingWindow = 0x4D240326;
 constexpr Selector msgSetActiveView = 0x14141366;  // msgGetActiveView + 12
 constexpr Selector msgUpdateWithRect = 0x03BDAD50;
 constexpr Selector msgWindowMoved = 0x27C9548B;
+// Offered to window objects only; chosen apart from every value here.
+constexpr Selector msgUserMovedWindow = 0x6C3B92E1;  // (0, left, top) moved or (1, width, height) sized
 
 // Messages of the core that have a value and no name of their own.
 constexpr Selector msgRootReserved = 0x5C23CE31;  // answered 0 by the root class; nothing sends it
@@ -392,6 +394,75 @@ constexpr Selector msgRemoveView = 0x2BE11997;
 constexpr Selector msgSelectItem = 0x44581091;
 constexpr Selector msgSetIdleObject = 0x04C92C33;
 constexpr Selector msgSetWantsIdle = 0x377312A7;
+
+// Messages of the scroll bars, frames, labels and window objects. Those the
+// application object answers have the system's values; msgContentToView,
+// msgRevealPoint and msgGetVisibleContent are the frame's names for messages
+// that have values of their own; the others are chosen apart from every
+// value above.
+constexpr Selector msgContentToView = msgViewPointToContent;
+constexpr Selector msgGetVisibleContent = msgGetVisibleContentRect;
+constexpr Selector msgRevealPoint = msgRevealViewPoint;
+constexpr Selector msgGetCenteredWindow = 0x07F2683B;
+constexpr Selector msgGetRulersShown = 0x6CFCA2C2;
+constexpr Selector msgSetRulersShown = 0x6CFCA2CE;  // msgGetRulersShown + 12
+constexpr Selector msgGetWindowColor = 0x09A0A142;
+constexpr Selector msgSaveAll = 0x0962ADB9;
+constexpr Selector msgSetLockScreen = 0x54B19264;  // msgGetLockScreen + 12
+constexpr Selector msgSetTextArrows = 0x297EE574;  // msgGetTextArrows + 12
+constexpr Selector msgAdjustScrollArea = 0x744C0BE0;
+constexpr Selector msgAfterLayout = 0x6A69DFA0;
+constexpr Selector msgApplyVisibility = 0x7EEA54B0;
+constexpr Selector msgClickInWindowFrame = 0x0F00E2D0;
+constexpr Selector msgCreateWindow = 0x65DCAA20;
+constexpr Selector msgDrawContents = 0x76B62A50;
+constexpr Selector msgDrawOverlay = 0x4C1DA5D0;
+constexpr Selector msgGetAutoHScroll = 0x43764730;
+constexpr Selector msgSetAutoHScroll = 0x4376473C;  // msgGetAutoHScroll + 12
+constexpr Selector msgGetAutoVScroll = 0x56B26A80;
+constexpr Selector msgSetAutoVScroll = 0x56B26A8C;  // msgGetAutoVScroll + 12
+constexpr Selector msgGetCaption = 0x76DF3170;
+constexpr Selector msgSetCaption = 0x76DF317C;  // msgGetCaption + 12
+constexpr Selector msgGetClassCode = 0x36844980;
+constexpr Selector msgGetCloseProcedure = 0x7AEED170;
+constexpr Selector msgSetCloseProcedure = 0x7AEED17C;  // msgGetCloseProcedure + 12
+constexpr Selector msgGetContentOffset = 0x30D4CDA0;
+constexpr Selector msgSetContentOffset = 0x30D4CDAC;  // msgGetContentOffset + 12
+constexpr Selector msgGetContentView = 0x69E7CB40;
+constexpr Selector msgSetContentView = 0x69E7CB4C;  // msgGetContentView + 12
+constexpr Selector msgGetFocusPoint = 0x662A98C0;
+constexpr Selector msgGetHScrollBar = 0x3AA79FE0;
+constexpr Selector msgSetHScrollBar = 0x3AA79FEC;  // msgGetHScrollBar + 12
+constexpr Selector msgGetLabelIndex = 0x24BC8240;
+constexpr Selector msgSetLabelIndex = 0x24BC824C;  // msgGetLabelIndex + 12
+constexpr Selector msgGetLabelRect = 0x1830B3F0;
+constexpr Selector msgGetLoc = 0x36878320;
+constexpr Selector msgSetLoc = 0x3687832C;  // msgGetLoc + 12
+constexpr Selector msgGetScrollAction = 0x3C8926D0;
+constexpr Selector msgSetScrollAction = 0x3C8926DC;  // msgGetScrollAction + 12
+constexpr Selector msgGetScrollUnits = 0x6CA1F0C0;
+constexpr Selector msgGetSizeBox = 0x1AE0C7E0;
+constexpr Selector msgSetSizeBox = 0x1AE0C7EC;  // msgGetSizeBox + 12
+constexpr Selector msgGetTitleText = 0x218C33B0;
+constexpr Selector msgSetTitleText = 0x218C33BC;  // msgGetTitleText + 12
+constexpr Selector msgGetVScrollBar = 0x322A7C50;
+constexpr Selector msgSetVScrollBar = 0x322A7C5C;  // msgGetVScrollBar + 12
+constexpr Selector msgSetWindowType = 0x321D6AD3;  // msgGetWindowType + 12
+constexpr Selector msgInitClass = 0x33B74B50;
+constexpr Selector msgMoveWindow = 0x5ABD3370;
+constexpr Selector msgMoveWindowTo = 0x1EE67470;
+constexpr Selector msgOpen = 0x185F7500;
+constexpr Selector msgPlaceWindow = 0x3E722410;
+constexpr Selector msgRulerStyleChanged = 0x55F8F750;
+constexpr Selector msgSetBarKind = 0x50696100;
+constexpr Selector msgSetEraseOnRedraw = 0x699AF910;
+constexpr Selector msgSetLeaveMargins = 0x63606300;
+constexpr Selector msgSetOffscreen = 0x6AD91A10;
+constexpr Selector msgSetScrollValues = 0x2837AEE0;
+constexpr Selector msgSetWindowSize = 0x6CDE0A00;
+constexpr Selector msgSetWindowSuppressed = 0x379E0260;
+constexpr Selector msgShowRulers = 0x736E1620;
+constexpr Selector msgViewToContent = 0x5A36DAB0;
 
 // Messages of the graphics layer's paint helpers and picture import that no
 // plug-in sends; chosen apart from every value above.

@@ -26,6 +26,33 @@ bool NoStackReached(const uint8_t*, int16_t, uint8_t) { return false; }
 ObjectHandle NoObject() { return nullptr; }
 bool NoDialogCardPosition(CoordPoint*) { return false; }
 void NothingForPart(ObjectHandle) {}
+ObjectHandle ApplicationTarget() {
+    return reinterpret_cast<ObjectHandle>(SendUnlessNull(ApplicationObject(), msgGetTarget));
+}
+
+// Without a document model a card is placed by its own identity.
+bool PositionFromIdentity(ObjectHandle card, CardPositionRecord* position) {
+    if (!IsLiveObject(card)) {
+        *position = CardPositionRecord{0, 0, kNoStackNumber};
+        return true;
+    }
+    const RootHeader* header = HeaderOf(card);
+    *position = CardPositionRecord{header->id, 0, header->stackNumber};
+    return true;
+}
+
+int16_t NothingToClose(int16_t, const CardPositionRecord*, const CardPositionRecord*) { return kCloseNothingLeft; }
+void GoNowhere(ObjectHandle, int32_t) {}
+void NothingToPurge(uint8_t) {}
+// FIXME: the document model answers these two; until it is built the player
+// runs its shell as though its system stack were in use and a stack had
+// started.
+bool SystemStackStandsIn(uint8_t) { return true; }
+bool StackStandsInAsStarted() { return true; }
+void Nothing() {}
+void NoCardCache(uint8_t) {}
+void NoCardWindowToActivate(ObjectHandle, int32_t) {}
+int32_t NothingToRelease(int32_t, intptr_t) { return 0; }
 
 StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .getParentPart = NoParent,
@@ -39,7 +66,29 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .currentCardFrame = NoObject,
                      .dialogCardPosition = NoDialogCardPosition,
                      .updateWindowTitle = NothingForPart,
-                     .scrollToRememberedPosition = NothingForPart};
+                     .scrollToRememberedPosition = NothingForPart,
+                     .getEventTarget = ApplicationTarget,
+                     .cardPosition = PositionFromIdentity,
+                     .sendCloseMessages = NothingToClose,
+                     .goToCard = GoNowhere,
+                     .purgeUnusedParts = NothingToPurge,
+                     .purgeUnusedStacks = NothingToPurge,
+                     .hasSystemStack = SystemStackStandsIn,
+                     .useSystemStack = Nothing,
+                     .startupWasSent = StackStandsInAsStarted,
+                     .resetRecentCards = Nothing,
+                     .initLibraryStacks = Nothing,
+                     .releaseLibraryStacks = Nothing,
+                     .disposeOpenStacks = Nothing,
+                     .setCardCaching = NoCardCache,
+                     .activateCardWindow = NoCardWindowToActivate,
+                     .askStacksToReleaseMemory = NothingToRelease,
+                     .purgePartsForMemory = NothingToRelease};
+
+template <typename T>
+void Keep(T& installed, T offered) {
+    if (offered != nullptr) installed = offered;
+}
 
 }  // namespace
 
@@ -59,6 +108,23 @@ void InstallStackServices(const StackServices& services) {
     if (services.scrollToRememberedPosition != nullptr) {
         gStack.scrollToRememberedPosition = services.scrollToRememberedPosition;
     }
+    if (services.getEventTarget != nullptr) gStack.getEventTarget = services.getEventTarget;
+    if (services.cardPosition != nullptr) gStack.cardPosition = services.cardPosition;
+    if (services.sendCloseMessages != nullptr) gStack.sendCloseMessages = services.sendCloseMessages;
+    if (services.goToCard != nullptr) gStack.goToCard = services.goToCard;
+    if (services.purgeUnusedParts != nullptr) gStack.purgeUnusedParts = services.purgeUnusedParts;
+    if (services.purgeUnusedStacks != nullptr) gStack.purgeUnusedStacks = services.purgeUnusedStacks;
+    Keep(gStack.hasSystemStack, services.hasSystemStack);
+    Keep(gStack.useSystemStack, services.useSystemStack);
+    Keep(gStack.startupWasSent, services.startupWasSent);
+    Keep(gStack.resetRecentCards, services.resetRecentCards);
+    Keep(gStack.initLibraryStacks, services.initLibraryStacks);
+    Keep(gStack.releaseLibraryStacks, services.releaseLibraryStacks);
+    Keep(gStack.disposeOpenStacks, services.disposeOpenStacks);
+    Keep(gStack.setCardCaching, services.setCardCaching);
+    Keep(gStack.activateCardWindow, services.activateCardWindow);
+    Keep(gStack.askStacksToReleaseMemory, services.askStacksToReleaseMemory);
+    Keep(gStack.purgePartsForMemory, services.purgePartsForMemory);
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -85,3 +151,26 @@ ObjectHandle CurrentCardFrame() { return gStack.currentCardFrame(); }
 bool DialogCardPosition(CoordPoint* position) { return gStack.dialogCardPosition(position); }
 void UpdateWindowTitle(ObjectHandle part) { gStack.updateWindowTitle(part); }
 void ScrollToRememberedPosition(ObjectHandle card) { gStack.scrollToRememberedPosition(card); }
+ObjectHandle GetEventTarget() { return gStack.getEventTarget(); }
+bool CardPosition(ObjectHandle card, CardPositionRecord* position) { return gStack.cardPosition(card, position); }
+int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const CardPositionRecord* to) {
+    return gStack.sendCloseMessages(level, from, to);
+}
+void GoToCard(ObjectHandle card, int32_t mode) { gStack.goToCard(card, mode); }
+void PurgeUnusedParts(uint8_t force) { gStack.purgeUnusedParts(force); }
+void PurgeUnusedStacks(uint8_t force) { gStack.purgeUnusedStacks(force); }
+bool HasSystemStack(uint8_t report) { return gStack.hasSystemStack(report); }
+void UseSystemStack() { gStack.useSystemStack(); }
+bool StartupWasSent() { return gStack.startupWasSent(); }
+void ResetRecentCards() { gStack.resetRecentCards(); }
+void InitLibraryStacks() { gStack.initLibraryStacks(); }
+void ReleaseLibraryStacks() { gStack.releaseLibraryStacks(); }
+void DisposeOpenStacks() { gStack.disposeOpenStacks(); }
+void SetCardCaching(uint8_t on) { gStack.setCardCaching(on); }
+void ActivateCardWindow(ObjectHandle window, int32_t mode) { gStack.activateCardWindow(window, mode); }
+int32_t AskStacksToReleaseMemory(int32_t bytesNeeded, intptr_t userData) {
+    return gStack.askStacksToReleaseMemory(bytesNeeded, userData);
+}
+int32_t PurgePartsForMemory(int32_t bytesNeeded, intptr_t userData) {
+    return gStack.purgePartsForMemory(bytesNeeded, userData);
+}

@@ -2,7 +2,10 @@
 // document model installs its routines with InstallStackServices at start-up;
 // until it does, the core sees a player with no stack open: no part has a
 // parent, no stack is current, and a reference resolves only to the object it
-// was made from while that object still carries the same identity.
+// was made from while that object still carries the same identity. The one
+// exception is the first stack: a player without a document model has no
+// stack to look for, so it answers as though its system stack were in use
+// and a stack had started, and the shell runs its main loop.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +24,34 @@ struct ObjectRef {
     int16_t objectNumber;
     ObjectHandle cachedObject;
 };
+
+// Where a card lies: the position of no card is {0, 0, -1}.
+struct CardPositionRecord {
+    int32_t cardId;
+    int32_t backgroundId;
+    int16_t stackNumber;
+};
+constexpr int16_t kNoStackNumber = -1;
+
+// The levels of SendCloseMessages and what it answers besides the next
+// level: messages locked, nothing to close, or a part refused to close.
+constexpr int16_t kCloseCardLevel = 2;
+constexpr int16_t kCloseBackgroundLevel = 1;
+constexpr int16_t kCloseStackLevel = 0;
+constexpr int16_t kCloseMessagesLocked = -1;
+constexpr int16_t kCloseNothingLeft = -2;
+constexpr int16_t kCloseRefused = -3;
+
+// GoToCard's mode bit that leaves the frame to the card that is shown next.
+constexpr int32_t kGoShowsCard = 0x04;
+// The mode of a go that leaves no card current, as when a card window closes.
+constexpr int32_t kGoToNoCard = 4;
+// The mode of ActivateCardWindow for the card window made at start-up.
+constexpr int32_t kActivateStartupWindow = 4;
+
+// The purge priorities of the document model's callbacks.
+constexpr int32_t kAskStacksPurgePriority = 1;
+constexpr int32_t kPurgePartsPriority = 5;
 
 // The number of fill patterns of a stack and the bytes of each.
 constexpr int32_t kStackPatternCount = 40;
@@ -55,6 +86,46 @@ struct StackServices {
     void (*updateWindowTitle)(ObjectHandle part) = nullptr;
     // Scrolls the card to its remembered scroll position when it has one.
     void (*scrollToRememberedPosition)(ObjectHandle card) = nullptr;
+    // The object that takes key and menu events now; null when none.
+    ObjectHandle (*getEventTarget)() = nullptr;
+    // The position of a card, or of no card for null; true.
+    bool (*cardPosition)(ObjectHandle card, CardPositionRecord* position) = nullptr;
+    // Sends "closecard", "closebackground" and "closestack" from the level
+    // on, as leaving the one position for the other requires; answers the
+    // next lower level or one of kClose*.
+    int16_t (*sendCloseMessages)(int16_t level, const CardPositionRecord* from,
+                                 const CardPositionRecord* to) = nullptr;
+    // Makes the card current (null with kGoToNoCard: none) and tells the
+    // card frame.
+    void (*goToCard)(ObjectHandle card, int32_t mode) = nullptr;
+    // Dispose of the open cards, backgrounds and stacks nothing holds; at
+    // most every 180 ticks unless forced.
+    void (*purgeUnusedParts)(uint8_t force) = nullptr;
+    void (*purgeUnusedStacks)(uint8_t force) = nullptr;
+
+    // The first stack. Whether the system stack ("System", open or as a
+    // file, else "System.sta") is found, looked for quietly unless report
+    // is set; putting it in use as a library stack; whether the "startup"
+    // message has gone out in this run.
+    bool (*hasSystemStack)(uint8_t report) = nullptr;
+    void (*useSystemStack)() = nullptr;
+    bool (*startupWasSent)() = nullptr;
+    // Start-up and shutdown of the application: the recent-card history
+    // set to no card; the library stack list made empty, and released last
+    // first at the end (each stack hears "releasestack"); every open stack
+    // disposed; the card cache on (capacity 5 when it has none) or off and
+    // emptied.
+    void (*resetRecentCards)() = nullptr;
+    void (*initLibraryStacks)() = nullptr;
+    void (*releaseLibraryStacks)() = nullptr;
+    void (*disposeOpenStacks)() = nullptr;
+    void (*setCardCaching)(uint8_t on) = nullptr;
+    // Makes the window object the current card window and goes to the
+    // card its frame shows.
+    void (*activateCardWindow)(ObjectHandle window, int32_t mode) = nullptr;
+    // Purge callbacks: each answers the bytes it freed.
+    int32_t (*askStacksToReleaseMemory)(int32_t bytesNeeded, intptr_t userData) = nullptr;
+    int32_t (*purgePartsForMemory)(int32_t bytesNeeded, intptr_t userData) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -76,3 +147,22 @@ ObjectHandle CurrentCardFrame();
 bool DialogCardPosition(CoordPoint* position);
 void UpdateWindowTitle(ObjectHandle part);
 void ScrollToRememberedPosition(ObjectHandle card);
+// With no stack open the target is the application object's answer to
+// msgGetTarget.
+ObjectHandle GetEventTarget();
+bool CardPosition(ObjectHandle card, CardPositionRecord* position);
+int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const CardPositionRecord* to);
+void GoToCard(ObjectHandle card, int32_t mode);
+void PurgeUnusedParts(uint8_t force);
+void PurgeUnusedStacks(uint8_t force);
+bool HasSystemStack(uint8_t report);
+void UseSystemStack();
+bool StartupWasSent();
+void ResetRecentCards();
+void InitLibraryStacks();
+void ReleaseLibraryStacks();
+void DisposeOpenStacks();
+void SetCardCaching(uint8_t on);
+void ActivateCardWindow(ObjectHandle window, int32_t mode);
+int32_t AskStacksToReleaseMemory(int32_t bytesNeeded, intptr_t userData);
+int32_t PurgePartsForMemory(int32_t bytesNeeded, intptr_t userData);

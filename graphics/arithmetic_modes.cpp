@@ -282,7 +282,9 @@ void ApplyArithmeticMode(PixelBits* destination, int dx, int dy, intptr_t, intpt
     if (mask) ReadDibForArithmetic(mask, &maskImage);
     ReadDibForArithmetic(destination, &destinationImage);
     ReadDibForArithmetic(source, &sourceImage);
-    if (!sourceImage.pixels) return;
+    // A destination without a bitmap (a window's DC) has no pixels to read:
+    // nothing is drawn, rather than a black block of zero output.
+    if (!sourceImage.pixels || !destinationImage.pixels) return;
     // The output is a w x h DIB of the source's depth, rows padded as GDI
     // reads them.
     int32_t outputStride = DibStride(w, sourceImage.bitsPerPixel);

@@ -283,3 +283,18 @@ void UnlockOffscreenWorld(Handle world) {
     data->lockCount--;
     if (data->compressedPixels) UnlockHandle(data->compressedPixels);
 }
+
+ErrorCode PutWorldsOnClipboard(intptr_t, Handle pictureWorld, Handle maskWorld, Handle lassoWorld,
+                               const CoordRect* rect) {
+    CoordRect area{};
+    GetOffscreenWorldBounds(pictureWorld, &area);
+    if (rect && Width(*rect) == Width(area) && Height(*rect) == Height(area)) area = *rect;
+    ErrorCode answer = kNoError;
+    auto keepFirst = [&answer](ErrorCode code) {
+        if (answer == kNoError) answer = code;
+    };
+    if (lassoWorld) keepFirst(PutWorldOnClipboardCompressed(lassoWorld, kLassoScrap, &area));
+    if (maskWorld) keepFirst(PutWorldOnClipboardCompressed(maskWorld, kPaintSelectionScrap, &area));
+    if (pictureWorld) keepFirst(PutWorldImageOnClipboard(pictureWorld, &area));
+    return answer;
+}

@@ -115,9 +115,13 @@ void DrawOffscreenWorldMasked(Handle world, const CoordRect* rect, const Pattern
 // A one-bit world paints its black pixels in the colour index.
 void DrawWorldAsMask(Handle world, const CoordRect* rect, int16_t ignored, int16_t colorIndex);
 void CopyOffscreenWorld(Handle source, Handle destination);
-// FIXME: PutWorldsOnClipboard (a picture, mask and lasso world as "PICT",
-// "MPIC" and "LASO") rests on PutWorldImageOnClipboard and
-// PutWorldOnClipboardCompressed of the clipboard, which do not exist yet.
+// A paint selection onto the clipboard, after the caller's ResetClipboard:
+// the lasso world (when given) as "LASO", the mask world (when given) as
+// "MPIC", compressed, and the picture world as a picture ("PICT", "BMP ",
+// "RECT"), each within rect, or within the picture's bounds when rect's size
+// differs from theirs. Answers kNoError or the first clipboard code.
+ErrorCode PutWorldsOnClipboard(intptr_t ignored, Handle pictureWorld, Handle maskWorld, Handle lassoWorld,
+                               const CoordRect* rect);
 
 // The compressed copy.
 void CompressOffscreenWorld(Handle world);

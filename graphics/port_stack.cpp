@@ -70,8 +70,11 @@ Handle BeginWorldDrawing(Handle world) {
 Handle EndWorldDrawing() {
     PortStack& stack = GraphicsPortStack();
     if (stack.level <= 0) return nullptr;
-    DetachPixelBitsFromPort();
     int16_t level = static_cast<int16_t>(stack.level - 1);
+    // The level's own scratch port gives the bitmap up, whichever port the
+    // drawing left current.
+    SetCurrentPort(ScratchPortFor(stack.worlds[level], level));
+    DetachPixelBitsFromPort();
     stack.level = level;
     GraphicsPort* saved = stack.savedPorts[level];
     if (saved) {

@@ -35,7 +35,7 @@ bool ClipToWorld(Handle world, CoordRect* sourceRect, CoordRect* destinationRect
 }  // namespace
 
 void DrawOffscreenWorld(Handle world, const CoordRect* sourceRect, const CoordRect* destinationRect, int16_t mode) {
-    if (!world || !sourceRect || !destinationRect) return;
+    if (!world || !sourceRect || !destinationRect || !CurrentPort()) return;
     if ((mode == kModeCopy || mode == kModeOr || mode == kModeBic) && IsEmptyWorld(world)) {
         if (mode == kModeCopy) {
             CoordRect erased = *destinationRect;
@@ -61,7 +61,7 @@ void DrawOffscreenWorldWithHook(Handle world, const CoordRect* sourceRect, const
 
 void DrawOffscreenWorldThroughMask(Handle world, Handle maskWorld, const CoordRect* sourceRect,
                                    const CoordRect* destinationRect, int16_t mode, int16_t) {
-    if (!world || !sourceRect || !destinationRect) return;
+    if (!world || !sourceRect || !destinationRect || !CurrentPort()) return;
     if (mode == kModeNotCopy && maskWorld) {
         DrawOffscreenWorld(maskWorld, sourceRect, destinationRect, kModeOr);
         DrawOffscreenWorld(world, sourceRect, destinationRect, kModeBic);

@@ -2,6 +2,7 @@
 // mouse and time, answered from the platform's key, button and clock state.
 #include <strings.h>
 
+#include "graphics/graphics.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "shell/events.h"
@@ -117,6 +118,14 @@ bool PointerButtonHeld() {
     MSG waiting;
     if (PeekMessage(&waiting, nullptr, WM_LBUTTONUP, WM_MBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD)) return false;
     return IsButtonDownNow();
+}
+
+void ReadPointerLocation(CoordPoint* point) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    GraphicsPort* port = CurrentPort();
+    if (port != nullptr && port->window != nullptr) ScreenToClient(port->window, &pointer);
+    DevicePointToPoint(pointer, point);
 }
 
 bool TakePendingClick() {

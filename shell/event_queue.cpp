@@ -3,6 +3,8 @@
 #include "shell/events.h"
 
 #include "shell/events_internal.h"
+#include "shell/menus.h"
+#include "shell/windows.h"
 
 namespace {
 Handle eventQueue = nullptr;
@@ -61,9 +63,7 @@ bool TakeFirstEvent(QueuedEvent& event) {
 }
 
 bool MakeMenuCommandEvent(QueuedEvent& event, int16_t item, int16_t menuId) {
-    if (menuId == 0) return false;
-    // FIXME: IsMenuCommandEnabled (menu manager) is not built; until it is,
-    // every item of a non-zero menu id is taken as existing and enabled.
+    if (menuId == 0 || !IsMenuCommandEnabled(menuId, item)) return false;
     event.type = kMenuCommandEvent;
     event.menu.menuId = menuId;
     event.menu.item = item;
@@ -74,5 +74,8 @@ bool IsNonTextKey(uint8_t character) { return character == 5 || character == 27;
 
 WindowPortRecord* ClickWindow() { return clickWindow; }
 void SetClickWindow(WindowPortRecord* window) { clickWindow = window; }
+void ForgetClickWindow(ObjectHandle object) {
+    if (clickWindow != nullptr && clickWindow->owner == object) clickWindow = nullptr;
+}
 bool IsMouseCaptured() { return isMouseCaptured != 0; }
 void SetMouseCaptured(uint8_t isCaptured) { isMouseCaptured = isCaptured; }

@@ -121,6 +121,9 @@ bool IsNonTextKey(uint8_t character);
 // no events and the poll reports the button as still down.
 WindowPortRecord* ClickWindow();
 void SetClickWindow(WindowPortRecord* window);
+// A window object that goes away stops being the click window's owner: the
+// click window becomes null when the object owns it.
+void ForgetClickWindow(ObjectHandle object);
 bool IsMouseCaptured();
 void SetMouseCaptured(uint8_t isCaptured);
 
@@ -191,6 +194,9 @@ bool IsButtonDownNow();
 // False while a button release or a later button message (0x0202 to
 // 0x0209) waits, whatever the button does; else the primary button now.
 bool PointerButtonHeld();
+// The pointer in the current port's coordinates; the current port must be
+// a window's.
+void ReadPointerLocation(CoordPoint* point);
 // Takes a waiting left-button press together with its waiting release;
 // false, taking nothing, unless both wait.
 bool TakePendingClick();

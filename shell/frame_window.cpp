@@ -1,26 +1,11 @@
-// shell/frame_window.cpp: the frame window and its procedure.
+// shell/frame_window.cpp: the frame window.
 #include "shell/frame_window.h"
-
-#include "shell/program_entry.h"
 
 namespace {
 constexpr char kFrameTitle[] = "Quorvel";
 // Caption, system menu, sizing frame and both boxes.
 constexpr int32_t kFrameDefinition = kDefinitionDocument | kDefinitionBoxesBit;
 }  // namespace
-
-// FIXME: VUMECLIENTWNDPROC takes this procedure's place once the window
-// procedures exist; until then only the frame window's closing is served.
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CLOSE:
-        case WM_DESTROY:
-            if (window == FrameWindowHandle()) RequestQuit();
-            return 0;
-        default:
-            return DefWindowProc(window, message, wParam, lParam);
-    }
-}
 
 // The platform's default place for a first window: three quarters of the
 // screen at its top-left, frame and menu bar included.

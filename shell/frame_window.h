@@ -4,10 +4,6 @@
 #pragma once
 #include "shell/windows.h"
 
-// The card-window class's procedure while the window procedures proper are
-// not there.
-LRESULT FrameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Makes the frame window through the window manager, shown, with the
 // platform's default place (inside the host window when hosted). Null when
 // it cannot be made.

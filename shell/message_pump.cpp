@@ -1,9 +1,12 @@
 // shell/message_pump.cpp: how one platform message is taken, translated with
 // the accelerator tables and dispatched; the paint-and-idle service that a
 // running script calls; whether the player is the active application.
+#include "shell/dispatch_internal.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/program_entry.h"
+#include "shell/window_objects.h"
+#include "shell/windows_internal.h"
 
 namespace {
 HACCEL mainAccelerators = nullptr;
@@ -69,13 +72,18 @@ bool NextPaintWindow(HWND& window) {
     return false;
 }
 
+// Only a window object that is still alive can take the update: any other
+// window is validated, or its paint message would be found again at once.
 bool NextUpdateEvent(QueuedEvent& event) {
     HWND window = nullptr;
     if (!NextPaintWindow(window)) return false;
-    // FIXME: WindowFromHandle (window manager) and ObjectOfWindow (window
-    // objects) are not built, so no window has an object to take the update
-    // event yet: every window found is validated, as one without an object.
-    (void)event;
+    ObjectHandle object = ObjectOfWindow(WindowFromHandle(window));
+    if (IsLiveWindowObject(object)) {
+        event = QueuedEvent{};
+        event.type = kUpdateEvent;
+        event.window.window = object;
+        return true;
+    }
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     EndPaint(window, &paint);
@@ -84,11 +92,7 @@ bool NextUpdateEvent(QueuedEvent& event) {
 
 void ServicePaintAndIdle() {
     QueuedEvent update{};
-    // FIXME: DispatchEvent (event dispatch) is not built. Until window
-    // objects exist no update event is made, so one look serves the waiting
-    // paint messages up to the first window without an object; then this
-    // becomes a loop that dispatches each update event at once.
-    NextUpdateEvent(update);
+    while (NextUpdateEvent(update)) DispatchEvent(update);
     if (!IsMainLoopStopped() && IsScriptActive()) RunIdleObjects();
 }
 
@@ -108,8 +112,10 @@ bool IsPlayerActive() {
     if (active == nullptr || frame == nullptr) return false;
     if (active == frame) return true;
     if (IsPluginMode() && IsChild(active, frame)) return true;
-    // FIXME: ModalDialogActive (dialog manager) and CurrentCardWindow
-    // (document model) are not built: a running modal dialog and an active
-    // card window do not yet make the player active.
+    // A dialog card is a window of its own.
+    WindowPortRecord* cardWindow = CardWindowRecord();
+    if (cardWindow != nullptr && active == cardWindow->clientWindow) return true;
+    // FIXME: ModalDialogActive (dialog manager) is not built: a running
+    // modal dialog does not yet make the player active.
     return false;
 }

@@ -1,5 +1,5 @@
 // shell/program_entry.cpp: the command line's launch option, the hosted
-// state it sets, the main loop and the end of the process.
+// state it sets, start-up, the quit request and the end of the process.
 #include "shell/program_entry.h"
 
 #include <cstdio>
@@ -9,8 +9,10 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
+#include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/menus.h"
 #include "shell/windows.h"
 
 namespace {
@@ -19,37 +21,17 @@ HWND pendingHostWindow = nullptr;
 HINSTANCE programInstance = nullptr;
 bool isApplicationStarted = false;
 bool isQuitRequested = false;
+// The procedure the host's first child had; stored, never called.
+intptr_t hostChildProcedure = 0;
 
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
 constexpr int kShutdownStatus = 255;
 
-// One pass of the platform's messages. The quit message stops the loop.
-void ServeMessages() {
-    while (!IsMainLoopStopped()) {
-        if (!PumpOneMessage()) {
-            StopMainLoop();
-            return;
-        }
-    }
-}
-
-// Each pass closes one window, so a failure in one close is reported and the
-// next pass tries the next window.
-WindowPortRecord* CloseFrontWindow() {
-    WindowPortRecord* window = FrontWindow();
-    if (window == nullptr) return nullptr;
-    // A window object's window is closed by the object, which may refuse.
-    if (window->kind > kLastPlainWindowKind) {
-        Send(window->owner, msgClose);
-    } else {
-        DisposeWindowPort(window);
-    }
-    return window;
-}
 }  // namespace
 
 HINSTANCE ProgramInstance() { return programInstance; }
+void SetProgramInstance(HINSTANCE instance) { programInstance = instance; }
 
 void SetLaunchValue(intptr_t value) { launchValue = value; }
 intptr_t GetLaunchValue() { return launchValue; }
@@ -90,16 +72,19 @@ bool ScanLaunchOption(const char* commandLine) {
     return false;
 }
 
+void ClearQuitRequest() { isQuitRequested = false; }
+
+// The player quits whatever a handler of "quit" answers. The request is
+// marked first, so that what the handler does cannot ask a second time.
 void RequestQuit() {
     if (isQuitRequested) return;
-    // FIXME: send "quit" to the current card once the card and the script
-    // engine exist.
+    isQuitRequested = true;
+    SendQuitToCard();
     if (IsPluginMode()) {
         StopMainLoop();
     } else {
         PostQuitMessage(0);
     }
-    isQuitRequested = true;
 }
 
 void ShutdownPlayer() {
@@ -107,14 +92,45 @@ void ShutdownPlayer() {
         if (isApplicationStarted) {
             while (CloseFrontWindow() != nullptr) {
             }
+            StopApplication();
         }
     });
     if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
-    // FIXME: the toolbox shutdown, of which these are the steps that exist.
-    GraphicsObjectsShutdown();
-    SaveWindowPlacement();
-    GraphicsShutdown();
+    ToolboxShutdown();
     std::exit(kShutdownStatus);
+}
+
+bool OpenFirstStack() {
+    const bool hasSystemStack = HasSystemStack(0);
+    if (hasSystemStack) UseSystemStack();
+    if (IsPluginMode()) return true;
+    // No system stack: the player ends without a word.
+    if (!hasSystemStack) return false;
+    OpenCommandLineStack();
+    if (StartupWasSent()) return true;
+    // FIXME: ShowLargeErrorAlert (alert helpers) shows alert 1065 here with
+    // item 36 of string list 1 as ^0; until it exists the report goes to
+    // stderr.
+    std::fprintf(stderr, "QRVPLAY: no stack was started; the player ends\n");
+    return false;
+}
+
+bool StartPlayer(HWND hostWindow) {
+    if (hostWindow != nullptr) SetPendingHostWindow(hostWindow);
+    StartApplication();
+    isApplicationStarted = true;
+    TakePendingHostWindow(true);
+    // Global points are in the frame window's client coordinates, and the
+    // frame window hears of palette changes.
+    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
+    if (!IsPluginMode()) return OpenFirstStack();
+    // Hosted, the host's first child window hands its messages to the
+    // player; it is normally the frame window, whose procedure this is
+    // already. The host sends the stack to run later.
+    if (HWND child = GetWindow(hostWindow, GW_CHILD)) {
+        hostChildProcedure = SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
+    }
+    return true;
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
@@ -123,33 +139,23 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     HWND hostWindow = nullptr;
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
+    // FIXME: the dialog-card flag (dialog-card loop) is cleared here; it
+    // waits for that loop.
     ResumeMainLoop();
-    programInstance = instance;
+    ClearQuitRequest();
+    SetProgramInstance(instance);
+    SetCommandLine(commandLine);
+    isApplicationStarted = false;
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
+    // Memory that runs out ends the player through its shutdown.
+    SetPlayerShutdown(ShutdownPlayer);
+    ToolboxStartup();
+    if (StartPlayer(hostWindow)) {
+        ResumeMainLoop();
+    } else {
+        StopMainLoop();
+    }
 
-    // FIXME: the toolbox start-up, of which these are the steps that exist,
-    // and the application's start-up, whose card window makes the first window.
-    InitMemoryServices();
-    GraphicsStartup();
-    GraphicsObjectsStartup();
-    InitWindowManager();
-    InitFramePort();
-    RegisterWindowClasses();
-    SetPendingHostWindow(hostWindow);
-    WindowPortRecord* frame = CreateFrameWindow();
-    isApplicationStarted = true;
-    SetPendingHostWindow(nullptr);
-    if (frame == nullptr) StopMainLoop();
-
-    WindowPortRecord* closed = nullptr;
-    do {
-        int16_t code = RunProtected([&] {
-            if (!IsMainLoopStopped()) ServeMessages();
-            closed = CloseFrontWindow();
-        });
-        // FIXME: show the "Exception" alert (1054) with the code once the
-        // dialog manager exists; until then the report goes to stderr.
-        if (code != 0) std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
-    } while (closed != nullptr || !IsMainLoopStopped());
+    RunMainLoop();
     ShutdownPlayer();
 }

@@ -9,11 +9,34 @@
 [[noreturn]] int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode);
 // Closes what is left and ends the process with status 255.
 [[noreturn]] void ShutdownPlayer();
-// Asks the player to quit; a second request does nothing.
+// Start-up after the toolbox's: the application and, unless hosted, the
+// first stack. Answers whether the main loop is to run.
+bool StartPlayer(HWND hostWindow);
+// Puts the system stack in use and starts the stack the command line names;
+// answers whether the player has a stack to run (true when hosted). Without
+// a system stack it answers false without a word.
+bool OpenFirstStack();
+// Asks the player to quit: "quit" goes to the current card, whose answer
+// changes nothing, and the loop stops when the platform's quit message
+// arrives (at once when hosted). A second request does nothing.
 void RequestQuit();
+// Start-up: no quit asked for yet.
+void ClearQuitRequest();
 
-// The program's module instance, kept from WinMain; null before it.
+// The main loop: fetches and dispatches events while the running flag is
+// set, then closes one window a pass until none is left and the flag stays
+// clear. A failure that reaches it is reported and the loop goes on.
+struct WindowPortRecord;
+void RunMainLoop();
+// Closes the front window and answers it; null when no window is shown. A
+// window object is asked once, with msgClose, and may refuse by resuming
+// the loop; asked again in the same shutdown, its window record is closed.
+WindowPortRecord* CloseFrontWindow();
+
+// The program's module instance, kept from WinMain; null before it. Tests
+// set another module to stand for the program.
 HINSTANCE ProgramInstance();
+void SetProgramInstance(HINSTANCE instance);
 
 // Hosted mode.
 void SetLaunchValue(intptr_t value);

@@ -1,12 +1,20 @@
 // shell/shell.h: the application shell, subsystem 3: program entry and the
 // hosted state, the frame window, events, idle objects, the event manager and
-// the message pump, the window manager, the cursors, and the event handler,
-// view and view list classes. Other subsystems include this header and
-// nothing else of shell/.
+// the message pump, event fetching and dispatch with the window procedures,
+// the window manager and the cursors, the event handler, view and view list
+// classes, the control manager, the scrolling frames and their scroll bars,
+// labels, the window objects, and the menus. Other subsystems include this
+// header and nothing else of shell/.
 #pragma once
+#include "shell/controls.h"
 #include "shell/cursors.h"
+#include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/frames.h"
+#include "shell/labels.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
+#include "shell/window_objects.h"
 #include "shell/windows.h"

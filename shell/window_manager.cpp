@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "platform/kernel/kernel.h"
+#include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
 
@@ -70,7 +72,7 @@ void RegisterWindowClasses() {
     HINSTANCE instance = ProgramInstance();
     WNDCLASS cards{};
     cards.style = kWindowClassStyle;
-    cards.lpfnWndProc = FrameWindowProc;
+    cards.lpfnWndProc = VUMECLIENTWNDPROC;
     cards.cbWndExtra = kWindowExtraBytes;
     cards.hInstance = instance;
     cards.hIcon = LoadIcon(instance, kProgramIconName);
@@ -80,9 +82,7 @@ void RegisterWindowClasses() {
 
     WNDCLASS dialogs{};
     dialogs.style = kWindowClassStyle;
-    // FIXME: VUMEDIALOGWNDPROC serves the class once the window procedures
-    // exist.
-    dialogs.lpfnWndProc = DefWindowProc;
+    dialogs.lpfnWndProc = VUMEDIALOGWNDPROC;
     dialogs.cbWndExtra = kWindowExtraBytes;
     dialogs.hInstance = instance;
     dialogs.hbrBackground = CreateSolidBrush(kDialogBackground);
@@ -107,8 +107,7 @@ void SaveWindowPlacement() {
     HWND frameWindow = gWindows.frameWindow;
     if (frameWindow != nullptr && IsWindow(frameWindow)) {
         if (!IsPluginMode()) WriteFramePlacement(frameWindow);
-        // FIXME: take the menu bar out of the frame window once the menu
-        // manager exists.
+        SetMenu(frameWindow, nullptr);
         if (isFrameInList) {
             CloseWindowPort(frame);
         } else {
@@ -117,5 +116,5 @@ void SaveWindowPlacement() {
     }
     gWindows.frameWindow = nullptr;
     gWindows.parentWindow = nullptr;
-    // FIXME: destroy the menu bar once the menu manager exists.
+    DestroyMenuBar();
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "shell/controls.h"
+#include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
 
@@ -155,8 +157,7 @@ WindowPortRecord* CreateWindowPort(WindowPortRecord* storage, CoordRect* rect, c
         state.parentWindow = window;
         if (state.frameRecord != record) FreePointer(state.frameRecord);
         state.frameRecord = record;
-        // FIXME: put the menu bar into the frame window once the menu
-        // manager exists.
+        if (HMENU bar = MenuBarHandle()) SetMenu(window, bar);
         SetCurrentPort(&record->port);
     }
     if (isDialog) RegionSetRect(record->port.clipRegion, 0, 0, rect->right - rect->left, rect->bottom - rect->top);
@@ -223,7 +224,7 @@ WindowPortRecord* NewDialogWindowPort(WindowPortRecord* storage, CoordRect* rect
 void CloseWindowPort(WindowPortRecord* record) {
     if (record == nullptr) return;
     WindowManagerState& state = WindowManager();
-    // FIXME: dispose the window's controls once the control manager exists.
+    DisposeWindowControls(record);
     if (state.hilitedWindow == record) state.hilitedWindow = nullptr;
     UnlinkWindowRecord(record);
     if (CurrentPort() == &record->port && state.listHead != nullptr) SetCurrentPort(&state.listHead->port);

@@ -21,6 +21,12 @@ struct ObjectTable {
     std::array<uintptr_t, SYSTEM_FIXED_FONT + 1> stock{};
     uintptr_t defaultBitmap = 0;
     bool stockMade = false;
+    // A DC still alive at exit lets go of its objects as it dies; the table
+    // is emptied first so that those look-ups find nothing.
+    ~ObjectTable() {
+        std::vector<std::unique_ptr<GdiObject>> dying;
+        dying.swap(slots);
+    }
 };
 
 ObjectTable& Table() {

@@ -210,26 +210,29 @@ TEST_F(Worlds, KeepTheirDepthWhenTheSupportedCodeIsTheOneAskedBefore) {
     EXPECT_EQ(CompressedPixelsSize(world), 0);
 }
 
-TEST_F(Worlds, CopyTheirPixelsCopyAndFields) {
-    Handle source = MakeWorld({1, 2, 5, 8}, kDepthMillions);
-    Paint(source, kColours);
-    WorldHasStoredPixels(source);
-    PixelBits bits;
-    LockOffscreenWorld(source, &bits);
-    Handle destination = MakeWorld({0, 0, 1, 1}, kDepthBlackWhite);
-    CopyOffscreenWorld(source, destination);
-    EXPECT_EQ(WorldData(destination)->lockCount, 1) << "the lock count is copied with the other fields";
-    EXPECT_EQ(WorldUsedDepth(destination), kDepthMillions);
-    EXPECT_NE(WorldData(destination)->pixelBits.bitmap, WorldData(source)->pixelBits.bitmap);
-    EXPECT_NE(WorldData(destination)->compressedPixels, WorldData(source)->compressedPixels);
-    ASSERT_EQ(CompressedPixelsSize(destination), CompressedPixelsSize(source));
-    EXPECT_EQ(std::memcmp(HandleData(WorldData(destination)->compressedPixels),
-                          HandleData(WorldData(source)->compressedPixels),
-                          static_cast<size_t>(CompressedPixelsSize(source))),
-              0);
-    UnlockOffscreenWorld(source);
-    UnlockOffscreenWorld(destination);
-    EXPECT_EQ(Picture(destination), kColours);
+TEST_F(Worlds, CopyTheirPixelsCopyAndFieldsAtEachDepth) {
+    for (int16_t depth : kAllDepths) {
+        SCOPED_TRACE(depth);
+        Handle source = MakeWorld({1, 2, 5, 8}, depth);
+        Paint(source, PictureFor(depth));
+        WorldHasStoredPixels(source);
+        PixelBits bits;
+        LockOffscreenWorld(source, &bits);
+        Handle destination = MakeWorld({0, 0, 1, 1}, depth == kDepthBlackWhite ? kDepthMillions : kDepthBlackWhite);
+        CopyOffscreenWorld(source, destination);
+        EXPECT_EQ(WorldData(destination)->lockCount, 1) << "the lock count is copied with the other fields";
+        EXPECT_EQ(WorldUsedDepth(destination), depth);
+        EXPECT_NE(WorldData(destination)->pixelBits.bitmap, WorldData(source)->pixelBits.bitmap);
+        EXPECT_NE(WorldData(destination)->compressedPixels, WorldData(source)->compressedPixels);
+        ASSERT_EQ(CompressedPixelsSize(destination), CompressedPixelsSize(source));
+        EXPECT_EQ(std::memcmp(HandleData(WorldData(destination)->compressedPixels),
+                              HandleData(WorldData(source)->compressedPixels),
+                              static_cast<size_t>(CompressedPixelsSize(source))),
+                  0);
+        UnlockOffscreenWorld(source);
+        UnlockOffscreenWorld(destination);
+        EXPECT_EQ(Picture(destination), PictureFor(depth));
+    }
 }
 
 TEST_F(Worlds, AnswerTheColourIndexOfAPixelCountingTheRightAndBottomEdgesInside) {

@@ -107,6 +107,19 @@ TEST_F(Worlds, TheSameWorldTwoLevelsApartGoesBackToTheLevelThatHoldsIt) {
     EXPECT_EQ(WorldData(world)->lockCount, 0);
 }
 
+TEST_F(Worlds, EndingALevelReleasesTheWorldFromItsOwnPortWhicheverPortIsCurrent) {
+    Handle world = MakeWorld({0, 0, 1, 8}, kDepthMillions);
+    GraphicsPort elsewhere{};
+    InitGraphicsPort(&elsewhere);
+    BeginWorldDrawing(world);
+    GraphicsPort* scratch = CurrentPort();
+    SetCurrentPort(&elsewhere);
+    EXPECT_EQ(EndWorldDrawing(), world);
+    EXPECT_EQ(scratch->portBits.dc, nullptr);
+    EXPECT_EQ(scratch->portBits.previousBitmap, nullptr);
+    CloseGraphicsPort(&elsewhere, true);
+}
+
 TEST_F(Worlds, AFourthLevelIsRefusedAndAnEndWithoutABeginDoesNothing) {
     Handle a = MakeWorld({0, 0, 1, 8}, kDepthMillions);
     Handle b = MakeWorld({0, 0, 1, 8}, kDepthMillions);

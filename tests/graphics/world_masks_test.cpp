@@ -17,30 +17,33 @@ const Pattern8 kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
 
 }  // namespace
 
-TEST_F(Worlds, ThroughAMaskOnlyArithmeticModesHonourIt) {
-    Handle source = MakeWorld(kRow, kDepthMillions);
-    Handle mask = MakeWorld(kRow, kDepthBlackWhite);
-    Handle target = MakeWorld(kRow, kDepthMillions);
-    Paint(source, "rrrrrrrr");
-    Paint(mask, "##..##..");
-    struct Row {
-        int16_t mode;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {kModeAdMax, "oobboobb"},  // magenta under the mask's black pixels
-        {kModeCopy, "rrrrrrrr"},   // a plain copy of the source
-        {kModeXor, "rrrrrrrr"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mode);
-        Paint(target, "bbbbbbbb");
-        BeginWorldDrawing(target);
-        DrawOffscreenWorldThroughMask(source, mask, &kRow, &kRow, row.mode, 0);
-        EndWorldDrawing();
-        EXPECT_EQ(Picture(target), row.expected);
-        EXPECT_EQ(WorldData(source)->lockCount, 0);
-        EXPECT_EQ(WorldData(mask)->lockCount, 0);
+TEST_F(Worlds, ThroughAMaskOnlyArithmeticModesHonourItAtEachColourDepth) {
+    for (int16_t depth : {kDepthColor256, kDepthColor16, kDepthThousands, kDepthMillions}) {
+        SCOPED_TRACE(depth);
+        Handle source = MakeWorld(kRow, depth);
+        Handle mask = MakeWorld(kRow, kDepthBlackWhite);
+        Handle target = MakeWorld(kRow, kDepthMillions);
+        Paint(source, "rrrrrrrr");
+        Paint(mask, "##..##..");
+        struct Row {
+            int16_t mode;
+            const char* expected;
+        };
+        const Row rows[] = {
+            {kModeAdMax, "oobboobb"},  // magenta under the mask's black pixels
+            {kModeCopy, "rrrrrrrr"},   // a plain copy of the source
+            {kModeXor, "rrrrrrrr"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.mode);
+            Paint(target, "bbbbbbbb");
+            BeginWorldDrawing(target);
+            DrawOffscreenWorldThroughMask(source, mask, &kRow, &kRow, row.mode, 0);
+            EndWorldDrawing();
+            EXPECT_EQ(Picture(target), row.expected);
+            EXPECT_EQ(WorldData(source)->lockCount, 0);
+            EXPECT_EQ(WorldData(mask)->lockCount, 0);
+        }
     }
 }
 

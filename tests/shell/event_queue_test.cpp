@@ -122,15 +122,13 @@ TEST_F(EventQueueTest, WithoutAQueueNothingIsPostedOrTaken) {
     EXPECT_FALSE(TakeFirstEvent(out));
 }
 
-TEST_F(EventQueueTest, AMenuCommandEventNeedsAMenuId) {
+// The events of existing items are made in the menu tests, with a bar.
+TEST_F(EventQueueTest, AMenuCommandEventNeedsAMenuIdAndAMenu) {
     QueuedEvent event = Tagged(kKeyEvent, 5);
     EXPECT_FALSE(MakeMenuCommandEvent(event, 3, 0));
+    EXPECT_FALSE(MakeMenuCommandEvent(event, 1, 2));
     EXPECT_EQ(event.type, kKeyEvent);
     EXPECT_EQ(event.mouse.clickCount, 5);
-    ASSERT_TRUE(MakeMenuCommandEvent(event, 3, 2));
-    EXPECT_EQ(event.type, kMenuCommandEvent);
-    EXPECT_EQ(event.menu.menuId, 2);
-    EXPECT_EQ(event.menu.item, 3);
 }
 
 TEST(IsNonTextKey, IsTrueForCodesFiveAndTwentySevenOnly) {

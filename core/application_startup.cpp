@@ -1,0 +1,115 @@
+// core/application_startup.cpp: the application layer's start-up and
+// shutdown, and the base menu language.
+#include <cstring>
+
+#include "core/class_registration.h"
+#include "core/pascal_string.h"
+#include "core/exit_list.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/object_kinds.h"
+#include "core/host_interface.h"
+#include "core/resources.h"
+#include "core/script_services.h"
+#include "core/sound_services.h"
+#include "core/stack_services.h"
+#include "core/startup.h"
+#include "core/text_services.h"
+#include "shell/shell.h"
+
+namespace {
+
+bool isApplicationStarted = false;
+Handle gBaseMenuLanguage = nullptr;  // the language's characters
+int16_t gBaseMenuListId = 0;
+
+// The first procedure of the exit list to run.
+void ShowMenuBarAndStopNotes() {
+    ShowMenuBar();
+    StopNotes();
+}
+
+}  // namespace
+
+void ReadBaseMenuLanguage() {
+    if (gBaseMenuLanguage != nullptr) FreeHandle(gBaseMenuLanguage);
+    PascalString language;
+    Handle resource = GetResourceAny(kStringType, kMenuLanguageStringId);
+    if (resource != nullptr && HandleSize(resource) >= 1 &&
+        static_cast<const uint8_t*>(resource->data)[0] < HandleSize(resource)) {
+        std::memcpy(language, resource->data, static_cast<size_t>(static_cast<const uint8_t*>(resource->data)[0]) + 1);
+    } else {
+        CToPascal(kDefaultMenuLanguage, language);
+    }
+    gBaseMenuLanguage = AllocateHandle(language[0]);
+    if (gBaseMenuLanguage != nullptr) std::memcpy(gBaseMenuLanguage->data, language + 1, language[0]);
+    gBaseMenuListId = 0;
+    FindNamedResourceId(kStringListType, language, &gBaseMenuListId);
+}
+
+Handle BaseMenuLanguage() { return gBaseMenuLanguage; }
+int16_t BaseMenuListId() { return gBaseMenuListId; }
+
+void StartApplication() {
+    NewExitList();
+    InitKindTables();
+    InitScriptTables();
+    RegisterExternalRequests();
+    ResetRecentCards();
+    // FIXME: RegisterEffects (visual effects) makes the effect table here;
+    // it waits for the paint layer.
+    InitObjectRuntime();
+    BuildHostInterface();
+    ReadBaseMenuLanguage();
+    RegisterBuiltins();
+    RegisterClasses();
+
+    // FIXME: NewCardWindow (0, 0) made current with ActivateCardWindow, and
+    // a 'WINH' window object told msgCreateWindow whose record becomes the
+    // main window record, make the windows here once the window-object
+    // classes exist; until then the frame window stands alone.
+    CreateFrameWindow();
+
+    // FIXME: a 'CTXT' instance becomes the execution context, the two
+    // international records are copied for it, the scanner's token type is
+    // set to 46 and the accumulator initialised, and the globals "stacks"
+    // (after AddLibraryFolders), "applications" and "documents" are
+    // declared in it (msgDeclareGlobal): all wait for the script engine.
+    AddExitProcedure(ShowMenuBarAndStopNotes);
+    SetScriptRunningFlag(0);
+    InitItValue();
+    CreateSharedTextView();
+    LoadTextScrapFromClipboard();
+
+    InitLibraryStacks();
+    RegisterSystemMessages();
+    // The paint-selection object would become a dependent of the
+    // application object here; its class 'PSel' is never registered, so it
+    // is null and there is nothing to add.
+
+    SetUpStandardMenus();
+    // FIXME: RebuildMenuBar (menu commands) fills the object menus here; it
+    // waits for the menu commands.
+    RedrawMenuBarNow(0);
+    // The stack store's and the plug-in event registry's start-up hooks,
+    // which do nothing, come before the bar is drawn again.
+    RedrawMenuBar();
+    SetCardCaching(1);
+    RegisterPurgeCallback(AskStacksToReleaseMemory, kAskStacksPurgePriority, 0);
+    RegisterPurgeCallback(PurgePartsForMemory, kPurgePartsPriority, 0);
+    isApplicationStarted = true;
+}
+
+void StopApplication() {
+    StopInterpreter();
+    if (!isApplicationStarted) return;
+    isApplicationStarted = false;
+    SetCardCaching(0);
+    ReleaseLibraryStacks();
+    DisposeOpenStacks();
+    // FIXME: RunPluginExitCallbacks (plug-in host services) calls the
+    // plug-ins' exit callbacks here; it waits for those services.
+    RunExitProcedures();
+}
+
+bool IsApplicationLayerStarted() { return isApplicationStarted; }

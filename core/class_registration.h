@@ -1,0 +1,28 @@
+// core/class_registration.h: the making of every built-in class at start-up,
+// each after its superclass, since a subclass copies its superclass's
+// handlers and class-wide data when it is made; then the root and
+// application objects, the plug-ins, the external-command libraries and the
+// creatable kinds. Also the names of the messages the system itself sends
+// to scripts.
+#pragma once
+#include <cstdint>
+
+#include "core/object.h"
+
+constexpr uint32_t kApplicationClassCode = FourCharCode("Appl");
+constexpr uint32_t kBackgroundClassCode = FourCharCode("BKGD");
+constexpr uint32_t kCardClassCode = FourCharCode("CRDH");
+
+// Once, from the application's start-up.
+void RegisterClasses();
+
+// The system message names: a name table of kSystemMessageRecordBytes
+// records (a PascalString key), made on first use. AddSystemMessageName
+// finds or adds a name and answers its ID (-1 when the table cannot grow).
+constexpr int16_t kSystemMessageRecordBytes = 34;
+int16_t AddSystemMessageName(const uint8_t* name);
+// The name's ID, -1 when it is not there.
+int16_t FindSystemMessageName(const uint8_t* name);
+int16_t SystemMessageNameCount();
+// Once, after the plug-ins are installed, so that their kinds take part.
+void RegisterSystemMessages();

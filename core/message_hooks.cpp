@@ -1,0 +1,96 @@
+// core/message_hooks.cpp: the plug-ins' message hooks, in order of
+// registration, and the window handles that plug-ins ask for.
+//   HOOK RECORD: the callback, the first and last message of its range, the
+//   user data, the exclusive byte and the filter of window kinds.
+#include "core/exit_list.h"
+#include "core/object.h"
+#include "core/plugins.h"
+#include "core/record_list.h"
+#include "core/stack_services.h"
+#include "graphics/graphics.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct MessageHook {
+    MessageHookProc callback;
+    uint16_t firstMessage;
+    uint16_t lastMessage;
+    intptr_t userData;
+    uint8_t exclusive;
+    uint8_t filter;
+};
+
+Handle gHooks = nullptr;  // RecordList of MessageHook, made with the first hook
+// The union of every hook's range, a quick test before the list is walked.
+uint16_t gLowestMessage = 0;
+uint16_t gHighestMessage = 0;
+
+bool Collides(const MessageHook& present, const MessageHook& added) {
+    if (present.exclusive == 0 && added.exclusive == 0) return false;
+    if ((present.filter & added.filter) == 0) return false;
+    return present.firstMessage <= added.lastMessage && present.lastMessage >= added.firstMessage;
+}
+
+}  // namespace
+
+bool AddMessageHook(MessageHookProc callback, uint16_t firstMessage, uint16_t lastMessage, intptr_t userData,
+                    uint8_t exclusive, uint8_t filter) {
+    if (callback == nullptr || lastMessage < firstMessage || filter == 0) return false;
+    if (gHooks == nullptr) {
+        gHooks = NewRecordList(sizeof(MessageHook));
+        if (gHooks == nullptr) return false;
+        gLowestMessage = firstMessage;
+        gHighestMessage = lastMessage;
+        AddExitProcedure(RemoveMessageHooks);
+    }
+    const MessageHook added{callback, firstMessage, lastMessage, userData, exclusive, filter};
+    for (int16_t slot = RecordListFirst(gHooks); slot >= 0; slot = RecordListNext(gHooks, slot)) {
+        MessageHook present{};
+        RecordListGet(gHooks, slot, &present);
+        if (Collides(present, added)) return false;
+    }
+    if (RecordListInsert(gHooks, &added, 1, -1) < 0) return false;
+    if (firstMessage < gLowestMessage) gLowestMessage = firstMessage;
+    if (lastMessage > gHighestMessage) gHighestMessage = lastMessage;
+    return true;
+}
+
+bool DispatchMessageHooks(const HookMessageRecord& message, uint8_t filterBit) {
+    if (gHooks == nullptr || message.message < gLowestMessage || message.message > gHighestMessage) return false;
+    for (int16_t slot = RecordListFirst(gHooks); gHooks != nullptr && slot >= 0;) {
+        MessageHook hook{};
+        RecordListGet(gHooks, slot, &hook);
+        // A hook may add another while it runs, which can move the list.
+        slot = RecordListNext(gHooks, slot);
+        if ((hook.filter & filterBit) == 0) continue;
+        if (message.message < hook.firstMessage || message.message > hook.lastMessage) continue;
+        if (hook.callback(reinterpret_cast<intptr_t>(RootObject()), hook.userData, &message) != 0) return true;
+        if (hook.exclusive != 0) return false;
+    }
+    return false;
+}
+
+void RemoveMessageHooks() {
+    if (gHooks == nullptr) return;
+    DisposeRecordList(gHooks);
+    gHooks = nullptr;
+    gLowestMessage = 0;
+    gHighestMessage = 0;
+}
+
+int16_t MessageHookCount() { return RecordListCount(gHooks); }
+
+void GetWindowHandles(WindowHandlesRecord* out) {
+    *out = WindowHandlesRecord{};
+    if (GraphicsPort* port = CurrentPort()) {
+        out->portWindow = port->window;
+        out->portDC = port->dc;
+    }
+    out->frameWindow = FrameWindowHandle();
+    if (ObjectHandle cardWindow = CurrentCardWindow()) {
+        auto* record = reinterpret_cast<WindowPortRecord*>(Send(cardWindow, msgGetWindowRecord));
+        if (record != nullptr) out->cardWindow = record->port.window;
+    }
+    out->instance = ProgramInstance();
+}

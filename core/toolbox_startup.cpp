@@ -1,0 +1,64 @@
+// core/toolbox_startup.cpp: the toolbox layer's start-up and shutdown.
+#include "core/exit_list.h"
+#include "core/highlight_owner.h"
+#include "core/memory.h"
+#include "core/resources.h"
+#include "core/startup.h"
+#include "core/text_services.h"
+#include "graphics/graphics.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/task.h"
+#include "platform/sound/sound.h"
+#include "shell/shell.h"
+
+namespace {
+
+bool isToolboxStarted = false;
+
+}  // namespace
+
+void ToolboxStartup() {
+    isToolboxStarted = false;
+    InitMemoryServices();
+    NewExitList();
+    // Critical errors fail the call instead of asking the user.
+    SetErrorMode(SEM_FAILCRITICALERRORS);
+    InitEventQueue();
+    InitEventDispatch();
+    InitHighlightOwner();
+    InitResourceManager();
+    MenuStartup();
+    GraphicsStartup();
+    GraphicsObjectsStartup();
+    InitWindowManager();
+    InitFramePort();
+    RegisterWindowClasses();
+    FontStartup();
+    LoadStandardCursorImages();
+    InitTextScrap();
+    // FIXME: InitDialogManager (dialog manager) runs here; it waits for the
+    // dialog manager.
+    OpenSound();
+    isToolboxStarted = true;
+    SetHandleCount(kOpenFileLimit);
+}
+
+void ToolboxShutdown() {
+    if (!isToolboxStarted) return;
+    isToolboxStarted = false;
+    // FIXME: FlushIconCaches (icon and cursor images) runs first; it waits
+    // for the icon caches.
+    StopSound();
+    CloseSound();
+    GraphicsObjectsShutdown();
+    FontShutdown();
+    SaveWindowPlacement();
+    DisposeExitList();
+    DisposeEventQueue();
+    RevealPointer();
+    MenuShutdown();
+    CloseMemoryServices();
+    GraphicsShutdown();
+}
+
+bool IsToolboxStarted() { return isToolboxStarted; }

@@ -1,0 +1,261 @@
+// shell/scroll_bar_control.cpp: the definition procedure of scroll bars. A
+// bar is vertical when it is no wider than it is high; along its axis it
+// holds an arrow box at each end, each as long as the bar is thick, and the
+// track between them, in which the thumb, also that long, travels over the
+// room left (the length less three thicknesses). The caller has made the
+// control's window port current.
+#include "shell/controls.h"
+
+namespace {
+
+constexpr int16_t kArrowBevelWidth = 2;
+constexpr int16_t kLimitMargin = 24;   // the thumb may stray this far across the bar
+constexpr int16_t kSlopReach = 128;    // and this far beyond its ends before the drag is lost
+constexpr int kArrowPixels = 16;
+
+WindowControl* Record(Handle control) { return static_cast<WindowControl*>(HandleData(control)); }
+
+// The bar's measures along its axis.
+struct BarGeometry {
+    bool isVertical;
+    int32_t start;
+    int32_t end;
+    int32_t thickness;
+    int32_t range;
+    int32_t track;
+    CoordRect thumb;
+};
+
+// The thumb's start is computed in 32 bits, so long bars with large ranges
+// do not overflow.
+BarGeometry Measure(const WindowControl& control) {
+    const CoordRect& r = control.rect;
+    BarGeometry g{};
+    g.isVertical = r.right - r.left <= r.bottom - r.top;
+    g.start = g.isVertical ? r.top : r.left;
+    g.end = g.isVertical ? r.bottom : r.right;
+    g.thickness = g.isVertical ? r.right - r.left : r.bottom - r.top;
+    g.range = static_cast<int32_t>(control.maximum) - control.minimum;
+    g.track = g.end - g.start - 3 * g.thickness;
+    int32_t thumbStart = g.start + g.thickness;
+    if (g.range != 0) {
+        thumbStart += ((static_cast<int32_t>(control.value) - control.minimum) * g.track + g.range / 2) / g.range;
+    }
+    auto thumbEnd = static_cast<int16_t>(thumbStart + g.thickness);
+    if (g.isVertical) {
+        g.thumb = CoordRect{static_cast<int16_t>(thumbStart), static_cast<int16_t>(r.left + 1), thumbEnd,
+                            static_cast<int16_t>(r.right - 1)};
+    } else {
+        g.thumb = CoordRect{static_cast<int16_t>(r.top + 1), static_cast<int16_t>(thumbStart),
+                            static_cast<int16_t>(r.bottom - 1), thumbEnd};
+    }
+    return g;
+}
+
+int32_t AlongAxis(const BarGeometry& g, const CoordPoint& point) { return g.isVertical ? point.v : point.h; }
+
+// The box along the axis from `from` to `to`, the whole bar across.
+CoordRect AxisBox(const WindowControl& control, const BarGeometry& g, int32_t from, int32_t to) {
+    CoordRect box = control.rect;
+    if (g.isVertical) {
+        box.top = static_cast<int16_t>(from);
+        box.bottom = static_cast<int16_t>(to);
+    } else {
+        box.left = static_cast<int16_t>(from);
+        box.right = static_cast<int16_t>(to);
+    }
+    return box;
+}
+
+void StoreThumb(Handle control, const BarGeometry& g) {
+    auto region = reinterpret_cast<Handle>(Record(control)->data);
+    if (region != nullptr) RegionFromRect(region, g.thumb);
+}
+
+int16_t HitBar(const WindowControl& control, const BarGeometry& g, const CoordPoint& point) {
+    if (control.hilite == kHiliteInactive || g.range == 0 || !RectContainsPoint(point, control.rect)) return kNoPart;
+    if (control.hilite == kHiliteInactiveAnswering) return kHiliteInactiveAnswering;
+    int32_t c = AlongAxis(g, point);
+    if (c - g.start < g.thickness) return kUpArrowPart;
+    if (g.end - c < g.thickness) return kDownArrowPart;
+    if (RectContainsPoint(point, g.thumb)) return kThumbPart;
+    int32_t thumbStart = g.isVertical ? g.thumb.top : g.thumb.left;
+    return c < thumbStart + g.thickness / 2 ? kPageUpPart : kPageDownPart;
+}
+
+void FillThumbLimits(const WindowControl& control, const BarGeometry& g, ThumbDragRecord* drag) {
+    CoordPoint down{};
+    MoveBytes(&drag->limit, &down, static_cast<int32_t>(sizeof down));
+    CoordPoint offset{static_cast<int16_t>(down.v - g.thumb.top), static_cast<int16_t>(down.h - g.thumb.left)};
+    CoordRect limit = control.rect;
+    CoordRect slop = control.rect;
+    auto thickness = static_cast<int16_t>(g.thickness);
+    if (g.isVertical) {
+        limit.top = static_cast<int16_t>(limit.top + thickness + offset.v);
+        limit.bottom = static_cast<int16_t>(limit.bottom - thickness + offset.v - thickness + 1);
+        limit.left = static_cast<int16_t>(limit.left - kLimitMargin);
+        limit.right = static_cast<int16_t>(limit.right + kLimitMargin);
+        slop.top = static_cast<int16_t>(slop.top + thickness - kSlopReach);
+        slop.bottom = static_cast<int16_t>(slop.bottom - thickness + kSlopReach);
+        slop.left = static_cast<int16_t>(slop.left - kLimitMargin);
+        slop.right = static_cast<int16_t>(slop.right + kLimitMargin);
+        drag->axis = kAxisVertical;
+    } else {
+        limit.left = static_cast<int16_t>(limit.left + thickness + offset.h);
+        limit.right = static_cast<int16_t>(limit.right - thickness + offset.h - thickness + 1);
+        limit.top = static_cast<int16_t>(limit.top - kLimitMargin);
+        limit.bottom = static_cast<int16_t>(limit.bottom + kLimitMargin);
+        slop.left = static_cast<int16_t>(slop.left + thickness - kSlopReach);
+        slop.right = static_cast<int16_t>(slop.right - thickness + kSlopReach);
+        slop.top = static_cast<int16_t>(slop.top - kLimitMargin);
+        slop.bottom = static_cast<int16_t>(slop.bottom + kLimitMargin);
+        drag->axis = kAxisHorizontal;
+    }
+    drag->limit = limit;
+    drag->slop = slop;
+}
+
+void PositionThumb(Handle control, const BarGeometry& g, const CoordPoint& offset) {
+    int32_t thumbStart = (g.isVertical ? g.thumb.top + offset.v : g.thumb.left + offset.h);
+    int32_t position = thumbStart - g.start - g.thickness;
+    if (position > g.track) position = g.track;
+    if (position < 0) position = 0;
+    int32_t value = Record(control)->minimum;
+    if (g.track > 0) value += (position * g.range + g.track / 2) / g.track;
+    SetWindowControlValue(control, static_cast<int16_t>(value));
+}
+
+// FIXME: DrawBitImage of the bit transfer draws the arrows (modes 1 and 3)
+// once it exists; until then the set pixels are painted in the colour, which
+// is what those modes give over the bar's greys.
+void PaintArrowBits(const ScrollArrowImage& image, const CoordRect& box, PortColor colour) {
+    SetForeColor(colour);
+    int32_t width = box.right - box.left;
+    int32_t height = box.bottom - box.top;
+    for (int y = 0; y < kArrowPixels; ++y) {
+        for (int x = 0; x < kArrowPixels; ++x) {
+            uint8_t byte = image.rows[y * 2 + x / 8];
+            if ((byte & (0x80 >> (x % 8))) == 0) continue;
+            CoordRect pixel{static_cast<int16_t>(box.top + y * height / kArrowPixels),
+                            static_cast<int16_t>(box.left + x * width / kArrowPixels),
+                            static_cast<int16_t>(box.top + (y + 1) * height / kArrowPixels),
+                            static_cast<int16_t>(box.left + (x + 1) * width / kArrowPixels)};
+            RectPaint(&pixel);
+        }
+    }
+}
+
+void DrawArrow(const WindowControl& control, const BarGeometry& g, const CoordRect& box, int16_t part,
+               int imageIndex) {
+    bool isPressed = control.hilite == part;
+    DrawBevelBox(box, isPressed ? kBevelPressed : 0, kArrowBevelWidth);
+    CoordRect imageBox = box;
+    if (isPressed) RectOffset(&imageBox, 1, 1);
+    const ScrollArrowImage& image = ScrollArrowImages[imageIndex];
+    if (control.hilite >= kHiliteInactiveAnswering || g.range == 0) {
+        CoordRect shadow = imageBox;
+        RectOffset(&shadow, 1, 1);
+        PaintArrowBits(image, shadow, kPortWhite);
+        PaintArrowBits(image, imageBox, kBevelDarkGrey);
+        ResetColors();
+    } else {
+        PaintArrowBits(image, imageBox, kPortBlack);
+    }
+}
+
+void DrawBar(Handle control, int16_t part, const BarGeometry& g) {
+    const WindowControl record = *Record(control);
+    if (record.visible == 0) return;
+    if (part == kDrawAllParts) part = kNoPart;
+    PenSnapshot pen{};
+    SavePenState(&pen);
+    ResetPen();
+    PortColor fore = CurrentPort()->foreColor;
+    PortColor back = CurrentPort()->backColor;
+    int firstImage = g.isVertical ? kUpArrowImage : kLeftArrowImage;
+    int lastImage = g.isVertical ? kDownArrowImage : kRightArrowImage;
+    if (part == kNoPart || part == kUpArrowPart) {
+        DrawArrow(record, g, AxisBox(record, g, g.start, g.start + g.thickness), kUpArrowPart, firstImage);
+    }
+    if (part == kNoPart || part == kDownArrowPart) {
+        DrawArrow(record, g, AxisBox(record, g, g.end - g.thickness, g.end), kDownArrowPart, lastImage);
+    }
+    if (part == kNoPart || part == kThumbPart) {
+        CoordRect track = AxisBox(record, g, g.start + g.thickness, g.end - g.thickness);
+        if (g.isVertical) {
+            ++track.left;
+            --track.right;
+        } else {
+            ++track.top;
+            --track.bottom;
+        }
+        if (record.hilite < kHiliteInactiveAnswering && g.range != 0) {
+            SetForeColor(kBevelLightGrey);
+            RectPaint(&track);
+            SetForeColor(fore);
+            CoordRect thumb = g.thumb;
+            RectInset(&thumb, -1, -1);
+            DrawBevelBox(thumb, 0, kArrowBevelWidth);
+        } else {
+            Pattern8 white{};
+            RectFill(&track, white);
+        }
+    }
+    SetForeColor(fore);
+    SetBackColor(back);
+    if (part == kNoPart) {
+        CoordRect frame = record.rect;
+        RectFrame(&frame);
+    }
+    RestorePenState(&pen);
+}
+
+}  // namespace
+
+const ScrollArrowImage ScrollArrowImages[4] = {
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x03, 0x80, 0x07, 0xC0, 0x0F, 0xE0, 0x03, 0x80, 0x03, 0x80, 0x03, 0x80}},
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x80, 0x03, 0x80, 0x03, 0x80, 0x0F, 0xE0, 0x07, 0xC0, 0x03, 0x80, 0x01, 0x00}},
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x03, 0x00, 0x07, 0xE0, 0x0F, 0xE0, 0x07, 0xE0, 0x03, 0x00, 0x01, 0x00}},
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0x01, 0x80, 0x0F, 0xC0, 0x0F, 0xE0, 0x0F, 0xC0, 0x01, 0x80, 0x01, 0x00}},
+};
+
+int32_t ScrollBarControlProc(int16_t message, Handle control, intptr_t parameter) {
+    switch (message) {
+    case kControlInit:
+        Record(control)->data = reinterpret_cast<intptr_t>(RegionNew());
+        return 0;
+    case kControlDispose:
+        RegionDispose(reinterpret_cast<Handle>(Record(control)->data));
+        Record(control)->data = 0;
+        return 0;
+    case kControlThumbLimits:
+        FillThumbLimits(*Record(control), Measure(*Record(control)), reinterpret_cast<ThumbDragRecord*>(parameter));
+        return 0;
+    default:
+        break;
+    }
+    if (message > kControlThumbLimits) return 0;
+    BarGeometry g = Measure(*Record(control));
+    StoreThumb(control, g);
+    switch (message) {
+    case kControlDraw:
+        DrawBar(control, static_cast<int16_t>(parameter), g);
+        return 0;
+    case kControlHitTest:
+        return HitBar(*Record(control), g, *reinterpret_cast<const CoordPoint*>(parameter));
+    case kControlRegion: {
+        auto region = reinterpret_cast<Handle>(parameter & ~kRegionThumbOnly);
+        if ((parameter & kRegionThumbOnly) != 0) {
+            RegionCopy(reinterpret_cast<Handle>(Record(control)->data), region);
+        } else {
+            RegionFromRect(region, Record(control)->rect);
+        }
+        return 0;
+    }
+    case kControlPosition:
+        PositionThumb(control, g, *reinterpret_cast<const CoordPoint*>(parameter));
+        return 0;
+    default:
+        return 0;
+    }
+}

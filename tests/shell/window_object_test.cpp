@@ -1,0 +1,452 @@
+// tests/shell/window_object_test.cpp: window objects owning their windows,
+// closing through their close procedures, the card and dialog-card windows
+// and their close procedures, and the geometry messages.
+#include <gtest/gtest.h>
+
+#include "tests/shell/window_objects_fixture.h"
+
+namespace window_test {
+namespace {
+
+using WindowObjects = WindowObjectTest;
+
+uint8_t gClosingAnswer = 1;
+std::vector<std::pair<ObjectHandle, intptr_t>> gClosings;
+uint8_t RecordClosing(ObjectHandle window, intptr_t data) {
+    gClosings.emplace_back(window, data);
+    return gClosingAnswer;
+}
+
+class Closing : public WindowObjectTest {
+protected:
+    void SetUp() override {
+        WindowObjectTest::SetUp();
+        gClosingAnswer = 1;
+        gClosings.clear();
+        window = Make(kWindowObjectClassCode);
+        Send(window, msgCreateWindow);
+        Send(window, msgOpen);
+        ASSERT_NE(RecordOf(window), nullptr);
+        ASSERT_TRUE(IsWindowVisible(RecordOf(window)->frameWindow));
+    }
+    ObjectHandle window = nullptr;
+};
+
+TEST_F(WindowObjects, AWindowObjectOwnsItsRecordWhichNamesItBack) {
+    ObjectHandle window = Make(kWindowObjectClassCode);
+    EXPECT_EQ(RecordOf(window), nullptr);
+    EXPECT_EQ(Send(window, msgGetNextHandler), reinterpret_cast<intptr_t>(ApplicationObject()));
+    Send(window, msgCreateWindow);
+    WindowPortRecord* record = RecordOf(window);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, kWindowKindObject);
+    EXPECT_EQ(record->owner, window);
+    EXPECT_EQ(ObjectOfWindow(record), window);
+    EXPECT_EQ(TitleOf(record), "QRV Window");
+    EXPECT_EQ(Send(window, msgGetVisible), 0);
+    EXPECT_FALSE(IsWindowVisible(record->frameWindow));
+    EXPECT_EQ(Send(window, msgGetWindowType), kWindowTypeTitleBar);
+    EXPECT_EQ(Send(window, msgGetWindow), reinterpret_cast<intptr_t>(window));
+    EXPECT_TRUE(IsLiveWindowObject(window));
+    EXPECT_EQ(Send(window, msgGetClassCode), static_cast<intptr_t>(kWindowObjectClassCode));
+    int16_t width = 0, height = 0;
+    Send(window, msgGetSizeLimits, 1, &width, &height);
+    EXPECT_EQ(width, kWindowMinimumSide);
+    EXPECT_EQ(height, kWindowMinimumSide);
+    Send(window, msgGetSizeLimits, 0, &width, &height);
+    EXPECT_EQ(width, kWindowMaximumSide);
+
+    HWND platformWindow = record->frameWindow;
+    Send(window, msgDispose);
+    EXPECT_FALSE(IsWindow(platformWindow));
+    made.clear();
+}
+
+TEST_F(WindowObjects, OnlyRecordsOfObjectKindsHaveAnObject) {
+    EXPECT_EQ(ObjectOfWindow(nullptr), nullptr);
+    ObjectHandle window = Make(kWindowObjectClassCode);
+    Send(window, msgCreateWindow);
+    WindowPortRecord* record = RecordOf(window);
+    for (int16_t kind : {kWindowKindPlain, kLastPlainWindowKind}) {
+        SCOPED_TRACE(kind);
+        record->kind = kind;
+        EXPECT_EQ(ObjectOfWindow(record), nullptr);
+    }
+    record->kind = kWindowKindHosted;
+    EXPECT_EQ(ObjectOfWindow(record), window);
+    record->kind = kWindowKindObject;
+}
+
+TEST_F(Closing, WithoutAProcedureClosingHidesTheWindowAndKeepsTheObject) {
+    EXPECT_EQ(Send(window, msgClose), 1);
+    EXPECT_FALSE(IsWindowVisible(RecordOf(window)->frameWindow));
+    EXPECT_EQ(Send(window, msgGetVisible), 0);
+    EXPECT_TRUE(IsLiveWindowObject(window));
+}
+
+TEST_F(Closing, TheProcedureIsAskedWithTheObjectAndItsData) {
+    Send(window, msgSetCloseProcedure, reinterpret_cast<intptr_t>(&RecordClosing), 77);
+    WindowCloseProcedure procedure = nullptr;
+    intptr_t data = 0;
+    Send(window, msgGetCloseProcedure, &procedure, &data);
+    EXPECT_EQ(procedure, &RecordClosing);
+    EXPECT_EQ(data, 77);
+    EXPECT_EQ(Send(window, msgClose), 1);
+    ASSERT_EQ(gClosings.size(), 1u);
+    EXPECT_EQ(gClosings[0].first, window);
+    EXPECT_EQ(gClosings[0].second, 77);
+    EXPECT_FALSE(IsWindowVisible(RecordOf(window)->frameWindow));
+}
+
+TEST_F(Closing, AProcedureThatRefusesKeepsTheWindowShownAndTheMainLoopRunning) {
+    gClosingAnswer = 0;
+    Send(window, msgSetCloseProcedure, reinterpret_cast<intptr_t>(&RecordClosing), 0);
+    StopMainLoop();
+    EXPECT_EQ(Send(window, msgClose), 0);
+    EXPECT_FALSE(IsMainLoopStopped());
+    EXPECT_TRUE(IsWindowVisible(RecordOf(window)->frameWindow));
+    EXPECT_EQ(Send(window, msgGetVisible), 1);
+}
+
+TEST_F(WindowObjects, ANewCardWindowDrawsOffscreenAndShowsACardFrame) {
+    ObjectHandle window = Keep(NewCardWindow(0, 0));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsKindOf(window, kCardWindowClassCode));
+    WindowPortRecord* record = RecordOf(window);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(ObjectOfWindow(record), window);
+    EXPECT_EQ(TitleOf(record), "WindowCard");
+    EXPECT_EQ(Send(window, msgGetVisible), 0);
+    Handle world = nullptr;
+    Send(window, msgGetOffscreenWorld, &world);
+    EXPECT_NE(world, nullptr);
+    WindowCloseProcedure procedure = nullptr;
+    intptr_t data = -1;
+    Send(window, msgGetCloseProcedure, &procedure, &data);
+    EXPECT_EQ(procedure, &CardWindowCloseProc);
+    EXPECT_EQ(data, 0);
+    EXPECT_EQ(Send(window, msgGetNextHandler), reinterpret_cast<intptr_t>(ApplicationObject()));
+    auto frame = reinterpret_cast<ObjectHandle>(Send(window, msgGetContentView));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(IsKindOf(frame, kCardFrameClassCode));
+    EXPECT_EQ(Send(frame, msgGetOwner), reinterpret_cast<intptr_t>(window));
+    EXPECT_EQ(Send(frame, msgGetNextHandler), reinterpret_cast<intptr_t>(window));
+    EXPECT_EQ(Send(frame, msgGetWindow), reinterpret_cast<intptr_t>(window));
+    EXPECT_EQ(Send(window, msgGetWindowType), kWindowTypeTitleBar);
+}
+
+TEST_F(WindowObjects, TheFlagsChooseADialogCardAndTheWindowType) {
+    ObjectHandle dialog = Keep(NewCardWindow(4, kNewCardWindowDialog | kNewCardWindowTyped));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsKindOf(dialog, kDialogCardClassCode));
+    EXPECT_EQ(TitleOf(RecordOf(dialog)), "DialogCard");
+    EXPECT_EQ(Send(dialog, msgGetWindowType), 4);
+    WindowCloseProcedure procedure = nullptr;
+    intptr_t data = 0;
+    Send(dialog, msgGetCloseProcedure, &procedure, &data);
+    EXPECT_EQ(procedure, &DialogCardCloseProc);
+    // Without the typed flag the type stays the class's.
+    ObjectHandle untyped = Keep(NewCardWindow(4, 0));
+    EXPECT_EQ(Send(untyped, msgGetWindowType), kWindowTypeTitleBar);
+}
+
+class CardClosing : public WindowObjectTest {
+protected:
+    void SetUp() override {
+        WindowObjectTest::SetUp();
+        window = Keep(NewCardWindow(0, 0));
+        Send(window, msgOpen);
+        card = Make(kTestViewClassCode);
+        HeaderOf(card)->id = 4321;
+        HeaderOf(card)->stackNumber = 3;
+        Scene().card = card;
+        Scene().cardWindow = window;
+        Send(ApplicationObject(), msgSetNextHandler, window);
+    }
+    ObjectHandle window = nullptr;
+    ObjectHandle card = nullptr;
+};
+
+// Each level answered is sent next, while it is 0 or above.
+TEST_F(CardClosing, TheCloseMessagesGoLevelByLevelThenNoCardIsCurrentAndPartsArePurged) {
+    Scene().closeAnswers = {1, 0, kCloseNothingLeft};
+    EXPECT_EQ(Send(window, msgClose), 1);
+    ASSERT_EQ(Scene().closeCalls.size(), 3u);
+    const int16_t levels[] = {kCloseCardLevel, kCloseBackgroundLevel, kCloseStackLevel};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const DocumentScene::CloseCall& call = Scene().closeCalls[i];
+        EXPECT_EQ(call.level, levels[i]);
+        EXPECT_EQ(call.from.cardId, 4321);
+        EXPECT_EQ(call.from.stackNumber, 3);
+        EXPECT_EQ(call.to.cardId, 0);
+        EXPECT_EQ(call.to.backgroundId, 0);
+        EXPECT_EQ(call.to.stackNumber, kNoStackNumber);
+    }
+    EXPECT_EQ(Application().saveAllCount, 1);
+    EXPECT_EQ(Scene().steps, (std::vector<std::string>{"go 4 none", "purge parts 1", "purge stacks 1"}));
+    EXPECT_EQ(Send(ApplicationObject(), msgGetNextHandler), 0);
+    EXPECT_FALSE(IsWindowVisible(RecordOf(window)->frameWindow));
+}
+
+TEST_F(CardClosing, APartThatRefusesKeepsTheWindowAndTheCard) {
+    Scene().closeAnswers = {kCloseRefused};
+    StopMainLoop();
+    EXPECT_EQ(Send(window, msgClose), 0);
+    EXPECT_EQ(Scene().closeCalls.size(), 1u);
+    EXPECT_FALSE(IsMainLoopStopped());
+    EXPECT_TRUE(IsWindowVisible(RecordOf(window)->frameWindow));
+    EXPECT_TRUE(Scene().steps.empty());
+    EXPECT_EQ(Application().saveAllCount, 0);
+    EXPECT_EQ(Send(ApplicationObject(), msgGetNextHandler), reinterpret_cast<intptr_t>(window));
+}
+
+TEST_F(CardClosing, LockedMessagesCloseTheWindowAsNothingToClose) {
+    Scene().closeAnswers = {kCloseMessagesLocked};
+    EXPECT_EQ(CardWindowCloseProc(window, 0), 1);
+    EXPECT_EQ(Scene().closeCalls.size(), 1u);
+    EXPECT_EQ(Scene().steps.size(), 3u);
+}
+
+TEST_F(CardClosing, AServiceThatAnswersTheSameLevelIsNotAskedForever) {
+    Scene().closeAnswers = {2, 2, 2};
+    EXPECT_EQ(CardWindowCloseProc(window, 0), 1);
+    EXPECT_EQ(Scene().closeCalls.size(), 1u);
+}
+
+TEST_F(WindowObjects, ClosingADialogCardAlwaysRefusesAfterLeavingItsCard) {
+    ObjectHandle dialog = Keep(NewCardWindow(0, kNewCardWindowDialog));
+    Send(dialog, msgOpen);
+    Send(ApplicationObject(), msgSetNextHandler, dialog);
+    EXPECT_EQ(Send(dialog, msgClose), 0);
+    EXPECT_EQ(Scene().steps, (std::vector<std::string>{"go 4 none"}));
+    EXPECT_EQ(Send(ApplicationObject(), msgGetNextHandler), 0);
+    EXPECT_TRUE(IsWindowVisible(RecordOf(dialog)->frameWindow));
+    EXPECT_TRUE(Scene().closeCalls.empty());
+}
+
+TEST_F(WindowObjects, ActivatingOneWindowObjectDeactivatesTheOther) {
+    ObjectHandle first = Make(kWindowObjectClassCode);
+    ObjectHandle second = Make(kWindowObjectClassCode);
+    Send(first, msgActivate, 1);
+    EXPECT_EQ(ActiveWindowObject(), first);
+    Send(second, msgActivate, 1);
+    EXPECT_EQ(ActiveWindowObject(), second);
+    EXPECT_EQ(Send(first, msgIsActive), 0);
+    Send(second, msgDispose);
+    EXPECT_EQ(ActiveWindowObject(), nullptr);
+    Send(first, msgActivate, 1);
+    Send(first, msgActivate, 0);
+    EXPECT_EQ(ActiveWindowObject(), nullptr);
+}
+
+// A dialog card is modal while active: the frame window is disabled and the
+// arrow keys move the caret.
+TEST_F(WindowObjects, AnActiveDialogCardDisablesTheFrameWindowAndTurnsTextArrowsOn) {
+    ObjectHandle dialog = Keep(NewCardWindow(0, kNewCardWindowDialog));
+    Application().textArrows = 0;
+    Send(dialog, msgActivate, 1);
+    EXPECT_FALSE(IsWindowEnabled(frameWindow->frameWindow));
+    EXPECT_TRUE(IsWindowEnabled(RecordOf(dialog)->frameWindow));
+    EXPECT_EQ(Application().textArrows, 1);
+    Send(dialog, msgActivate, 1);
+    EXPECT_EQ(Application().textArrowsSet.size(), 1u);
+    Send(dialog, msgActivate, 0);
+    EXPECT_TRUE(IsWindowEnabled(frameWindow->frameWindow));
+    EXPECT_FALSE(IsWindowEnabled(RecordOf(dialog)->frameWindow));
+    EXPECT_EQ(Application().textArrows, 0);
+    // Already on, textarrows is left alone and given back as it was.
+    Application().textArrows = 1;
+    Application().textArrowsSet.clear();
+    Send(dialog, msgActivate, 1);
+    Send(dialog, msgActivate, 0);
+    EXPECT_EQ(Application().textArrowsSet, (std::vector<intptr_t>{1}));
+}
+
+// A window object class of the test's own whose rectangle is a test's and
+// whose moves and sizes are logged, so that the geometry messages are seen
+// apart from the platform's windows.
+CoordRect gTestRect{};
+QRV_METHOD(AnswerTestRect) {
+    *reinterpret_cast<CoordRect*>(a1) = gTestRect;
+    return 0;
+}
+QRV_METHOD(LogRectMessage) {
+    Heard heard{static_cast<ObjectHandle>(receiver), selector, {a1, a2, a3, a4}, {}, {}};
+    if (selector == msgSetRect) heard.rect = *reinterpret_cast<const CoordRect*>(a1);
+    HeardLog().push_back(heard);
+    return 0;
+}
+QRV_METHOD(LogAndMoveOn) {
+    HeardLog().push_back({static_cast<ObjectHandle>(receiver), selector, {a1, a2, 0, 0}, {}, {}});
+    return MethodOfClassId(0, kDocumentWindowClassCode, selector)(receiver, selector, a1, a2, 0, 0, 0, 0, 0, 0);
+}
+
+class Geometry : public WindowObjectTest {
+protected:
+    void SetUp() override {
+        WindowObjectTest::SetUp();
+        ClassRecord* record = CreateClass(FourCharCode("TGEO"), kWindowObjectClassCode, sizeof(WindowClassRecord), 4,
+                                          sizeof(WindowObject));
+        ASSERT_NE(record, nullptr);
+        AddMethod(record, msgGetRect, AnswerTestRect);
+        AddMethod(record, msgMoveWindow, LogRectMessage);
+        AddMethod(record, msgMoveWindowTo, LogRectMessage);
+        AddMethod(record, msgSetWindowSize, LogRectMessage);
+        window = Make(FourCharCode("TGEO"));
+        gTestRect = CoordRect{10, 10, 21, 31};
+    }
+    ObjectHandle window = nullptr;
+};
+
+TEST_F(Geometry, SettingTheRectangleMovesAndSizesTheWindowWithinItsMaximum) {
+    Send(window, msgSetSizeLimits, 0, 150, 60);
+    CoordRect large{30, 20, 230, 420};
+    Send(window, msgSetRect, &large);
+    CoordRect placed{5, 6, 25, 46};
+    Send(window, msgPlaceWindow, &placed);
+    struct Row {
+        Selector selector;
+        intptr_t first;
+        intptr_t second;
+    };
+    const Row rows[] = {{msgMoveWindow, 20, 30}, {msgSetWindowSize, 150, 60}, {msgMoveWindowTo, 6, 5},
+                        {msgSetWindowSize, 40, 20}};
+    ASSERT_EQ(HeardLog().size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(HeardLog()[i].selector, rows[i].selector);
+        EXPECT_EQ(HeardLog()[i].args[0], rows[i].first);
+        EXPECT_EQ(HeardLog()[i].args[1], rows[i].second);
+    }
+}
+
+TEST_F(Geometry, TheLocationIsTheCentreAndSettingItMovesTheRectangleThere) {
+    CoordPoint centre{};
+    Send(window, msgGetLoc, &centre);
+    EXPECT_EQ(centre.v, 15);
+    EXPECT_EQ(centre.h, 20);
+    gTestRect = CoordRect{-21, -31, -10, -10};
+    Send(window, msgGetLoc, &centre);
+    EXPECT_EQ(centre.v, -16);  // arithmetic shifts round down
+    EXPECT_EQ(centre.h, -21);
+    gTestRect = CoordRect{10, 10, 21, 31};
+    ClassRecord* record = LookUpClass(FourCharCode("TGEO"));
+    AddMethod(record, msgSetRect, LogRectMessage);
+    CoordPoint moved{100, 200};
+    Send(window, msgSetLoc, &moved);
+    ASSERT_EQ(HeardOf(msgSetRect).size(), 1u);
+    EXPECT_TRUE(RectsEqual(HeardOf(msgSetRect)[0].rect, (CoordRect{95, 190, 106, 211})));
+}
+
+TEST_F(WindowObjects, SizingToTheCurrentSizeSendsNoMove) {
+    ClassRecord* record = CreateClass(FourCharCode("TWIN"), kDocumentWindowClassCode, sizeof(WindowClassRecord), 2,
+                                      sizeof(DocumentWindowObject));
+    ASSERT_NE(record, nullptr);
+    AddMethod(record, msgWindowMoved, LogAndMoveOn);
+    ObjectHandle logged = Make(FourCharCode("TWIN"));
+    Send(logged, msgCreateWindow);
+    const CoordRect& port = RecordOf(logged)->port.portRect;
+    Send(logged, msgSetWindowSize, port.right - port.left, port.bottom - port.top);
+    EXPECT_TRUE(HeardOf(msgWindowMoved).empty());
+    Send(logged, msgSetWindowSize, 120, 90);
+    // Once from the window procedure as the platform sizes the window, once
+    // from msgSetWindowSize itself.
+    ASSERT_EQ(HeardOf(msgWindowMoved).size(), 2u);
+    for (const auto& heard : HeardOf(msgWindowMoved)) {
+        EXPECT_EQ(heard.args[0], 120);
+        EXPECT_EQ(heard.args[1], 90);
+    }
+    RECT client;
+    GetClientRect(RecordOf(logged)->clientWindow, &client);
+    EXPECT_EQ(client.right, 120);
+    EXPECT_EQ(client.bottom, 90);
+}
+
+// The window's outer frame goes where its right edge meets the screen's.
+TEST_F(WindowObjects, ADialogCardSizedBeyondTheScreensRightEdgeMovesLeft) {
+    ObjectHandle dialog = Keep(NewCardWindow(0, kNewCardWindowDialog));
+    MoveWindowPort(RecordOf(dialog), 300, 20, false);
+    CoordRect screen{};
+    GetScreenRect(&screen);
+    const int16_t width = static_cast<int16_t>(screen.right - 200);
+    Send(dialog, msgSetWindowSize, width, 100);
+    RECT outer;
+    GetWindowRect(RecordOf(dialog)->frameWindow, &outer);
+    EXPECT_EQ(outer.left, screen.right - width);
+    RECT client;
+    GetClientRect(RecordOf(dialog)->clientWindow, &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, 100);
+}
+
+TEST_F(WindowObjects, WithCenteredWindowTheContentSitsInTheMiddleOfTheWindow) {
+    ObjectHandle window = Keep(NewCardWindow(0, 0));
+    ObjectHandle card = Make(kTestViewClassCode);
+    CoordRect cardRect{0, 0, 200, 300};
+    Send(card, msgSetRect, &cardRect);
+    Scene().card = card;
+    Application().centeredWindow = 1;
+    SizeWindowPort(RecordOf(window), 500, 400);
+    // The window procedure fits the port to the new client area.
+    FitPortToClient(RecordOf(window));
+    Send(window, msgWindowMoved, 500, 400);
+    CoordRect content{};
+    Send(reinterpret_cast<ObjectHandle>(Send(window, msgGetContentView)), msgGetRect, &content);
+    EXPECT_TRUE(RectsEqual(content, cardRect));
+    CoordPoint offset{};
+    Send(window, msgGetContentOffset, &offset);
+    EXPECT_EQ(offset.v, 100);
+    EXPECT_EQ(offset.h, 100);
+    CoordPoint point{150, 150};
+    Send(window, msgPointToContent, &point);
+    EXPECT_EQ(point.v, 50);
+    EXPECT_EQ(point.h, 50);
+    Application().centeredWindow = 0;
+    Send(window, msgWindowMoved, 500, 400);
+    Send(window, msgGetContentOffset, &offset);
+    EXPECT_EQ(offset.v, 0);
+    EXPECT_EQ(offset.h, 0);
+}
+
+TEST_F(WindowObjects, ADocumentWindowPassesTheMouseToItsContentInContentCoordinates) {
+    ObjectHandle content = nullptr;
+    ObjectHandle window = MakeDocumentWindow(&content);
+    CoordPoint offset{10, 20};
+    Send(window, msgSetContentOffset, &offset);
+    CoordPoint point{30, 50};
+    Send(window, msgMouseDown, &point, 0, 0, 1);
+    point = CoordPoint{31, 51};
+    Send(window, msgMouseStillDown, &point, 0, 0);
+    point = CoordPoint{32, 52};
+    Send(window, msgMouseUp, &point, 0, 0);
+    const Selector order[] = {msgMouseDown, msgMouseStillDown, msgMouseUp};
+    const CoordPoint expected[] = {{20, 30}, {21, 31}, {22, 32}};
+    std::vector<Heard> mouse;
+    for (const Heard& heard : HeardLog()) {
+        if (heard.selector == msgMouseDown || heard.selector == msgMouseStillDown || heard.selector == msgMouseUp) {
+            mouse.push_back(heard);
+        }
+    }
+    ASSERT_EQ(mouse.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mouse[i].receiver, content);
+        EXPECT_EQ(mouse[i].selector, order[i]);
+        EXPECT_EQ(mouse[i].point.v, expected[i].v);
+        EXPECT_EQ(mouse[i].point.h, expected[i].h);
+    }
+    EXPECT_EQ(Send(window, msgGetTarget), reinterpret_cast<intptr_t>(content));
+}
+
+TEST_F(WindowObjects, DisposingADocumentWindowDisposesItsContent) {
+    ObjectHandle content = nullptr;
+    ObjectHandle window = MakeDocumentWindow(&content);
+    HWND platformWindow = RecordOf(window)->frameWindow;
+    Send(window, msgDispose);
+    EXPECT_FALSE(IsLiveObject(content));
+    EXPECT_FALSE(IsWindow(platformWindow));
+}
+
+}  // namespace
+}  // namespace window_test
