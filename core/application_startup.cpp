@@ -64,11 +64,16 @@ void StartApplication() {
     RegisterBuiltins();
     RegisterClasses();
 
-    // FIXME: NewCardWindow (0, 0) made current with ActivateCardWindow, and
-    // a 'WINH' window object told msgCreateWindow whose record becomes the
-    // main window record, make the windows here once the window-object
-    // classes exist; until then the frame window stands alone.
+    // FIXME: NewCardWindow (0, 0), made current with ActivateCardWindow,
+    // makes the first window here, which becomes the frame window; it is
+    // shown only when the document model shows a card in it
+    // (ShowCardInWindow). Until the document model exists the frame window
+    // stands alone, so that the player still shows its window.
     CreateFrameWindow();
+    // The hidden window object whose record is the default drawing port.
+    ObjectHandle mainWindow = NewObject(kWindowObjectClassCode);
+    Send(mainWindow, msgCreateWindow);
+    SetMainWindowObject(mainWindow);
 
     // FIXME: a 'CTXT' instance becomes the execution context, the two
     // international records are copied for it, the scanner's token type is

@@ -52,12 +52,15 @@ void AddNewAndDeleteNames(ClassRecord* classRecord, const uint8_t* scriptName) {
 void RegisterClasses() {
     CreateRootClass();
     RegisterEventHandlerClass();
-    // FIXME: 'WINH' (window objects) comes here; it waits for its
-    // registration routine.
+    RegisterWindowObjectClass();
     RegisterRectViewClass();
-    // FIXME: 'RWHD', 'WNCD' and 'DGCD' (window objects), 'SBar' (scroll bars),
-    // 'LBL ' with 'Lbl ' (labels), 'FRAM' and 'CFRM' (frames) come here, in
-    // this order; they wait for their registration routines.
+    RegisterDocumentWindowClass();
+    RegisterCardWindowClass();
+    RegisterDialogCardWindowClass();
+    RegisterScrollBarClass();
+    RegisterLabelClasses();
+    RegisterFrameClass();
+    RegisterCardFrameClass();
     // FIXME: the classes of the subsystems not built yet take their places
     // here: 'TXTC', 'VAR ', 'CTXT', 'SCRP' (script engine), '++++', 'Appl'
     // (script engine), 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (document

@@ -73,7 +73,7 @@ bool AskFileToOpen(int16_t typeCount, const uint32_t* types, FileDialogReply& re
     PascalString prompt = {};
     bool hasPrompt = false;
     if (gDialogs.isPromptFlagSet) {
-        // FIXME: without the dialog manager's parameter texts installed the
+        // Until the dialog manager has installed its parameter texts the
         // title stays the platform's own.
         if (gDialogs.services.substituteParameters != nullptr) {
             gDialogs.services.substituteParameters(reinterpret_cast<const uint8_t*>(kParameterTitle), prompt);

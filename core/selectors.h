@@ -464,6 +464,11 @@ constexpr Selector msgSetWindowSuppressed = 0x379E0260;
 constexpr Selector msgShowRulers = 0x736E1620;
 constexpr Selector msgViewToContent = 0x5A36DAB0;
 
+// Messages the print jobs send, with the system's values: the application
+// object's cursor id and the current stack's number of cards.
+constexpr Selector msgGetCursor = 0x5453ADA0;  // msgSetCursor - 12
+constexpr Selector msgGetCardCount = 0x74DDD639;
+
 // Messages of the graphics layer's paint helpers and picture import that no
 // plug-in sends; chosen apart from every value above.
 constexpr Selector msgSetHiliteColor = 0x3A71C2E5;        // the paint highlight colour

@@ -53,6 +53,11 @@ void Nothing() {}
 void NoCardCache(uint8_t) {}
 void NoCardWindowToActivate(ObjectHandle, int32_t) {}
 int32_t NothingToRelease(int32_t, intptr_t) { return 0; }
+// With no stack open a destination names no card.
+int16_t NoCardToGoTo(GoDestination* destination, int32_t) {
+    destination->resultCode = kGoNoSuchPart;
+    return kGoNoSuchPart;
+}
 
 StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .getParentPart = NoParent,
@@ -83,7 +88,8 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .setCardCaching = NoCardCache,
                      .activateCardWindow = NoCardWindowToActivate,
                      .askStacksToReleaseMemory = NothingToRelease,
-                     .purgePartsForMemory = NothingToRelease};
+                     .purgePartsForMemory = NothingToRelease,
+                     .goToDestination = NoCardToGoTo};
 
 template <typename T>
 void Keep(T& installed, T offered) {
@@ -125,6 +131,7 @@ void InstallStackServices(const StackServices& services) {
     Keep(gStack.activateCardWindow, services.activateCardWindow);
     Keep(gStack.askStacksToReleaseMemory, services.askStacksToReleaseMemory);
     Keep(gStack.purgePartsForMemory, services.purgePartsForMemory);
+    Keep(gStack.goToDestination, services.goToDestination);
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -174,3 +181,6 @@ int32_t AskStacksToReleaseMemory(int32_t bytesNeeded, intptr_t userData) {
 int32_t PurgePartsForMemory(int32_t bytesNeeded, intptr_t userData) {
     return gStack.purgePartsForMemory(bytesNeeded, userData);
 }
+
+void ClearGoDestination(GoDestination& destination) { destination = GoDestination{}; }
+int16_t GoToDestination(GoDestination& destination, int32_t mode) { return gStack.goToDestination(&destination, mode); }

@@ -42,8 +42,6 @@ constexpr int16_t kCloseMessagesLocked = -1;
 constexpr int16_t kCloseNothingLeft = -2;
 constexpr int16_t kCloseRefused = -3;
 
-// GoToCard's mode bit that leaves the frame to the card that is shown next.
-constexpr int32_t kGoShowsCard = 0x04;
 // The mode of a go that leaves no card current, as when a card window closes.
 constexpr int32_t kGoToNoCard = 4;
 // The mode of ActivateCardWindow for the card window made at start-up.
@@ -52,6 +50,35 @@ constexpr int32_t kActivateStartupWindow = 4;
 // The purge priorities of the document model's callbacks.
 constexpr int32_t kAskStacksPurgePriority = 1;
 constexpr int32_t kPurgePartsPriority = 5;
+
+// Where a go leads: up to three selectors (stack, background, card), each a
+// kind with a value or a name; the document model resolves it and goes there.
+struct GoDestination {
+    int16_t reserved0;
+    int16_t cardKind;           // kSelect*
+    int16_t backgroundKind;
+    int16_t stackKind;
+    uint8_t reserved12;
+    uint8_t stackReadOnly;      // used when the stack is opened by name
+    int32_t reserved14;
+    int32_t cardValue;          // number or ID of the card selector
+    int32_t backgroundValue;
+    int32_t stackValue;         // stack number (by ID) or directory number (by name)
+    uint8_t reserved30;
+    uint8_t cardName[64];       // PascalStrings
+    uint8_t backgroundName[64];
+    uint8_t stackName[256];
+    int16_t resultCode;         // why the destination did not resolve; 0 when it did
+};
+
+// Selector kinds of a GoDestination; 0 is no selector at that level.
+constexpr int16_t kSelectNone = 0;
+constexpr int16_t kSelectByNumber = 1;  // 1-based
+constexpr int16_t kSelectById = 2;      // for a stack, its stack number
+constexpr int16_t kSelectNext = 9;
+// GoDestination result codes.
+constexpr int16_t kGoResolved = 0;
+constexpr int16_t kGoNoSuchPart = 1;
 
 // The number of fill patterns of a stack and the bytes of each.
 constexpr int32_t kStackPatternCount = 40;
@@ -126,6 +153,10 @@ struct StackServices {
     // Purge callbacks: each answers the bytes it freed.
     int32_t (*askStacksToReleaseMemory)(int32_t bytesNeeded, intptr_t userData) = nullptr;
     int32_t (*purgePartsForMemory)(int32_t bytesNeeded, intptr_t userData) = nullptr;
+    // Resolves the destination and goes to its card in the navigation mode,
+    // with the usual open and close messages; answers 0, the go's answer,
+    // or the destination's result code when it named no card.
+    int16_t (*goToDestination)(GoDestination* destination, int32_t mode) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -166,3 +197,6 @@ void SetCardCaching(uint8_t on);
 void ActivateCardWindow(ObjectHandle window, int32_t mode);
 int32_t AskStacksToReleaseMemory(int32_t bytesNeeded, intptr_t userData);
 int32_t PurgePartsForMemory(int32_t bytesNeeded, intptr_t userData);
+// Empties every selector, value, name and the result code.
+void ClearGoDestination(GoDestination& destination);
+int16_t GoToDestination(GoDestination& destination, int32_t mode);

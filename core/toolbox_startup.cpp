@@ -36,8 +36,7 @@ void ToolboxStartup() {
     FontStartup();
     LoadStandardCursorImages();
     InitTextScrap();
-    // FIXME: InitDialogManager (dialog manager) runs here; it waits for the
-    // dialog manager.
+    InitDialogManager();
     OpenSound();
     isToolboxStarted = true;
     SetHandleCount(kOpenFileLimit);

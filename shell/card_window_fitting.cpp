@@ -3,6 +3,7 @@
 // it is for a dialog card, or cut to the host window when hosted.
 #include <algorithm>
 
+#include "shell/dialogs.h"
 #include "shell/windows_internal.h"
 
 namespace {
@@ -152,9 +153,8 @@ bool FitCardWindowToCard(bool isApplied) {
         if (isPlaced && DialogCardPosition(&remembered)) {
             RectOffset(&next, remembered.h, remembered.v);
         } else if (isPlaced) {
-            // FIXME: place the rectangle on the screen with PlaceRectOnScreen
-            // (centred, a third of the free height from the top) once the
-            // alert helpers exist; until then it only takes the screen's origin.
+            // Centred across the screen, a third of the free height down.
+            PlaceRectOnScreen(&next);
             Send(cardWindow, msgGetScreenRect, &next);
         } else {
             RectOffset(&next, current.left, current.top);

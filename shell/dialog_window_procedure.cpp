@@ -2,6 +2,7 @@
 // dialog and alert windows. Their mouse events carry no object: only the
 // modal dialog loop takes them. Closing a dialog from its system menu counts
 // as Escape.
+#include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
 
 namespace {
@@ -40,8 +41,7 @@ LRESULT OnPaint(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lPa
     }
     if (record->dialog == 0) return DispatchUpdateNow(window, record, WM_PAINT, wParam, lParam);
     BeginWindowUpdate(record);
-    // FIXME: DrawDialogWindow (dialog manager) is not built: the dialog's
-    // items are to be drawn here.
+    DrawDialogWindow(DialogOfWindow(record));
     EndWindowUpdate(record);
     return 0;
 }
@@ -54,9 +54,8 @@ LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
         EnqueueEvent(event);
         return 0;
     }
-    // FIXME: the dialog manager is not built: the command is to name the
-    // current modal dialog's window record.
-    PostMenuCommand(nullptr, wParam, lParam);
+    DialogWindow* dialog = CurrentModalDialog();
+    PostMenuCommand(dialog != nullptr ? &dialog->window : nullptr, wParam, lParam);
     return 0;
 }
 
@@ -92,8 +91,7 @@ LRESULT VUMEDIALOGWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return OnPaint(window, record, wParam, lParam);
         case WM_DRAWITEM:
         case WM_MEASUREITEM:
-            // FIXME: DrawPopupListEntry (dialog manager) is not built: the
-            // entries of pop-up item lists are to be drawn and measured here.
+            DrawPopupListEntry(window, message, wParam, lParam);
             return DefWindowProc(window, message, wParam, lParam);
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

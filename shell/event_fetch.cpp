@@ -2,6 +2,7 @@
 // front-window tracking that makes activate events, and the pointer poll that
 // makes null, pointer-moved, still-down and up events.
 #include "shell/cursors.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
@@ -169,8 +170,10 @@ bool FetchModalEvent(QueuedEvent& event) {
 }
 
 void PollPointer() {
-    // FIXME: ModalDialogActive (dialog manager) is not built: while a modal
-    // dialog runs, the poll is to post a null event and nothing else.
+    if (ModalDialogActive() != 0) {
+        PostTyped(kNullEvent);
+        return;
+    }
     int16_t phase = kNullEvent;
     if (IsMouseCaptured()) {
         phase = kMouseStillDownEvent;

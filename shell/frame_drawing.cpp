@@ -86,7 +86,10 @@ void DrawMagnified(ObjectHandle frame, const CoordRect& clip) {
     Handle world = NewOffscreenWorld();
     if (world == nullptr) return;
     SetOffscreenWorldBounds(world, &content, kDepthOfDisplay);
-    BeginWorldDrawing(world);
+    if (BeginWorldDrawing(world) == nullptr) {
+        DisposeOffscreenWorld(world);
+        return;
+    }
     Send(frame, msgDrawContents, &content);
     EndWorldDrawing();
     PixelBits bits{};

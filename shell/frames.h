@@ -29,7 +29,7 @@ constexpr int16_t kBarPressOnNothing = 254;
 constexpr int32_t kBarKindVertical = 1;
 constexpr int32_t kBarKindHorizontal = 2;
 
-// The pending scroll of a bar, the part of the frame's msgScroll. Part 6
+// The pending scroll of a bar, the part of the frame's msgScroll; part 6
 // sets the value like part 5.
 constexpr int16_t kScrollNone = 0;
 constexpr int16_t kScrollLineUp = 1;    // or left
@@ -110,9 +110,8 @@ inline CardFrameObject* CardFrameOf(ObjectHandle object) {
     return static_cast<CardFrameObject*>(HandleData(object));
 }
 
-// Bars are this thick and a frame keeps this much room for one; a bar
+// A frame keeps this much room for a bar, which is one more thick and
 // overlaps the frame's edge by 1.
-constexpr int16_t kBarThickness = 16;
 constexpr int16_t kBarRoom = 15;
 // The margins of the card frame while its rulers are shown.
 constexpr int16_t kRulerMargin = 20;

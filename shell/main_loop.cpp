@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/program_entry.h"
 #include "shell/window_objects.h"
@@ -17,6 +18,17 @@ std::vector<WindowPortRecord*> offeredClose;
 
 bool WasOfferedClose(WindowPortRecord* window) {
     return std::find(offeredClose.begin(), offeredClose.end(), window) != offeredClose.end();
+}
+
+// The failure's number is ^0 of alert 1054; the other texts stay as they
+// are. The terminal hears of it too: a player run from a shell may have no
+// screen.
+void ShowFailureAlert(int16_t code) {
+    std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
+    PascalString number{};
+    IntegerToPascal(code, number);
+    SetParameterTexts(number, nullptr, nullptr, nullptr);
+    RunAlert(kFailureAlertId, kStopAlertKind, nullptr);
 }
 
 }  // namespace
@@ -52,8 +64,6 @@ void RunMainLoop() {
             }
             closed = CloseFrontWindow();
         });
-        // FIXME: the alert 1054 (alert helpers) is to show the code; until
-        // it exists the report goes to stderr.
-        if (code != 0) std::fprintf(stderr, "QRVPLAY: failure %d reached the main loop\n", code);
+        if (code != 0) ShowFailureAlert(code);
     } while (closed != nullptr || !IsMainLoopStopped());
 }

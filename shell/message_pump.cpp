@@ -1,6 +1,7 @@
 // shell/message_pump.cpp: how one platform message is taken, translated with
 // the accelerator tables and dispatched; the paint-and-idle service that a
 // running script calls; whether the player is the active application.
+#include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
@@ -112,10 +113,9 @@ bool IsPlayerActive() {
     if (active == nullptr || frame == nullptr) return false;
     if (active == frame) return true;
     if (IsPluginMode() && IsChild(active, frame)) return true;
+    if (ModalDialogActive() != 0) return true;
     // A dialog card is a window of its own.
     WindowPortRecord* cardWindow = CardWindowRecord();
     if (cardWindow != nullptr && active == cardWindow->clientWindow) return true;
-    // FIXME: ModalDialogActive (dialog manager) is not built: a running
-    // modal dialog does not yet make the player active.
     return false;
 }

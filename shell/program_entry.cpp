@@ -9,10 +9,12 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/menus.h"
+#include "shell/modal_loops.h"
 #include "shell/windows.h"
 
 namespace {
@@ -27,6 +29,9 @@ intptr_t hostChildProcedure = 0;
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
 constexpr int kShutdownStatus = 255;
+// Item 36 of the start-up string list: no stack to run, the player ends.
+constexpr int32_t kStartupStringList = 1;
+constexpr int32_t kNoStackStartedItem = 36;
 
 }  // namespace
 
@@ -95,7 +100,10 @@ void ShutdownPlayer() {
             StopApplication();
         }
     });
-    if (code != 0) std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+    if (code != 0) {
+        std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
+        WarnByStringId(kShutdownProblemString);
+    }
     ToolboxShutdown();
     std::exit(kShutdownStatus);
 }
@@ -108,10 +116,11 @@ bool OpenFirstStack() {
     if (!hasSystemStack) return false;
     OpenCommandLineStack();
     if (StartupWasSent()) return true;
-    // FIXME: ShowLargeErrorAlert (alert helpers) shows alert 1065 here with
-    // item 36 of string list 1 as ^0; until it exists the report goes to
-    // stderr.
     std::fprintf(stderr, "QRVPLAY: no stack was started; the player ends\n");
+    PascalString text{};
+    CopyPascal(IndexedStringStatic(kNoStackStartedItem << 16 | kStartupStringList), text, kPascalMaximum);
+    const auto* empty = reinterpret_cast<const uint8_t*>("");
+    ShowLargeErrorAlert(text, empty, empty, empty);
     return false;
 }
 
@@ -139,8 +148,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     HWND hostWindow = nullptr;
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
-    // FIXME: the dialog-card flag (dialog-card loop) is cleared here; it
-    // waits for that loop.
+    SetDialogCardActive(0);
     ResumeMainLoop();
     ClearQuitRequest();
     SetProgramInstance(instance);

@@ -11,7 +11,7 @@ namespace {
 constexpr int16_t kArrowBevelWidth = 2;
 constexpr int16_t kLimitMargin = 24;   // the thumb may stray this far across the bar
 constexpr int16_t kSlopReach = 128;    // and this far beyond its ends before the drag is lost
-constexpr int kArrowPixels = 16;
+constexpr int16_t kArrowPixels = 16;
 
 WindowControl* Record(Handle control) { return static_cast<WindowControl*>(HandleData(control)); }
 
@@ -125,24 +125,14 @@ void PositionThumb(Handle control, const BarGeometry& g, const CoordPoint& offse
     SetWindowControlValue(control, static_cast<int16_t>(value));
 }
 
-// FIXME: DrawBitImage of the bit transfer draws the arrows (modes 1 and 3)
-// once it exists; until then the set pixels are painted in the colour, which
-// is what those modes give over the bar's greys.
-void PaintArrowBits(const ScrollArrowImage& image, const CoordRect& box, PortColor colour) {
-    SetForeColor(colour);
-    int32_t width = box.right - box.left;
-    int32_t height = box.bottom - box.top;
-    for (int y = 0; y < kArrowPixels; ++y) {
-        for (int x = 0; x < kArrowPixels; ++x) {
-            uint8_t byte = image.rows[y * 2 + x / 8];
-            if ((byte & (0x80 >> (x % 8))) == 0) continue;
-            CoordRect pixel{static_cast<int16_t>(box.top + y * height / kArrowPixels),
-                            static_cast<int16_t>(box.left + x * width / kArrowPixels),
-                            static_cast<int16_t>(box.top + (y + 1) * height / kArrowPixels),
-                            static_cast<int16_t>(box.left + (x + 1) * width / kArrowPixels)};
-            RectPaint(&pixel);
-        }
-    }
+constexpr int16_t kArrowModeOver = 1;    // the set pixels darken what is there
+constexpr int16_t kArrowModeWhiten = 3;  // the set pixels whiten it
+
+void DrawArrowImage(const ScrollArrowImage& image, const CoordRect& box, int16_t mode, PortColor fore) {
+    SetForeColor(fore);
+    SetBackColor(kPortWhite);
+    BitImage bits{image.rows, 2, CoordRect{0, 0, kArrowPixels, kArrowPixels}};
+    DrawBitImage(bits, box, mode);
 }
 
 void DrawArrow(const WindowControl& control, const BarGeometry& g, const CoordRect& box, int16_t part,
@@ -155,12 +145,12 @@ void DrawArrow(const WindowControl& control, const BarGeometry& g, const CoordRe
     if (control.hilite >= kHiliteInactiveAnswering || g.range == 0) {
         CoordRect shadow = imageBox;
         RectOffset(&shadow, 1, 1);
-        PaintArrowBits(image, shadow, kPortWhite);
-        PaintArrowBits(image, imageBox, kBevelDarkGrey);
-        ResetColors();
+        DrawArrowImage(image, shadow, kArrowModeWhiten, kPortBlack);
+        DrawArrowImage(image, imageBox, kArrowModeOver, kBevelDarkGrey);
     } else {
-        PaintArrowBits(image, imageBox, kPortBlack);
+        DrawArrowImage(image, imageBox, kArrowModeOver, kPortBlack);
     }
+    ResetColors();
 }
 
 void DrawBar(Handle control, int16_t part, const BarGeometry& g) {

@@ -142,23 +142,13 @@ void PositionThumb(ObjectHandle bar, const BarGeometry& g, const CoordPoint& off
     Send(bar, msgRedrawArea, &bounds, 0);
 }
 
-// FIXME: DrawBitImage of the bit transfer draws the arrows (modes 1 and 3)
-// once it exists; until then the set pixels are painted in the colour, which
-// is what those modes give.
-void PaintArrowBits(const ScrollArrowImage& image, const CoordRect& box, PortColor colour) {
+// The arrow's 16 x 16 image in the box, in the transfer mode, the set bits in
+// the fore colour on white.
+void DrawArrowImage(const ScrollArrowImage& image, const CoordRect& box, PortColor colour, int16_t mode) {
     SetForeColor(colour);
-    const int32_t width = box.right - box.left;
-    const int32_t height = box.bottom - box.top;
-    for (int y = 0; y < kArrowPixels; ++y) {
-        for (int x = 0; x < kArrowPixels; ++x) {
-            if ((image.rows[y * 2 + x / 8] & (0x80 >> (x % 8))) == 0) continue;
-            CoordRect pixel{static_cast<int16_t>(box.top + y * height / kArrowPixels),
-                            static_cast<int16_t>(box.left + x * width / kArrowPixels),
-                            static_cast<int16_t>(box.top + (y + 1) * height / kArrowPixels),
-                            static_cast<int16_t>(box.left + (x + 1) * width / kArrowPixels)};
-            RectPaint(&pixel);
-        }
-    }
+    SetBackColor(kPortWhite);
+    const BitImage bits{image.rows, kArrowPixels / 8, CoordRect{0, 0, kArrowPixels, kArrowPixels}};
+    DrawBitImage(bits, box, mode);
 }
 
 void DrawArrow(ObjectHandle bar, const BarGeometry& g, const CoordRect& box, int16_t part, int imageIndex) {
@@ -170,12 +160,14 @@ void DrawArrow(ObjectHandle bar, const BarGeometry& g, const CoordRect& box, int
     if (isPressed) RectOffset(&imageBox, 1, 1);
     const ScrollArrowImage& image = ScrollArrowImages[imageIndex];
     if (hilite < kHiliteInactiveAnswering && g.range != 0) {
-        PaintArrowBits(image, imageBox, kPortBlack);
+        DrawArrowImage(image, imageBox, kPortBlack, kModeOr);
     } else {
+        // Engraved: the bits whitened one unit right and down, then grey in
+        // place.
         CoordRect shadow = imageBox;
         RectOffset(&shadow, 1, 1);
-        PaintArrowBits(image, shadow, kPortWhite);
-        PaintArrowBits(image, imageBox, kEngravedGrey);
+        DrawArrowImage(image, shadow, kPortBlack, kModeBic);
+        DrawArrowImage(image, imageBox, kEngravedGrey, kModeOr);
     }
     ResetColors();
 }

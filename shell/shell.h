@@ -2,18 +2,23 @@
 // hosted state, the frame window, events, idle objects, the event manager and
 // the message pump, event fetching and dispatch with the window procedures,
 // the window manager and the cursors, the event handler, view and view list
-// classes, the control manager, the scrolling frames and their scroll bars,
-// labels, the window objects, and the menus. Other subsystems include this
-// header and nothing else of shell/.
+// classes, the control manager, the dialog manager with its alert and dialog
+// helpers, the scrolling frames and their scroll bars, labels, the window
+// objects, the menus, printing, and the modal loops of dialog cards, the
+// About box and the font choice dialog. Other subsystems include this header
+// and nothing else of shell/.
 #pragma once
 #include "shell/controls.h"
 #include "shell/cursors.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/frames.h"
 #include "shell/labels.h"
 #include "shell/menus.h"
+#include "shell/modal_loops.h"
+#include "shell/printing.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
 #include "shell/window_objects.h"

@@ -83,8 +83,12 @@ void RedrawThroughWorld(ObjectHandle window, const CoordRect& area) {
         return;
     }
     const bool isErased = WindowObjectOf(window)->eraseOnRedraw != 0;
+    // Nested too deep for another world, the area goes straight to the window.
+    if (BeginWorldDrawing(world) == nullptr) {
+        DrawDirectly(window, area, isErased);
+        return;
+    }
     SetWorldRedrawFlag(world, 1);
-    BeginWorldDrawing(world);
     DrawDirectly(window, drawn, isErased);
     EndWorldDrawing();
     HidePointer();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/kernel/kernel.h"
+#include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
 #include "shell/menus.h"
 #include "shell/program_entry.h"
@@ -152,9 +153,9 @@ LRESULT OnLeftButtonDown(HWND window, WindowPortRecord* record, UINT message, WP
 
 LRESULT OnLeftButtonUp(HWND window, WindowPortRecord* record, WPARAM wParam, LPARAM lParam) {
     CaptureMouse(nullptr);
-    // FIXME: ModalDialogActive (dialog manager) is not built: while a modal
-    // dialog runs, the release is to go to the default procedure too.
-    if (!IsButtonDownSeen() || IsMouseCaptured()) return DefWindowProc(window, WM_LBUTTONUP, wParam, lParam);
+    if (!IsButtonDownSeen() || IsMouseCaptured() || ModalDialogActive() != 0) {
+        return DefWindowProc(window, WM_LBUTTONUP, wParam, lParam);
+    }
     WindowPortRecord* click = ClickWindow();
     ObjectHandle object = IsWindowInList(click) ? ObjectOfWindow(click) : nullptr;
     if (object == nullptr) return 0;

@@ -46,7 +46,9 @@ struct Table {
 };
 
 std::mutex gMutex;
-Table gTable;
+// Blocks live until the process ends, as a task's global memory did; the
+// table is never torn down, so nothing left at exit is freed twice or lost.
+Table& gTable = *new Table;
 
 std::optional<uint64_t> GlobalLimit() {
     const char* text = std::getenv("QRV_GLOBAL_LIMIT");

@@ -1,6 +1,9 @@
 // platform/user/module_resources.cpp: menus, accelerator tables and dialogs
 // read from a module's resources.
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/global_memory.h"
@@ -34,6 +37,18 @@ uint32_t ReadLittleEndian(const BYTE* bytes, int count) {
 
 namespace {
 
+// A loaded accelerator table is a resource of its module: loading it again
+// answers the same table, which lives as long as the process.
+std::map<std::pair<HINSTANCE, std::string>, HACCEL>& LoadedAccelerators() {
+    static std::map<std::pair<HINSTANCE, std::string>, HACCEL> tables;
+    return tables;
+}
+
+std::string ResourceKey(LPCSTR name) {
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    return name;
+}
+
 }  // namespace
 }  // namespace user
 
@@ -43,6 +58,9 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
 }
 
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
+    auto key = std::make_pair(instance, user::ResourceKey(name));
+    auto found = user::LoadedAccelerators().find(key);
+    if (found != user::LoadedAccelerators().end()) return found->second;
     std::vector<BYTE> bytes = user::ResourceBytes(instance, name, RT_ACCELERATOR);
     if (bytes.empty()) {
         return nullptr;
@@ -55,7 +73,9 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
     }
     memcpy(data, bytes.data(), bytes.size());
     GlobalUnlock(block);
-    return AcceleratorsFromGlobal(block);
+    HACCEL table = AcceleratorsFromGlobal(block);
+    if (table != nullptr) user::LoadedAccelerators()[key] = table;
+    return table;
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {

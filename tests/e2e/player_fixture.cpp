@@ -39,6 +39,11 @@ PlayerRun::~PlayerRun() {
 }
 
 PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments) {
+    return RunProgram(std::string(QRV_BINARY_DIR) + "/bin/QRVPLAY", scriptLines, arguments);
+}
+
+PlayerRun RunProgram(const std::string& program, const std::vector<std::string>& scriptLines,
+                     const std::vector<std::string>& arguments) {
     PlayerRun run;
     run.folder = MakeRunFolder();
     const std::string scriptPath = run.folder + "/input.txt";
@@ -46,7 +51,6 @@ PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vect
         std::ofstream script(scriptPath);
         for (const std::string& line : scriptLines) script << line << '\n';
     }
-    const std::string program = std::string(QRV_BINARY_DIR) + "/bin/QRVPLAY";
     std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -20,6 +20,9 @@ struct PlayerRun {
 
 // Runs QRVPLAY with the script's lines as QRV_INPUT and the given arguments.
 PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments = {});
+// The same with another build of the player (a path).
+PlayerRun RunProgram(const std::string& program, const std::vector<std::string>& scriptLines,
+                     const std::vector<std::string>& arguments = {});
 
 // Reads a snapshot the run wrote into its folder; fails the test when missing.
 backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name);

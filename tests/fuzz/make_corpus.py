@@ -288,3 +288,27 @@ direct = (struct.pack(">HIH", 0x009A, 0xFF, 0x8008) + pict_pixel_map_fields(1, 2
 write("pict", "direct_32bit", pict_v2(1, 2, direct))
 write("pict", "version1_bits", struct.pack(">H4H", 0, 0, 0, 2, 8) + bytes([0x11, 0x01, 0x90])
       + struct.pack(">H4H8HH", 2, 0, 0, 2, 8, 0, 0, 2, 8, 0, 0, 2, 8, 0) + bytes([0xF0, 0, 0x0F, 0, 0xFF]))
+
+
+# Item lists ('DITL', shell/dialog_item_lists.cpp): a count less 1, then
+# items of a placeholder, a rectangle, a type, a length and padded data.
+def item_list(items):
+    out = struct.pack(">h", len(items) - 1)
+    for top, left, bottom, right, kind, data in items:
+        out += struct.pack(">IhhhhBB", 0, top, left, bottom, right, kind, len(data)) + data
+        if len(data) % 2:
+            out += b"\0"
+    return out
+
+
+write("dialog_item_list", "alert", item_list([
+    (68, 280, 88, 350, 4, b"OK"),
+    (10, 60, 58, 350, 0x88, b"\x97\x5c\x8a\xfa (#^0)"),
+    (10, 20, 42, 52, 0xA0, struct.pack(">h", 0)),
+]))
+write("dialog_item_list", "every_kind", item_list([
+    (1, 1, 20, 60, 4, b"Go"), (1, 70, 20, 140, 5, b"Box"), (30, 1, 50, 60, 6, b"Dot"),
+    (30, 70, 50, 140, 7, struct.pack(">h", 128)), (60, 1, 80, 140, 16, b"edit"),
+    (90, 1, 122, 33, 64, struct.pack(">h", 5)), (90, 40, 122, 140, 0, b""),
+]))
+write("dialog_item_list", "none", item_list([]))

@@ -8,6 +8,7 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
+#include "shell/windows_internal.h"
 
 namespace shell_test {
 
@@ -163,9 +164,10 @@ void EventsTest::SetUp() {
 
 void EventsTest::TearDown() {
     OnPlayTick() = nullptr;
-    // Closing the windows lets go of their handles, which the next test's
-    // windows will reuse.
+    // Closing the windows lets go of their handles and device contexts,
+    // which the next test's windows will reuse.
     SaveWindowPlacement();
+    WindowManager() = WindowManagerState{};
     GraphicsShutdown();
     SetMainAcceleratorTable(nullptr);
     SetScriptAcceleratorTable(nullptr);

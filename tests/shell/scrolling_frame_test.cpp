@@ -211,6 +211,22 @@ TEST_F(Frames, AnArrowOfTheFramesBarScrollsTheFrameOneLineAStep) {
     EXPECT_EQ(value, 48);
 }
 
+// Told that the frame's values changed, a bar asks the frame for them.
+TEST_F(Frames, ABarFetchesItsValuesFromAnOwnerThatHasThem) {
+    Show({0, 0, 100, 100}, 1000, 50);
+    ObjectHandle bar = Make(kScrollBarClassCode);
+    FrameOf(frame)->view.origin.v = 300;
+    Send(bar, msgChangeNotice, frame, kScrollValuesChangedCode, 0);
+    EXPECT_EQ(ScrollBarOf(bar)->minimum, 0);
+    EXPECT_EQ(ScrollBarOf(bar)->maximum, 900);
+    EXPECT_EQ(ScrollBarOf(bar)->value, 300);
+    // Another code, or a sender without values, changes nothing.
+    FrameOf(frame)->view.origin.v = 100;
+    Send(bar, msgChangeNotice, frame, kScrollPendingCode, 0);
+    Send(bar, msgChangeNotice, owner, 0, 0);
+    EXPECT_EQ(ScrollBarOf(bar)->value, 300);
+}
+
 TEST_F(Frames, TheMouseReachesTheActiveViewInContentCoordinates) {
     Show({0, 0, 100, 100}, 1000, 50);
     CoordPoint origin{30, 0};

@@ -48,8 +48,12 @@ std::vector<LoggedSend>& SendLog() {
 void ShellTest::SetUp() {
     // Kept for the process: DCs of earlier tests may still name a screen.
     static std::vector<std::unique_ptr<QuietScreen>> screens;
-    screens.push_back(std::make_unique<QuietScreen>());
-    GdiUseBackend(*screens.back());
+    if (screenBackend != nullptr) {
+        GdiUseBackend(*screenBackend);
+    } else {
+        screens.push_back(std::make_unique<QuietScreen>());
+        GdiUseBackend(*screens.back());
+    }
     user::ResetUserState();
     ASSERT_EQ(InitMemoryServices(), kNoError);
     InitObjectRuntime();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "platform/backend/backend.h"
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -21,6 +22,10 @@ protected:
 
     // A PascalString of the text.
     static const uint8_t* Pascal(const std::string& text);
+
+    // The screen and input the test runs on, when set before SetUp: a
+    // quiet screen of 8 bits otherwise.
+    backend::Backend* screenBackend = nullptr;
 };
 
 struct LoggedSend {

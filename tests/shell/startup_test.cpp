@@ -206,6 +206,11 @@ TEST(FirstStack, IsChosenFromTheSystemStackTheHostAndTheStartupMessage) {
     };
     InstallStackServices(stack);
     SetCommandLine("HOME.STA");
+    // A stack that does not start is told of in the larger error alert,
+    // which the test program does not hold: it answers at once.
+    ASSERT_EQ(InitMemoryServices(), kNoError);
+    ASSERT_EQ(InitResourceManager(), kNoError);
+    InitDialogManager();
     const FirstStackCase cases[] = {
         {"no system stack ends silently", false, false, false, false, false, false},
         {"no stack started", true, false, false, false, true, true},
@@ -223,9 +228,15 @@ TEST(FirstStack, IsChosenFromTheSystemStackTheHostAndTheStartupMessage) {
         EXPECT_EQ(Calls().systemStackUsed, row.systemStackUsed);
         EXPECT_EQ(Calls().commandLineTried, row.commandLineTried);
         // Only a command line whose stack did not start is reported.
-        EXPECT_EQ(report.empty(), !(row.hasSystemStack && !row.startupSent && !row.hosted)) << report;
+        bool isReported = row.hasSystemStack && !row.startupSent && !row.hosted;
+        EXPECT_EQ(report.empty(), !isReported) << report;
+        PascalString shown{};
+        GetParameterText(0, shown);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown + 1), shown[0]), isReported ? "No stack" : "");
+        SetParameterTexts(reinterpret_cast<const uint8_t*>(""), nullptr, nullptr, nullptr);
     }
     SetLaunchValue(0);
+    CloseAllResourceFiles();
 }
 
 }  // namespace
