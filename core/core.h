@@ -35,6 +35,7 @@
 #include "core/plugins.h"
 #include "core/paths.h"
 #include "core/program_services.h"
+#include "core/random.h"
 #include "core/record_list.h"
 #include "core/resources.h"
 #include "core/script_services.h"

@@ -119,3 +119,13 @@ constexpr ErrorCode kTemplateTooShort = -280;       // shorter than its fixed fi
 constexpr ErrorCode kTemplateBadItemCount = -281;   // an item count below 0 (a count word below -1)
 constexpr ErrorCode kTemplateItemTruncated = -282;  // an item's fields or data run past the list's end
 constexpr ErrorCode kTemplateNoDataWord = -283;     // an icon, picture or control item without its 2 data bytes
+
+// Images from outside (icon and cursor resources, picture files): the damage
+// found first. A damaged image draws or decodes nothing.
+constexpr ErrorCode kImageTruncated = -290;      // a field, table, row or chunk runs past the data's end
+constexpr ErrorCode kImageBadSignature = -291;   // not the kind it claims: type word, magic, form
+constexpr ErrorCode kImageUnsupported = -292;    // a layout not read: depth, planes, compression, resolution, opcode
+constexpr ErrorCode kImageBadDimensions = -293;  // empty, inverted or beyond the size limits
+constexpr ErrorCode kImageBadData = -294;        // a count, length or offset that contradicts the rest
+// A PICT import answers -61 for any failure of the platform's picture services.
+constexpr ErrorCode kPictImportFailed = kNoWritePermission;

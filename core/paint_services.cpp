@@ -8,8 +8,10 @@ bool NoMaskWorld(ObjectHandle) { return false; }
 void NoImport(ObjectHandle, LayerImportState*, const CoordRect*) {}
 void NoImportEnd(ObjectHandle, const LayerImportState*) {}
 void NoPaintText(ObjectHandle) {}
+Handle NoPictureWorld(ObjectHandle) { return nullptr; }
+uint8_t NoFlags(ObjectHandle) { return 0; }
 
-PaintServices gPaint{NoMaskWorld, NoImport, NoImportEnd, NoPaintText};
+PaintServices gPaint{NoMaskWorld, NoImport, NoImportEnd, NoPaintText, NoPictureWorld, NoFlags};
 
 }  // namespace
 
@@ -18,6 +20,8 @@ void InstallPaintServices(const PaintServices& services) {
     if (services.beginLayerImport != nullptr) gPaint.beginLayerImport = services.beginLayerImport;
     if (services.endLayerImport != nullptr) gPaint.endLayerImport = services.endLayerImport;
     if (services.finishLayerPaintText != nullptr) gPaint.finishLayerPaintText = services.finishLayerPaintText;
+    if (services.layerPictureWorld != nullptr) gPaint.layerPictureWorld = services.layerPictureWorld;
+    if (services.layerFlags != nullptr) gPaint.layerFlags = services.layerFlags;
 }
 
 bool BeginLayerMaskDrawing(ObjectHandle layer) { return gPaint.beginLayerMaskDrawing(layer); }
@@ -26,3 +30,5 @@ void BeginLayerImport(ObjectHandle layer, LayerImportState* state, const CoordRe
 }
 void EndLayerImport(ObjectHandle layer, const LayerImportState* state) { gPaint.endLayerImport(layer, state); }
 void FinishLayerPaintText(ObjectHandle layer) { gPaint.finishLayerPaintText(layer); }
+Handle LayerPictureWorld(ObjectHandle layer) { return gPaint.layerPictureWorld(layer); }
+uint8_t LayerFlags(ObjectHandle layer) { return gPaint.layerFlags(layer); }

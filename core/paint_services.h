@@ -31,7 +31,13 @@ struct PaintServices {
     void (*endLayerImport)(ObjectHandle layer, const LayerImportState* state) = nullptr;
     // Commits paint text being typed into the layer and ends its editing.
     void (*finishLayerPaintText)(ObjectHandle layer) = nullptr;
+    // The layer's picture world, null when it has none.
+    Handle (*layerPictureWorld)(ObjectHandle layer) = nullptr;
+    // The layer's flags byte; bit 0 (kLayerImportKeepsRect): an import keeps
+    // the picture's own rectangle, through beginLayerImport.
+    uint8_t (*layerFlags)(ObjectHandle layer) = nullptr;
 };
+constexpr uint8_t kLayerImportKeepsRect = 0x01;
 
 // Replaces the routines; a null entry keeps the one in place.
 void InstallPaintServices(const PaintServices& services);
@@ -40,3 +46,5 @@ bool BeginLayerMaskDrawing(ObjectHandle layer);
 void BeginLayerImport(ObjectHandle layer, LayerImportState* state, const CoordRect* pictureRect);
 void EndLayerImport(ObjectHandle layer, const LayerImportState* state);
 void FinishLayerPaintText(ObjectHandle layer);
+Handle LayerPictureWorld(ObjectHandle layer);
+uint8_t LayerFlags(ObjectHandle layer);

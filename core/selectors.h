@@ -241,6 +241,7 @@ constexpr Selector msgSelectPaintRect = 0x16DF6582;
 constexpr Selector msgSetAppBackColor = 0x425B5E20;
 constexpr Selector msgSetAppForeColor = 0x47DEE4CB;
 constexpr Selector msgSetAppLineSize = 0x000E0426;
+constexpr Selector msgSetAppPattern = 0x765B453B;
 constexpr Selector msgSetAppTextAlign = 0x08614333;
 constexpr Selector msgSetAppTextHeight = 0x23B1AB57;
 constexpr Selector msgSetAppTextStyle = 0x31B014AF;
@@ -310,6 +311,7 @@ constexpr Selector msgSetScrollPosition = 0x3D665BCF;
 constexpr Selector msgSetSelected = 0x7721519D;
 constexpr Selector msgSetSelectedPart = 0x1233A19C;
 constexpr Selector msgSetSelection = 0x078C6536;
+constexpr Selector msgSetSnapToGrid = 0x27C2A8D5;
 constexpr Selector msgSetShapeHiliteColor = 0x4F616E7F;
 constexpr Selector msgSetSharedData = 0x6A5D396C;
 constexpr Selector msgSetShowLines = 0x585CB420;
@@ -466,3 +468,9 @@ constexpr Selector msgViewToContent = 0x5A36DAB0;
 // object's cursor id and the current stack's number of cards.
 constexpr Selector msgGetCursor = 0x5453ADA0;  // msgSetCursor - 12
 constexpr Selector msgGetCardCount = 0x74DDD639;
+
+// Messages of the graphics layer's paint helpers and picture import that no
+// plug-in sends; chosen apart from every value above.
+constexpr Selector msgSetHiliteColor = 0x3A71C2E5;        // the paint highlight colour
+constexpr Selector msgSetGridPoint = 0x18E64B93;          // the address of a CoordPoint
+constexpr Selector msgImportedPictureRect = 0x5B2D7C61;   // the address of the picture's CoordRect, which may change

@@ -45,8 +45,7 @@ void ToolboxStartup() {
 void ToolboxShutdown() {
     if (!isToolboxStarted) return;
     isToolboxStarted = false;
-    // FIXME: FlushIconCaches (icon and cursor images) runs first; it waits
-    // for the icon caches.
+    FlushIconCaches();
     StopSound();
     CloseSound();
     GraphicsObjectsShutdown();

@@ -8,7 +8,10 @@
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
+#include "graphics/gdi_tracking.h"
+#include "graphics/icon_images.h"
 #include "graphics/offscreen_world.h"
+#include "graphics/paint_helpers.h"
 
 namespace {
 
@@ -41,6 +44,20 @@ void DrawBitImage(const BitImage& image, const CoordRect& destinationRect, int16
     DrawOneBitImage(image.base, 0, image.bounds, destinationRect, mode);
 }
 
+void TransferFromBitMap(const BitImage& bitMap, const CoordRect& destinationRect, int16_t mode) {
+    GraphicsPort* port = CurrentPort();
+    const int32_t height = bitMap.bounds.bottom - bitMap.bounds.top;
+    if (!port || !bitMap.base || bitMap.rowBytes < 0 || height <= 0) return;
+    ResourceImage image;
+    image.rowBytes = bitMap.rowBytes;
+    image.bounds = bitMap.bounds;
+    image.rows.assign(bitMap.base, bitMap.base + static_cast<size_t>(bitMap.rowBytes) * height);
+    PixelBits bits{};
+    MakePixelBitsFromImage(image, &bits);
+    TransferBits(&bits, &port->portBits, bits.bounds, destinationRect, mode);
+    DisposePixelBits(&bits);
+}
+
 void DrawOneBitImage(const uint8_t* base, intptr_t, const CoordRect& imageBounds, const CoordRect& destinationRect,
                      int16_t mode) {
     RECT device;
@@ -71,7 +88,8 @@ bool LoadCursorImage(int16_t id) {
 
 const uint8_t* CurrentCursorImage() { return currentCursor; }
 
-void StampCursorShape(ObjectHandle paintLayer, const CoordRect& rect, bool erase, bool solid, const Pattern8&) {
+void StampCursorShape(ObjectHandle paintLayer, const CoordRect& rect, bool erase, bool solid,
+                      const Pattern8& pattern) {
     Handle stamp = NewOffscreenWorld();
     if (!stamp) return;
     SetOffscreenWorldBounds(stamp, &rect, kDepthBlackWhite);
@@ -85,10 +103,10 @@ void StampCursorShape(ObjectHandle paintLayer, const CoordRect& rect, bool erase
         TransferBitsToPort(&bits, rect, solid ? kModeOr : erase ? kModeBic : kModeOr);
         EndWorldDrawing();
     }
-    // FIXME: PaintMaskWithPattern (pen shortcuts and paint helpers) paints
-    // the stamp into the layer's picture world here, in the white standard
-    // pattern when erasing and in the given pattern otherwise; it does not
-    // exist yet.
+    // A layer without a picture world has nothing to paint into.
+    if (Handle picture = LayerPictureWorld(paintLayer)) {
+        PaintMaskWithPattern(picture, &bits, rect, erase ? StandardPatterns().white : pattern);
+    }
     UnlockOffscreenWorld(stamp);
     DisposeOffscreenWorld(stamp);
 }

@@ -72,9 +72,6 @@ void TransferBits(PixelBits* source, PixelBits* destination, const CoordRect& so
 // stretched copy of the source.
 void TransferBitsWithMask(PixelBits* source, PixelBits* mask, PixelBits* destination, const CoordRect& sourceRect,
                           intptr_t ignored, const CoordRect& destinationRect, int16_t mode);
-// FIXME: TransferFromBitMap (a bit map descriptor drawn into the current
-// port) makes its temporary bits with MakePixelBitsFromImage of the icon
-// images, which do not exist yet.
 // Into the current port, rect on both sides.
 void TransferBitsToPort(PixelBits* bits, const CoordRect& rect, int16_t mode);
 // Paints the black pixels of one-bit bits in the colour index (0 only
@@ -92,6 +89,9 @@ struct BitImage {
 // A white fore colour draws the 1-bits white over the destination: the
 // port's colours become fore white on back black (and stay so).
 void DrawBitImage(const BitImage& image, const CoordRect& destinationRect, int16_t mode);
+// A bit map descriptor of any size drawn from its bounds onto rect of the
+// current port through temporary bits.
+void TransferFromBitMap(const BitImage& bitMap, const CoordRect& destinationRect, int16_t mode);
 void DrawOneBitImage(const uint8_t* base, intptr_t ignored, const CoordRect& imageBounds,
                      const CoordRect& destinationRect, int16_t mode);
 // icon: a Windows icon record or a 32 x 32 one-bit image (bitmap_copy.h).

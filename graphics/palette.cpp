@@ -9,6 +9,7 @@
 #include "graphics/colour_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
+#include "graphics/icon_images.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -112,8 +113,8 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
         if (state.inverseTable) BuildInverseTable(entries.data(), count, state.inverseTable);
         UpdateStandard16Indexes();
         UpdateColorNameIndexes();
-        // FIXME: FlushCursorCache and FlushIconCache (icon and cursor images)
-        // follow here; wire them when that layer lands.
+        FlushCursorCache();
+        FlushIconCache();
         return;
     }
     AdjustForStaticColors(entries.data());
@@ -124,8 +125,8 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     if (state.frameWindow && IsWindow(state.frameWindow)) {
         SendMessage(state.frameWindow, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(state.frameWindow), 0);
     }
-    // FIXME: FlushCursorCache and FlushIconCache (icon and cursor images) run
-    // first here; wire them when that layer lands.
+    FlushCursorCache();
+    FlushIconCache();
     UpdateStandard16Indexes();
     UpdateColorNameIndexes();
 }

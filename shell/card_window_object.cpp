@@ -7,6 +7,7 @@
 
 #include "shell/frames.h"
 #include "shell/menu_commands.h"
+#include "shell/modal_loops.h"
 #include "shell/window_objects_internal.h"
 
 namespace {
@@ -245,7 +246,7 @@ uint8_t CardWindowCloseProc(ObjectHandle, intptr_t) {
 uint8_t DialogCardCloseProc(ObjectHandle, intptr_t) {
     GoToCard(nullptr, kGoToNoCard);
     Send(ApplicationObject(), msgSetNextHandler, nullptr);
-    // FIXME: EndDialogCardLoop (dialog-card loop) ends the loop here, which
-    // closes the window itself; that loop is not built yet.
+    // The loop's end closes the window itself.
+    EndDialogCardLoop();
     return 0;
 }

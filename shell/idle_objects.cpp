@@ -1,8 +1,11 @@
 // shell/idle_objects.cpp: the objects that get a time step on every idle
 // pass (paths, sounds, movies, timers), and the idle processing of a null
 // event.
+#include "core/core.h"
+#include "shell/cursors.h"
 #include "shell/events.h"
 #include "shell/events_internal.h"
+#include "shell/views.h"
 
 namespace {
 // Slots below idleObjectCount are used, oldest registration first.
@@ -73,9 +76,18 @@ void DispatchIdle() {
         RunIdleObjects();
         if (CurrentTicks() % kChainIdleTickSpacing != 0) return;
     }
-    // FIXME: GetEventTarget (document model) and the wantsIdle field of the
-    // event handler class are not built: msgIdle is not yet sent along the
-    // next-handler chain of the current target.
+    // The walk trusts a link only past an object that asked for idle time;
+    // there the next one must still be a live event handler.
+    ObjectHandle handler = GetEventTarget();
+    while (handler != nullptr) {
+        const EventHandlerObject* fields = EventHandlerOf(handler);
+        ObjectHandle next = fields->nextHandler;
+        if (fields->wantsIdle > 0) {
+            Send(handler, msgIdle);
+            if (next == nullptr || HandleData(next) == nullptr || !IsKindOf(next, kEventHandlerClassCode)) break;
+        }
+        handler = next;
+    }
 }
 
 void AdjustCursorFor(ObjectHandle object, const CoordPoint& localPoint) {
@@ -83,6 +95,5 @@ void AdjustCursorFor(ObjectHandle object, const CoordPoint& localPoint) {
         Send(object, msgAdjustCursor, &localPoint);
         return;
     }
-    // FIXME: UseArrowCursor (cursors) is not built: a pointer over no window
-    // object keeps the cursor it had.
+    UseArrowCursor();
 }

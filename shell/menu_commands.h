@@ -80,6 +80,8 @@ int16_t MenuCommandForKey(int16_t key);
 // Text menu commands on a text object. Face bits: 1 bold, 2 italic,
 // 4 underline; 0x80 is the object's own and is kept.
 void ApplyStyleMenuItem(ObjectHandle object, int32_t command);
+// The font choice dialog from the object's font; a choice sets its font.
+void ChooseFontForTextObject(ObjectHandle object);
 uint8_t ApplyTextStyleItem(ObjectHandle object, int32_t command);
 uint8_t ToggleStyleForMenuItem(int16_t item, uint8_t face);
 void ApplyFontMenuItem(ObjectHandle object, int16_t menuId, int16_t item);

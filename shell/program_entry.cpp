@@ -14,6 +14,7 @@
 #include "shell/events.h"
 #include "shell/frame_window.h"
 #include "shell/menus.h"
+#include "shell/modal_loops.h"
 #include "shell/windows.h"
 
 namespace {
@@ -147,8 +148,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     HWND hostWindow = nullptr;
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
-    // FIXME: the dialog-card flag (dialog-card loop) is cleared here; it
-    // waits for that loop.
+    SetDialogCardActive(0);
     ResumeMainLoop();
     ClearQuitRequest();
     SetProgramInstance(instance);

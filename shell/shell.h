@@ -4,8 +4,9 @@
 // the window manager and the cursors, the event handler, view and view list
 // classes, the control manager, the dialog manager with its alert and dialog
 // helpers, the scrolling frames and their scroll bars, labels, the window
-// objects, the menus, and printing. Other subsystems include this header and
-// nothing else of shell/.
+// objects, the menus, printing, and the modal loops of dialog cards, the
+// About box and the font choice dialog. Other subsystems include this header
+// and nothing else of shell/.
 #pragma once
 #include "shell/controls.h"
 #include "shell/cursors.h"
@@ -17,6 +18,7 @@
 #include "shell/labels.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"
+#include "shell/modal_loops.h"
 #include "shell/printing.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"

@@ -3,6 +3,7 @@
 // enabled and checked from the target's style.
 #include "graphics/graphics.h"
 #include "shell/menu_commands.h"
+#include "shell/modal_loops.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int16_t kSizeItem = 8;
 constexpr int16_t kTextColorItem = 10;
 constexpr int16_t kOtherSizeItem = 10;
 constexpr uint8_t kObjectFaceBit = 0x80;
+constexpr uint8_t kFontDialogNameMax = 31;  // what RunFontChoiceDialog takes
 constexpr uint32_t kCardObjectCode = FourCharCode("COBJ");
 
 int16_t ItemOf(int32_t command) { return static_cast<int16_t>((command >> 16) & 0xFFFF); }
@@ -43,8 +45,7 @@ uint8_t ToggleStyleForMenuItem(int16_t item, uint8_t face) {
 void ApplyStyleMenuItem(ObjectHandle object, int32_t command) {
     int16_t item = ItemOf(command);
     if (item == kFontDialogItem) {
-        // FIXME: RunFontChoiceDialog (font choice dialog) is not built: the
-        // chosen family's number is to be set here with the font mask.
+        ChooseFontForTextObject(object);
         return;
     }
     if (item == kTextColorItem) {
@@ -53,6 +54,19 @@ void ApplyStyleMenuItem(ObjectHandle object, int32_t command) {
         return;
     }
     ApplyTextStyleItem(object, command);
+}
+
+void ChooseFontForTextObject(ObjectHandle object) {
+    TextStyleRecord style;
+    StyleOf(object, &style);
+    PascalString name;
+    FontNameFromNumber(0, style.fontNumber, name);
+    if (name[0] > kFontDialogNameMax) name[0] = kFontDialogNameMax;
+    if (RunFontChoiceDialog(name) < 0) return;
+    int16_t number = 0;
+    if (!FontNumberFromName(0, name, &number)) return;
+    style.fontNumber = number;
+    SetStyle(object, kTextStyleFont, style);
 }
 
 uint8_t ApplyTextStyleItem(ObjectHandle object, int32_t command) {

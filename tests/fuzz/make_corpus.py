@@ -199,6 +199,97 @@ write("user_templates", "accelerators", b"\2" + struct.pack("<BHH", 0x01 | 0x08,
       + struct.pack("<BHH", 0, ord("a"), 11) + struct.pack("<BHH", 0x80 | 0x11, 0x70, 12))
 
 
+# Icon and cursor layouts (graphics/icon_images.h): a first byte picking the
+# layout (0 'cicn', 1 'crsr', 2 'clut'), then the resource, big-endian.
+def pixel_map(row_bytes, bottom, right, pixel_size, table=0):
+    return (struct.pack(">IH4H", 0, 0x8000 | row_bytes, 0, 0, bottom, right)
+            + struct.pack(">HHIIIHHHHIII", 0, 0, 0, 0x480000, 0x480000, 0, pixel_size, 1, pixel_size, 0, table, 0))
+
+
+def bit_map(row_bytes, bottom, right):
+    return struct.pack(">IH4H", 0, row_bytes, 0, 0, bottom, right)
+
+
+def colour_table(entries):
+    out = struct.pack(">IHH", 0, 0, len(entries) - 1)
+    for value, (r, g, b) in enumerate(entries):
+        out += struct.pack(">4H", value, r, g, b)
+    return out
+
+
+FOUR_COLOURS = [(0xFFFF, 0xFFFF, 0xFFFF), (0xFFFF, 0, 0), (0, 0, 0xFFFF), (0, 0, 0)]
+ICON_PIXELS = bytes([0x58, 0x00, 0x68, 0x00, 0xE8, 0x00, 0x00, 0x00])
+ICON_MASK = bytes([0xE0, 0, 0xE0, 0, 0xF0, 0, 0, 0])
+write("icon_images", "cicn_2bit_4x4", b"\0" + pixel_map(2, 4, 4, 2) + bit_map(2, 4, 4) + bit_map(2, 4, 4)
+      + b"\0\0\0\0" + ICON_MASK + ICON_MASK + colour_table(FOUR_COLOURS) + ICON_PIXELS)
+write("icon_images", "cicn_8bit_2x2", b"\0" + pixel_map(2, 2, 2, 8) + bit_map(2, 2, 2) + bit_map(2, 2, 2)
+      + b"\0\0\0\0" + bytes(4) + bytes(4) + colour_table(FOUR_COLOURS) + bytes([1, 2, 3, 0]))
+cursor_rows = b"".join(bytes([0x55, 0x55, 0x00, 0x00]) for _ in range(16))
+write("icon_images", "crsr_colour", b"\1" + struct.pack(">HIIIHI", 0x8001, 96, 146, 0, 0, 0) + bytes(32)
+      + b"\xff" * 32 + struct.pack(">HHII", 3, 5, 0, 0)
+      + pixel_map(4, 16, 16, 2, 146 + len(cursor_rows)) + cursor_rows + colour_table(FOUR_COLOURS))
+write("icon_images", "crsr_mono", b"\1" + struct.pack(">HIIIHI", 0x8000, 0, 0, 0, 0, 0) + b"\xf0" * 32
+      + b"\xff" * 32 + bytes(12))
+write("icon_images", "clut", b"\2" + colour_table(FOUR_COLOURS))
+
+
+# Picture files (graphics/picture_import.h): a first byte picking the format
+# (0 PCX, 1 BMP, 2 MacPaint page after its header, 3 IFF DYUV), then the file.
+def pcx_header(version, bits, planes, xmax, ymax, bytes_per_line):
+    head = struct.pack("<BBBB6H", 10, version, 1, bits, 0, 0, xmax, ymax, 72, 72) + bytes(48)
+    head += struct.pack("<BBH", 0, planes, bytes_per_line)
+    return head + bytes(128 - len(head))
+
+
+END_PALETTE = bytes([255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255]) + bytes(768 - 12)
+write("picture_files", "pcx_8bit", b"\0" + pcx_header(5, 8, 1, 3, 1, 4) + bytes([0xC2, 1, 2, 3, 0xC4, 0, 0x0C])
+      + END_PALETTE)
+write("picture_files", "pcx_4planes", b"\0" + pcx_header(3, 1, 4, 7, 1, 1) + bytes([0x30, 0x50, 0x90, 0xC1, 0xF0] * 2))
+
+
+def bmp(width, height, bits, palette, rows, colours_used=0):
+    offset = 54 + len(palette)
+    return (struct.pack("<HIII", 0x4D42, offset + len(rows), 0, offset)
+            + struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(rows), 2835, 2835, colours_used, 0)
+            + palette + rows)
+
+
+write("picture_files", "bmp_24bit", b"\1" + bmp(3, 2, 24, b"", bytes([255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0,
+                                                                    0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0])))
+write("picture_files", "bmp_8bit_20", b"\1" + bmp(2, 1, 8, b"\xff\xff\xff\0" + bytes(18 * 4) + b"\0\0\xff\0",
+                                                 bytes([19, 0, 0, 0]), 20))
+write("picture_files", "macpaint", b"\2" + bytes([0xB9, 0xFF, 0x00, 0x80, 0xBA, 0x00]) + bytes([0xB9, 0x00]) * 718)
+iff_chunks = (b"IMAG" + b"IHDR" + struct.pack(">IHHH", 6, 0, 4, 2) + b"IDAT" + struct.pack(">I", 8)
+              + bytes([0x85, 0x13, 0, 0, 0, 0, 0, 0]))
+write("picture_files", "dyuv", b"\3" + b"FORM" + struct.pack(">I", len(iff_chunks) + 8) + iff_chunks)
+
+
+# PICT pictures (platform/qtw/pict_internal.h) without their file header.
+def pict_v2(bottom, right, body):
+    out = struct.pack(">H4HHH", 0, 0, 0, bottom, right, 0x0011, 0x02FF)
+    out += struct.pack(">HHH4II", 0x0C00, 0xFFFF, 0xFFFF, 0, 0, right << 16, bottom << 16, 0)
+    out += body
+    if len(out) % 2:
+        out += b"\0"
+    return out + struct.pack(">H", 0x00FF)
+
+
+def pict_pixel_map_fields(bottom, right, pack_type, pixel_size, components):
+    return struct.pack(">4HHHIIIHHHHIII", 0, 0, bottom, right, 0, pack_type, 0, 0x480000, 0x480000,
+                       16 if pixel_size > 8 else 0, pixel_size, components, min(pixel_size, 8), 0, 0, 0)
+
+
+indexed = (struct.pack(">HH", 0x0098, 0x8008) + pict_pixel_map_fields(2, 8, 0, 8, 1)
+           + colour_table(FOUR_COLOURS[:3]) + struct.pack(">8HH", 0, 0, 2, 8, 0, 0, 2, 8, 0)
+           + bytes([4, 0xFD, 1, 0xFD, 2, 9, 0x07, 0, 1, 2, 0, 1, 2, 0, 1]))
+write("pict", "packbits_8bit", pict_v2(2, 8, indexed))
+direct = (struct.pack(">HIH", 0x009A, 0xFF, 0x8008) + pict_pixel_map_fields(1, 2, 4, 32, 3)
+          + struct.pack(">8HH", 0, 0, 1, 2, 0, 0, 1, 2, 0) + bytes([7, 0x05, 0xFF, 0, 0, 0, 0, 0xFF]))
+write("pict", "direct_32bit", pict_v2(1, 2, direct))
+write("pict", "version1_bits", struct.pack(">H4H", 0, 0, 0, 2, 8) + bytes([0x11, 0x01, 0x90])
+      + struct.pack(">H4H8HH", 2, 0, 0, 2, 8, 0, 0, 2, 8, 0, 0, 2, 8, 0) + bytes([0xF0, 0, 0x0F, 0, 0xFF]))
+
+
 # Item lists ('DITL', shell/dialog_item_lists.cpp): a count less 1, then
 # items of a placeholder, a rectangle, a type, a length and padded data.
 def item_list(items):
