@@ -44,6 +44,8 @@ bool PositionFromIdentity(ObjectHandle card, CardPositionRecord* position) {
 int16_t NothingToClose(int16_t, const CardPositionRecord*, const CardPositionRecord*) { return kCloseNothingLeft; }
 void GoNowhere(ObjectHandle, int32_t) {}
 void NothingToPurge(uint8_t) {}
+// With no document model there is no stack file to compact.
+bool NoStackToCompact(ObjectHandle) { return false; }
 // FIXME: the document model answers these two; until it is built the player
 // runs its shell as though its system stack were in use and a stack had
 // started.
@@ -78,6 +80,7 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .goToCard = GoNowhere,
                      .purgeUnusedParts = NothingToPurge,
                      .purgeUnusedStacks = NothingToPurge,
+                     .compactStack = NoStackToCompact,
                      .hasSystemStack = SystemStackStandsIn,
                      .useSystemStack = Nothing,
                      .startupWasSent = StackStandsInAsStarted,
@@ -120,6 +123,7 @@ void InstallStackServices(const StackServices& services) {
     if (services.goToCard != nullptr) gStack.goToCard = services.goToCard;
     if (services.purgeUnusedParts != nullptr) gStack.purgeUnusedParts = services.purgeUnusedParts;
     if (services.purgeUnusedStacks != nullptr) gStack.purgeUnusedStacks = services.purgeUnusedStacks;
+    Keep(gStack.compactStack, services.compactStack);
     Keep(gStack.hasSystemStack, services.hasSystemStack);
     Keep(gStack.useSystemStack, services.useSystemStack);
     Keep(gStack.startupWasSent, services.startupWasSent);
@@ -166,6 +170,7 @@ int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const C
 void GoToCard(ObjectHandle card, int32_t mode) { gStack.goToCard(card, mode); }
 void PurgeUnusedParts(uint8_t force) { gStack.purgeUnusedParts(force); }
 void PurgeUnusedStacks(uint8_t force) { gStack.purgeUnusedStacks(force); }
+bool CompactStack(ObjectHandle stack) { return gStack.compactStack(stack); }
 bool HasSystemStack(uint8_t report) { return gStack.hasSystemStack(report); }
 void UseSystemStack() { gStack.useSystemStack(); }
 bool StartupWasSent() { return gStack.startupWasSent(); }

@@ -129,6 +129,9 @@ struct StackServices {
     // most every 180 ticks unless forced.
     void (*purgeUnusedParts)(uint8_t force) = nullptr;
     void (*purgeUnusedStacks)(uint8_t force) = nullptr;
+    // Compacts the stack's file (opening it and making the stack active
+    // when it is not); true on success.
+    bool (*compactStack)(ObjectHandle stack) = nullptr;
 
     // The first stack. Whether the system stack ("System", open or as a
     // file, else "System.sta") is found, looked for quietly unless report
@@ -186,6 +189,7 @@ int16_t SendCloseMessages(int16_t level, const CardPositionRecord* from, const C
 void GoToCard(ObjectHandle card, int32_t mode);
 void PurgeUnusedParts(uint8_t force);
 void PurgeUnusedStacks(uint8_t force);
+bool CompactStack(ObjectHandle stack);
 bool HasSystemStack(uint8_t report);
 void UseSystemStack();
 bool StartupWasSent();

@@ -175,8 +175,8 @@ bool DoMenuCommandByName(const uint8_t* name) {
     PascalString compact;
     CToPascal("compact stack", compact);
     if (EqualFolded(compact, name)) {
-        // FIXME: CompactStack (stack services) is not in the stack services
-        // yet: the name is known, so it is taken, but nothing is compacted.
+        // The name is carried out whatever the compaction answers.
+        CompactStack(CurrentStack());
         return true;
     }
     int16_t base = BaseMenuListId();

@@ -161,6 +161,28 @@ TEST_F(MenuCommands, CommandsAreCarriedOutByNameThroughAliasesAndIgnoredNames) {
     EXPECT_EQ(TargetMenuCommands().size(), 1u);
 }
 
+namespace {
+ObjectHandle& CompactedStack() {
+    static ObjectHandle stack = nullptr;
+    return stack;
+}
+ObjectHandle TheStack() { return reinterpret_cast<ObjectHandle>(0x5A5A0); }
+bool RecordCompaction(ObjectHandle stack) {
+    CompactedStack() = stack;
+    return false;
+}
+}  // namespace
+
+TEST_F(MenuCommands, CompactStackCompactsTheCurrentStackAndIsTakenWhateverItAnswers) {
+    StackServices services;
+    services.currentStack = TheStack;
+    services.compactStack = RecordCompaction;
+    InstallStackServices(services);
+    CompactedStack() = nullptr;
+    EXPECT_TRUE(DoMenuCommandByName(SjisPascal("Compact Stack")));
+    EXPECT_EQ(CompactedStack(), TheStack());
+}
+
 TEST_F(MenuCommands, AnAliasIsCarriedOutAsItsPartner) {
     // A script menu whose item is the partner of "FatBits".
     MenuHandle extra = NewPopUpMenuRecord(kFirstScriptBarMenuId, SjisPascal("Paint"));
