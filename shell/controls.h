@@ -95,6 +95,9 @@ constexpr int kDownArrowImage = 1;
 constexpr int kLeftArrowImage = 2;
 constexpr int kRightArrowImage = 3;
 extern const ScrollArrowImage ScrollArrowImages[4];
+// A part of a scroll bar: the bar's rectangle from `from` to `to` along its
+// axis, the whole bar across.
+CoordRect ScrollBarSpan(const CoordRect& bar, bool isVertical, int32_t from, int32_t to);
 
 // Creation and disposal. NewWindowControl cuts the title to 255 and answers
 // null, linking nothing, when memory runs out.

@@ -25,6 +25,25 @@ bool ReadItemTarget(ScriptMenuTarget* target, int16_t* index) {
     return *index >= 0;
 }
 
+// Reads "TEXT to MENU" or "TEXT from MENU": the text, cleaned, then the
+// word and the menu's target; false after raising.
+bool ReadItemTextAndTarget(uint8_t* text, void (*clean)(uint8_t*), const char* word, int16_t missingWordError,
+                           ScriptMenuTarget* target) {
+    EvaluateString(text);
+    clean(text);
+    if (IsTooLong(text, kScriptItemTextLimit)) {
+        RaiseScriptError(kScriptErrorItemTextTooLong);
+        return false;
+    }
+    if (!AcceptCWord(word)) {
+        RaiseScriptError(missingWordError);
+        return false;
+    }
+    MenuReference reference{};
+    ReadMenuReference(&reference);
+    return ResolveScriptMenuTarget(reference, target);
+}
+
 }  // namespace
 
 bool CreateScriptMenu(uint8_t* nameBuffer) {
@@ -104,20 +123,8 @@ void AddScriptSubmenu() {
 
 void AppendScriptMenuItems() {
     PascalString items;
-    EvaluateString(items);
-    StripMenuMetaCharacters(items);
-    if (IsTooLong(items, kScriptItemTextLimit)) {
-        RaiseScriptError(kScriptErrorItemTextTooLong);
-        return;
-    }
-    if (!AcceptCWord("to")) {
-        RaiseScriptError(kScriptErrorExpectedTo);
-        return;
-    }
-    MenuReference reference{};
-    ReadMenuReference(&reference);
     ScriptMenuTarget target{};
-    if (!ResolveScriptMenuTarget(reference, &target)) return;
+    if (!ReadItemTextAndTarget(items, StripMenuMetaCharacters, "to", kScriptErrorExpectedTo, &target)) return;
     int16_t before = NumberOfMenuItems(target.record);
     if (before >= kScriptMenuItemLimit) {
         RaiseScriptError(kScriptErrorMenuFull);
@@ -131,20 +138,8 @@ void AppendScriptMenuItems() {
 // a submenu of the item goes with it.
 void DeleteScriptMenuItem() {
     PascalString itemText;
-    EvaluateString(itemText);
-    StripMenuName(itemText);
-    if (IsTooLong(itemText, kScriptItemTextLimit)) {
-        RaiseScriptError(kScriptErrorItemTextTooLong);
-        return;
-    }
-    if (!AcceptCWord("from")) {
-        RaiseScriptError(kScriptErrorExpectedFrom);
-        return;
-    }
-    MenuReference reference{};
-    ReadMenuReference(&reference);
     ScriptMenuTarget target{};
-    if (!ResolveScriptMenuTarget(reference, &target)) return;
+    if (!ReadItemTextAndTarget(itemText, StripMenuName, "from", kScriptErrorExpectedFrom, &target)) return;
     int16_t index = RequiredItem(target, itemText);
     if (index < 0) return;
     if (target.tableIndex >= 0 && ItemSubmenuId(target.tableIndex, index) != 0) {

@@ -54,17 +54,8 @@ BarGeometry Measure(const WindowControl& control) {
 
 int32_t AlongAxis(const BarGeometry& g, const CoordPoint& point) { return g.isVertical ? point.v : point.h; }
 
-// The box along the axis from `from` to `to`, the whole bar across.
 CoordRect AxisBox(const WindowControl& control, const BarGeometry& g, int32_t from, int32_t to) {
-    CoordRect box = control.rect;
-    if (g.isVertical) {
-        box.top = static_cast<int16_t>(from);
-        box.bottom = static_cast<int16_t>(to);
-    } else {
-        box.left = static_cast<int16_t>(from);
-        box.right = static_cast<int16_t>(to);
-    }
-    return box;
+    return ScrollBarSpan(control.rect, g.isVertical, from, to);
 }
 
 void StoreThumb(Handle control, const BarGeometry& g) {
@@ -248,4 +239,16 @@ int32_t ScrollBarControlProc(int16_t message, Handle control, intptr_t parameter
     default:
         return 0;
     }
+}
+
+CoordRect ScrollBarSpan(const CoordRect& bar, bool isVertical, int32_t from, int32_t to) {
+    CoordRect span = bar;
+    if (isVertical) {
+        span.top = static_cast<int16_t>(from);
+        span.bottom = static_cast<int16_t>(to);
+    } else {
+        span.left = static_cast<int16_t>(from);
+        span.right = static_cast<int16_t>(to);
+    }
+    return span;
 }

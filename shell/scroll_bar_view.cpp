@@ -68,17 +68,8 @@ BarGeometry Measure(ObjectHandle bar) {
 
 bool IsTiny(const CoordRect& r) { return r.right - r.left <= kTinyBarSide && r.bottom - r.top <= kTinyBarSide; }
 
-// The box along the axis from `from` to `to`, the whole bar across.
 CoordRect AxisBox(const BarGeometry& g, int32_t from, int32_t to) {
-    CoordRect box = g.bounds;
-    if (g.isVertical) {
-        box.top = static_cast<int16_t>(from);
-        box.bottom = static_cast<int16_t>(to);
-    } else {
-        box.left = static_cast<int16_t>(from);
-        box.right = static_cast<int16_t>(to);
-    }
-    return box;
+    return ScrollBarSpan(g.bounds, g.isVertical, from, to);
 }
 
 CoordRect TrackOf(const BarGeometry& g) {
