@@ -296,6 +296,9 @@ void MakePartOfKind(int16_t kindIndex) {
     // the current card is not built; the kind's part is made here.
 }
 
+// CheckUserLevel answers true when it refuses.
+bool IsEditLevelAllowed() { return !CheckUserLevel(kEditLevel, false); }
+
 void ClearCardSelection() { SendUnlessNull(CurrentCard(), msgSetSelectedPart, 0); }
 
 void ClickInContent() {
@@ -321,7 +324,7 @@ QRV_METHOD(MessageClickInWindowFrame) {
     const CoordPoint local = *PointArgument(a1);
     const int16_t cell = StripCellAtPoint(self, local);
     if (cell >= 0) {
-        if (a4 == 2 && CheckUserLevel(kEditLevel, false)) {
+        if (a4 == 2 && IsEditLevelAllowed()) {
             const int16_t mode = MessageWindowOf(self)->stripMode;
             if (mode == kStripAllKinds) {
                 if (cell > kFirstKindCell) MakePartOfKind(static_cast<int16_t>(cell - kFirstKindCell));
@@ -330,7 +333,7 @@ QRV_METHOD(MessageClickInWindowFrame) {
             }
             return 0;
         }
-        if (cell >= 2 && !CheckUserLevel(kEditLevel, false)) return 0;
+        if (cell >= 2 && !IsEditLevelAllowed()) return 0;
         MessageWindowObject* fields = MessageWindowOf(self);
         fields->pressedCell = cell;
         fields->pressedHilite = 1;
@@ -403,7 +406,7 @@ void ReleasePressedCell(ObjectHandle self, DrawingBatch& batch, uint16_t modifie
         if (object == nullptr) return;
         if ((modifiers & kShiftModifier) == 0) {
             EditObjectInfo(object);
-        } else if (CheckUserLevel(kEditLevel, false)) {
+        } else if (IsEditLevelAllowed()) {
             Send(object, msgEditScript);
         }
     } else if (cell == 2) {
