@@ -418,7 +418,6 @@ void ReleasePressedCell(ObjectHandle self, DrawingBatch& batch, uint16_t modifie
     } else if (cell == kFirstKindCell) {
         Send(self, msgSetPartAreaHidden, 0);
     }
-    RedrawStripCell(self, cell);
 }
 
 QRV_METHOD(MessageMouseUp) {
