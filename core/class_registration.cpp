@@ -67,6 +67,10 @@ void RegisterClasses() {
     // model), 'BMAP', 'MPEG', 'DYUV' (paint layer), 'STEF' (text engine),
     // then 'RLST' below, then 'Pale' (paint layer) last.
     RegisterViewListClass();
+    // Made, though nothing makes a message window or box yet; 'MBOX' waits
+    // for 'ETEH' of the text engine and is null until it is registered.
+    RegisterMessageWindowClass();
+    RegisterMessageBoxClass();
 
     SetRootObject(NewObject(kRootClassCode));
     // Null while 'Appl' is not registered: sends to it answer 0.

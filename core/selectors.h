@@ -474,3 +474,33 @@ constexpr Selector msgGetCardCount = 0x74DDD639;
 constexpr Selector msgSetHiliteColor = 0x3A71C2E5;        // the paint highlight colour
 constexpr Selector msgSetGridPoint = 0x18E64B93;          // the address of a CoordPoint
 constexpr Selector msgImportedPictureRect = 0x5B2D7C61;   // the address of the picture's CoordRect, which may change
+
+// Messages of the message window and the message box, with the system's
+// values.
+constexpr Selector msgNotifyWindow = 0x6853AD46;       // sent by NotifyContainingWindow
+constexpr Selector msgSetStripWindow = 0x5F2B257D;     // to the strip object, with the window
+constexpr Selector msgReferencedPartChanging = 0x18F00F66;  // answered by no class
+constexpr Selector msgGetEditBackground = 0x2F5CFAA9;
+constexpr Selector msgSetEditBackground = 0x2F5CFAB5;  // msgGetEditBackground + 12
+constexpr Selector msgGetBlindTyping = 0x377AEF9B;
+// The text view's names for messages that have values of their own.
+constexpr Selector msgCopySelectionText = msgCopySelectedText;
+constexpr Selector msgCopyCurrentLineText = msgCopyCaretLineText;
+// The message window's own, chosen apart from every value above.
+constexpr Selector msgMessageWindowEvent = 0x1C5E7A31;   // (event selector, the event's arguments)
+constexpr Selector msgDrawInMessageWindow = 0x2A91D4C3;  // (address of the rectangle)
+constexpr Selector msgEnterMessageWindow = 0x3B6F0E25;   // (address of the part area, window)
+constexpr Selector msgLeaveMessageWindow = 0x4C07B859;
+constexpr Selector msgSetStripMode = 0x5D2A6E17;
+constexpr Selector msgGetPartArea = 0x6E13C9A1;
+constexpr Selector msgSetPartArea = 0x6E13C9AD;  // msgGetPartArea + 12
+constexpr Selector msgSetStripTool = 0x0F4B72C5;
+constexpr Selector msgSetPartAreaHidden = 0x1A6D3E83;
+constexpr Selector msgSetReferencedPart = 0x2B7C5F41;
+constexpr Selector msgSetMessageContent = 0x3C8E1D27;
+constexpr Selector msgShowMessageLine = 0x4D9F2B63;     // (text address, length)
+constexpr Selector msgMessageBoxCommand = 0x5EA03C15;   // (kind: kMessageBoxCaret*)
+constexpr Selector msgGetCurrentLineRange = 0x6FB14D79;  // (address of start, address of end), 16 bits each
+constexpr Selector msgFunctionKey = 0x70C25E3B;         // (address of the PascalString "n" and a return)
+constexpr Selector msgTabToField = 0x71D36F0D;          // (0, backwards)
+constexpr Selector msgEditScript = 0x7E4A1D93;

@@ -4,6 +4,7 @@
 // makes such a window, and becomes the frame window when there is none yet.
 #include "shell/dispatch_internal.h"
 #include "shell/menus.h"
+#include "shell/message_windows.h"
 #include "shell/program_entry.h"
 #include "shell/windows_internal.h"
 
@@ -51,9 +52,7 @@ LRESULT VUMETOPCLIENTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_DESTROY:
             return HandleDestroy(window);
         case WM_SIZE:
-            // FIXME: the message window object is not built: while it exists,
-            // a message window at the screen's left edge is to follow the new
-            // screen's width here, around ResetScreenBounds.
+            FitMessageWindowToScreen();
             return DefWindowProc(window, message, wParam, lParam);
         case WM_MOVE:
             SaveFrameRect();

@@ -1,0 +1,247 @@
+// tests/shell/message_window_test.cpp: the message window's strip, its
+// presses and its answers to the application's changes.
+#include <gtest/gtest.h>
+
+#include "tests/golden_image.h"
+#include "tests/shell/window_objects_fixture.h"
+
+namespace window_test {
+namespace {
+
+int gToolMode = 1;
+int gEditBackground = 0;
+std::vector<intptr_t> gToolModesSet;
+std::vector<intptr_t> gEditBackgroundsSet;
+
+QRV_METHOD(AppToolMode) { return gToolMode; }
+QRV_METHOD(AppSetToolMode) {
+    gToolModesSet.push_back(a1);
+    return 0;
+}
+QRV_METHOD(AppEditBackground) { return gEditBackground; }
+QRV_METHOD(AppSetEditBackground) {
+    gEditBackgroundsSet.push_back(a1);
+    return 0;
+}
+
+class MessageWindowTest : public WindowObjectTest {
+protected:
+    void SetUp() override {
+        WindowObjectTest::SetUp();
+        ASSERT_NE(RegisterMessageWindowClass(), nullptr);
+        ClassRecord* application = HeaderOf(ApplicationObject())->classRecord;
+        AddMethod(application, msgGetToolMode, AppToolMode);
+        AddMethod(application, msgSetToolMode, AppSetToolMode);
+        AddMethod(application, msgGetEditBackground, AppEditBackground);
+        AddMethod(application, msgSetEditBackground, AppSetEditBackground);
+        gToolMode = 1;
+        gEditBackground = 0;
+        gToolModesSet.clear();
+        gEditBackgroundsSet.clear();
+    }
+    void TearDown() override {
+        SetMessageWindowObject(nullptr);
+        WindowObjectTest::TearDown();
+    }
+
+    ObjectHandle MakeShown() {
+        ObjectHandle window = Make(kMessageWindowClassCode);
+        Send(window, msgOpen);
+        return window;
+    }
+    // Presses at the window point: down, then up, with the click count.
+    static void Press(ObjectHandle window, int16_t h, int16_t v, intptr_t clickCount = 1, uint16_t modifiers = 0) {
+        CoordPoint local{v, h};
+        POINT screen{h, v};
+        ClientToScreen(RecordOf(window)->clientWindow, &screen);
+        CoordPoint global{static_cast<int16_t>(screen.y), static_cast<int16_t>(screen.x)};
+        Send(window, msgMouseDown, &local, &global, modifiers, clickCount);
+    }
+    static void Release(ObjectHandle window, int16_t h, int16_t v, uint16_t modifiers = 0) {
+        CoordPoint local{v, h};
+        CoordPoint global = local;
+        Send(window, msgMouseUp, &local, &global, modifiers);
+    }
+    static backend::RgbImage Capture(WindowPortRecord* record, int width, int height) {
+        backend::RgbImage image;
+        image.width = width;
+        image.height = height;
+        image.rgb.resize(static_cast<size_t>(width * height * 3));
+        HDC dc = GetDC(record->clientWindow);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const COLORREF colour = GetPixel(dc, x, y);
+                uint8_t* pixel = &image.rgb[static_cast<size_t>((y * width + x) * 3)];
+                pixel[0] = GetRValue(colour);
+                pixel[1] = GetGValue(colour);
+                pixel[2] = GetBValue(colour);
+            }
+        }
+        ReleaseDC(record->clientWindow, dc);
+        return image;
+    }
+};
+
+TEST_F(MessageWindowTest, StartsScreenWideAndFiftyFiveHighWithTheBrowseToolAndNoPart) {
+    ObjectHandle window = Make(kMessageWindowClassCode);
+    CoordRect screen{};
+    GetScreenRect(&screen);
+    CoordRect rect{};
+    Send(window, msgGetRect, &rect);
+    EXPECT_EQ(rect.right - rect.left, screen.right - screen.left);
+    EXPECT_EQ(rect.bottom - rect.top, kMessageWindowHeight);
+    const MessageWindowObject* fields = MessageWindowOf(window);
+    EXPECT_EQ(fields->tool, 1);
+    EXPECT_EQ(fields->stripMode, kStripAllKinds);
+    EXPECT_EQ(fields->partAreaHidden, 1);
+    EXPECT_EQ(fields->tracking, kTrackingNothing);
+    EXPECT_EQ(fields->window.showAllowed, 1);
+    EXPECT_EQ(fields->contentView, nullptr);
+    EXPECT_EQ(Send(window, msgIsFloatingWindow), 1);
+    const CoordRect port = RecordOf(window)->port.portRect;
+    EXPECT_EQ(fields->contentRect.top, port.top + 32);
+    EXPECT_EQ(fields->contentRect.bottom, port.top + 49);
+    EXPECT_EQ(fields->contentRect.left, port.left + 15);
+    EXPECT_EQ(fields->contentRect.right, port.right - 5);
+}
+
+TEST_F(MessageWindowTest, DrawsItsStripWithTheChosenToolPressed) {
+    ObjectHandle window = MakeShown();
+    WindowPortRecord* record = RecordOf(window);
+    CoordRect whole = record->port.portRect;
+    Send(window, msgRedrawArea, &whole, nullptr);
+    // Cell 0 (the browse tool, chosen) is drawn pressed, cell 1 raised: the
+    // raised box's top-left inside edge is lighter than the pressed one's.
+    const std::string browse = PictureOf(record, CoordRect{2, 13, 27, 38});
+    const std::string information = PictureOf(record, CoordRect{2, 37, 27, 62});
+    EXPECT_NE(browse, information);
+    ExpectGoldenImage("tests/shell/golden", "MessageWindowStripWithBrowseChosen", Capture(record, 160, 55));
+
+    // Choosing another tool draws the browse cell as cell 1 is drawn; the
+    // window commits its changes with the application's tool mode.
+    gToolMode = 2;
+    Send(window, msgSetStripTool, 2);
+    EXPECT_EQ(MessageWindowOf(window)->tool, 2);
+    Send(window, msgRedrawArea, &whole, nullptr);
+    EXPECT_EQ(PictureOf(record, CoordRect{2, 14, 27, 38}), PictureOf(record, CoordRect{2, 38, 27, 62}));
+}
+
+TEST_F(MessageWindowTest, PressesFindTheStripCellUnderThePoint) {
+    struct Row {
+        int16_t h;
+        int16_t v;
+        uint8_t tracking;
+        int16_t pressedCell;
+    };
+    const Row rows[] = {
+        {12, 10, kTrackingNothing, 0},    // left of the strip, right of the drag bar
+        {13, 10, kTrackingNothing, 0},    // the strip test starts at 14
+        {14, 10, kTrackingStripCell, 0},  // cell 0
+        {36, 10, kTrackingStripCell, 0},
+        {37, 10, kTrackingStripCell, 1},  // cell 1
+        {60, 10, kTrackingStripCell, 1},
+        {40, 26, kTrackingNothing, 0},    // below the strip, above the content
+    };
+    ObjectHandle window = MakeShown();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.h * 100 + row.v);
+        MessageWindowOf(window)->pressedCell = 0;
+        MessageWindowOf(window)->pressedHilite = 0;
+        Press(window, row.h, row.v);
+        EXPECT_EQ(MessageWindowOf(window)->tracking, row.tracking);
+        EXPECT_EQ(MessageWindowOf(window)->pressedCell, row.pressedCell);
+        EXPECT_EQ(MessageWindowOf(window)->pressedHilite, row.tracking == kTrackingStripCell ? 1 : 0);
+    }
+}
+
+TEST_F(MessageWindowTest, RefusesTheCardCellWithoutTheScriptingLevel) {
+    // The player refuses level 5 to the user: cell 2 does nothing.
+    ObjectHandle window = MakeShown();
+    Press(window, 70, 10);
+    EXPECT_EQ(MessageWindowOf(window)->tracking, kTrackingNothing);
+    Release(window, 70, 10);
+    EXPECT_TRUE(gEditBackgroundsSet.empty());
+}
+
+TEST_F(MessageWindowTest, ReleasingTheBrowseCellChoosesTheBrowseTool) {
+    ObjectHandle window = MakeShown();
+    Send(window, msgSetStripMode, -1);
+    Press(window, 20, 10);
+    Release(window, 20, 10);
+    EXPECT_EQ(gToolModesSet, std::vector<intptr_t>{1});
+    EXPECT_EQ(MessageWindowOf(window)->stripMode, kStripAllKinds);
+    EXPECT_EQ(MessageWindowOf(window)->pressedHilite, 0);
+}
+
+TEST_F(MessageWindowTest, ReleasingAwayFromThePressedCellDoesNothing) {
+    ObjectHandle window = MakeShown();
+    Press(window, 20, 10);
+    CoordPoint away{10, 50};
+    Send(window, msgMouseStillDown, &away, &away, 0);
+    EXPECT_EQ(MessageWindowOf(window)->pressedHilite, 0);
+    Release(window, 50, 10);
+    EXPECT_TRUE(gToolModesSet.empty());
+}
+
+TEST_F(MessageWindowTest, PressesInTheContentReachTheContentView) {
+    ObjectHandle window = MakeShown();
+    ObjectHandle view = Keep(NewObject(kTestViewClassCode));
+    Send(window, msgSetMessageContent, view);
+    CoordRect viewRect{};
+    Send(view, msgGetRect, &viewRect);
+    EXPECT_TRUE(RectsEqual(viewRect, MessageWindowOf(window)->contentRect));
+    EXPECT_EQ(Send(view, msgGetOwner), reinterpret_cast<intptr_t>(window));
+    HeardLog().clear();
+    Press(window, 40, 40);
+    EXPECT_EQ(MessageWindowOf(window)->tracking, kTrackingContent);
+    ASSERT_EQ(HeardOf(msgMouseDown).size(), 1u);
+    Release(window, 40, 40);
+    ASSERT_EQ(HeardOf(msgMouseUp).size(), 1u);
+    EXPECT_EQ(HeardOf(msgMouseUp)[0].receiver, view);
+
+    // A new rectangle moves the content view with the window's bottom.
+    CoordRect narrower{0, 0, kMessageWindowHeight, 300};
+    Send(window, msgSetRect, &narrower);
+    Send(view, msgGetRect, &viewRect);
+    EXPECT_EQ(viewRect.right, RecordOf(window)->port.portRect.right - 5);
+    Send(window, msgSetMessageContent, nullptr);
+}
+
+TEST_F(MessageWindowTest, FollowsTheApplicationsToolModeAndHidesOnOtherChanges) {
+    ObjectHandle window = MakeShown();
+    gToolMode = 3;
+    Send(window, msgChangeNotice, ApplicationObject(), kPropertyChangeCode, msgSetToolMode);
+    EXPECT_EQ(MessageWindowOf(window)->tool, 3);
+    EXPECT_NE(RecordOf(window)->visible, 0);
+    // A change from another sender applies the visibility, which hides the
+    // window whenever showing is allowed.
+    Send(window, msgChangeNotice, window, kPropertyChangeCode, 0);
+    EXPECT_EQ(RecordOf(window)->visible, 0);
+}
+
+TEST_F(MessageWindowTest, RefersToAPartAndLetsItGo) {
+    ObjectHandle window = MakeShown();
+    ObjectHandle part = Keep(NewObject(kTestViewClassCode));
+    Send(window, msgSetStripMode, -2);
+    Send(window, msgSetReferencedPart, part);
+    EXPECT_EQ(MessageWindowOf(window)->partAreaHidden, 0);
+    EXPECT_EQ(IsMessageWindowPart(part), nullptr);  // no message window object yet
+    SetMessageWindowObject(window);
+    EXPECT_EQ(IsMessageWindowPart(part), window);
+    Send(window, msgSetReferencedPart, nullptr);
+    EXPECT_EQ(MessageWindowOf(window)->partAreaHidden, 1);
+    EXPECT_EQ(MessageWindowOf(window)->stripMode, kStripAllKinds);
+    EXPECT_EQ(IsMessageWindowPart(part), nullptr);
+}
+
+TEST_F(MessageWindowTest, ADisposedWindowIsNoLongerTheMessageWindowObject) {
+    ObjectHandle window = NewObject(kMessageWindowClassCode);
+    ASSERT_NE(window, nullptr);
+    SetMessageWindowObject(window);
+    Send(window, msgDispose);
+    EXPECT_EQ(MessageWindowObjectHandle(), nullptr);
+    FitMessageWindowToScreen();  // nothing to fit
+}
+
+}  // namespace
+}  // namespace window_test
