@@ -4,8 +4,8 @@
 // the window manager and the cursors, the event handler, view and view list
 // classes, the control manager, the dialog manager with its alert and dialog
 // helpers, the scrolling frames and their scroll bars, labels, the window
-// objects, the menus, printing, and the modal loops of dialog cards, the
-// About box and the font choice dialog. Other subsystems include this header
+// objects, the menus, printing, the pickers, and the modal loops of dialog
+// cards, the About box and the font choice dialog. Other subsystems include this header
 // and nothing else of shell/.
 #pragma once
 #include "shell/controls.h"
@@ -18,6 +18,7 @@
 #include "shell/labels.h"
 #include "shell/menus.h"
 #include "shell/modal_loops.h"
+#include "shell/pickers.h"
 #include "shell/printing.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
