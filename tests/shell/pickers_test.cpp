@@ -21,7 +21,9 @@ void LogValue(intptr_t data, int16_t value) {
 const uint8_t* TestPatterns() {
     static uint8_t patterns[kStackPatternCount * kPatternBytes];
     for (int32_t n = 0; n < kStackPatternCount; ++n) {
-        for (int32_t row = 0; row < kPatternBytes; ++row) patterns[n * kPatternBytes + row] = static_cast<uint8_t>(n + 1);
+        for (int32_t row = 0; row < kPatternBytes; ++row) {
+            patterns[n * kPatternBytes + row] = static_cast<uint8_t>(n + 1);
+        }
     }
     return patterns;
 }
@@ -99,8 +101,8 @@ protected:
         if (dialog == nullptr) return;
         for (Snapshot& snapshot : Snapshots()) {
             if (snapshot.rows.empty()) {
-                snapshot.rows =
-                    Current()->ClientRows(&dialog->window, snapshot.left, snapshot.top, snapshot.width, snapshot.height);
+                snapshot.rows = Current()->ClientRows(&dialog->window, snapshot.left, snapshot.top, snapshot.width,
+                                                      snapshot.height);
             }
         }
     }
@@ -273,6 +275,79 @@ TEST_F(Pickers, TheKeyFilterAnswersTheGridItemForEscapeAndControlPeriodOrComma) 
         EXPECT_EQ(PickerKeyFilter(nullptr, &event, &item), row.isHit);
         EXPECT_EQ(item, row.isHit ? kPickerGridItem : -1);
     }
+}
+
+TEST_F(Pickers, APropertyColourIsSetToTheChoiceOrBackToTheCurrentColour) {
+    ASSERT_NE(MakeLoggingClass("PCKR", {msgGetForeColor, msgSetForeColor}), nullptr);
+    ObjectHandle object = NewObject(FourCharCode("PCKR"));
+    ASSERT_NE(object, nullptr);
+    // The getter answers 0; the second cell is black, and below the row
+    // is no cell.
+    Drag(PopUpOrigin(kColorPickerDialog), {{50, 80}});
+    PickColorForProperty(object, 0, kAt, msgGetForeColor, msgSetForeColor, nullptr, 0, 0, kDepthBlackWhite);
+    Drag(PopUpOrigin(kColorPickerDialog), {{50, 80}, {100, 80}});
+    PickColorForProperty(object, 0, kAt, msgGetForeColor, msgSetForeColor, nullptr, 0, 0, kDepthBlackWhite);
+    // Through the colour-choice service, which declines: only asked.
+    PickColorForProperty(object, kPickThroughPrompt, kAt, msgGetForeColor, msgSetForeColor, nullptr, 0, 0,
+                         kDepthBlackWhite);
+    std::vector<std::pair<Selector, intptr_t>> sends;
+    for (const LoggedSend& send : SendLog()) {
+        sends.emplace_back(send.selector, send.selector == msgSetForeColor ? send.a1 : 0);
+    }
+    EXPECT_EQ(sends, (std::vector<std::pair<Selector, intptr_t>>{{msgGetForeColor, 0},
+                                                                {msgSetForeColor, 255},
+                                                                {msgGetForeColor, 0},
+                                                                {msgSetForeColor, 0},
+                                                                {msgGetForeColor, 0}}));
+}
+
+TEST_F(Pickers, TheTextSizeDialogAnswersTheTypedSizeWithinOneTo255OrTheCurrentOne) {
+    struct Row {
+        const char* typed;
+        int virtualKey;
+        int16_t expected;
+    };
+    const Row rows[] = {
+        {"24", VK_RETURN, 24},
+        {"255", VK_RETURN, 255},
+        // Out of 1 to 255: the current size again, the number item's fallback.
+        {"300", VK_RETURN, 12},
+        {"0", VK_RETURN, 12},
+        {"24", VK_ESCAPE, 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        Type(row.typed, 20);
+        Key(row.virtualKey, 20);
+        EXPECT_EQ(RunFontSizeDialog(12, 0), row.expected);
+        EXPECT_EQ(TopModalDialog(), nullptr);
+    }
+}
+
+TEST_F(Pickers, TheTextSizeSampleIsFramedFourUnitsOutsideItsBoxAndErasedInside) {
+    DialogWindow* probe = OpenCentredDialog(kFontSizeDialog, nullptr, kFrontOfList);
+    ASSERT_NE(probe, nullptr);
+    POINT origin = ScreenPoint(&probe->window, 0, 0);
+    DestroyDialog(probe);
+    Key(VK_RETURN, 20);
+    EXPECT_EQ(RunFontSizeDialog(12, 0), 12);
+    // The box is 42, 12 to 114, 318; the pixels stay until the window below
+    // repaints. Rows 37 to 42 from 6: grey, the frame at 38 and 8, the grey
+    // between frame and box, the erased box from 42 and 12.
+    EXPECT_EQ(PixelRows(origin.x + 6, origin.y + 37, 10, 6), (std::vector<std::string>{"LLLLLLLLLL",  //
+                                                                                  "LLKKKKKKKK",  //
+                                                                                  "LLKLLLLLLL",  //
+                                                                                  "LLKLLLLLLL",  //
+                                                                                  "LLKLLLLLLL",  //
+                                                                                  "LLKLLLWWWW"}));
+    // The sample text, at 12 with its baseline 12 below the box's top, from
+    // 14; nothing is drawn left of it.
+    std::string text;
+    for (const std::string& row : PixelRows(origin.x + 12, origin.y + 43, 40, 12)) {
+        EXPECT_EQ(row.substr(0, 2), "WW");
+        text += row;
+    }
+    EXPECT_NE(text.find('K'), std::string::npos);
 }
 
 }  // namespace
