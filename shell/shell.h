@@ -5,9 +5,9 @@
 // classes, the control manager, the dialog manager with its alert and dialog
 // helpers, the scrolling frames and their scroll bars, labels, the window
 // objects with the message window and box, the menus and menu commands,
-// printing, and the modal loops of dialog cards, the About box and the font
-// choice dialog. Other subsystems include this header and nothing else of
-// shell/.
+// printing, the pickers, and the modal loops of dialog cards, the About box
+// and the font choice dialog. Other subsystems include this header and
+// nothing else of shell/.
 #pragma once
 #include "shell/controls.h"
 #include "shell/cursors.h"
@@ -18,9 +18,10 @@
 #include "shell/frames.h"
 #include "shell/labels.h"
 #include "shell/menu_commands.h"
-#include "shell/message_windows.h"
 #include "shell/menus.h"
+#include "shell/message_windows.h"
 #include "shell/modal_loops.h"
+#include "shell/pickers.h"
 #include "shell/printing.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
