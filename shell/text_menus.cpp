@@ -4,6 +4,8 @@
 #include "graphics/graphics.h"
 #include "shell/menu_commands.h"
 #include "shell/modal_loops.h"
+#include "shell/pickers.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -49,8 +51,11 @@ void ApplyStyleMenuItem(ObjectHandle object, int32_t command) {
         return;
     }
     if (item == kTextColorItem) {
-        // FIXME: PickColorForProperty (pickers) is not built: the text
-        // colour is to be picked at the pointer here.
+        // The picker opens at the pointer, in screen units.
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        const CoordPoint at{static_cast<int16_t>(pointer.y), static_cast<int16_t>(pointer.x)};
+        PickColorForProperty(object, 0, at, msgGetTextColor, msgSetTextColor, nullptr, 0, 0, OffscreenWorldDepth(nullptr));
         return;
     }
     ApplyTextStyleItem(object, command);
@@ -126,9 +131,9 @@ void ApplyAlignMenuItem(ObjectHandle object, int16_t menuId, int16_t item) {
 int16_t SizeForMenuItem(int16_t item, int16_t currentSize) {
     if (item >= 1 && item <= 9) return kSizeMenuSizes[item - 1];
     if (item == kOtherSizeItem) {
-        // FIXME: the other-size dialog (pickers) is not built: the size
-        // stays the current one.
-        return currentSize;
+        // The sample shows in the current port's font.
+        GraphicsPort* port = CurrentPort();
+        return RunFontSizeDialog(currentSize, port != nullptr ? port->textFont : 0);
     }
     return currentSize;
 }
