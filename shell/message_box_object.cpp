@@ -98,6 +98,7 @@ QRV_METHOD(BoxControlKey) {
         uint8_t parameter[256];
         IntegerToPascal(number, parameter);
         AppendCharToPascal(kReturn, parameter, 255);
+        parameter[parameter[0] + 1] = 0;  // the text also ends as a C string
         if (SendUnlessNull(CurrentCard(), msgFunctionKey, parameter + 1) == 0) {
             CallParent(receiver, msgControlKey, a1, a2, a3);
         }

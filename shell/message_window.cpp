@@ -2,6 +2,8 @@
 // tool cells follows the application's tool mode and background-editing
 // flag; the part it refers to is kept as an ObjectRef, resolved again on
 // every use, since the part may be gone since the last one.
+#include <cstring>
+
 #include "core/name_table.h"
 #include "core/object_kinds.h"
 #include "shell/cursors.h"
@@ -114,8 +116,12 @@ bool PointInPartArea(ObjectHandle window, const CoordPoint& point) {
 }
 
 ClassRecord* LayerKindClass(int16_t index) {
-    const auto* record = reinterpret_cast<const KindTableRecord*>(NameTableEntry(LayerKindTable(), index));
-    return record == nullptr ? nullptr : record->classRecord;
+    const uint8_t* entry = NameTableEntry(LayerKindTable(), index);
+    if (entry == nullptr) return nullptr;
+    // Records in a name table are not aligned: copy one out to read it.
+    KindTableRecord record;
+    std::memcpy(&record, entry, sizeof record);
+    return record.classRecord;
 }
 
 int16_t KindIndexOfPart(ObjectHandle part) {

@@ -2,6 +2,7 @@
 // kinds that have a display name. The program's bar has none of them; a
 // menu set here is filled at start-up.
 #include <array>
+#include <cstring>
 
 #include "shell/menu_commands.h"
 
@@ -13,8 +14,10 @@ std::array<MenuHandle, kObjectMenuCount> objectMenus{};
 const uint8_t* KindDisplayName(int16_t kind) {
     const uint8_t* entry = NameTableEntry(LayerKindTable(), kind);
     if (entry == nullptr) return nullptr;
-    const auto* record = reinterpret_cast<const KindTableRecord*>(entry);
-    PartClassData* data = record->classRecord != nullptr ? PartClassDataOf(record->classRecord) : nullptr;
+    // Records in a name table are not aligned: copy one out to read it.
+    KindTableRecord record;
+    std::memcpy(&record, entry, sizeof record);
+    PartClassData* data = record.classRecord != nullptr ? PartClassDataOf(record.classRecord) : nullptr;
     return data != nullptr ? data->displayName : nullptr;
 }
 
