@@ -154,10 +154,10 @@ void MakePixelMapBits(const ResourceImage& image, PixelBits* out) {
     dib.header.biBitCount = static_cast<WORD>(bitCount);
     dib.header.biCompression = BI_RGB;
     dib.header.biClrUsed = static_cast<DWORD>(colorCount);
-    for (const ImageColorSpec& spec : image.colors) {
-        if (spec.value >= colorCount) continue;
-        dib.colors[spec.value] = RGBQUAD{static_cast<BYTE>(spec.blue >> 8), static_cast<BYTE>(spec.green >> 8),
-                                         static_cast<BYTE>(spec.red >> 8), 0};
+    for (const ImageColorSpec& entry : image.colors) {
+        if (entry.value >= colorCount) continue;
+        dib.colors[entry.value] = RGBQUAD{static_cast<BYTE>(entry.blue >> 8), static_cast<BYTE>(entry.green >> 8),
+                                         static_cast<BYTE>(entry.red >> 8), 0};
     }
     HDC screen = GetDC(nullptr);
     RealizePaletteInDC(screen);

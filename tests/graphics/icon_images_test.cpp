@@ -68,15 +68,15 @@ struct IconSpec {
     size_t keep = SIZE_MAX;  // bytes kept of the whole
 };
 
-std::vector<uint8_t> ColorIconBytes(const IconSpec& spec) {
+std::vector<uint8_t> ColorIconBytes(const IconSpec& layout) {
     ByteWriter out;
-    WritePixelMap(out, spec.pixelMap);
-    WriteBitMap(out, spec.maskRowBytes, spec.maskBounds, spec.maskFlag);
-    WriteBitMap(out, spec.iconRowBytes, spec.iconBounds);
-    out.Be32(0).Raw(spec.mask).Raw(spec.icon);
-    WriteTable(out, spec.table);
-    out.Raw(spec.pixels);
-    if (spec.keep < out.bytes.size()) out.bytes.resize(spec.keep);
+    WritePixelMap(out, layout.pixelMap);
+    WriteBitMap(out, layout.maskRowBytes, layout.maskBounds, layout.maskFlag);
+    WriteBitMap(out, layout.iconRowBytes, layout.iconBounds);
+    out.Be32(0).Raw(layout.mask).Raw(layout.icon);
+    WriteTable(out, layout.table);
+    out.Raw(layout.pixels);
+    if (layout.keep < out.bytes.size()) out.bytes.resize(layout.keep);
     return out.bytes;
 }
 
@@ -91,24 +91,24 @@ struct CursorSpec {
     size_t keep = SIZE_MAX;
 };
 
-std::vector<uint8_t> ColorCursorBytes(CursorSpec spec) {
+std::vector<uint8_t> ColorCursorBytes(CursorSpec layout) {
     const uint32_t pixelBytes = 4 * 16;
-    spec.pixelMap.colorTable =
-        spec.tableOffset >= 0 ? static_cast<uint32_t>(spec.tableOffset) : spec.dataOffset + pixelBytes;
+    layout.pixelMap.colorTable =
+        layout.tableOffset >= 0 ? static_cast<uint32_t>(layout.tableOffset) : layout.dataOffset + pixelBytes;
     ByteWriter out;
-    out.Be16(spec.type).Be32(spec.mapOffset).Be32(spec.dataOffset).Be32(0).Be16(0).Be32(0);
+    out.Be16(layout.type).Be32(layout.mapOffset).Be32(layout.dataOffset).Be32(0).Be16(0).Be32(0);
     out.Raw(OneBitRows({"################", "#"}, 2)).Fill(28, 0x00);  // image: row 0 and one pixel of row 1
     out.Fill(32, 0xFF);                                                 // mask: every pixel
     out.Be16(3).Be16(5).Be32(0).Be32(0);
-    WritePixelMap(out, spec.pixelMap);
+    WritePixelMap(out, layout.pixelMap);
     // Row y holds value 1 in its first y pixels.
     for (int y = 0; y < 16; ++y) {
         uint8_t row[4] = {};
         for (int x = 0; x < y; ++x) row[x / 4] |= static_cast<uint8_t>(1 << (6 - 2 * (x % 4)));
         out.Raw({row[0], row[1], row[2], row[3]});
     }
-    WriteTable(out, spec.table);
-    if (spec.keep < out.bytes.size()) out.bytes.resize(spec.keep);
+    WriteTable(out, layout.table);
+    if (layout.keep < out.bytes.size()) out.bytes.resize(layout.keep);
     return out.bytes;
 }
 
@@ -133,32 +133,32 @@ bool SameColors(const std::vector<ImageColorSpec>& a, const std::vector<ImageCol
 }  // namespace
 
 TEST(ColorIconLayout, ReadsThePixelMapMaskIconColourTableAndRows) {
-    IconSpec spec;
+    IconSpec layout;
     ColorIconImage icon;
-    ASSERT_EQ(ReadIcon(ColorIconBytes(spec), &icon), kNoError);
+    ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);
     EXPECT_TRUE(icon.pixelMap.isPixelMap);
     EXPECT_EQ(icon.pixelMap.rowBytes, 2);
     EXPECT_EQ(icon.pixelMap.pixelSize, 2);
     EXPECT_EQ(icon.pixelMap.bounds.bottom, 4);
     EXPECT_EQ(icon.pixelMap.bounds.right, 4);
-    EXPECT_EQ(icon.pixelMap.rows, spec.pixels);
-    EXPECT_TRUE(SameColors(icon.pixelMap.colors, spec.table.entries));
+    EXPECT_EQ(icon.pixelMap.rows, layout.pixels);
+    EXPECT_TRUE(SameColors(icon.pixelMap.colors, layout.table.entries));
     EXPECT_FALSE(icon.mask.isPixelMap);
-    EXPECT_EQ(icon.mask.rows, spec.mask);
-    EXPECT_EQ(icon.icon.rows, spec.icon);
+    EXPECT_EQ(icon.mask.rows, layout.mask);
+    EXPECT_EQ(icon.icon.rows, layout.icon);
     EXPECT_EQ(icon.icon.pixelSize, 1);
 }
 
 TEST(ColorIconLayout, TakesAnEmptyTableAndABitMapWithoutRows) {
-    IconSpec spec;
-    spec.table = TableSpec{{}, 0xFFFF};
-    spec.iconRowBytes = 0;
-    spec.icon.clear();
+    IconSpec layout;
+    layout.table = TableSpec{{}, 0xFFFF};
+    layout.iconRowBytes = 0;
+    layout.icon.clear();
     ColorIconImage icon;
-    ASSERT_EQ(ReadIcon(ColorIconBytes(spec), &icon), kNoError);
+    ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);
     EXPECT_TRUE(icon.pixelMap.colors.empty());
     EXPECT_TRUE(icon.icon.rows.empty());
-    EXPECT_EQ(icon.pixelMap.rows, spec.pixels);
+    EXPECT_EQ(icon.pixelMap.rows, layout.pixels);
 }
 
 TEST(ColorIconLayout, AnswersTheFirstDamageOfEachDamagedIcon) {
@@ -193,10 +193,10 @@ TEST(ColorIconLayout, AnswersTheFirstDamageOfEachDamagedIcon) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        IconSpec spec;
-        row.damage(spec);
+        IconSpec layout;
+        row.damage(layout);
         ColorIconImage icon;
-        EXPECT_EQ(ReadIcon(ColorIconBytes(spec), &icon), row.code);
+        EXPECT_EQ(ReadIcon(ColorIconBytes(layout), &icon), row.code);
     }
 }
 
@@ -218,11 +218,11 @@ TEST(ColorCursorLayout, ReadsTheHeaderImagesHotSpotPixelMapAndItsTableAtTheirOff
 }
 
 TEST(ColorCursorLayout, ABlackAndWhiteCursorNeedsOnlyItsHeader) {
-    CursorSpec spec;
-    spec.type = 0x8000;
-    spec.keep = 96;
+    CursorSpec layout;
+    layout.type = 0x8000;
+    layout.keep = 96;
     ColorCursorImage cursor;
-    ASSERT_EQ(ReadCursor(ColorCursorBytes(spec), &cursor), kNoError);
+    ASSERT_EQ(ReadCursor(ColorCursorBytes(layout), &cursor), kNoError);
     EXPECT_EQ(cursor.type, kMonoCursorKind);
     EXPECT_TRUE(cursor.pixelMap.rows.empty());
     EXPECT_EQ(cursor.image.rows[0], 0xFF);
@@ -249,10 +249,10 @@ TEST(ColorCursorLayout, AnswersTheFirstDamageOfEachDamagedCursor) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CursorSpec spec;
-        row.damage(spec);
+        CursorSpec layout;
+        row.damage(layout);
         ColorCursorImage cursor;
-        EXPECT_EQ(ReadCursor(ColorCursorBytes(spec), &cursor), row.code);
+        EXPECT_EQ(ReadCursor(ColorCursorBytes(layout), &cursor), row.code);
     }
 }
 
@@ -305,9 +305,9 @@ TEST_F(ImageBitmaps, ABitMapWithoutRowsIsWhite) {
 }
 
 TEST_F(ImageBitmaps, TwoBitPixelsAreWidenedAndTakeTheirTablesColours) {
-    IconSpec spec;
+    IconSpec layout;
     ColorIconImage icon;
-    ASSERT_EQ(ReadIcon(ColorIconBytes(spec), &icon), kNoError);
+    ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);
     EXPECT_EQ(Made(icon.pixelMap), Rows({"rrb.", "rbb.", "#bb.", "...."}));
 }
 

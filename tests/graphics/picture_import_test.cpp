@@ -75,23 +75,23 @@ struct BmpSpec {
     size_t keep = SIZE_MAX;
 };
 
-std::vector<uint8_t> BmpBytes(const BmpSpec& spec) {
+std::vector<uint8_t> BmpBytes(const BmpSpec& layout) {
     ByteWriter out;
-    const uint32_t offset = spec.bitsOffset >= 0 ? static_cast<uint32_t>(spec.bitsOffset)
-                                                 : 14 + spec.headerSize + static_cast<uint32_t>(spec.palette.size());
-    out.Le16(spec.type).Le32(0).Le32(0).Le32(offset);
-    out.Le32(spec.headerSize);
-    if (spec.headerSize == 12) {
-        out.Le16(static_cast<uint32_t>(spec.width)).Le16(static_cast<uint32_t>(spec.height));
-        out.Le16(static_cast<uint32_t>(spec.planes)).Le16(static_cast<uint32_t>(spec.bitCount));
+    const uint32_t offset = layout.bitsOffset >= 0 ? static_cast<uint32_t>(layout.bitsOffset)
+                                                 : 14 + layout.headerSize + static_cast<uint32_t>(layout.palette.size());
+    out.Le16(layout.type).Le32(0).Le32(0).Le32(offset);
+    out.Le32(layout.headerSize);
+    if (layout.headerSize == 12) {
+        out.Le16(static_cast<uint32_t>(layout.width)).Le16(static_cast<uint32_t>(layout.height));
+        out.Le16(static_cast<uint32_t>(layout.planes)).Le16(static_cast<uint32_t>(layout.bitCount));
     } else {
-        out.Le32(static_cast<uint32_t>(spec.width)).Le32(static_cast<uint32_t>(spec.height));
-        out.Le16(static_cast<uint32_t>(spec.planes)).Le16(static_cast<uint32_t>(spec.bitCount));
-        out.Le32(spec.compression).Le32(0).Le32(2835).Le32(2835).Le32(spec.colorsUsed).Le32(0);
-        if (spec.headerSize > 40) out.Fill(spec.headerSize - 40, 0);
+        out.Le32(static_cast<uint32_t>(layout.width)).Le32(static_cast<uint32_t>(layout.height));
+        out.Le16(static_cast<uint32_t>(layout.planes)).Le16(static_cast<uint32_t>(layout.bitCount));
+        out.Le32(layout.compression).Le32(0).Le32(2835).Le32(2835).Le32(layout.colorsUsed).Le32(0);
+        if (layout.headerSize > 40) out.Fill(layout.headerSize - 40, 0);
     }
-    out.Raw(spec.palette).Raw(spec.rows);
-    if (spec.keep < out.bytes.size()) out.bytes.resize(spec.keep);
+    out.Raw(layout.palette).Raw(layout.rows);
+    if (layout.keep < out.bytes.size()) out.bytes.resize(layout.keep);
     return out.bytes;
 }
 
@@ -101,8 +101,8 @@ std::vector<uint8_t> Rows24() {
     return {255, 255, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
 }
 
-ErrorCode Bmp(const BmpSpec& spec, Handle* world, CoordRect* rect = nullptr) {
-    std::vector<uint8_t> bytes = BmpBytes(spec);
+ErrorCode Bmp(const BmpSpec& layout, Handle* world, CoordRect* rect = nullptr) {
+    std::vector<uint8_t> bytes = BmpBytes(layout);
     CoordRect ignored;
     return DecodeBmp(bytes.data(), static_cast<int32_t>(bytes.size()), rect ? rect : &ignored, world);
 }
@@ -223,11 +223,11 @@ TEST_F(PictureDecoding, AnswersTheFirstDamageOfEachDamagedPcx) {
 }
 
 TEST_F(PictureDecoding, ABmpOf24BitsIsReadBottomUpWithItsRowPadding) {
-    BmpSpec spec;
-    spec.rows = Rows24();
+    BmpSpec layout;
+    layout.rows = Rows24();
     Handle world = nullptr;
     CoordRect rect{};
-    ASSERT_EQ(Bmp(spec, &world, &rect), kNoError);
+    ASSERT_EQ(Bmp(layout, &world, &rect), kNoError);
     Kept(world);
     EXPECT_EQ(rect.bottom, 2);
     EXPECT_EQ(rect.right, 3);
@@ -236,10 +236,10 @@ TEST_F(PictureDecoding, ABmpOf24BitsIsReadBottomUpWithItsRowPadding) {
 }
 
 TEST_F(PictureDecodingOn8BitScreen, A24BitBmpIsConvertedToThePaletteOfTheDisplay) {
-    BmpSpec spec;
-    spec.rows = Rows24();
+    BmpSpec layout;
+    layout.rows = Rows24();
     Handle world = nullptr;
-    ASSERT_EQ(Bmp(spec, &world), kNoError);
+    ASSERT_EQ(Bmp(layout, &world), kNoError);
     Kept(world);
     EXPECT_EQ(WorldUsedDepth(world), kDepthColor256);
     EXPECT_EQ(OffscreenWorldDepth(world), kDepthColor256);
@@ -249,46 +249,46 @@ TEST_F(PictureDecodingOn8BitScreen, A24BitBmpIsConvertedToThePaletteOfTheDisplay
 }
 
 TEST_F(PictureDecoding, AnEightBitBmpReadsAsManyPaletteEntriesAsItsColoursUsed) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bitCount = 8;
-    spec.colorsUsed = 20;
-    spec.palette.assign(20 * 4, 0);
-    std::memset(spec.palette.data(), 255, 3);  // 0 white
-    spec.palette[19 * 4 + 2] = 255;            // 19 red
-    spec.rows = {19, 0, 0, 0};
+    BmpSpec layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.bitCount = 8;
+    layout.colorsUsed = 20;
+    layout.palette.assign(20 * 4, 0);
+    std::memset(layout.palette.data(), 255, 3);  // 0 white
+    layout.palette[19 * 4 + 2] = 255;            // 19 red
+    layout.rows = {19, 0, 0, 0};
     Handle world = nullptr;
-    ASSERT_EQ(Bmp(spec, &world), kNoError);
+    ASSERT_EQ(Bmp(layout, &world), kNoError);
     Kept(world);
     EXPECT_EQ(Picture(world), "r.");
 }
 
 TEST_F(PictureDecoding, AFourBitBmpWithTheShortHeaderHasThreeBytePaletteEntries) {
-    BmpSpec spec;
-    spec.headerSize = 12;
-    spec.width = 4;
-    spec.height = 1;
-    spec.bitCount = 4;
+    BmpSpec layout;
+    layout.headerSize = 12;
+    layout.width = 4;
+    layout.height = 1;
+    layout.bitCount = 4;
     // 16 entries of blue, green, red: white, red, green, blue, then black.
-    spec.palette = {255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0};
-    spec.palette.resize(16 * 3, 0);
-    spec.rows = {0x12, 0x30, 0, 0};
+    layout.palette = {255, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0};
+    layout.palette.resize(16 * 3, 0);
+    layout.rows = {0x12, 0x30, 0, 0};
     Handle world = nullptr;
-    ASSERT_EQ(Bmp(spec, &world), kNoError);
+    ASSERT_EQ(Bmp(layout, &world), kNoError);
     Kept(world);
     EXPECT_EQ(Picture(world), "rgb.");
 }
 
 TEST_F(PictureDecoding, AOneBitBmpIsBlackWhereItsBitsAreClear) {
-    BmpSpec spec;
-    spec.width = 8;
-    spec.height = 2;
-    spec.bitCount = 1;
-    spec.palette = {0, 0, 0, 0, 255, 255, 255, 0};
-    spec.rows = {0x0F, 0, 0, 0, 0xFF, 0, 0, 0};  // bottom row first
+    BmpSpec layout;
+    layout.width = 8;
+    layout.height = 2;
+    layout.bitCount = 1;
+    layout.palette = {0, 0, 0, 0, 255, 255, 255, 0};
+    layout.rows = {0x0F, 0, 0, 0, 0xFF, 0, 0, 0};  // bottom row first
     Handle world = nullptr;
-    ASSERT_EQ(Bmp(spec, &world), kNoError);
+    ASSERT_EQ(Bmp(layout, &world), kNoError);
     Kept(world);
     EXPECT_EQ(Picture(world), Rows({"........", "####...."}));
 }
@@ -330,11 +330,11 @@ TEST_F(PictureDecoding, AnswersTheFirstDamageOfEachDamagedBmp) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        BmpSpec spec;
-        spec.rows = Rows24();
-        row.damage(spec);
+        BmpSpec layout;
+        layout.rows = Rows24();
+        row.damage(layout);
         Handle world = reinterpret_cast<Handle>(1);
-        EXPECT_EQ(Bmp(spec, &world), row.code);
+        EXPECT_EQ(Bmp(layout, &world), row.code);
         EXPECT_EQ(world, nullptr);
     }
 }
