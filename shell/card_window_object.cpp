@@ -111,9 +111,7 @@ QRV_METHOD(DialogCardSetWindowSize) {
     if (moved.h + width > screen.right) moved.h = static_cast<int16_t>(screen.right - width);
     if (moved.v + height > screen.bottom) moved.v = static_cast<int16_t>(screen.bottom - height);
     if (!PointsEqual(moved, current)) MoveWindowPort(record, moved.h, moved.v, false);
-    SizeWindowPort(record, width, height);
-    Send(SelfOf(receiver), msgWindowMoved, width, height);
-    return 0;
+    return CallInherited(kDocumentWindowClassCode, receiver, msgSetWindowSize, a1, a2);
 }
 
 QRV_METHOD(DialogCardSetUpMenus) {
