@@ -3,6 +3,7 @@
 // the content view in its own coordinates, a paint draws the content
 // through the update bracket, and the main loop closes a window object by
 // hiding its window.
+#include "shell/window_objects_internal.h"
 #include "tests/shell/window_objects_fixture.h"
 
 namespace window_test {
@@ -94,6 +95,21 @@ TEST_F(WindowObjectEvents, ThePlayerIsActiveWhileItsDialogCardIs) {
     Scene().cardWindow = dialog;
     EXPECT_TRUE(IsPlayerActive());
     Scene().cardWindow = nullptr;
+}
+
+TEST_F(WindowObjectEvents, ADialogCardGrownPastTheScreenMovesBackOntoItAndTakesItsSize) {
+    ObjectHandle dialog = Keep(NewCardWindow(0, kNewCardWindowDialog));
+    Send(dialog, msgOpen);
+    CoordRect screen{};
+    GetScreenRect(&screen);
+    const int16_t width = static_cast<int16_t>(screen.right - screen.left - 10);
+    const int16_t height = 50;
+    Send(dialog, msgSetWindowSize, width, height);
+    const WindowPortRecord* record = RecordOf(dialog);
+    EXPECT_EQ(record->port.portRect.right - record->port.portRect.left, width);
+    EXPECT_EQ(record->port.portRect.bottom - record->port.portRect.top, height);
+    const CoordPoint topLeft = WindowTopLeft(const_cast<WindowPortRecord*>(record));
+    EXPECT_LE(topLeft.h + width, screen.right);
 }
 
 }  // namespace
