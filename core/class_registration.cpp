@@ -1,5 +1,4 @@
-// core/class_registration.cpp: the built-in classes in their fixed order,
-// the global objects made after them, and the system message names.
+// core/class_registration.cpp: the system message names.
 #include "core/class_registration.h"
 
 #include <cstring>
@@ -9,7 +8,6 @@
 #include "core/object_kinds.h"
 #include "core/pascal_string.h"
 #include "core/plugins.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -48,37 +46,6 @@ void AddNewAndDeleteNames(ClassRecord* classRecord, const uint8_t* scriptName) {
 }
 
 }  // namespace
-
-void RegisterClasses() {
-    CreateRootClass();
-    RegisterEventHandlerClass();
-    RegisterWindowObjectClass();
-    RegisterRectViewClass();
-    RegisterDocumentWindowClass();
-    RegisterCardWindowClass();
-    RegisterDialogCardWindowClass();
-    RegisterScrollBarClass();
-    RegisterLabelClasses();
-    RegisterFrameClass();
-    RegisterCardFrameClass();
-    // FIXME: the classes of the subsystems not built yet take their places
-    // here: 'TXTC', 'VAR ', 'CTXT', 'SCRP' (script engine), '++++', 'Appl'
-    // (script engine), 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (document
-    // model), 'BMAP', 'MPEG', 'DYUV' (paint layer), 'STEF' (text engine),
-    // then 'RLST' below, then 'Pale' (paint layer) last.
-    RegisterViewListClass();
-    // Made, though nothing makes a message window or box yet; 'MBOX' waits
-    // for 'ETEH' of the text engine and is null until it is registered.
-    RegisterMessageWindowClass();
-    RegisterMessageBoxClass();
-
-    SetRootObject(NewObject(kRootClassCode));
-    // Null while 'Appl' is not registered: sends to it answer 0.
-    SetApplicationObject(NewObject(kApplicationClassCode));
-    InstallPlugins();
-    LoadExternalLibraries();
-    BuildLayerKindTable();
-}
 
 int16_t AddSystemMessageName(const uint8_t* name) {
     if (gSystemMessages == nullptr) gSystemMessages = NewNameTable(kSystemMessageRecordBytes);

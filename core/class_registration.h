@@ -1,9 +1,8 @@
-// core/class_registration.h: the making of every built-in class at start-up,
+// core/class_registration.h: the codes of the classes that the program's
+// start-up registers (program/class_order.cpp makes every built-in class,
 // each after its superclass, since a subclass copies its superclass's
-// handlers and class-wide data when it is made; then the root and
-// application objects, the plug-ins, the external-command libraries and the
-// creatable kinds. Also the names of the messages the system itself sends
-// to scripts.
+// handlers and class-wide data when it is made), and the names of the
+// messages the system itself sends to scripts.
 #pragma once
 #include <cstdint>
 
@@ -12,9 +11,6 @@
 constexpr uint32_t kApplicationClassCode = FourCharCode("Appl");
 constexpr uint32_t kBackgroundClassCode = FourCharCode("BKGD");
 constexpr uint32_t kCardClassCode = FourCharCode("CRDH");
-
-// Once, from the application's start-up.
-void RegisterClasses();
 
 // The system message names: a name table of kSystemMessageRecordBytes
 // records (a PascalString key), made on first use. AddSystemMessageName

@@ -4,9 +4,9 @@
 // streams, strings, record lists, the host interface table, the resource
 // manager, the file layer and the DOS path helpers, the open and save
 // dialogs, the clipboard, sound, beeps and other programs, and the error
-// codes and selectors of the whole system; the built-in classes, the exit
-// list, the start-up and shutdown of the toolbox and the application, the
-// plug-in and external-command libraries with their message hooks; and the
+// codes and selectors of the whole system; the system message names, the
+// exit list, the base menu language, the plug-in and external-command
+// libraries with their message hooks; and the
 // seams where it meets the script engine, the document model and the text
 // engine. Other subsystems include this header and nothing else of core/.
 #pragma once
@@ -26,6 +26,7 @@
 #include "core/intl_records.h"
 #include "core/host_interface.h"
 #include "core/memory.h"
+#include "core/menu_language.h"
 #include "core/name_table.h"
 #include "core/numbers.h"
 #include "core/object.h"
@@ -44,7 +45,6 @@
 #include "core/sjis_text.h"
 #include "core/sound_services.h"
 #include "core/stack_services.h"
-#include "core/startup.h"
 #include "core/text_services.h"
 #include "core/user_level.h"
 #include "core/view_properties.h"

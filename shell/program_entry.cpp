@@ -1,5 +1,5 @@
 // shell/program_entry.cpp: the command line's launch option, the hosted
-// state it sets, start-up, the quit request and the end of the process.
+// state it sets, the first stack and the quit request.
 #include "shell/program_entry.h"
 
 #include <cstdio>
@@ -21,14 +21,10 @@ namespace {
 intptr_t launchValue = 0;
 HWND pendingHostWindow = nullptr;
 HINSTANCE programInstance = nullptr;
-bool isApplicationStarted = false;
 bool isQuitRequested = false;
-// The procedure the host's first child had; stored, never called.
-intptr_t hostChildProcedure = 0;
 
 constexpr char kLaunchOption[] = "-npp ";
 constexpr size_t kLaunchOptionLength = sizeof kLaunchOption - 1;
-constexpr int kShutdownStatus = 255;
 // Item 36 of the start-up string list: no stack to run, the player ends.
 constexpr int32_t kStartupStringList = 1;
 constexpr int32_t kNoStackStartedItem = 36;
@@ -92,22 +88,6 @@ void RequestQuit() {
     }
 }
 
-void ShutdownPlayer() {
-    int16_t code = RunProtected([] {
-        if (isApplicationStarted) {
-            while (CloseFrontWindow() != nullptr) {
-            }
-            StopApplication();
-        }
-    });
-    if (code != 0) {
-        std::fprintf(stderr, "QRVPLAY: the session did not end cleanly (failure %d)\n", code);
-        WarnByStringId(kShutdownProblemString);
-    }
-    ToolboxShutdown();
-    std::exit(kShutdownStatus);
-}
-
 bool OpenFirstStack() {
     const bool hasSystemStack = HasSystemStack(0);
     if (hasSystemStack) UseSystemStack();
@@ -122,48 +102,4 @@ bool OpenFirstStack() {
     const auto* empty = reinterpret_cast<const uint8_t*>("");
     ShowLargeErrorAlert(text, empty, empty, empty);
     return false;
-}
-
-bool StartPlayer(HWND hostWindow) {
-    if (hostWindow != nullptr) SetPendingHostWindow(hostWindow);
-    StartApplication();
-    isApplicationStarted = true;
-    TakePendingHostWindow(true);
-    // Global points are in the frame window's client coordinates, and the
-    // frame window hears of palette changes.
-    SetGraphicsWindowContext(FrameWindowHandle(), IsPluginMode());
-    if (!IsPluginMode()) return OpenFirstStack();
-    // Hosted, the host's first child window hands its messages to the
-    // player; it is normally the frame window, whose procedure this is
-    // already. The host sends the stack to run later.
-    if (HWND child = GetWindow(hostWindow, GW_CHILD)) {
-        hostChildProcedure = SetWindowLong(child, GWL_WNDPROC, reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
-    }
-    return true;
-}
-
-int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
-    (void)previousInstance;
-    (void)showMode;
-    HWND hostWindow = nullptr;
-    if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
-    if (hostWindow == nullptr) SetLaunchValue(0);
-    SetDialogCardActive(0);
-    ResumeMainLoop();
-    ClearQuitRequest();
-    SetProgramInstance(instance);
-    SetCommandLine(commandLine);
-    isApplicationStarted = false;
-    SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
-    // Memory that runs out ends the player through its shutdown.
-    SetPlayerShutdown(ShutdownPlayer);
-    ToolboxStartup();
-    if (StartPlayer(hostWindow)) {
-        ResumeMainLoop();
-    } else {
-        StopMainLoop();
-    }
-
-    RunMainLoop();
-    ShutdownPlayer();
 }

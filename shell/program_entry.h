@@ -1,17 +1,10 @@
-// shell/program_entry.h: the program's entry, the hosted-mode state and the
-// quit request. The player runs hosted when its command line carries
+// shell/program_entry.h: what the program's entry (program/player.h) uses of
+// the shell: the hosted-mode state, the first stack and the quit request. The player runs hosted when its command line carries
 // "-npp " and a number that names a live host window.
 #pragma once
 #include <cstdint>
 #include "platform/win_types.h"
 
-// Entry. Never returns: the process ends through ShutdownPlayer.
-[[noreturn]] int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode);
-// Closes what is left and ends the process with status 255.
-[[noreturn]] void ShutdownPlayer();
-// Start-up after the toolbox's: the application and, unless hosted, the
-// first stack. Answers whether the main loop is to run.
-bool StartPlayer(HWND hostWindow);
 // Puts the system stack in use and starts the stack the command line names;
 // answers whether the player has a stack to run (true when hosted). Without
 // a system stack it answers false without a word.

@@ -11,6 +11,7 @@
 #include "core/object_kinds.h"
 #include "core/plugins.h"
 #include "core/resources.h"
+#include "program/startup.h"
 #include "object_fixture.h"
 #include "text_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/exit_list.h"
+#include "core/menu_language.h"
 #include "core/resources.h"
-#include "core/startup.h"
 #include "memory_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
-#include "shell/program_entry.h"
+#include "program/player.h"
 
 namespace {
 

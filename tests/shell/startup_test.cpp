@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/resources_internal.h"
+#include "program/startup.h"
 #include "shell/shell.h"
 
 namespace {

@@ -1,14 +1,14 @@
-// core/toolbox_startup.cpp: the toolbox layer's start-up and shutdown.
+// program/toolbox_startup.cpp: the toolbox layer's start-up and shutdown.
 #include "core/exit_list.h"
 #include "core/highlight_owner.h"
 #include "core/memory.h"
 #include "core/resources.h"
-#include "core/startup.h"
 #include "core/text_services.h"
 #include "graphics/graphics.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/task.h"
 #include "platform/sound/sound.h"
+#include "program/startup.h"
 #include "shell/shell.h"
 
 namespace {

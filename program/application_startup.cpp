@@ -1,11 +1,9 @@
-// core/application_startup.cpp: the application layer's start-up and
-// shutdown, and the base menu language.
-#include <cstring>
-
+// program/application_startup.cpp: the application layer's start-up and
+// shutdown.
 #include "core/class_registration.h"
-#include "core/pascal_string.h"
 #include "core/exit_list.h"
 #include "core/memory.h"
+#include "core/menu_language.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/host_interface.h"
@@ -13,15 +11,13 @@
 #include "core/script_services.h"
 #include "core/sound_services.h"
 #include "core/stack_services.h"
-#include "core/startup.h"
 #include "core/text_services.h"
+#include "program/startup.h"
 #include "shell/shell.h"
 
 namespace {
 
 bool isApplicationStarted = false;
-Handle gBaseMenuLanguage = nullptr;  // the language's characters
-int16_t gBaseMenuListId = 0;
 
 // The first procedure of the exit list to run.
 void ShowMenuBarAndStopNotes() {
@@ -30,25 +26,6 @@ void ShowMenuBarAndStopNotes() {
 }
 
 }  // namespace
-
-void ReadBaseMenuLanguage() {
-    if (gBaseMenuLanguage != nullptr) FreeHandle(gBaseMenuLanguage);
-    PascalString language;
-    Handle resource = GetResourceAny(kStringType, kMenuLanguageStringId);
-    if (resource != nullptr && HandleSize(resource) >= 1 &&
-        static_cast<const uint8_t*>(resource->data)[0] < HandleSize(resource)) {
-        std::memcpy(language, resource->data, static_cast<size_t>(static_cast<const uint8_t*>(resource->data)[0]) + 1);
-    } else {
-        CToPascal(kDefaultMenuLanguage, language);
-    }
-    gBaseMenuLanguage = AllocateHandle(language[0]);
-    if (gBaseMenuLanguage != nullptr) std::memcpy(gBaseMenuLanguage->data, language + 1, language[0]);
-    gBaseMenuListId = 0;
-    FindNamedResourceId(kStringListType, language, &gBaseMenuListId);
-}
-
-Handle BaseMenuLanguage() { return gBaseMenuLanguage; }
-int16_t BaseMenuListId() { return gBaseMenuListId; }
 
 void StartApplication() {
     NewExitList();

@@ -1,9 +1,9 @@
-// shell/qrvplay_main.cpp: the start-up code. The command line reaches the
+// program/qrvplay_main.cpp: the start-up code. The command line reaches the
 // program as one text, its words separated by blanks.
 #include <string>
 
 #include "platform/kernel/module.h"
-#include "shell/program_entry.h"
+#include "program/player.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;

@@ -1,4 +1,4 @@
-// core/startup.h: the program starts in two layers and stops in the reverse
+// program/startup.h: the program starts in two layers and stops in the reverse
 // order. The toolbox (memory, exit list, event queue, resources, menus,
 // graphics, windows, fonts, standard cursors, text scrap, dialogs, sound)
 // starts first and stops last; the application (kind tables, script
@@ -8,9 +8,6 @@
 // completed.
 #pragma once
 #include <cstdint>
-
-struct HandleRecord;
-using Handle = HandleRecord*;
 
 // The toolbox layer.
 void ToolboxStartup();
@@ -24,12 +21,7 @@ void StartApplication();
 void StopApplication();
 bool IsApplicationLayerStarted();
 
-// The base menu language: the text of the program's 'STR ' resource
-// kMenuLanguageStringId ("MenuLanguage"), or kDefaultMenuLanguage when it is
-// missing, and the id of the 'STR#' list of that name, 0 when none. Read at
-// application start-up; the handle holds the characters alone.
-constexpr int16_t kMenuLanguageStringId = 128;
-constexpr const char* kDefaultMenuLanguage = "english";
-void ReadBaseMenuLanguage();
-Handle BaseMenuLanguage();
-int16_t BaseMenuListId();
+// The built-in classes in their fixed order, then the global objects, the
+// plug-ins, the external-command libraries and the creatable kinds; once,
+// from the application's start-up.
+void RegisterClasses();
