@@ -3,8 +3,8 @@
 #include "core/failure.h"
 #include "core/script_services.h"
 #include "core/sound_services.h"
+#include "core/ticks.h"
 #include "platform/user/user.h"
-#include "shell/shell.h"
 
 namespace {
 

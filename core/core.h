@@ -3,11 +3,11 @@
 // the object kind tables, user levels and the highlight owner, byte order and
 // streams, strings, record lists, the host interface table, the resource
 // manager, the file layer and the DOS path helpers, the open and save
-// dialogs, the clipboard, sound, beeps and other programs, and the error
-// codes and selectors of the whole system; the system message names, the
-// exit list, the base menu language, the plug-in and external-command
-// libraries with their message hooks; and the
-// seams where it meets the script engine, the document model and the text
+// dialogs, the clipboard, sound, beeps, the tick clock and other programs,
+// and the error codes and selectors of the whole system; the system message
+// names, the exit list, the base menu language, the plug-in and
+// external-command libraries with their message hooks; and the seams where
+// it meets the shell, the script engine, the document model and the text
 // engine. Other subsystems include this header and nothing else of core/.
 #pragma once
 #include "core/byte_stream.h"
@@ -46,5 +46,6 @@
 #include "core/sound_services.h"
 #include "core/stack_services.h"
 #include "core/text_services.h"
+#include "core/ticks.h"
 #include "core/user_level.h"
 #include "core/view_properties.h"

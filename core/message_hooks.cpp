@@ -1,14 +1,13 @@
 // core/message_hooks.cpp: the plug-ins' message hooks, in order of
-// registration, and the window handles that plug-ins ask for.
+// registration, and the window handles that plug-ins ask for, which the
+// shell finds (core/shell_services.h).
 //   HOOK RECORD: the callback, the first and last message of its range, the
 //   user data, the exclusive byte and the filter of window kinds.
 #include "core/exit_list.h"
 #include "core/object.h"
 #include "core/plugins.h"
 #include "core/record_list.h"
-#include "core/stack_services.h"
-#include "graphics/graphics.h"
-#include "shell/shell.h"
+#include "core/shell_services.h"
 
 namespace {
 
@@ -81,16 +80,4 @@ void RemoveMessageHooks() {
 
 int16_t MessageHookCount() { return RecordListCount(gHooks); }
 
-void GetWindowHandles(WindowHandlesRecord* out) {
-    *out = WindowHandlesRecord{};
-    if (GraphicsPort* port = CurrentPort()) {
-        out->portWindow = port->window;
-        out->portDC = port->dc;
-    }
-    out->frameWindow = FrameWindowHandle();
-    if (ObjectHandle cardWindow = CurrentCardWindow()) {
-        auto* record = reinterpret_cast<WindowPortRecord*>(Send(cardWindow, msgGetWindowRecord));
-        if (record != nullptr) out->cardWindow = record->port.window;
-    }
-    out->instance = ProgramInstance();
-}
+void GetWindowHandles(WindowHandlesRecord* out) { FindWindowHandles(out); }

@@ -1,6 +1,7 @@
 // core/shell_services.cpp: the shell's routines as the core calls them.
 #include "core/shell_services.h"
 
+#include "core/host_interface.h"
 #include "core/verify.h"
 
 namespace {
@@ -14,6 +15,7 @@ ShellServices gShell{nullptr, NoFrameWindow};
 void InstallShellServices(const ShellServices& services) {
     if (services.showErrorAlertStrings != nullptr) gShell.showErrorAlertStrings = services.showErrorAlertStrings;
     if (services.frameWindowObject != nullptr) gShell.frameWindowObject = services.frameWindowObject;
+    if (services.findWindowHandles != nullptr) gShell.findWindowHandles = services.findWindowHandles;
 }
 
 void ShowErrorAlertStrings(int16_t first, int16_t second, int16_t third, int16_t fourth) {
@@ -23,3 +25,8 @@ void ShowErrorAlertStrings(int16_t first, int16_t second, int16_t third, int16_t
 }
 
 ObjectHandle FrameWindowObject() { return gShell.frameWindowObject(); }
+
+void FindWindowHandles(WindowHandlesRecord* out) {
+    *out = WindowHandlesRecord{};
+    if (gShell.findWindowHandles != nullptr) gShell.findWindowHandles(out);
+}

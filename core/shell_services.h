@@ -7,6 +7,7 @@
 #include "core/memory.h"
 
 using ObjectHandle = Handle;
+struct WindowHandlesRecord;
 
 // Items of the program's string list 2 that the core shows.
 constexpr int16_t kRefusedAtLevelItem = 2;     // "this operation cannot be done at the level: "
@@ -21,6 +22,9 @@ struct ShellServices {
     void (*showErrorAlertStrings)(int16_t first, int16_t second, int16_t third, int16_t fourth) = nullptr;
     // The object behind the frame window; null while there is none.
     ObjectHandle (*frameWindowObject)() = nullptr;
+    // Fills the window handles a plug-in asks for (kHostGetWindowHandles)
+    // into a record that is all 0; while none is installed it stays so.
+    void (*findWindowHandles)(WindowHandlesRecord* out) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -28,3 +32,5 @@ void InstallShellServices(const ShellServices& services);
 
 void ShowErrorAlertStrings(int16_t first, int16_t second, int16_t third, int16_t fourth);
 ObjectHandle FrameWindowObject();
+// The record all 0, then filled by the shell's routine.
+void FindWindowHandles(WindowHandlesRecord* out);

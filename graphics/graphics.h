@@ -19,4 +19,5 @@
 #include "graphics/picture_import.h"
 #include "graphics/port.h"
 #include "graphics/region.h"
+#include "graphics/world_clipboard.h"
 #include "graphics/world_compression.h"

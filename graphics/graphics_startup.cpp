@@ -1,5 +1,7 @@
 // graphics/graphics_startup.cpp: graphics start-up in two steps and shutdown
-// in two, inside the toolbox start-up and shutdown.
+// in two, inside the toolbox start-up and shutdown (program/), which starts
+// the shell's cursors right after GraphicsStartup and stops them right
+// before GraphicsShutdown.
 #include "graphics/bit_transfer.h"
 #include "graphics/color.h"
 #include "graphics/colour_conversion.h"
@@ -8,7 +10,6 @@
 #include "graphics/graphics_internal.h"
 #include "graphics/port.h"
 #include "platform/user/user.h"
-#include "shell/cursors.h"
 
 namespace {
 StandardPatternSet standardPatterns{};
@@ -24,7 +25,6 @@ void GraphicsStartup() {
     FillPattern8(&standardPatterns.grey, 0xAA, 0x55);
     FillPattern8(&standardPatterns.lightGrey, 0x88, 0x22);
     FillPattern8(&standardPatterns.darkGrey, 0x77, 0xDD);
-    CursorStartup();
     PixelBits& screen = ScreenPixelBitsTemplate();
     screen = PixelBits{0, 1,
                        CoordRect{0, 0, static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN)),
@@ -47,7 +47,6 @@ void GraphicsObjectsShutdown() {
 }
 
 void GraphicsShutdown() {
-    CursorShutdown();
     ReleaseWorkDCs();
     StopGraphicsTracking();
 }

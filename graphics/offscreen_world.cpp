@@ -13,6 +13,7 @@
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/region.h"
+#include "graphics/world_clipboard.h"
 #include "graphics/world_internal.h"
 #include "platform/gdi/gdi.h"
 

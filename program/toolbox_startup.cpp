@@ -29,6 +29,7 @@ void ToolboxStartup() {
     InitResourceManager();
     MenuStartup();
     GraphicsStartup();
+    CursorStartup();
     GraphicsObjectsStartup();
     InitWindowManager();
     InitFramePort();
@@ -56,6 +57,7 @@ void ToolboxShutdown() {
     RevealPointer();
     MenuShutdown();
     CloseMemoryServices();
+    CursorShutdown();
     GraphicsShutdown();
 }
 

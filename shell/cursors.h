@@ -47,11 +47,12 @@ CursorImage& CrosshairCursorImage();
 CursorImage& ThickCrossCursorImage();
 CursorImage& WatchCursorImage();
 
-// Start-up and shutdown, in the graphics layer's. CursorStartup makes the
-// system watch current; LoadStandardCursorImages then reads 'CURS' 1 to 4
-// into the text beam, crosshair, thick cross and watch, keeping an image
-// whose resource is missing or damaged as it was. CursorShutdown shows a
-// hidden pointer again and leaves no shape, destroying the program's cursor.
+// Start-up and shutdown, right after the graphics layer's start-up and right
+// before its shutdown. CursorStartup makes the system watch current;
+// LoadStandardCursorImages then reads 'CURS' 1 to 4 into the text beam,
+// crosshair, thick cross and watch, keeping an image whose resource is
+// missing or damaged as it was. CursorShutdown shows a hidden pointer again
+// and leaves no shape, destroying the program's cursor.
 void CursorStartup();
 void LoadStandardCursorImages();
 void CursorShutdown();

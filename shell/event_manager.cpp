@@ -143,8 +143,6 @@ bool TakePendingClick() {
     return true;
 }
 
-uint32_t TicksFromMilliseconds(uint32_t ms) { return static_cast<uint32_t>(ms * 3u) / 50u; }
-uint32_t CurrentTicks() { return TicksFromMilliseconds(GetTickCount()); }
 uint32_t CurrentMilliseconds() { return timeGetTime(); }
 uint32_t DoubleClickTicks() { return TicksFromMilliseconds(GetDoubleClickTime()); }
 uint32_t MessageTime() { return static_cast<uint32_t>(GetMessageTime()); }

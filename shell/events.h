@@ -201,9 +201,7 @@ void ReadPointerLocation(CoordPoint* point);
 // false, taking nothing, unless both wait.
 bool TakePendingClick();
 
-// Time. Ticks are 1/60 second: milliseconds x 3, kept to 32 bits, / 50.
-uint32_t TicksFromMilliseconds(uint32_t ms);
-uint32_t CurrentTicks();
+// Time. Ticks (TicksFromMilliseconds, CurrentTicks) are core/ticks.h's.
 uint32_t CurrentMilliseconds();  // the multimedia clock, for visual effects
 uint32_t DoubleClickTicks();
 uint32_t MessageTime();          // milliseconds, of the last message taken

@@ -1,7 +1,10 @@
 // shell/window_manager.cpp: the window manager's state, its start-up, the
-// window classes, and the saving of the frame window's placement at exit.
+// window classes, the window handles that plug-ins ask for, and the saving
+// of the frame window's placement at exit.
 #include <cstdio>
 
+#include "core/core.h"
+#include "graphics/graphics.h"
 #include "platform/kernel/kernel.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
@@ -39,6 +42,21 @@ void WriteFramePlacement(HWND frame) {
     }
 }
 
+// The host interface's kHostGetWindowHandles, through the core's shell
+// services; the record comes all 0.
+void FindPluginWindowHandles(WindowHandlesRecord* out) {
+    if (GraphicsPort* port = CurrentPort()) {
+        out->portWindow = port->window;
+        out->portDC = port->dc;
+    }
+    out->frameWindow = FrameWindowHandle();
+    if (ObjectHandle cardWindow = CurrentCardWindow()) {
+        auto* record = reinterpret_cast<WindowPortRecord*>(Send(cardWindow, msgGetWindowRecord));
+        if (record != nullptr) out->cardWindow = record->port.window;
+    }
+    out->instance = ProgramInstance();
+}
+
 }  // namespace
 
 WindowManagerState& WindowManager() { return gWindows; }
@@ -56,6 +74,7 @@ void InitWindowManager() {
     gWindows.desktopWindow = GetDesktopWindow();
     SaveFrameRect();
     gWindows.frameRecord = static_cast<WindowPortRecord*>(AllocatePointer(sizeof(WindowPortRecord)));
+    InstallShellServices(ShellServices{.findWindowHandles = FindPluginWindowHandles});
 }
 
 void InitFramePort() {

@@ -101,6 +101,7 @@ void DispatchTest::SetUp() {
     EventsTest::SetUp();
     ASSERT_EQ(InitResourceManager(), kNoError);
     GraphicsStartup();
+    CursorStartup();
     InitEventDispatch();
     MenuStartup();
     ClearQuitRequest();
@@ -143,6 +144,7 @@ void DispatchTest::TearDown() {
     SaveWindowPlacement();
     MenuShutdown();
     SetGraphicsWindowContext(nullptr, false);
+    CursorShutdown();
     GraphicsShutdown();
     CloseAllResourceFiles();
     EventsTest::TearDown();

@@ -138,6 +138,7 @@ void EventsTest::SetUp() {
     BuildHostInterface();
     ASSERT_NE(CreateRootClass(), nullptr);
     GraphicsStartup();
+    CursorStartup();
     InitWindowManager();
     RegisterWindowClasses();
     ClassRecord* ticking = CreateClass(kTickingClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
@@ -168,6 +169,7 @@ void EventsTest::TearDown() {
     // which the next test's windows will reuse.
     SaveWindowPlacement();
     WindowManager() = WindowManagerState{};
+    CursorShutdown();
     GraphicsShutdown();
     SetMainAcceleratorTable(nullptr);
     SetScriptAcceleratorTable(nullptr);

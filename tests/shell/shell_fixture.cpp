@@ -8,6 +8,7 @@
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/user/user_internal.h"
+#include "shell/cursors.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void ShellTest::SetUp() {
     ASSERT_NE(CreateRootClass(), nullptr);
     ASSERT_EQ(InitResourceManager(), kNoError);
     GraphicsStartup();
+    CursorStartup();
     GraphicsObjectsStartup();
     SetApplicationObject(nullptr);
     SendLog().clear();
@@ -69,6 +71,7 @@ void ShellTest::SetUp() {
 void ShellTest::TearDown() {
     SetApplicationObject(nullptr);
     GraphicsObjectsShutdown();
+    CursorShutdown();
     GraphicsShutdown();
     CloseAllResourceFiles();
     user::ResetUserState();

@@ -1,4 +1,4 @@
-// core/world_clipboard.cpp: pictures of objects and offscreen worlds on the
+// graphics/world_clipboard.cpp: pictures of objects and offscreen worlds on the
 // clipboard, worlds kept compressed under private types, and the bitmap, DIB
 // and palette copies they use. A compressed world's data (what follows the
 // private type's length prefix), little-endian like the prefix:
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "graphics/world_clipboard.h"
 
 #include "core/byte_order.h"
 #include "core/clipboard.h"

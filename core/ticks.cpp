@@ -1,0 +1,7 @@
+// core/ticks.cpp: the tick clock, read from the platform's.
+#include "core/ticks.h"
+
+#include "platform/kernel/kernel.h"
+
+uint32_t TicksFromMilliseconds(uint32_t ms) { return static_cast<uint32_t>(ms * 3u) / 50u; }
+uint32_t CurrentTicks() { return TicksFromMilliseconds(GetTickCount()); }
