@@ -10,27 +10,48 @@ function(qrv_glob_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# One static library per subsystem folder, named qrv_<folder>. The program and
-# the tests link them all as one group, since subsystems call each other.
+# The layers, lowest first, above the platform library (docs/LAYERS.md).
+# The top CMakeLists.txt adds the folders of this list that exist, in this
+# order. A layer may use the layers below it and never one above: each
+# subsystem library links the libraries below it, nearest first, and the
+# programs link them all from the top down without a rescan, so that a call
+# upward is left undefined at link time.
+set(QRV_LAYERS core graphics shell stack script text paint host program)
+
+# One static library per subsystem folder, named qrv_<folder>, over every
+# layer below it that has a library. The folder must be a name of QRV_LAYERS.
 function(qrv_subsystem name)
+  list(FIND QRV_LAYERS ${name} position)
+  if(position LESS 0)
+    message(FATAL_ERROR "qrv_subsystem(${name}): ${name} is not a layer; add it to QRV_LAYERS "
+      "in cmake/QrvTargets.cmake and to docs/LAYERS.md")
+  endif()
   qrv_glob_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT srcs)
     return()
   endif()
   add_library(qrv_${name} STATIC ${srcs})
   target_include_directories(qrv_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(qrv_${name} PUBLIC qrv_platform)
+  set(below "")
+  foreach(index RANGE ${position})
+    if(index EQUAL position)
+      break()
+    endif()
+    list(GET QRV_LAYERS ${index} layer)
+    if(TARGET qrv_${layer})
+      list(PREPEND below qrv_${layer})
+    endif()
+  endforeach()
+  target_link_libraries(qrv_${name} PUBLIC ${below} qrv_platform)
   set_property(GLOBAL APPEND PROPERTY QRV_PROGRAM_LIBS qrv_${name})
 endfunction()
 
-# Links every subsystem library of the program into TARGET.
+# Links every subsystem library of the program into TARGET, the highest
+# layer first.
 function(qrv_link_program target)
   get_property(libs GLOBAL PROPERTY QRV_PROGRAM_LIBS)
-  if(libs)
-    list(JOIN libs "," joined)
-    target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
-  endif()
-  target_link_libraries(${target} PRIVATE qrv_platform)
+  list(REVERSE libs)
+  target_link_libraries(${target} PRIVATE ${libs} qrv_platform)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
