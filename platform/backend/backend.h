@@ -1,8 +1,9 @@
 // platform/backend/backend.h: the small Linux-facing seam under the platform
-// layer. A backend owns the one virtual screen, delivers raw input and tells
-// the time; everything Windows-shaped (windows, DCs, messages) is built above
-// it in platform/. Two backends implement it: headless (the screen in memory,
-// a scripted input file, a virtual clock) and sdl (a real window).
+// layer. A backend owns the one virtual screen, delivers raw input and lets
+// time pass on the process's clock (platform/backend/clock.h); everything
+// Windows-shaped (windows, DCs, messages) is built above it in platform/.
+// Two backends implement it: headless (the screen in memory, a scripted
+// input file, a virtual clock) and sdl (a real window).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -80,9 +81,6 @@ public:
     // Current pointer position and held buttons (bit 0 left, 1 right, 2 middle).
     virtual void PointerState(int& x, int& y, uint32_t& buttons) = 0;
 
-    // Milliseconds since the backend started: monotonic, or virtual.
-    virtual uint32_t ClockMs() = 0;
-
     // The pointer's shape; null hides it. Screen captures never show it: a
     // backend with a real pointer shows the shape there (the headless
     // backend has none).
@@ -99,5 +97,12 @@ public:
 // ("WxH" or "WxHxDEPTH", default 640x480x8). A backend that cannot start
 // says so on stderr and exits the process with status 3.
 Backend& TheBackend();
+
+// The backend in use, which USER and GDI draw on and take input from: the
+// one UseBackend bound last (tests bind their own), else TheBackend(). GDI
+// binds through GdiUseBackend (platform/gdi/window_dc.h), which also resets
+// its screen.
+Backend& CurrentBackend();
+void UseBackend(Backend& backend);
 
 }  // namespace backend

@@ -9,6 +9,8 @@ namespace backend {
 
 namespace {
 
+Backend* boundBackend = nullptr;
+
 bool IsDisplayPresent() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -46,5 +48,12 @@ Backend& TheBackend() {
     static std::unique_ptr<Backend> theBackend = StartBackend();
     return *theBackend;
 }
+
+Backend& CurrentBackend() {
+    if (boundBackend == nullptr) boundBackend = &TheBackend();
+    return *boundBackend;
+}
+
+void UseBackend(Backend& backend) { boundBackend = &backend; }
 
 }  // namespace backend

@@ -81,9 +81,14 @@ void NoteDrawnRegion(DeviceContext& dc, const RegionData& region) {
 
 }  // namespace gdi
 
-void GdiUseBackend(backend::Backend& backend) { gdi::Bind(backend); }
+void GdiUseBackend(backend::Backend& backend) {
+    backend::UseBackend(backend);
+    gdi::Bind(backend);
+}
 
+// Binds the backend in use when it is another than GDI's, whoever chose it.
 backend::Backend& GdiBackend() {
-    if (!gdi::boundBackend) gdi::Bind(backend::TheBackend());
-    return *gdi::boundBackend;
+    backend::Backend& current = backend::CurrentBackend();
+    if (gdi::boundBackend != &current) gdi::Bind(current);
+    return current;
 }

@@ -15,7 +15,8 @@ void GdiMoveWindowDC(HDC dc, int originX, int originY, HRGN visibleRgn);
 // Deletes the DC; the objects selected into it stay alive.
 void GdiCloseWindowDC(HDC dc);
 
-// The screen GDI draws on. GDI binds the process's backend at first use;
-// tests bind their own. Binding resets the system palette on 8-bit screens.
+// The screen GDI draws on: the backend in use (backend::CurrentBackend), bound
+// at first use; tests bind their own with GdiUseBackend, which makes it the
+// backend in use. Binding resets the system palette on 8-bit screens.
 void GdiUseBackend(backend::Backend& backend);
 backend::Backend& GdiBackend();

@@ -1,20 +1,8 @@
-// platform/kernel/clock.h: the millisecond clock under GetTickCount, the
-// backend and MMSYSTEM's timeGetTime. It counts from the first use in the
-// process, on the monotonic clock; with QRV_CLOCK=virtual (read once, at
-// that first use) it starts at 0 and moves only when AdvanceVirtualClock is
-// called, so that runs on it are exact and repeatable. It wraps after 2^32 ms
-// as Windows' tick count does.
+// platform/kernel/clock.h: KERNEL's names for the process's clock
+// (platform/backend/clock.h).
 #pragma once
-#include <cstdint>
-
+#include "platform/backend/clock.h"
 #include "platform/win_types.h"
 
-// For the rest of the platform layer.
-uint32_t ClockNowMs();
-bool ClockIsVirtual();
-// Moves the virtual clock on by ms; does nothing on the monotonic clock.
-void AdvanceVirtualClock(uint32_t ms);
-
-// KERNEL's names for it.
 DWORD GetTickCount();
 DWORD GetCurrentTime();

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "platform/backend/audio.h"
-#include "platform/kernel/clock.h"
+#include "platform/backend/clock.h"
 #include "platform/mmsystem/mmsystem_internal.h"
 #include "platform/sound/sound.h"
 

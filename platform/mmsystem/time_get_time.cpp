@@ -2,7 +2,7 @@
 // millisecond clock. Asking the time lets the headless device play up to it,
 // so that callbacks due by now have come.
 #include "platform/backend/audio.h"
-#include "platform/kernel/clock.h"
+#include "platform/backend/clock.h"
 #include "platform/mmsystem/mmsystem.h"
 
 DWORD timeGetTime() {

@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include "platform/backend/backend.h"
-#include "platform/gdi/window_dc.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/user_internal.h"
@@ -57,7 +56,7 @@ HANDLE FindFormat(UINT format) {
 void TakeDesktopText() {
     ClipboardState& state = Clipboard();
     std::string utf8;
-    if (!GdiBackend().GetDesktopClipboardText(utf8) || utf8 == state.desktopText) {
+    if (!backend::CurrentBackend().GetDesktopClipboardText(utf8) || utf8 == state.desktopText) {
         return;
     }
     state.desktopText = utf8;
@@ -104,7 +103,7 @@ void GiveDesktopText() {
         if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) lines += utf8[i];
     }
     state.desktopText = lines;
-    GdiBackend().SetDesktopClipboardText(lines);
+    backend::CurrentBackend().SetDesktopClipboardText(lines);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "platform/backend/backend.h"
-#include "platform/gdi/window_dc.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/user_internal.h"
 
@@ -308,7 +307,7 @@ void ShowPointerShape() {
     CursorTable& table = Cursors();
     auto it = table.current == nullptr ? table.cursors.end() : table.cursors.find(HandleIndex(table.current));
     if (table.displayCount < 0 || it == table.cursors.end()) {
-        GdiBackend().SetPointerImage(nullptr);
+        backend::CurrentBackend().SetPointerImage(nullptr);
         return;
     }
     backend::PointerImage image;
@@ -316,7 +315,7 @@ void ShowPointerShape() {
     image.hotY = it->second.hotY;
     memcpy(image.andPlane, it->second.andPlane, sizeof image.andPlane);
     memcpy(image.xorPlane, it->second.xorPlane, sizeof image.xorPlane);
-    GdiBackend().SetPointerImage(&image);
+    backend::CurrentBackend().SetPointerImage(&image);
 }
 
 }  // namespace user

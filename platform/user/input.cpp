@@ -20,7 +20,6 @@
 #include <strings.h>
 
 #include "platform/backend/backend.h"
-#include "platform/gdi/window_dc.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/user_internal.h"
 
@@ -389,7 +388,7 @@ POINT PointerOnScreen() {
         int x = 0;
         int y = 0;
         uint32_t buttons = 0;
-        GdiBackend().PointerState(x, y, buttons);
+        backend::CurrentBackend().PointerState(x, y, buttons);
         pointer.position = {x, y};
         pointer.isKnown = true;
     }
@@ -453,7 +452,7 @@ bool IsRawKeyboardInput(const QueuedInput& raw) {
 }
 
 void PumpBackendInput() {
-    backend::Backend& backend = GdiBackend();
+    backend::Backend& backend = backend::CurrentBackend();
     backend::InputEvent event;
     while (backend.PollInput(event)) {
         NoteModifiers(event.modifiers);

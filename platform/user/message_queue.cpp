@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/backend/backend.h"
-#include "platform/gdi/window_dc.h"
+#include "platform/backend/clock.h"
 #include "platform/user/user_internal.h"
 
 namespace user {
@@ -121,7 +121,7 @@ bool TakeInput(MSG& message, HWND filter, UINT first, UINT last, bool remove) {
 }  // namespace
 
 uint32_t NowMs() {
-    return GdiBackend().ClockMs();
+    return ClockNowMs();
 }
 
 void PostInputMessage(const QueuedInput& input) {
@@ -187,7 +187,7 @@ bool PeekQueue(MSG& message, HWND filter, UINT first, UINT last, UINT flags) {
 void WaitForWork(HWND filter, UINT first, UINT last) {
     int64_t untilTimer = MessageMatches(first, last, WM_TIMER) ? MsUntilNextTimer(NowMs(), filter) : -1;
     uint32_t waitMs = untilTimer < 0 ? kIdleWaitMs : static_cast<uint32_t>(std::max<int64_t>(untilTimer, 1));
-    GdiBackend().WaitForInput(std::min(waitMs, kIdleWaitMs));
+    backend::CurrentBackend().WaitForInput(std::min(waitMs, kIdleWaitMs));
 }
 
 bool HasQueuedInput() {

@@ -3,7 +3,6 @@
 // from the backend, and MessageBeep (the SOUND driver's alert tone, whatever
 // the type asks for).
 #include "platform/backend/backend.h"
-#include "platform/gdi/window_dc.h"
 #include "platform/sound/sound.h"
 #include "platform/user/user_internal.h"
 
@@ -22,7 +21,7 @@ int BeepsSoFar() {
 }  // namespace user
 
 int GetSystemMetrics(int index) {
-    const backend::ScreenSurface& screen = GdiBackend().Screen();
+    const backend::ScreenSurface& screen = backend::CurrentBackend().Screen();
     switch (index) {
     case SM_CXSCREEN:
         return screen.width;

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "platform/backend/backend.h"
-#include "platform/gdi/window_dc.h"
 #include "platform/user/menus.h"
 #include "platform/user/controls_internal.h"
 
@@ -115,7 +114,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     }
     // Overlapped windows without a place get one on the screen; others a zero.
     bool isOverlapped = (style & (WS_CHILD | WS_POPUP)) == 0;
-    const backend::ScreenSurface& screen = GdiBackend().Screen();
+    const backend::ScreenSurface& screen = backend::CurrentBackend().Screen();
     if (x == CW_USEDEFAULT) {
         int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
         x = isOverlapped ? (user::defaultOverlappedCount % 8) * step : 0;

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "platform/backend/backend.h"
-#include "platform/gdi/window_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user_internal.h"
 
@@ -96,7 +95,7 @@ Window& DesktopRecord() {
     desktop->windowClass = FindClass("#32769", nullptr);
     desktop->proc = DesktopProc;
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    const backend::ScreenSurface& screen = GdiBackend().Screen();
+    const backend::ScreenSurface& screen = backend::CurrentBackend().Screen();
     desktop->windowRect = {0, 0, screen.width, screen.height};
     desktop->clientRect = desktop->windowRect;
     table.desktop = AllocateWindowHandle(std::move(desktop));

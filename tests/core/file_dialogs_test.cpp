@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/file_dialogs.h"
+#include "platform/backend/clock.h"
 #include "platform/backend/png_image.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/gdi/window_dc.h"
@@ -44,7 +45,7 @@ public:
     }
     void WaitForInput(uint32_t maxMs) override {
         isHandedOver = false;
-        nowMs += maxMs;
+        AdvanceVirtualClock(maxMs);
         if (!events.empty()) return;
         if (steps.empty()) {
             ADD_FAILURE() << "the input ran out while the program waits for more";
@@ -60,13 +61,11 @@ public:
         y = 0;
         buttons = 0;
     }
-    uint32_t ClockMs() override { return nowMs; }
 
     backend::ScreenSurface screen;
     std::deque<backend::InputEvent> events;
     std::deque<std::function<void()>> steps;
     bool isHandedOver = false;
-    uint32_t nowMs = 1000;
 };
 
 const uint32_t kStak = 0x4B415453;  // "STAK" in memory order

@@ -87,7 +87,6 @@ void TimedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
     buttons = buttons_;
 }
 
-uint32_t TimedBackend::ClockMs() { return ClockNowMs(); }
 
 void TimedBackend::Queue(uint32_t atMs, const backend::InputEvent& event) { events_.push_back({atMs, event}); }
 

@@ -95,7 +95,6 @@ void FedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
     buttons = buttons_;
 }
 
-uint32_t FedBackend::ClockMs() { return ClockNowMs(); }
 
 void FedBackend::Feed(const backend::InputEvent& event) {
     bool isMouse = event.kind == backend::InputKind::MouseMove || event.kind == backend::InputKind::MouseDown ||

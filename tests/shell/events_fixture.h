@@ -27,7 +27,6 @@ public:
     // Quit after ten minutes of clock, so that a test fails, not hangs.
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
-    uint32_t ClockMs() override;
 
     // The pointer and buttons are where the event puts them at once, as a
     // real device's are, before the program takes the event.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "graphics/graphics.h"
+#include "platform/backend/clock.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/profile.h"
 #include "shell/shell.h"
@@ -149,7 +150,7 @@ bool PrintingScreen::PollInput(backend::InputEvent& event) {
 }
 
 void PrintingScreen::WaitForInput(uint32_t maxMs) {
-    nowMs += std::max<uint32_t>(maxMs, 1);
+    AdvanceVirtualClock(std::max<uint32_t>(maxMs, 1));
     if (!events.empty()) return;
     HWND active = GetActiveWindow();
     std::string text;

@@ -29,13 +29,11 @@ public:
     bool PollInput(backend::InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
-    uint32_t ClockMs() override { return nowMs; }
 
     backend::ScreenSurface screen;
     std::deque<backend::InputEvent> events;
     std::deque<std::function<void()>> steps;
     std::vector<std::string> messageBoxes;  // texts, in the order they came up
-    uint32_t nowMs = 1000;
     int pointerX = 0;
     int pointerY = 0;
     uint32_t buttons = 0;

@@ -33,7 +33,7 @@
 #include <thread>
 
 #include "platform/backend/audio.h"
-#include "platform/kernel/clock.h"
+#include "platform/backend/clock.h"
 
 namespace backend {
 namespace {

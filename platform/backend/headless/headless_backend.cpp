@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "platform/backend/backend_internal.h"
+#include "platform/backend/clock.h"
 #include "platform/backend/png_image.h"
-#include "platform/kernel/clock.h"
 
 namespace backend {
 
@@ -49,10 +49,6 @@ void HeadlessBackend::TakeChangedArea(int& left, int& top, int& right, int& bott
     right = changedRight_;
     bottom = changedBottom_;
     changedLeft_ = changedTop_ = changedRight_ = changedBottom_ = 0;
-}
-
-uint32_t HeadlessBackend::ClockMs() {
-    return ClockNowMs();
 }
 
 uint32_t HeadlessBackend::WaitLeftMs() const {

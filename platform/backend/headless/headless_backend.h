@@ -37,7 +37,6 @@ public:
     bool PollInput(InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
-    uint32_t ClockMs() override;
 
     // The union of the areas reported changed since the last call, or an
     // empty rectangle; for tests.

@@ -11,9 +11,9 @@
 #include <climits>
 
 #include "platform/backend/backend_internal.h"
-#include "platform/kernel/codepage.h"
+#include "platform/backend/clock.h"
 #include "platform/backend/sdl/sdl_key_map.h"
-#include "platform/kernel/clock.h"
+#include "platform/kernel/codepage.h"
 
 namespace backend {
 
@@ -61,7 +61,6 @@ public:
     bool PollInput(InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
-    uint32_t ClockMs() override { return ClockNowMs(); }
     void SetPointerImage(const PointerImage* image) override;
     bool GetDesktopClipboardText(std::string& utf8) override;
     void SetDesktopClipboardText(const std::string& utf8) override;

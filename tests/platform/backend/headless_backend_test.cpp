@@ -8,7 +8,7 @@
 #include "platform/backend/backend_internal.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/png_image.h"
-#include "platform/kernel/clock.h"
+#include "platform/backend/clock.h"
 
 using namespace backend;
 
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(HeadlessClock, APollWithNothingWaitingMovesTheClockOneMillisecond) {
     HeadlessBackend backend = Headless("wait 5\nclick 1 1");
-    uint32_t startMs = backend.ClockMs();
+    uint32_t startMs = ClockNowMs();
     InputEvent event;
     int emptyPolls = 0;
     while (!backend.PollInput(event)) {
@@ -50,24 +50,24 @@ TEST_F(HeadlessClock, APollWithNothingWaitingMovesTheClockOneMillisecond) {
         ASSERT_LT(emptyPolls, 100);
     }
     EXPECT_EQ(emptyPolls, 5);
-    EXPECT_EQ(backend.ClockMs() - startMs, 5u);
+    EXPECT_EQ(ClockNowMs() - startMs, 5u);
     EXPECT_EQ(event.kind, InputKind::MouseMove);
 }
 
 TEST_F(HeadlessClock, WaitingForInputMovesTheClockNoFurtherThanTheScriptWaits) {
     HeadlessBackend backend = Headless("wait 100\nkey A\nwait 10");
-    uint32_t startMs = backend.ClockMs();
+    uint32_t startMs = ClockNowMs();
     backend.WaitForInput(30);
-    EXPECT_EQ(backend.ClockMs() - startMs, 30u);
+    EXPECT_EQ(ClockNowMs() - startMs, 30u);
     backend.WaitForInput(1000);
-    EXPECT_EQ(backend.ClockMs() - startMs, 100u) << "the wait ends at 100 ms, where input is waiting";
+    EXPECT_EQ(ClockNowMs() - startMs, 100u) << "the wait ends at 100 ms, where input is waiting";
     backend.WaitForInput(1000);
-    EXPECT_EQ(backend.ClockMs() - startMs, 100u) << "input is waiting: no time passes";
+    EXPECT_EQ(ClockNowMs() - startMs, 100u) << "input is waiting: no time passes";
     InputEvent event;
     ASSERT_TRUE(backend.PollInput(event));
     EXPECT_EQ(event.kind, InputKind::KeyDown);
     EXPECT_EQ(event.virtualKey, 0x41);
-    EXPECT_EQ(backend.ClockMs() - startMs, 100u);
+    EXPECT_EQ(ClockNowMs() - startMs, 100u);
 }
 
 TEST_F(HeadlessClock, TimeMovedByOthersCountsTowardsAWait) {
@@ -171,7 +171,7 @@ TEST_F(HeadlessClock, WithoutAScriptRunsThreeSecondsThenKeepsTheLastScreenAndQui
     std::string path = (TestFolder("unscripted") / "last.png").string();
     HeadlessBackend backend(MakeScreenSurface({64, 48, 8}), UnscriptedRun(path));
     backend.Screen().pixels[0] = 249;  // red, a static colour
-    uint32_t startMs = backend.ClockMs();
+    uint32_t startMs = ClockNowMs();
     ::testing::internal::CaptureStderr();
     InputEvent event;
     int polls = 0;
@@ -181,7 +181,7 @@ TEST_F(HeadlessClock, WithoutAScriptRunsThreeSecondsThenKeepsTheLastScreenAndQui
     }
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(event.kind, InputKind::Quit);
-    EXPECT_EQ(backend.ClockMs() - startMs, kUnscriptedRunMs);
+    EXPECT_EQ(ClockNowMs() - startMs, kUnscriptedRunMs);
     EXPECT_NE(said.find("last screen written to " + path), std::string::npos) << said;
     RgbImage image;
     std::string error;

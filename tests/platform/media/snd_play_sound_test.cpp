@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/backend/audio.h"
-#include "platform/kernel/clock.h"
+#include "platform/backend/clock.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "tests/platform/media/media_fixture.h"
 

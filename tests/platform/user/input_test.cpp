@@ -71,14 +71,14 @@ TEST_F(Input, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
         Press(20, 20);
         Release(20, 20);
         Pump();
-        screen->nowMs += row.gapMs;
+        AdvanceVirtualClock(row.gapMs);
         Press(20 + row.dx, 20);
         Release(20 + row.dx, 20);
         Pump();
         EXPECT_EQ(LogNames(), row.expected);
         // A third press after a double click starts again.
         if (row.expected[2] == "w:LBUTTONDBLCLK") {
-            screen->nowMs += 10;
+            AdvanceVirtualClock(10);
             ClearLog();
             Press(20, 20);
             Pump();
@@ -87,7 +87,7 @@ TEST_F(Input, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
         Release(20, 20);
         Pump();
         DestroyWindow(window);
-        screen->nowMs += 1000;
+        AdvanceVirtualClock(1000);
     }
 }
 

@@ -80,23 +80,23 @@ TEST_F(Queue, QuitComesAfterPostedMessagesAndEndsGetMessage) {
 }
 
 TEST_F(Queue, GetMessageWaitsInTheBackendUntilTheTimerIsDue) {
-    uint32_t start = screen->nowMs;
+    uint32_t start = ClockNowMs();
     EXPECT_EQ(SetTimer(window, 7, 250, nullptr), TRUE);
     MSG message;
     ASSERT_TRUE(GetMessage(&message, nullptr, 0, 0));
     EXPECT_EQ(message.message, WM_TIMER);
     EXPECT_EQ(message.wParam, 7u);
-    EXPECT_EQ(screen->nowMs - start, 250u);
+    EXPECT_EQ(ClockNowMs() - start, 250u);
     EXPECT_EQ(screen->waits, 1);
     // Taking the timer restarts its period.
     EXPECT_FALSE(PeekMessage(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
-    screen->nowMs += 249;
+    AdvanceVirtualClock(249);
     EXPECT_FALSE(PeekMessage(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
-    screen->nowMs += 1;
+    AdvanceVirtualClock(1);
     EXPECT_TRUE(PeekMessage(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
     EXPECT_TRUE(KillTimer(window, 7));
     EXPECT_FALSE(KillTimer(window, 7));
-    screen->nowMs += 1000;
+    AdvanceVirtualClock(1000);
     EXPECT_FALSE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
@@ -128,7 +128,7 @@ void CALLBACK_TimerProc(HWND, UINT message, UINT, DWORD) {
 TEST_F(Queue, ATimerWithAProcedureCallsItFromDispatch) {
     UINT id = SetTimer(nullptr, 0, 10, CALLBACK_TimerProc);
     EXPECT_NE(id, 0u);
-    screen->nowMs += 10;
+    AdvanceVirtualClock(10);
     MSG message;
     ASSERT_TRUE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, WM_TIMER);
@@ -168,11 +168,12 @@ TEST_F(Queue, ARegisteredMessageNameGetsOneNumberSharedWithClipboardFormats) {
 }
 
 TEST_F(Queue, MessageTimeAndPositionAreThoseOfTheLastMessageTaken) {
-    screen->nowMs = 5000;
+    AdvanceVirtualClock(4000);
+    const uint32_t takenAt = ClockNowMs();
     Move(33, 44);
     Pump();
-    screen->nowMs = 6000;
-    EXPECT_EQ(GetMessageTime(), 5000);
+    AdvanceVirtualClock(1000);
+    EXPECT_EQ(GetMessageTime(), static_cast<LONG>(takenAt));
     EXPECT_EQ(GetMessagePos(), MAKELONG(33, 44));
 }
 

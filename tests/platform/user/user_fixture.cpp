@@ -61,7 +61,7 @@ bool ScriptedBackend::PollInput(backend::InputEvent& event) {
 }
 
 void ScriptedBackend::WaitForInput(uint32_t maxMs) {
-    nowMs += maxMs;
+    AdvanceVirtualClock(maxMs);
     waitedMs += maxMs;
     ++waits;
     // A modal loop that waits for input a test never gives ends with a quit

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/clock.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/user/user.h"
@@ -25,7 +26,6 @@ public:
     bool PollInput(backend::InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
-    uint32_t ClockMs() override { return nowMs; }
     bool GetDesktopClipboardText(std::string& utf8) override {
         utf8 = desktopText;
         return hasDesktopText;
@@ -42,7 +42,6 @@ public:
 
     backend::ScreenSurface screen;
     std::deque<backend::InputEvent> events;
-    uint32_t nowMs = 1000;
     uint32_t waitedMs = 0;
     int waits = 0;
     int pointerX = 0;
