@@ -286,6 +286,13 @@ TEST_F(ScriptValues, ListTextsJoinItemsAndEncloseNestedLists) {
     ValueListToText(NewValueList(), text);
     EXPECT_EQ(HandleText(text), "");
 
+    ScriptValue listValue;
+    SetValueList(CopyValueList(outer), &listValue, false);
+    EXPECT_EQ(DisplayText(listValue), "1,(2,3),4");
+    ValueToTextHandle(&listValue);
+    EXPECT_EQ(HandleText(listValue.text.text), "1,(2,3),4");
+    DisposeValue(&listValue);
+
     Handle copy = CopyValueList(outer);
     DisposeValueList(outer);
     ValueListToText(copy, text);
@@ -369,6 +376,30 @@ TEST_F(ScriptValues, InvalidTypesFailEveryConversionAndReadAsEmptyText) {
         EXPECT_EQ(HandleText(value.text.text), "");
         DisposeValue(&value);
     }
+}
+
+TEST_F(ScriptValues, ReadersConvertInPlaceAndHandBackWhatTheValueOwns) {
+    ScriptValue value = TextValue(" 7 ");
+    double real = 0;
+    ASSERT_TRUE(GetValueReal(&value, &real));
+    EXPECT_EQ(value.type, kValueReal);
+    EXPECT_EQ(real, 7.0);
+    SetValueInteger(42, &value, true);
+    Handle out = HandleFromBytes("longer text", 11);
+    ASSERT_TRUE(GetValueTextInto(&value, out));
+    EXPECT_EQ(HandleText(out), "42");
+    FreeHandle(out);
+    Handle text = nullptr, companion = out;
+    ObjectHandle container = out;
+    ASSERT_TRUE(GetValueTextHandles(&value, &text, &companion, &container));
+    EXPECT_EQ(text, value.text.text);
+    EXPECT_EQ(companion, nullptr);
+    EXPECT_EQ(container, nullptr);
+    Handle list = nullptr;
+    ASSERT_TRUE(GetValueList(&value, &list));
+    EXPECT_EQ(list, value.list);
+    EXPECT_EQ(CountValueListItems(list), 1);
+    DisposeValue(&value);
 }
 
 TEST_F(ScriptValues, PascalTextsAreCutWhereTheyAreFilled) {
