@@ -84,9 +84,12 @@ constexpr ErrorCode kLibraryLoadFailed = 1;  // LoadLibraryChecked: the platform
 
 // Script errors (items of string list 99).
 constexpr ErrorCode kScriptErrorSilentCancel = 1;   // nothing shown: a user abort, a cancelled dialog
+constexpr ErrorCode kScriptErrorIntegerTooLarge = 5;
 constexpr ErrorCode kScriptErrorNotInteger = 9;
 constexpr ErrorCode kScriptErrorNotBoolean = 10;
 constexpr ErrorCode kScriptErrorBadModifier = 11;   // also a bad colour platform name
+constexpr ErrorCode kScriptErrorSyntax = 12;
+constexpr ErrorCode kScriptErrorNoData = 41;        // a text value without its text handle
 constexpr ErrorCode kScriptErrorProgramNotStarted = 57;
 constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;

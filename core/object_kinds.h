@@ -69,7 +69,6 @@ ClassRecord* KindClassByIndex(int16_t kindIndex);
 // ancestorCode among its superclasses up to and including 'COBJ'.
 bool IsPluginClassDescendant(uint32_t classCode, uint32_t ancestorCode);
 
-// FIXME: ParseKindWord, ParseKindWordPlural, ParseBuiltinKindWord and
-// ParseBuiltinKindWordPlural take a kind word from the script engine's
-// current token; they wait for the engine's scanner services (the current
-// token, NextToken, TokenMayBePlural) and its alias table (ResolveNameAlias).
+// The parsers that take a kind word from the script's current token
+// (ParseKindWord and its plural and built-in forms) live with the scanner,
+// in script/script.h.

@@ -312,3 +312,20 @@ write("dialog_item_list", "every_kind", item_list([
     (90, 1, 122, 33, 64, struct.pack(">h", 5)), (90, 40, 122, 140, 0, b""),
 ]))
 write("dialog_item_list", "none", item_list([]))
+
+
+# Script text (script/scanner.cpp): a byte of choices (0x80: the text ends
+# at a zero byte; bit 0: read ahead and back out between tokens), then the
+# script.
+write("scanner", "handler", b"\x01on mouseUp\r  put 3 into x -- note\r  if x is not within 1,2 then go to next cd\r"
+      b"end mouseUp\r")
+write("scanner", "operators", b"\x03a<=b=<c<>d><e>=f=>g&h&&i^(j) div k mod l\r")
+write("scanner", "literals", b"\x00put \"ab\"\"c\" & \"open\rnext \"x\\\ry\" .5 1.2.3\r")
+write("scanner", "continuations", b"\x05go \\  \r to card 3 -- a \xfd\rstill\r\xfdhidden\rend repeat\r")
+write("scanner", "japanese", b"\x81put \x8a\xbf\x8e\x9a\x81\x40\xb6\xb0\xc4\xde into the msg box\r\x80\xa0\0tail")
+write("scanner", "long_word", b"\x02" + b"a" * 300 + b"\x8a\xbf is in the toolbox\r")
+
+# Script values (script/value_conversions.cpp): the text of a value.
+for name, text in [("integer", b" 42 "), ("real", b"-42.9\r"), ("boolean", b" TRUE "), ("point", b"10,20"),
+                   ("rect", b"1, 2,3 ,4"), ("date", b"3000000000"), ("long_digits", b"12345678901")]:
+    write("script_values", name, text)

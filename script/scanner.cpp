@@ -1,0 +1,410 @@
+// script/scanner.cpp: the one scanner that reads script text token by
+// token, straight from the handler's text. Lines end with a carriage
+// return; a backslash followed only by blanks before the return continues
+// the line, and so does a 0xFD byte, which also hides the rest of its line.
+// Script text is outside input: every byte read is inside the scan limit,
+// and every token that starts before the limit moves the scan pointer on.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "core/sjis_text.h"
+#include "script/script_internal.h"
+
+namespace {
+
+constexpr uint8_t kReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kTabByte = 9;
+constexpr uint8_t kSpaceByte = ' ';
+constexpr uint8_t kBackslash = '\\';
+constexpr uint8_t kContinuationMark = 0xFD;
+// The full-width space, a blank of two bytes.
+constexpr uint8_t kWideSpaceLead = 0x81;
+constexpr uint8_t kWideSpaceTrail = 0x40;
+// A byte that the class table lets start a word but that is no word
+// character: taken as a token of its own.
+constexpr uint8_t kStrayWordByte = 0x80;
+constexpr int32_t kLongestLiteral = INT16_MAX;
+constexpr int16_t kBlankClass = -32;
+
+// The class of each byte as a token's first character: 0 a word, 1 a string
+// literal, 2 a number, 18 and up the token code itself, -32 a blank, -39 any
+// other character.
+constexpr std::array<int8_t, 256> MakeClasses() {
+    std::array<int8_t, 256> classes{};
+    for (int byte = 0; byte < 256; ++byte) classes[byte] = kTokenOther;
+    for (int byte = 'A'; byte <= 'Z'; ++byte) classes[byte] = kTokenWord;
+    for (int byte = 'a'; byte <= 'z'; ++byte) classes[byte] = kTokenWord;
+    for (int byte = 0x80; byte <= 0x9F; ++byte) classes[byte] = kTokenWord;
+    for (int byte = 0xA1; byte <= 0xEF; ++byte) classes[byte] = kTokenWord;
+    for (int byte = '0'; byte <= '9'; ++byte) classes[byte] = kTokenInteger;
+    classes['_'] = kTokenWord;
+    classes['"'] = kTokenString;
+    classes['.'] = kTokenInteger;
+    classes[kReturn] = kTokenLineEnd;
+    classes[','] = kTokenComma;
+    classes['('] = kTokenOpenParen;
+    classes[')'] = kTokenCloseParen;
+    classes['+'] = kTokenPlus;
+    classes['-'] = kTokenMinus;
+    classes['*'] = kTokenTimes;
+    classes['/'] = kTokenDivide;
+    classes['^'] = kTokenPower;
+    classes['<'] = kTokenLess;
+    classes['>'] = kTokenGreater;
+    classes['='] = kTokenEqual;
+    classes['&'] = kTokenConcat;
+    classes[kTabByte] = kBlankClass;
+    classes[kLineFeed] = kBlankClass;
+    classes[kSpaceByte] = kBlankClass;
+    return classes;
+}
+constexpr std::array<int8_t, 256> kClasses = MakeClasses();
+
+ScriptToken gToken{kTokenLineEnd, nullptr, nullptr, {0}, 0, 0, 0};
+// Where the text ends; null: at its first zero byte.
+const uint8_t* gLimit = nullptr;
+PascalString gSourceLower;
+
+// Whether a byte is there to read at p.
+bool More(const uint8_t* p) { return gLimit != nullptr ? p < gLimit : *p != 0; }
+
+// The bytes of the blank at p, 0 when there is none. A stray line feed is
+// a blank too.
+int BlankWidth(const uint8_t* p) {
+    const uint8_t byte = *p;
+    if (byte == kSpaceByte || byte == kTabByte || byte == kLineFeed) return 1;
+    if (byte == kWideSpaceLead && More(p + 1) && p[1] == kWideSpaceTrail) return 2;
+    return 0;
+}
+
+// After a backslash: the place after the return when only blanks come
+// before it, else null.
+const uint8_t* ContinuationEnd(const uint8_t* p) {
+    while (More(p)) {
+        if (*p == kReturn) return p + 1;
+        const int width = BlankWidth(p);
+        if (width == 0) return nullptr;
+        p += width;
+    }
+    return nullptr;
+}
+
+const uint8_t* PastPhysicalLine(const uint8_t* p) {
+    while (More(p) && *p != kReturn) ++p;
+    return More(p) ? p + 1 : p;
+}
+
+const uint8_t* SkipBlanksFrom(const uint8_t* p) {
+    while (More(p)) {
+        if (const int width = BlankWidth(p)) {
+            p += width;
+        } else if (*p == kContinuationMark) {
+            p = PastPhysicalLine(p + 1);
+        } else if (const uint8_t* next = *p == kBackslash ? ContinuationEnd(p + 1) : nullptr) {
+            p = next;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// The word (lower case) at the next non-blank place after from, as a whole
+// word: the place after it, else null.
+const uint8_t* FollowingWord(const uint8_t* from, const char* word) {
+    const uint8_t* p = SkipBlanksFrom(from);
+    for (; *word != '\0'; ++word, ++p) {
+        if (!More(p) || ToLowerChar(*p) != static_cast<uint8_t>(*word)) return nullptr;
+    }
+    if (More(p) && CharacterClass(*p) != kSeparatorClass) return nullptr;
+    return p;
+}
+
+// Ends the scan past the logical line that starts at p.
+const uint8_t* LogicalLineEnd(const uint8_t* p) {
+    bool returnContinues = false;
+    while (More(p)) {
+        const uint8_t byte = *p;
+        if (byte == kContinuationMark) {
+            returnContinues = true;
+            ++p;
+        } else if (byte == kBackslash) {
+            const uint8_t* next = ContinuationEnd(p + 1);
+            p = next != nullptr ? next : p + 1;
+        } else if (IsDbcsLeadByte(byte)) {
+            p += More(p + 1) ? 2 : 1;
+        } else if (byte == kReturn) {
+            ++p;
+            if (!returnContinues) break;
+            returnContinues = false;
+        } else {
+            ++p;
+        }
+    }
+    return p;
+}
+
+void ReadCompounds() {
+    const uint8_t* after = nullptr;
+    switch (gToken.type) {
+        case kTokenEnd:
+            if ((after = FollowingWord(gToken.scan, "if")) != nullptr) {
+                gToken.type = kTokenEndIf;
+            } else if ((after = FollowingWord(gToken.scan, "repeat")) != nullptr) {
+                gToken.type = kTokenEndRepeat;
+            }
+            break;
+        case kTokenExit:
+            if ((after = FollowingWord(gToken.scan, "repeat")) != nullptr) gToken.type = kTokenExitRepeat;
+            break;
+        case kTokenNext:
+            if ((after = FollowingWord(gToken.scan, "repeat")) != nullptr) gToken.type = kTokenNextRepeat;
+            break;
+        case kTokenEqual:
+            if (const uint8_t* afterNot = FollowingWord(gToken.scan, "not")) {
+                if ((after = FollowingWord(afterNot, "in")) != nullptr) {
+                    gToken.type = kTokenIsNotIn;
+                } else if ((after = FollowingWord(afterNot, "within")) != nullptr) {
+                    gToken.type = kTokenIsNotWithin;
+                } else {
+                    after = afterNot;
+                    gToken.type = kTokenNotEqual;
+                }
+            } else if ((after = FollowingWord(gToken.scan, "in")) != nullptr) {
+                gToken.type = kTokenIsIn;
+            } else if ((after = FollowingWord(gToken.scan, "within")) != nullptr) {
+                gToken.type = kTokenIsWithin;
+            }
+            break;
+        default: break;
+    }
+    if (after != nullptr) gToken.scan = after;
+}
+
+// Single-byte characters lower-cased, double-byte characters and half-width
+// katakana as they are; past 255 bytes the rest of the word is skipped, and
+// a double-byte character is never split.
+void ReadWord() {
+    const uint8_t* p = gToken.start;
+    uint8_t* text = gToken.text;
+    int16_t kept = 0;
+    bool isFull = false;
+    while (More(p)) {
+        const uint8_t byte = *p;
+        const int16_t charClass = CharacterClass(byte);
+        if (charClass == kSeparatorClass) break;
+        int width = 1;
+        if (charClass == kLeadByteClass) {
+            if (byte == kWideSpaceLead && More(p + 1) && p[1] == kWideSpaceTrail) break;
+            width = More(p + 1) ? 2 : 1;
+        }
+        if (!isFull && kept + width <= kPascalMaximum) {
+            text[kept + 1] = charClass == kWordCharClass ? ToLowerChar(byte) : byte;
+            if (width == 2) text[kept + 2] = p[1];
+            kept = static_cast<int16_t>(kept + width);
+        } else {
+            isFull = true;
+        }
+        p += width;
+    }
+    text[0] = static_cast<uint8_t>(kept);
+    gToken.length = kept;
+    gToken.scan = p;
+    int16_t code;
+    intptr_t value;
+    if (LookUpReservedWord(text, &code, &value)) {
+        gToken.type = code;
+        gToken.value = value;
+        gToken.isReserved = 1;
+        ReadCompounds();
+    }
+}
+
+// A run of quotes ends the literal at its last quote; a return ends it
+// unseen unless a backslash or 0xFD stands before it; the end of the text
+// leaves it open.
+void ReadLiteral() {
+    const uint8_t* first = gToken.scan;
+    const uint8_t* p = first;
+    const uint8_t* end;
+    for (;;) {
+        if (!More(p)) {
+            end = p;
+            break;
+        }
+        if (*p == '"') {
+            while (More(p + 1) && p[1] == '"') ++p;
+            end = p++;
+            break;
+        }
+        if (*p == kReturn && p[-1] != kBackslash && p[-1] != kContinuationMark) {
+            end = p;
+            break;
+        }
+        ++p;
+    }
+    gToken.scan = p;
+    gToken.length = static_cast<int16_t>(std::min<std::ptrdiff_t>(end - first, kLongestLiteral));
+}
+
+// Digits with at most one point; a point makes it a real, also as the
+// first character.
+void ReadNumber() {
+    const uint8_t* p = gToken.scan;
+    bool hasPoint = *gToken.start == '.';
+    if (hasPoint) gToken.type = kTokenReal;
+    while (More(p)) {
+        if (*p >= '0' && *p <= '9') {
+            ++p;
+        } else if (*p == '.' && !hasPoint) {
+            hasPoint = true;
+            gToken.type = kTokenReal;
+            ++p;
+        } else {
+            break;
+        }
+    }
+    gToken.scan = p;
+    gToken.length = static_cast<int16_t>(std::min<std::ptrdiff_t>(p - gToken.start, kLongestLiteral));
+}
+
+// The second character of "<=", "=<", "<>", "><", ">=", "=>" and "&&".
+void ReadPair(uint8_t second, int16_t code) {
+    if (More(gToken.scan) && *gToken.scan == second) {
+        gToken.type = code;
+        ++gToken.scan;
+    }
+}
+
+}  // namespace
+
+ScriptToken& CurrentToken() { return gToken; }
+
+void SetScanLimit(const uint8_t* end) { gLimit = end; }
+const uint8_t* GetScanLimit() { return gLimit; }
+
+void ScanFrom(const uint8_t* text) {
+    if (text == nullptr) return;
+    gToken.scan = text;
+    NextToken();
+}
+
+void ScanTextFrom(const uint8_t* text, int32_t count) {
+    if (text == nullptr) return;
+    gLimit = text + std::max<int32_t>(count, 0);
+    ScanFrom(text);
+}
+
+void SetScanPointer(const uint8_t* text) { gToken.scan = text; }
+const uint8_t* GetScanPointer() { return gToken.scan; }
+const uint8_t* GetTokenStart() { return gToken.start; }
+void ForgetTokenStart() { gToken.start = nullptr; }
+
+void SaveScanner(ScannerState* state) {
+    state->scanPointer = gToken.scan;
+    state->tokenStart = gToken.start;
+    state->tokenType = gToken.type;
+    state->tokenLength = gToken.length;
+    state->isReserved = gToken.isReserved;
+    state->tokenValue = gToken.value;
+    state->scanLimit = gLimit;
+    CopyPascal(gToken.text, state->tokenText, kPascalMaximum);
+}
+
+void RestoreScanner(const ScannerState& state) {
+    gToken.scan = state.scanPointer;
+    gToken.start = state.tokenStart;
+    gToken.type = state.tokenType;
+    gToken.length = state.tokenLength;
+    gToken.isReserved = state.isReserved;
+    gToken.value = state.tokenValue;
+    gLimit = state.scanLimit;
+    CopyPascal(state.tokenText, gToken.text, kPascalMaximum);
+}
+
+void NextToken() {
+    if (gToken.scan == nullptr) return;
+    const uint8_t* p = SkipBlanksFrom(gToken.scan);
+    gToken.start = p;
+    gToken.text[0] = 0;
+    gToken.isReserved = 0;
+    if (!More(p)) {
+        // The end of the text reads as a line end that stays where it is.
+        gToken.type = kTokenLineEnd;
+        gToken.scan = p;
+        gToken.length = 0;
+        return;
+    }
+    const uint8_t first = *p;
+    gToken.scan = p + 1;
+    gToken.type = kClasses[first];
+    switch (gToken.type) {
+        case kTokenWord:
+            if (first == kStrayWordByte) {
+                gToken.type = kTokenOther;
+            } else {
+                ReadWord();
+            }
+            break;
+        case kTokenString: ReadLiteral(); break;
+        case kTokenInteger: ReadNumber(); break;
+        case kTokenMinus:
+            if (More(gToken.scan) && *gToken.scan == '-') {
+                gToken.type = kTokenLineEnd;
+                gToken.scan = LogicalLineEnd(gToken.scan + 1);
+            }
+            break;
+        case kTokenLess:
+            ReadPair('>', kTokenNotEqual);
+            ReadPair('=', kTokenLessOrEqual);
+            break;
+        case kTokenGreater:
+            ReadPair('<', kTokenNotEqual);
+            ReadPair('=', kTokenGreaterOrEqual);
+            break;
+        case kTokenEqual:
+            ReadPair('<', kTokenLessOrEqual);
+            ReadPair('>', kTokenGreaterOrEqual);
+            break;
+        case kTokenConcat: ReadPair('&', kTokenConcatSpace); break;
+        default: break;
+    }
+}
+
+const uint8_t* SkipBlanks() {
+    if (gToken.scan != nullptr) gToken.scan = SkipBlanksFrom(gToken.scan);
+    return gToken.scan;
+}
+
+void SkipToLineEnd() {
+    if (gToken.scan != nullptr) gToken.scan = LogicalLineEnd(gToken.scan);
+}
+
+void BlankContinuations(Handle text) {
+    if (text == nullptr || text->data == nullptr) return;
+    uint8_t* bytes = static_cast<uint8_t*>(HandleData(text));
+    const int32_t size = HandleSize(text);
+    for (int32_t i = 0; i + 1 < size; ++i) {
+        if ((bytes[i] == kBackslash || bytes[i] == kContinuationMark) && bytes[i + 1] == kReturn) {
+            bytes[i] = kSpaceByte;
+            bytes[i + 1] = kSpaceByte;
+            ++i;
+        }
+    }
+}
+
+const uint8_t* GetTokenSourceLower() {
+    gSourceLower[0] = 0;
+    if (gToken.start == nullptr || gToken.scan == nullptr || gToken.scan < gToken.start) return gSourceLower;
+    const std::ptrdiff_t count = std::min<std::ptrdiff_t>(gToken.scan - gToken.start, kPascalMaximum);
+    for (std::ptrdiff_t i = 0; i < count; ++i) gSourceLower[i + 1] = ToLowerChar(gToken.start[i]);
+    gSourceLower[0] = static_cast<uint8_t>(count);
+    return gSourceLower;
+}
+
+uint8_t GetTokenFirstChar() {
+    if (gToken.start == nullptr || !More(gToken.start)) return kReturn;
+    return *gToken.start;
+}

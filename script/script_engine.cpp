@@ -1,0 +1,29 @@
+// script/script_engine.cpp: the engine's start-up, and the routines it
+// hands to the core.
+#include "script/script_internal.h"
+
+namespace {
+
+// The interpreter's tables: the aliases, the evaluator's storage and the
+// Accumulator. The reserved words are constant tables.
+void InitInterpreterTables() {
+    InitNameAliases();
+    InitEvaluatorStorage();
+    InitAccumulator();
+    SetRunningTextContainer(nullptr);
+}
+
+// FIXME: the command and function tables are made here once they exist.
+void RegisterBuiltinTables() { InitResult(); }
+
+}  // namespace
+
+void InstallScriptEngine() {
+    InstallScriptServices(ScriptServices{.setAccumulatorInteger = StoreAccumulatorInteger,
+                                         .setAccumulatorBoolean = StoreAccumulatorBoolean,
+                                         .setAccumulatorPoint = StoreAccumulatorPoint,
+                                         .setAccumulatorRect = StoreAccumulatorRect,
+                                         .acceptWord = ScannerAcceptWord,
+                                         .initScriptTables = InitInterpreterTables,
+                                         .registerBuiltins = RegisterBuiltinTables});
+}

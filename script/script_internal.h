@@ -1,0 +1,38 @@
+// script/script_internal.h: what the engine's own files share.
+#pragma once
+#include <cstdint>
+
+#include "script/script.h"
+
+// The text container of the running handler, stamped on every text value
+// the engine makes; null while no handler runs.
+ObjectHandle RunningTextContainer();
+void SetRunningTextContainer(ObjectHandle container);
+
+// The engine's own forms of the routines the core forwards
+// (core/script_services.h), installed by InstallScriptEngine.
+void StoreAccumulatorInteger(int32_t integer);
+void StoreAccumulatorBoolean(bool boolean);
+void StoreAccumulatorPoint(CoordPoint point);
+void StoreAccumulatorRect(const CoordRect& rect);
+bool ScannerAcceptWord(const uint8_t* word);
+
+// Start-up steps.
+void InitResult();
+
+// The current token.
+struct ScriptToken {
+    int16_t type;
+    const uint8_t* start;     // the token's first character in the source
+    const uint8_t* scan;      // the first character after it
+    PascalString text;        // a word lower-cased; empty for other tokens
+    int16_t length;
+    intptr_t value;           // of a reserved word; kept by other tokens
+    uint8_t isReserved;
+};
+ScriptToken& CurrentToken();
+// A reserved word of 1 to 8 characters (lower case): its code and value.
+bool LookUpReservedWord(const uint8_t* word, int16_t* code, intptr_t* value);
+
+// Elements in a DynArray; 0 for null.
+int32_t DynArrayCount(Handle array);

@@ -1,0 +1,50 @@
+// script/value_chunks.cpp: chunks of a value's text, taken and put by the
+// contents handlers of the value's text container. Each handler receives
+// the address of a value's three text fields (ScriptTextContent).
+#include "core/object.h"
+#include "core/selectors.h"
+#include "script/script_internal.h"
+
+bool GetValueChunk(Handle chunkList, const ScriptValue* source, ScriptValue* destination) {
+    if (DynArrayCount(chunkList) == 0) {
+        InitValue(destination);
+        CopyValue(source, destination, false);
+        return true;
+    }
+    ScriptValue copy;
+    InitValue(&copy);
+    CopyValue(source, &copy, false);
+    ValueToTextHandle(&copy);
+    SetValueTextHandles(nullptr, nullptr, nullptr, destination, false);
+    const intptr_t answer = Send(copy.text.container, msgGetContents, &copy.text, chunkList, &destination->text);
+    DisposeValue(&copy);
+    return answer != 0;
+}
+
+bool PutValueChunk(Handle chunkList, int16_t putMode, ScriptValue* source, ScriptValue* destination) {
+    if (DynArrayCount(chunkList) == 0 && putMode == kPutInto) {
+        CopyValue(source, destination, true);
+        return true;
+    }
+    ValueToTextHandle(source);
+    ValueToTextHandle(destination);
+    if (destination->text.companion == nullptr && source->text.companion != nullptr) {
+        destination->text.companion = AllocateHandle(0);
+    }
+    return Send(destination->text.container, msgPutContents, &destination->text, chunkList, putMode,
+                &source->text) != 0;
+}
+
+bool NarrowValueToChunk(ScriptValue* value, Handle chunkList) {
+    if (DynArrayCount(chunkList) == 0) return true;
+    ValueToTextHandle(value);
+    ScriptValue chunk;
+    SetValueTextHandles(nullptr, nullptr, nullptr, &chunk, false);
+    if (Send(value->text.container, msgGetContents, &value->text, chunkList, &chunk.text) == 0) {
+        DisposeValue(&chunk);
+        return false;
+    }
+    DisposeValue(value);
+    *value = chunk;
+    return true;
+}

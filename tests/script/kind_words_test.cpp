@@ -1,0 +1,206 @@
+// tests/script/kind_words_test.cpp: name aliases, the kind words of object
+// references and the words that name the message box and the palettes.
+#include <deque>
+
+#include "core/object_kinds.h"
+#include "script_fixture.h"
+
+namespace {
+
+struct TestPartClass {
+    ClassRecord host;
+    PartClassData part;
+    int32_t classNumber;
+};
+
+QRV_METHOD(AnswerClassNumber) { return static_cast<TestPartClass*>(receiver)->classNumber; }
+
+class KindWords : public ScriptEngine {
+protected:
+    void SetUp() override {
+        ScriptEngine::SetUp();
+        InitKindTables();
+        MakePartClass("++++", "OBJC", nullptr, 0);
+        MakePartClass("COBJ", "++++", nullptr, 0);
+    }
+
+    ClassRecord* MakePartClass(const char (&code)[5], const char (&superclass)[5], const char* displayName,
+                               int32_t classNumber) {
+        ClassRecord* record = CreateClass(FourCharCode(code), FourCharCode(superclass), sizeof(TestPartClass), 4,
+                                          sizeof(RootHeader));
+        EXPECT_NE(record, nullptr);
+        AddMethod(record, msgGetClassNumber, AnswerClassNumber);
+        auto* part = reinterpret_cast<TestPartClass*>(record);
+        part->classNumber = classNumber;
+        part->part.displayName = nullptr;
+        if (displayName != nullptr) {
+            names_.emplace_back(displayName);
+            part->part.displayName = names_.back().bytes;
+        }
+        return record;
+    }
+
+    ClassRecord* MakePlugin(const char (&code)[5], const char* scriptName, const char* displayName,
+                            int32_t classNumber) {
+        ClassRecord* record = MakePartClass(code, "COBJ", displayName, classNumber);
+        EXPECT_GE(AddPluginClassName(Pascal(scriptName), record), 0);
+        return record;
+    }
+
+    std::deque<Pascal> names_;
+};
+
+TEST_F(KindWords, TheProgramsAliasesStandForTheirNames) {
+    struct Row {
+        const char* alias;
+        const char* name;
+    };
+    const Row rows[] = {{"bkgnd", "background"}, {"bg", "background"}, {"cd", "card"}, {"cols", "columns"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.alias);
+        PascalString name;
+        ASSERT_TRUE(ResolveNameAlias(Pascal(row.alias), name));
+        EXPECT_TRUE(EqualPascal(name, Pascal(row.name)));
+        EXPECT_TRUE(NameMatchesAlias(Pascal(row.alias), Pascal(row.name)));
+        EXPECT_FALSE(NameMatchesAlias(Pascal(row.name), Pascal(row.alias)));
+    }
+    PascalString untouched;
+    EXPECT_FALSE(ResolveNameAlias(Pascal("card"), untouched));
+    EXPECT_TRUE(NameMatchesAlias(Pascal("card"), Pascal("card")));
+}
+
+TEST_F(KindWords, AnAliasIsCutToFifteenAndKeepsItsFirstEntry) {
+    const int16_t id = AddNameAlias(Pascal("btn"), Pascal("button"));
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(AddNameAlias(Pascal("btn"), Pascal("bitmap")), id);
+    PascalString name;
+    ASSERT_TRUE(ResolveNameAlias(Pascal("btn"), name));
+    EXPECT_TRUE(EqualPascal(name, Pascal("button")));
+    AddNameAlias(Pascal("abcdefghijklmnopq"), Pascal("averyveryverylongname"));
+    ASSERT_TRUE(ResolveNameAlias(Pascal("abcdefghijklmno"), name));
+    EXPECT_TRUE(EqualPascal(name, Pascal("averyveryverylo")));
+    EXPECT_FALSE(ResolveNameAlias(Pascal("abcdefghijklmnopq"), name));
+}
+
+TEST_F(KindWords, CardAndBackgroundWordsTakeTheirAliases) {
+    Scan("cd bg Background card cards cds s \"card\"");
+    EXPECT_EQ(CardOrBackgroundWord(), 1);
+    EXPECT_EQ(CardOrBackgroundWord(), 2);
+    EXPECT_TRUE(AcceptBackgroundWord());
+    EXPECT_FALSE(AcceptBackgroundWord());
+    EXPECT_TRUE(AcceptCardWord());
+    EXPECT_FALSE(AcceptCardWord());
+    EXPECT_TRUE(AcceptCardsWord());
+    EXPECT_TRUE(AcceptCardsWord());  // "cds": the alias of "card" and its "s"
+    EXPECT_FALSE(TokenMayBePlural());
+    EXPECT_FALSE(AcceptCardsWord());
+    EXPECT_EQ(TokenText(), "s");
+    NextToken();
+    EXPECT_FALSE(AcceptCardWord());  // a literal is never a kind word
+    EXPECT_EQ(GetTokenType(), kTokenString);
+}
+
+TEST_F(KindWords, APluralThatMatchesNothingKeepsItsLetter) {
+    Scan("cars x");
+    EXPECT_TRUE(TokenMayBePlural());
+    EXPECT_FALSE(AcceptCardsWord());
+    EXPECT_EQ(TokenText(), "cars");
+    Scan("card");
+    EXPECT_FALSE(TokenMayBePlural());
+}
+
+TEST_F(KindWords, MessageBoxAndWindowWordsBackOutWhenTheyFail) {
+    struct Row {
+        const char* source;
+        bool isMessageBox;
+        bool isWindow;
+        const char* next;  // the token after, either way
+    };
+    const Row rows[] = {{"the message box x", true, true, "x"},
+                        {"msg x", true, true, "x"},
+                        {"the msg window x", true, true, "x"},
+                        {"the card", false, false, "the"},
+                        {"the toolbox x", false, true, "x"},
+                        {"toolbar x", false, true, "x"},
+                        {"the tool window x", false, true, "x"},
+                        {"pattern box x", false, true, "x"},
+                        {"the tool x", false, false, "the"},
+                        {"box", false, false, "box"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        Scan(row.source);
+        EXPECT_EQ(AcceptMessageBoxWords(), row.isMessageBox);
+        if (row.isMessageBox) {
+            EXPECT_EQ(TokenText(), row.next);
+        }
+        Scan(row.source);
+        EXPECT_EQ(AcceptWindowWords(), row.isWindow);
+        EXPECT_EQ(TokenText(), row.next);
+    }
+}
+
+TEST_F(KindWords, KindWordsComeFromTheCreatableKindsThenThePluginClasses) {
+    MakePartClass("BMAP", "OBJC", nullptr, 1210);
+    ClassRecord* button = MakePlugin("+BUT", "button", "Button", 2502);
+    ClassRecord* hidden = MakePlugin("+HID", "hidden", nullptr, 2505);
+    BuildLayerKindTable();
+    AddNameAlias(Pascal("btn"), Pascal("button"));
+    AddNameAlias(Pascal("hid"), Pascal("hidden"));
+
+    struct Row {
+        const char* source;
+        bool plural;
+        bool found;
+        int16_t index;
+        ClassRecord* record;
+        const char* next;
+    };
+    const Row rows[] = {{"button x", false, true, 1, button, "x"},   {"btn x", false, true, 1, button, "x"},
+                        {"hidden x", false, true, -1, hidden, "x"},  {"hid x", false, true, -1, hidden, "x"},
+                        {"buttons x", true, true, 1, button, "x"},   {"btns x", true, true, 1, button, "x"},
+                        {"buttons x", false, false, 0, nullptr, "buttons"},
+                        {"button x", true, false, 0, nullptr, "button"},
+                        {"fields x", true, false, 0, nullptr, "fields"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        Scan(row.source);
+        int16_t index = 99;
+        ClassRecord* record = nullptr;
+        const bool found = row.plural ? ParseKindWordPlural(&index, &record) : ParseKindWord(&index, &record);
+        EXPECT_EQ(found, row.found);
+        if (found) {
+            EXPECT_EQ(index, row.index);
+            EXPECT_EQ(record, row.record);
+        }
+        EXPECT_EQ(TokenText(), row.next);
+    }
+    Scan("\"button\"");
+    int16_t index;
+    ClassRecord* record;
+    EXPECT_FALSE(ParseKindWord(&index, &record));
+}
+
+TEST_F(KindWords, BuiltinKindWordsAnswerTheirIds) {
+    ClassRecord* stack = MakePartClass("STAK", "++++", "Stack", 0);
+    ClassRecord* background = MakePartClass("BKGD", "++++", "Background", 0);
+    ClassRecord* card = MakePartClass("CRDH", "++++", "Card", 0);
+    AddBuiltinKindName(Pascal("stack"), stack);
+    AddBuiltinKindName(Pascal("background"), background);
+    AddBuiltinKindName(Pascal("card"), card);
+    Scan("bkgnd cards stacks stack");
+    int16_t id = -1;
+    ClassRecord* record = nullptr;
+    ASSERT_TRUE(ParseBuiltinKindWord(&id, &record));
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(record, background);
+    ASSERT_TRUE(ParseBuiltinKindWordPlural(&id, &record));
+    EXPECT_EQ(id, 2);
+    EXPECT_FALSE(ParseBuiltinKindWord(&id, &record));
+    EXPECT_EQ(TokenText(), "stacks");
+    ASSERT_TRUE(ParseBuiltinKindWordPlural(&id, &record));
+    EXPECT_EQ(record, stack);
+    EXPECT_FALSE(ParseBuiltinKindWordPlural(&id, &record));
+    EXPECT_EQ(TokenText(), "stack");
+}
+
+}  // namespace
