@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
 #include "program/startup.h"
+#include "script/script.h"
 #include "shell/shell.h"
 
 namespace {
@@ -38,6 +39,9 @@ void ShutdownPlayer() {
 
 bool StartPlayer(HWND hostWindow) {
     if (hostWindow != nullptr) SetPendingHostWindow(hostWindow);
+    // The subsystems above the shell put their routines behind the core's
+    // service tables before the application starts through them.
+    InstallScriptEngine();
     StartApplication();
     isApplicationStarted = true;
     TakePendingHostWindow(true);
