@@ -184,3 +184,36 @@ TEST_F(FileRecords, AClosedOrNullRecordAnswersCodes) {
     int32_t size = 0;
     EXPECT_EQ(FileRecordSize(record_, &size), kPositionError);
 }
+
+TEST_F(FileRecords, InjectedFaultsFailTheChosenCallsOnly) {
+    WriteLinuxFile("STACK.STA", "abcdef");
+    ASSERT_EQ(FileRecordOpen(record_, kFileRecordReadWrite), kNoError);
+    SetFileRecordFault({kFaultWrite, 2, 1, kDiskFull});
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 0, Buffer("A")), kNoError);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 1, Buffer("B")), kDiskFull);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 2, Buffer("C")), kNoError);
+    EXPECT_EQ(FileRecordCallCount(kFaultWrite), 3);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdef") << "the failing write touched nothing";
+
+    // A dropped write answers success and is lost, with every later one.
+    SetFileRecordFault({kFaultWrite, 1, kFaultEveryLaterCall, kNoError});
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 3, Buffer("D")), kNoError);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 4, Buffer("E")), kNoError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdef");
+
+    SetFileRecordFault({kFaultRead, 1, 1, kFileReadError});
+    SetFileRecordFault({kFaultExtend, 1, 1, kDiskFull});
+    SetFileRecordFault({kFaultShorten, 1, 1, kInputOutputError});
+    Handle read = Buffer("..");
+    EXPECT_EQ(FileRecordReadAt(record_, 2, 0, read), kFileReadError);
+    EXPECT_EQ(FileRecordExtend(record_, 4), kDiskFull);
+    EXPECT_EQ(FileRecordShorten(record_, 2), kInputOutputError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdef");
+    EXPECT_EQ(FileRecordReadAt(record_, 2, 0, read), kNoError) << "one call only";
+    EXPECT_EQ(Contents(read), "Ab");
+
+    ClearFileRecordFaults();
+    EXPECT_EQ(FileRecordCallCount(kFaultWrite), 0);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 5, Buffer("F")), kNoError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdeF");
+}
