@@ -221,3 +221,14 @@ ErrorCode DiscardBlock(StackFileHandle stackFile, uint32_t number, Handle buffer
     EndUse(cache, cache->slots[slot]);
     return DropCacheSlot(stackFile, slot);
 }
+
+void AbandonBlock(StackFileHandle stackFile, uint32_t number) {
+    bool found = false;
+    int32_t slot = FindCacheSlot(stackFile, number, &found);
+    if (!found) return;
+    if (CacheOf(stackFile)->slots[slot].useCount > 1) {
+        ReleaseBlock(stackFile, number);
+    } else {
+        DiscardBlock(stackFile, number, nullptr);
+    }
+}

@@ -155,6 +155,10 @@ ErrorCode ReleaseBlock(StackFileHandle stackFile, uint32_t number);
 ErrorCode WriteBackBlock(StackFileHandle stackFile, uint32_t number, Handle buffer);
 ErrorCode PlaceNewBlock(StackFileHandle stackFile, uint32_t number, Handle buffer, uint8_t priority);
 ErrorCode DiscardBlock(StackFileHandle stackFile, uint32_t number, Handle buffer);
+// Ends this caller's use of a block that must not stay as it is (damaged,
+// or half changed by a failed operation): discarded, unless another use
+// holds it, which keeps the buffer and loses only this use.
+void AbandonBlock(StackFileHandle stackFile, uint32_t number);
 ErrorCode EvictCleanBlocks(StackFileHandle stackFile, int32_t bytesWanted, uint8_t highestPriority, int32_t* bytesFreed);
 // The slot holding number (*found true), else the empty slot where it is to
 // go, else -1 when the table is full.
