@@ -32,7 +32,7 @@ struct FaultState {
     FileRecordFault fault;
     int32_t calls;
 };
-FaultState faults[kFaultShorten + 1] = {};
+FaultState faults[kFaultRename + 1] = {};
 
 // Counts the call; true with *code set when the call is to fail.
 bool InjectedFault(int16_t operation, ErrorCode* code) {
@@ -191,6 +191,7 @@ bool FileRecordIsOpen(Handle record) {
 ErrorCode FileRecordRename(Handle record, const char* newPath) {
     OpenFileRecord* file = RecordOf(record);
     if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultRename, &injected)) return injected;
     // A path the record cannot hold is refused before the file moves.
     size_t length = strnlen(newPath, sizeof file->path);
     if (length >= sizeof file->path) return kInputOutputError;
@@ -208,3 +209,14 @@ void ClearFileRecordFaults() {
 }
 
 int32_t FileRecordCallCount(int16_t operation) { return faults[operation].calls; }
+
+ErrorCode FileRecordReplace(Handle record, const char* newPath) {
+    OpenFileRecord* file = RecordOf(record);
+    if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultRename, &injected)) return injected;
+    size_t length = strnlen(newPath, sizeof file->path);
+    if (length >= sizeof file->path) return kInputOutputError;
+    if (int error = DosReplaceFile(file->path, newPath); error != 0) return MapDosError(error);
+    std::memcpy(file->path, newPath, length + 1);
+    return kNoError;
+}

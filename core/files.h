@@ -59,6 +59,9 @@ ErrorCode FileRecordSize(Handle record, int32_t* length);
 ErrorCode FileRecordReserved(uint8_t* out);
 bool FileRecordIsOpen(Handle record);
 ErrorCode FileRecordRename(Handle record, const char* newPath);
+// Renames the record's file to newPath in one step, replacing any file
+// there; the record, open or not, then names newPath.
+ErrorCode FileRecordReplace(Handle record, const char* newPath);
 
 // Faults tests inject into the whole-file service, one per operation: from
 // the firstCall-th call of that operation after the fault is set (1-based),
@@ -69,6 +72,7 @@ constexpr int16_t kFaultRead = 0;
 constexpr int16_t kFaultWrite = 1;
 constexpr int16_t kFaultExtend = 2;
 constexpr int16_t kFaultShorten = 3;
+constexpr int16_t kFaultRename = 4;  // FileRecordRename and FileRecordReplace
 constexpr int32_t kFaultEveryLaterCall = -1;
 struct FileRecordFault {
     int16_t operation;

@@ -232,3 +232,11 @@ void AbandonBlock(StackFileHandle stackFile, uint32_t number) {
         DiscardBlock(stackFile, number, nullptr);
     }
 }
+
+int32_t SlotHolding(StackFileHandle stackFile, Handle buffer) {
+    const BlockCache* cache = CacheOf(stackFile);
+    for (int32_t slot = 0; slot < kCacheSlotCount; ++slot) {
+        if (cache->slots[slot].blockNumber != 0 && cache->slots[slot].buffer == buffer) return slot;
+    }
+    return -1;
+}

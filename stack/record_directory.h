@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "stack/record_store.h"
 #include "stack/stack_file.h"
 
 // Directory tree nodes, 512 bytes with room in memory for one more entry.
@@ -33,7 +34,7 @@ constexpr int32_t kNodeEntryBytes = 472;
 // Keys: an ID big-endian; a type code and a 64-byte name field.
 constexpr int32_t kIdKeyLength = 4;
 constexpr int32_t kNameKeyLength = 68;
-constexpr int32_t kNameFieldSize = 64;
+constexpr int32_t kNameFieldSize = kRecordNameFieldSize;
 constexpr int32_t kNameFieldMaxLength = 63;  // a length byte and 63 characters
 // Deeper than any tree of 2^32 keys: a walk that goes further is a cycle.
 constexpr int32_t kMaxTreeDepth = 40;
@@ -81,7 +82,6 @@ constexpr uint32_t kOrderListType = FourCharCode("LIST");
 constexpr int32_t kListCountAt = 16;
 constexpr int32_t kListEntriesAt = 20;
 constexpr int32_t kListEntrySize = 8;
-constexpr int32_t kAppendPosition = -1;
 
 ErrorCode LoadOrderList(StackFileHandle stackFile, uint32_t number, Handle* buffer);
 ErrorCode NewOrderList(StackFileHandle stackFile, uint32_t type, uint32_t record, uint32_t* number);
@@ -93,28 +93,6 @@ ErrorCode FreeOrderList(StackFileHandle stackFile, uint32_t list);
 // The 1-based position of record in the list; kStoreMissing when absent.
 ErrorCode OrderListPositionOf(StackFileHandle stackFile, uint32_t list, uint32_t record, int32_t* position);
 
-// The question that finds a record. Zero it first (InitRecordDescriptor):
-// the whole name field is part of the name key.
-constexpr uint32_t kFindByPosition = 1;
-constexpr uint32_t kFindByTypePosition = 2;
-constexpr uint32_t kFindByName = 3;
-constexpr uint32_t kFindById = 5;
-struct RecordDescriptor {
-    uint32_t kind;
-    uint32_t type;
-    uint32_t id;
-    int32_t position;  // 1-based; when adding, where the record goes, kAppendPosition for the end
-    uint8_t name[kNameFieldSize];
-};
-// What adding a record takes: the descriptor without its kind.
-struct RecordKey {
-    uint32_t type;
-    uint32_t id;
-    int32_t position;
-    uint8_t name[kNameFieldSize];
-};
-void InitRecordDescriptor(RecordDescriptor* descriptor);
-void ClearRecordDescriptor(RecordDescriptor* descriptor);
 
 // The directory of block parent.
 ErrorCode LoadDirectoryInfo(StackFileHandle stackFile, uint32_t block, Handle* buffer, uint32_t* number);

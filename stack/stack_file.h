@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "core/core.h"
+#include "stack/record_store.h"
 
 // Block geometry.
 constexpr uint32_t kBlockUnit = 512;
@@ -164,6 +165,8 @@ ErrorCode EvictCleanBlocks(StackFileHandle stackFile, int32_t bytesWanted, uint8
 // go, else -1 when the table is full.
 int32_t FindCacheSlot(StackFileHandle stackFile, uint32_t number, bool* found);
 ErrorCode DropCacheSlot(StackFileHandle stackFile, int32_t slot);
+// The slot whose buffer is buffer, -1 when none.
+int32_t SlotHolding(StackFileHandle stackFile, Handle buffer);
 
 // Block numbers.
 ErrorCode NewBlockNumber(StackFileHandle stackFile, uint32_t* number);
@@ -184,15 +187,10 @@ void AdjustFreeEntry(StackFileHandle stackFile, uint32_t index, int64_t sizeDelt
 ErrorCode InsertFreeEntry(StackFileHandle stackFile, uint32_t index, uint32_t size, uint32_t offset);
 void RemoveFreeEntry(StackFileHandle stackFile, uint32_t index);
 
-// Block buffers. Each answers 0 or kStoreOutOfMemory; allocation runs with
-// the memory manager's fatal mode off.
+// Block buffers (record buffers: record_store.h). Each answers 0 or
+// kStoreOutOfMemory; allocation runs with the memory manager's fatal mode off.
 ErrorCode AllocateBuffer(int32_t size, Handle* out);
 ErrorCode NewBlockBuffer(uint32_t type, uint32_t blockSize, int32_t spareBytes, Handle* out);
-ErrorCode NewRecordBuffer(uint32_t type, uint32_t contentSize, int32_t spareBytes, Handle* out);
-ErrorCode ResizeRecordBuffer(Handle buffer, uint32_t contentSize, int32_t spareBytes);
 ErrorCode ResizeBlockBuffer(Handle buffer, uint32_t blockSize, int32_t spareBytes);
-ErrorCode RecordBufferInfo(Handle buffer, int32_t* contentCapacity, int32_t* contentStart, uint32_t* type);
-ErrorCode RecordBufferSpace(Handle buffer, int32_t* contentCapacity, int32_t* spareBytes);
-ErrorCode DisposeBuffer(Handle buffer);
 // content + 16 rounded up to a multiple of 512.
 uint32_t RecordBlockSize(uint32_t contentSize);

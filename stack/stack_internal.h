@@ -12,3 +12,12 @@ ErrorCode StoreDamage(ErrorCode code, const char* file, int line);
 // The record directory a block owns goes with its number; kStoreNotEmpty
 // while it still lists records.
 ErrorCode RemoveEmptyDirectory(StackFileHandle stackFile, uint32_t number);
+
+// Commit and revert of a StackFile. CommitStackFile writes the changed
+// blocks, the block table, the free list and last the header, then the gap
+// headers; it does nothing when nothing changed, and a failure reverts.
+ErrorCode CommitStackFile(StackFileHandle stackFile);
+ErrorCode RevertStackFile(StackFileHandle stackFile);
+// Copies the live blocks of a committed store into an empty open file
+// without free space; destination gets its fixed blocks.
+ErrorCode CopyLiveBlocks(StackFileHandle source, StackFileHandle destination);
