@@ -39,6 +39,7 @@ ErrorCode WriteCommit(StackFileHandle stackFile) {
     uint32_t tableAt = 0;
     if (ErrorCode code = AllocateFileSpace(stackFile, tableSize, &tableAt)) return code;
     WriteBe32(BlockBytes(StackFileOf(stackFile)->header) + kHeaderTableOffsetAt, tableAt);
+    StackFileOf(stackFile)->headerChanged = 1;  // a revert reads the header again first
     if (ErrorCode code = FileRecordWriteAt(fileRecord, static_cast<int32_t>(tableSize), static_cast<int32_t>(tableAt),
                                            StackFileOf(stackFile)->blockTable)) {
         return code;

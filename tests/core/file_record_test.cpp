@@ -217,3 +217,31 @@ TEST_F(FileRecords, InjectedFaultsFailTheChosenCallsOnly) {
     EXPECT_EQ(FileRecordWriteAt(record_, 1, 5, Buffer("F")), kNoError);
     EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdeF");
 }
+
+TEST_F(FileRecords, AReplacingRenameTakesTheTargetsPlaceInOneStep) {
+    WriteLinuxFile("NEW.TMP", "new");
+    WriteLinuxFile("STACK.STA", "old");
+    Handle target = AllocateClearedHandle(sizeof(OpenFileRecord));
+    std::string targetPath = Dos("STACK.STA");
+    std::memcpy(static_cast<OpenFileRecord*>(HandleData(target))->path, targetPath.c_str(), targetPath.size() + 1);
+    ASSERT_EQ(FileRecordOpen(target, kFileRecordReadWrite), kNoError) << "the target may be open";
+    SetPath("NEW.TMP");
+    ASSERT_EQ(FileRecordOpen(record_, kFileRecordReadWrite), kNoError) << "so may the file renamed";
+
+    EXPECT_EQ(FileRecordRename(record_, Dos("STACK.STA").c_str()), kInputOutputError) << "a plain rename refuses";
+    ASSERT_EQ(FileRecordReplace(record_, Dos("STACK.STA").c_str()), kNoError);
+    EXPECT_STREQ(Record().path, Dos("STACK.STA").c_str());
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "new");
+    EXPECT_FALSE(LinuxExists("NEW.TMP"));
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 3, Buffer("!")), kNoError) << "still open, on the renamed file";
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "new!");
+    FileRecordClose(target);
+
+    MakeLinuxFolder("FOLDER");
+    EXPECT_NE(FileRecordReplace(record_, Dos("FOLDER").c_str()), kNoError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "new!");
+    SetFileRecordFault({kFaultRename, 1, 1, kInputOutputError});
+    EXPECT_EQ(FileRecordReplace(record_, Dos("OTHER.STA").c_str()), kInputOutputError);
+    EXPECT_TRUE(LinuxExists("STACK.STA"));
+    ClearFileRecordFaults();
+}

@@ -362,8 +362,12 @@ TEST_F(RecordStores, ACommitCutOffAnywhereLeavesTheStateBeforeOrAfter) {
                 } else {
                     EXPECT_EQ(code, kDiskFull);
                 }
-                // The power fails: what is in memory goes, the file stays.
                 ClearFileRecordFaults();
+                if (faultCode != kNoError) {
+                    // A failed change reverted: the store goes on from its last commit.
+                    for (uint32_t id : {1u, 3u, 12u}) ASSERT_EQ(Find(Question(kFindById, 0, id, 0)), kNoError) << id;
+                }
+                // The power fails: what is in memory goes, the file stays.
                 ASSERT_EQ(StoreClose(store_), kNoError);
                 store_ = nullptr;
                 EXPECT_EQ(FileRecordCallCount(kFaultWrite), 0) << "nothing was pending";
