@@ -312,3 +312,32 @@ write("dialog_item_list", "every_kind", item_list([
     (90, 1, 122, 33, 64, struct.pack(">h", 5)), (90, 40, 122, 140, 0, b""),
 ]))
 write("dialog_item_list", "none", item_list([]))
+
+
+# Stack files (stack/stack_file.h): a new file, and one with a root record
+# as a store makes it: root at 2,560, block table at 3,072, free list at
+# 4,096 with the one gap left at 512.
+def be32s(*values):
+    return struct.pack(">%dI" % len(values), *values)
+
+
+def stack_file(size, table_at, table_size, free_at, free_size, entries, extents, blocks):
+    data = bytearray(size)
+    data[0:40] = be32s(*(list(map(int, [0x5354414B, 512, 0, 0, table_at, table_size, free_at, free_size, size, 1]))))
+    table = be32s(0x44495220, table_size, 0, 0, len(entries), (table_size - 24) // 12)
+    for entry in entries:
+        table += be32s(*entry)
+    data[table_at:table_at + len(table)] = table
+    free = be32s(0x46524545, free_size, 0, 0, len(extents), (free_size - 28) // 8, sum(e[0] for e in extents))
+    for extent in extents:
+        free += be32s(*extent)
+    data[free_at:free_at + len(free)] = free
+    for at, block in blocks:
+        data[at:at + len(block)] = block
+    return bytes(data)
+
+
+write("stack_file", "new_file", stack_file(2560, 1536, 1024, 512, 1024, [(0, 0xFFFFFFFF, 0)], [], []))
+root = be32s(0x5354414B, 512, 0, 1) + b"root record"
+write("stack_file", "root_record", stack_file(5120, 3072, 1024, 4096, 1024, [(512, 2560, 0)], [(2048, 512)],
+                                              [(512, b"GAP " + be32s(2048, 0, 0)), (2560, root)]))
