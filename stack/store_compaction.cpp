@@ -7,6 +7,8 @@
 // The copy is written to a new file of an unused name in the target's
 // folder, flushed, and renamed over the target in one step, so that a
 // failure at any point leaves the target as it was.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -284,6 +286,9 @@ ErrorCode StoreSaveCopy(RecordStoreHandle store, const char* path) {
     if (store == nullptr || static_cast<RecordStore*>(HandleData(store))->rootBlock == 0) return kStoreNoStore;
     if (strnlen(path, sizeof(OpenFileRecord::path)) >= sizeof(OpenFileRecord::path)) return kBadFileReference;
     StackFileHandle stackFile = static_cast<RecordStore*>(HandleData(store))->stackFile;
+    // A copy over the store's own file would leave the store writing to a
+    // file that no longer has a name.
+    if (strcasecmp(path, PathOf(StackFileOf(stackFile)->file)) == 0) return kFileBusy;
     if (ErrorCode code = CommitStackFile(stackFile)) return code;
     CompactedCopy copy;
     if (ErrorCode code = MakeCompactedCopy(stackFile, path, &copy)) return code;

@@ -224,6 +224,7 @@ TEST_F(Compaction, ASavedCopyReplacesItsTargetAndLeavesTheStoreAlone) {
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"COPY.STA", "STACK.STA"}));
 
     ClearFileRecordFaults();
+    EXPECT_EQ(StoreSaveCopy(store_, Dos("stack.sta").c_str()), kFileBusy) << "not over its own file";
     ASSERT_EQ(StoreSaveCopy(store_, Dos("COPY.STA").c_str()), kNoError);
     EXPECT_EQ(ReadFile("STACK.STA"), own);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"COPY.STA", "STACK.STA"}));
