@@ -250,6 +250,11 @@ ErrorCode StoreCompact(RecordStoreHandle store) {
     StackFileHandle stackFile = static_cast<RecordStore*>(HandleData(store))->stackFile;
     if (ErrorCode code = CommitStackFile(stackFile)) return code;
     Handle oldRecord = StackFileOf(stackFile)->file;
+    // A file the store may not write is not replaced either: writing the
+    // header's bytes again, unchanged, asks the file.
+    if (ErrorCode code = FileRecordWriteAt(oldRecord, kHeaderWrittenBytes, 0, StackFileOf(stackFile)->header)) {
+        return code;
+    }
     CompactedCopy copy;
     if (ErrorCode code = MakeCompactedCopy(stackFile, PathOf(oldRecord), &copy)) return code;
     // The copy, still open, takes the stack file's name; the old file goes

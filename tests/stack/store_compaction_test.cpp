@@ -250,3 +250,17 @@ TEST_F(Compaction, AStoreThatCannotCommitStaysOpen) {
     EXPECT_EQ(StoreClose(store_), kNoError);
     store_ = nullptr;
 }
+
+TEST_F(Compaction, AReadOnlyStoreIsNotCompacted) {
+    Create();
+    for (uint32_t id = 1; id <= 6; ++id) ASSERT_EQ(Add(id, 300), kNoError);
+    ASSERT_EQ(Delete(3), kNoError);
+    ASSERT_EQ(StoreClose(store_), kNoError);
+    store_ = nullptr;
+    std::vector<uint8_t> before = ReadFile("STACK.STA");
+    ASSERT_EQ(StoreOpen(Path().c_str(), kFileRecordRead, &store_, nullptr), kNoError);
+    EXPECT_NE(StoreCompact(store_), kNoError);
+    EXPECT_EQ(ReadFile("STACK.STA"), before);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"STACK.STA"});
+    EXPECT_EQ(Found(kFindById, 4, 0), 4);
+}
