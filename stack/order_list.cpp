@@ -123,22 +123,6 @@ ErrorCode OrderListNthOfType(StackFileHandle stackFile, uint32_t number, uint32_
     return code;
 }
 
-ErrorCode OrderListPositionOf(StackFileHandle stackFile, uint32_t number, uint32_t record, int32_t* position) {
-    *position = 0;
-    Handle list = nullptr;
-    if (ErrorCode code = LoadOrderList(stackFile, number, &list)) return code;
-    ErrorCode code = kStoreMissing;
-    for (int32_t index = 0; index < Count(list); ++index) {
-        if (Get(list, EntryAt(index) + 4) == record) {
-            *position = index + 1;
-            code = kNoError;
-            break;
-        }
-    }
-    ReleaseBlock(stackFile, number);
-    return code;
-}
-
 ErrorCode OrderListRemove(StackFileHandle stackFile, uint32_t number, uint32_t record) {
     if (record == 0) return kStoreBadBlockNumber;
     Handle list = nullptr;

@@ -90,8 +90,6 @@ ErrorCode OrderListAt(StackFileHandle stackFile, uint32_t list, int32_t position
 ErrorCode OrderListNthOfType(StackFileHandle stackFile, uint32_t list, uint32_t type, int32_t n, uint32_t* record);
 ErrorCode OrderListRemove(StackFileHandle stackFile, uint32_t list, uint32_t record);
 ErrorCode FreeOrderList(StackFileHandle stackFile, uint32_t list);
-// The 1-based position of record in the list; kStoreMissing when absent.
-ErrorCode OrderListPositionOf(StackFileHandle stackFile, uint32_t list, uint32_t record, int32_t* position);
 
 
 // The directory of block parent.

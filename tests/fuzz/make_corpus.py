@@ -341,3 +341,18 @@ write("stack_file", "new_file", stack_file(2560, 1536, 1024, 512, 1024, [(0, 0xF
 root = be32s(0x5354414B, 512, 0, 1) + b"root record"
 write("stack_file", "root_record", stack_file(5120, 3072, 1024, 4096, 1024, [(512, 2560, 0)], [(2048, 512)],
                                               [(512, b"GAP " + be32s(2048, 0, 0)), (2560, root)]))
+# One card, ID 5 in block 5, listed by the root's directory: anchor (2),
+# ID leaf (3), name leaf (6) and order list (4).
+card_name = b"\x04Home"
+name_key = b"CRDH" + card_name + bytes(64 - len(card_name))
+one_card_blocks = [
+    (2560, be32s(0x5354414B, 512, 0, 1)),
+    (3072, be32s(0x494E464F, 512, 0, 2, 6, 6, 3, 3, 4)),
+    (3584, be32s(0x424E4F44, 512, 0, 3, 0, 0, 0, 1, 1, 0, 5, 5)),
+    (4096, be32s(0x4C495354, 512, 0, 4, 1, 0x43524448, 5)),
+    (4608, be32s(0x43524448, 512, 0, 5) + b"card record"),
+    (5120, be32s(0x424E4F44, 512, 0, 6, 0, 0, 0, 1, 1, 0) + name_key + be32s(5)),
+]
+write("stack_file", "one_card", stack_file(5632, 1536, 1024, 512, 1024,
+                                           [(512, 2560, 2), (512, 3072, 0), (512, 3584, 0), (512, 4096, 0),
+                                            (512, 4608, 0), (512, 5120, 0)], [], one_card_blocks))
