@@ -69,6 +69,31 @@ constexpr ErrorCode kPathMisplacedDot = static_cast<ErrorCode>(0x8400);  // firs
 constexpr ErrorCode kPathLongExtension = static_cast<ErrorCode>(0x8500);
 constexpr ErrorCode kPathLongBaseName = static_cast<ErrorCode>(0x8600);   // no ".", more than 8
 
+// The stack file store: its blocks, cache, free space, directories and
+// records. Positive, a domain of its own; the store passes file-system and
+// memory codes on beside them.
+constexpr ErrorCode kStoreKeyTaken = 2;            // the key is already in a directory tree
+constexpr ErrorCode kStoreNotFound = 3;            // not in a tree; a block that owns no directory
+constexpr ErrorCode kStoreBadBlockNumber = 4;      // 0 or above the block table's capacity
+constexpr ErrorCode kStoreNeverWritten = 5;        // the block has no place yet
+constexpr ErrorCode kStoreUnsupportedKind = 6;     // a record descriptor of kind 4 or 6
+constexpr ErrorCode kStoreNoStore = 7;             // a null store or reference, or block number 0
+constexpr ErrorCode kStoreBadAnchor = 8;           // not a 512-byte "INFO" block
+constexpr ErrorCode kStoreBlockNotInUse = 9;       // the number is free, or not as the call needs it
+constexpr ErrorCode kStoreOutOfMemory = 10;        // a block buffer could not be had
+constexpr ErrorCode kStoreNoDirectory = 11;        // the block owns no record directory
+constexpr ErrorCode kStoreBadKind = 13;            // a record descriptor kind outside 1 to 6
+constexpr ErrorCode kStoreBadBlockSize = 15;       // not a non-zero multiple of 512
+constexpr ErrorCode kStoreBadNode = 16;            // not a 512-byte "BNOD" block
+constexpr ErrorCode kStoreMissing = 17;            // not cached, not in a tree or an order list
+constexpr ErrorCode kStoreBadOrderList = 18;       // not a "LIST" block
+constexpr ErrorCode kStoreBadPosition = 19;        // outside an order list
+constexpr ErrorCode kStoreCacheFull = 20;          // no cache slot can be freed
+constexpr ErrorCode kStoreBadSlot = 21;            // a cache slot index outside 0 to 520
+constexpr ErrorCode kStoreBrokenTree = 23;         // a directory tree whose links go wrong
+constexpr ErrorCode kStoreNotEmpty = 24;           // a directory or order list that still lists records
+constexpr ErrorCode kStoreNotStackFile = 31;       // fixed blocks that do not match, a damaged layout
+
 // Clipboard.
 constexpr ErrorCode kClipboardNotOpen = -100;  // cannot be opened, or text conversion failed
 constexpr ErrorCode kClipboardNoType = -102;   // no data of that type

@@ -27,6 +27,24 @@ ErrorCode SeekRecord(HFILE file, int32_t offset) {
     return at == offset ? kNoError : kFileRecordSeekElsewhere;
 }
 
+// The faults tests set; an operation without a fault has callCount 0.
+struct FaultState {
+    FileRecordFault fault;
+    int32_t calls;
+};
+FaultState faults[kFaultRename + 1] = {};
+
+// Counts the call; true with *code set when the call is to fail.
+bool InjectedFault(int16_t operation, ErrorCode* code) {
+    FaultState& state = faults[operation];
+    int32_t call = ++state.calls;
+    const FileRecordFault& fault = state.fault;
+    if (fault.callCount == 0 || call < fault.firstCall) return false;
+    if (fault.callCount != kFaultEveryLaterCall && call >= fault.firstCall + fault.callCount) return false;
+    *code = fault.code;
+    return true;
+}
+
 bool BufferHolds(Handle buffer, int32_t count) {
     return count >= 0 && buffer != nullptr && HandleData(buffer) != nullptr && HandleSize(buffer) >= count;
 }
@@ -80,6 +98,7 @@ ErrorCode FileRecordClose(Handle record) {
 ErrorCode FileRecordReadAt(Handle record, int32_t count, int32_t offset, Handle buffer) {
     OpenFileRecord* file = RecordOf(record);
     if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultRead, &injected)) return injected;
     // A count past the buffer's end would overrun it: refuse, read nothing.
     if (!BufferHolds(buffer, count)) return kInputOutputError;
     if (ErrorCode code = SeekRecord(file->fileHandle, offset)) return code;
@@ -90,6 +109,7 @@ ErrorCode FileRecordReadAt(Handle record, int32_t count, int32_t offset, Handle 
 ErrorCode FileRecordWriteAt(Handle record, int32_t count, int32_t offset, Handle buffer) {
     OpenFileRecord* file = RecordOf(record);
     if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultWrite, &injected)) return injected;
     // A count past the buffer's end would write what lies after it.
     if (!BufferHolds(buffer, count)) return kInputOutputError;
     if (ErrorCode code = SeekRecord(file->fileHandle, offset)) return code;
@@ -101,6 +121,7 @@ ErrorCode FileRecordWriteAt(Handle record, int32_t count, int32_t offset, Handle
 ErrorCode FileRecordExtend(Handle record, int32_t count) {
     OpenFileRecord* file = RecordOf(record);
     if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultExtend, &injected)) return injected;
     if (count == 0) return kNoError;
     // A negative count would seek back into the file and overwrite a byte.
     if (count < 0) return kInputOutputError;
@@ -112,6 +133,7 @@ ErrorCode FileRecordExtend(Handle record, int32_t count) {
 ErrorCode FileRecordShorten(Handle record, int32_t count) {
     OpenFileRecord* file = RecordOf(record);
     if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultShorten, &injected)) return injected;
     if (count == 0) return kNoError;
     if (count < 0) return kInputOutputError;  // would lengthen the file instead
     if (_llseek(file->fileHandle, -count, FILE_END) == HFILE_ERROR) return kInputOutputError;
@@ -169,10 +191,32 @@ bool FileRecordIsOpen(Handle record) {
 ErrorCode FileRecordRename(Handle record, const char* newPath) {
     OpenFileRecord* file = RecordOf(record);
     if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultRename, &injected)) return injected;
     // A path the record cannot hold is refused before the file moves.
     size_t length = strnlen(newPath, sizeof file->path);
     if (length >= sizeof file->path) return kInputOutputError;
     if (DosRenameFile(file->path, newPath) != 0) return kInputOutputError;
+    std::memcpy(file->path, newPath, length + 1);
+    return kNoError;
+}
+
+void SetFileRecordFault(const FileRecordFault& fault) {
+    faults[fault.operation] = FaultState{fault, 0};
+}
+
+void ClearFileRecordFaults() {
+    for (FaultState& state : faults) state = FaultState{};
+}
+
+int32_t FileRecordCallCount(int16_t operation) { return faults[operation].calls; }
+
+ErrorCode FileRecordReplace(Handle record, const char* newPath) {
+    OpenFileRecord* file = RecordOf(record);
+    if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultRename, &injected)) return injected;
+    size_t length = strnlen(newPath, sizeof file->path);
+    if (length >= sizeof file->path) return kInputOutputError;
+    if (int error = DosReplaceFile(file->path, newPath); error != 0) return MapDosError(error);
     std::memcpy(file->path, newPath, length + 1);
     return kNoError;
 }

@@ -59,6 +59,31 @@ ErrorCode FileRecordSize(Handle record, int32_t* length);
 ErrorCode FileRecordReserved(uint8_t* out);
 bool FileRecordIsOpen(Handle record);
 ErrorCode FileRecordRename(Handle record, const char* newPath);
+// Renames the record's file to newPath in one step, replacing any file
+// there; the record, open or not, then names newPath.
+ErrorCode FileRecordReplace(Handle record, const char* newPath);
+
+// Faults tests inject into the whole-file service, one per operation: from
+// the firstCall-th call of that operation after the fault is set (1-based),
+// callCount calls (kFaultEveryLaterCall: all of them) answer code without
+// touching the file. A code of kNoError drops the call and answers success,
+// as a write lost when the power fails. Calls are counted from the setting.
+constexpr int16_t kFaultRead = 0;
+constexpr int16_t kFaultWrite = 1;
+constexpr int16_t kFaultExtend = 2;
+constexpr int16_t kFaultShorten = 3;
+constexpr int16_t kFaultRename = 4;  // FileRecordRename and FileRecordReplace
+constexpr int32_t kFaultEveryLaterCall = -1;
+struct FileRecordFault {
+    int16_t operation;
+    int32_t firstCall;
+    int32_t callCount;
+    ErrorCode code;
+};
+void SetFileRecordFault(const FileRecordFault& fault);
+void ClearFileRecordFaults();
+// Calls of the operation since its fault was last set or cleared.
+int32_t FileRecordCallCount(int16_t operation);
 
 // DOS handle operations. Opens deny writing to others.
 ErrorCode OpenFileReadWrite(const uint8_t* path, HFILE* file);

@@ -57,6 +57,10 @@ int DosSetFileAttributes(const char* path, WORD attributes);
 int DosDeleteFile(const char* path);
 // Fails with 5 when newPath names another existing file, 17 across drives.
 int DosRenameFile(const char* oldPath, const char* newPath);
+// Renames oldPath to newPath in one step, replacing a file there (open or
+// not): at every moment newPath names the old file or the new one. Either
+// file may be open in this process; 5 when newPath is a directory.
+int DosReplaceFile(const char* oldPath, const char* newPath);
 
 // Writes a file's buffers to the disk (HFILE from files.h).
 int DosCommitFile(HFILE file);

@@ -90,3 +90,16 @@ int DosRenameFile(const char* oldPath, const char* newPath) {
     if (std::rename(from.linuxPath.c_str(), target.c_str()) != 0) return SetDosResult(DosErrorFromErrno(errno));
     return SetDosResult(0);
 }
+
+int DosReplaceFile(const char* oldPath, const char* newPath) {
+    ResolvedPath from;
+    if (int error = ResolveExisting(oldPath, from); error != 0) return SetDosResult(error);
+    if (S_ISDIR(from.info.st_mode)) return SetDosResult(ERROR_ACCESS_DENIED);
+    ResolvedPath to;
+    if (int error = ResolveDosPath(newPath, to); error != 0) return SetDosResult(error);
+    if (to.lastName.empty()) return SetDosResult(ERROR_ACCESS_DENIED);
+    if (from.drive != to.drive) return SetDosResult(ERROR_NOT_SAME_DEVICE);
+    if (to.exists && S_ISDIR(to.info.st_mode)) return SetDosResult(ERROR_ACCESS_DENIED);
+    if (std::rename(from.linuxPath.c_str(), to.linuxPath.c_str()) != 0) return SetDosResult(DosErrorFromErrno(errno));
+    return SetDosResult(0);
+}

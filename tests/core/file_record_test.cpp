@@ -184,3 +184,64 @@ TEST_F(FileRecords, AClosedOrNullRecordAnswersCodes) {
     int32_t size = 0;
     EXPECT_EQ(FileRecordSize(record_, &size), kPositionError);
 }
+
+TEST_F(FileRecords, InjectedFaultsFailTheChosenCallsOnly) {
+    WriteLinuxFile("STACK.STA", "abcdef");
+    ASSERT_EQ(FileRecordOpen(record_, kFileRecordReadWrite), kNoError);
+    SetFileRecordFault({kFaultWrite, 2, 1, kDiskFull});
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 0, Buffer("A")), kNoError);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 1, Buffer("B")), kDiskFull);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 2, Buffer("C")), kNoError);
+    EXPECT_EQ(FileRecordCallCount(kFaultWrite), 3);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdef") << "the failing write touched nothing";
+
+    // A dropped write answers success and is lost, with every later one.
+    SetFileRecordFault({kFaultWrite, 1, kFaultEveryLaterCall, kNoError});
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 3, Buffer("D")), kNoError);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 4, Buffer("E")), kNoError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdef");
+
+    SetFileRecordFault({kFaultRead, 1, 1, kFileReadError});
+    SetFileRecordFault({kFaultExtend, 1, 1, kDiskFull});
+    SetFileRecordFault({kFaultShorten, 1, 1, kInputOutputError});
+    Handle read = Buffer("..");
+    EXPECT_EQ(FileRecordReadAt(record_, 2, 0, read), kFileReadError);
+    EXPECT_EQ(FileRecordExtend(record_, 4), kDiskFull);
+    EXPECT_EQ(FileRecordShorten(record_, 2), kInputOutputError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdef");
+    EXPECT_EQ(FileRecordReadAt(record_, 2, 0, read), kNoError) << "one call only";
+    EXPECT_EQ(Contents(read), "Ab");
+
+    ClearFileRecordFaults();
+    EXPECT_EQ(FileRecordCallCount(kFaultWrite), 0);
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 5, Buffer("F")), kNoError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "AbCdeF");
+}
+
+TEST_F(FileRecords, AReplacingRenameTakesTheTargetsPlaceInOneStep) {
+    WriteLinuxFile("NEW.TMP", "new");
+    WriteLinuxFile("STACK.STA", "old");
+    Handle target = AllocateClearedHandle(sizeof(OpenFileRecord));
+    std::string targetPath = Dos("STACK.STA");
+    std::memcpy(static_cast<OpenFileRecord*>(HandleData(target))->path, targetPath.c_str(), targetPath.size() + 1);
+    ASSERT_EQ(FileRecordOpen(target, kFileRecordReadWrite), kNoError) << "the target may be open";
+    SetPath("NEW.TMP");
+    ASSERT_EQ(FileRecordOpen(record_, kFileRecordReadWrite), kNoError) << "so may the file renamed";
+
+    EXPECT_EQ(FileRecordRename(record_, Dos("STACK.STA").c_str()), kInputOutputError) << "a plain rename refuses";
+    ASSERT_EQ(FileRecordReplace(record_, Dos("STACK.STA").c_str()), kNoError);
+    EXPECT_STREQ(Record().path, Dos("STACK.STA").c_str());
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "new");
+    EXPECT_FALSE(LinuxExists("NEW.TMP"));
+    EXPECT_EQ(FileRecordWriteAt(record_, 1, 3, Buffer("!")), kNoError) << "still open, on the renamed file";
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "new!");
+    FileRecordClose(target);
+
+    MakeLinuxFolder("FOLDER");
+    EXPECT_NE(FileRecordReplace(record_, Dos("FOLDER").c_str()), kNoError);
+    EXPECT_EQ(ReadLinuxFile("STACK.STA"), "new!");
+    SetFileRecordFault({kFaultRename, 1, 1, kInputOutputError});
+    EXPECT_EQ(FileRecordReplace(record_, Dos("OTHER.STA").c_str()), kInputOutputError);
+    EXPECT_TRUE(LinuxExists("STACK.STA"));
+    ClearFileRecordFaults();
+}

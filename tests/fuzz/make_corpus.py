@@ -329,3 +329,46 @@ write("scanner", "long_word", b"\x02" + b"a" * 300 + b"\x8a\xbf is in the toolbo
 for name, text in [("integer", b" 42 "), ("real", b"-42.9\r"), ("boolean", b" TRUE "), ("point", b"10,20"),
                    ("rect", b"1, 2,3 ,4"), ("date", b"3000000000"), ("long_digits", b"12345678901")]:
     write("script_values", name, text)
+
+# Stack files (stack/stack_file.h): a new file, and one with a root record
+# as a store makes it: root at 2,560, block table at 3,072, free list at
+# 4,096 with the one gap left at 512.
+def be32s(*values):
+    return struct.pack(">%dI" % len(values), *values)
+
+
+def stack_file(size, table_at, table_size, free_at, free_size, entries, extents, blocks):
+    data = bytearray(size)
+    data[0:40] = be32s(*(list(map(int, [0x5354414B, 512, 0, 0, table_at, table_size, free_at, free_size, size, 1]))))
+    table = be32s(0x44495220, table_size, 0, 0, len(entries), (table_size - 24) // 12)
+    for entry in entries:
+        table += be32s(*entry)
+    data[table_at:table_at + len(table)] = table
+    free = be32s(0x46524545, free_size, 0, 0, len(extents), (free_size - 28) // 8, sum(e[0] for e in extents))
+    for extent in extents:
+        free += be32s(*extent)
+    data[free_at:free_at + len(free)] = free
+    for at, block in blocks:
+        data[at:at + len(block)] = block
+    return bytes(data)
+
+
+write("stack_file", "new_file", stack_file(2560, 1536, 1024, 512, 1024, [(0, 0xFFFFFFFF, 0)], [], []))
+root = be32s(0x5354414B, 512, 0, 1) + b"root record"
+write("stack_file", "root_record", stack_file(5120, 3072, 1024, 4096, 1024, [(512, 2560, 0)], [(2048, 512)],
+                                              [(512, b"GAP " + be32s(2048, 0, 0)), (2560, root)]))
+# One card, ID 5 in block 5, listed by the root's directory: anchor (2),
+# ID leaf (3), name leaf (6) and order list (4).
+card_name = b"\x04Home"
+name_key = b"CRDH" + card_name + bytes(64 - len(card_name))
+one_card_blocks = [
+    (2560, be32s(0x5354414B, 512, 0, 1)),
+    (3072, be32s(0x494E464F, 512, 0, 2, 6, 6, 3, 3, 4)),
+    (3584, be32s(0x424E4F44, 512, 0, 3, 0, 0, 0, 1, 1, 0, 5, 5)),
+    (4096, be32s(0x4C495354, 512, 0, 4, 1, 0x43524448, 5)),
+    (4608, be32s(0x43524448, 512, 0, 5) + b"card record"),
+    (5120, be32s(0x424E4F44, 512, 0, 6, 0, 0, 0, 1, 1, 0) + name_key + be32s(5)),
+]
+write("stack_file", "one_card", stack_file(5632, 1536, 1024, 512, 1024,
+                                           [(512, 2560, 2), (512, 3072, 0), (512, 3584, 0), (512, 4096, 0),
+                                            (512, 4608, 0), (512, 5120, 0)], [], one_card_blocks))
