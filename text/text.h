@@ -1,0 +1,203 @@
+// text/text.h: the text engine: edit records of Shift-JIS text laid out in
+// lines, plain (one font) or styled (style runs over a shared style table),
+// the line walk that breaks, measures, hit-tests and draws every line, and
+// the style runs with their scraps. The record itself (EditRecord) and the
+// routines other layers call through the text seam are in
+// core/text_services.h; the engine's own forms of those routines are in
+// namespace engine, which InstallTextEngine puts behind the seam.
+//
+// Offsets and lengths are byte counts; a text holds at most 32,767 bytes and
+// a layout at most 8,000 lines. Line numbers count from 0.
+#pragma once
+#include <cstdint>
+
+#include "core/color_rgb.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/text_services.h"
+#include "graphics/fonts.h"
+#include "graphics/paint_helpers.h"
+
+constexpr int32_t kMaxEditTextLength = 32767;
+constexpr int16_t kMaxEditLines = 8000;
+constexpr int16_t kMaxEditHeight = 32767;
+constexpr uint8_t kReturnByte = 0x0D;
+constexpr uint8_t kTabByte = 0x09;
+constexpr uint8_t kSpaceByte = 0x20;
+constexpr int16_t kTabStopWidth = 36;
+// A password run shows one of these per byte, when bold; else nothing.
+constexpr uint8_t kPasswordMark = '*';
+// Face bits beside those of graphics/fonts.h; the port never gets this one.
+constexpr uint8_t kFacePassword = 0x80;
+// What a styled record's line queries answer before it has lines.
+constexpr int16_t kEmptyStyledLineHeight = 16;
+constexpr int16_t kEmptyStyledAscent = 12;
+constexpr int16_t kEmptyStyledDescent = 12;
+
+// The style of a run: line height and ascent follow from the rest in the
+// record's port.
+struct TextStyle {
+    int16_t lineHeight;
+    int16_t ascent;
+    int16_t fontNumber;
+    uint8_t face;
+    uint8_t reserved;
+    int16_t size;
+    ColorRgb color;
+};
+static_assert(sizeof(TextStyle) == 16);
+
+// The twelve bytes styles are compared on; TextStyleRecord starts with them.
+struct TextStyleSpec {
+    int16_t fontNumber;
+    uint8_t face;
+    uint8_t reserved;
+    int16_t size;
+    ColorRgb color;
+};
+static_assert(sizeof(TextStyleSpec) == 12);
+
+struct StyleEntry {
+    int16_t useCount;  // runs naming this entry; 0: free, reused before the table grows
+    TextStyle style;
+};
+
+struct RunEntry {
+    uint16_t start;      // first offset of the run
+    int16_t styleIndex;  // -1 in the sentinel after the last run
+};
+
+struct LineMetricsEntry {
+    int16_t lineHeight;
+    int16_t ascent;
+    int16_t descent;  // the port font's in the spare entry, 0 for laid-out lines
+};
+
+struct StyleScrapEntry {
+    int32_t start;  // from the first character the scrap describes
+    TextStyle style;
+};
+struct StyleScrap {
+    int16_t count;
+    StyleScrapEntry entries[1];  // count of them
+};
+constexpr int32_t StyleScrapSize(int32_t count) {
+    return static_cast<int32_t>(offsetof(StyleScrap, entries) + count * sizeof(StyleScrapEntry));
+}
+
+struct PendingStyle {
+    int32_t reserved;  // stays 0
+    Handle scrap;      // StyleScrap with room for one entry; count 1 while a typing style is pending
+};
+
+// Held by a styled record in place of its font fields.
+struct EditStyleRecord {
+    int16_t runCount;
+    int16_t styleCount;
+    Handle styleTable;   // StyleEntry[styleCount]
+    Handle lineMetrics;  // LineMetricsEntry per line, then the spare entry of the port's font
+    int32_t storedValue; // copied with the record, otherwise left alone
+    Handle pendingStyle; // PendingStyle
+    RunEntry runs[1];    // runCount + 1, the last the sentinel {text length + 1, -1}
+};
+constexpr int32_t EditStyleRecordSize(int32_t runCount) {
+    return static_cast<int32_t>(offsetof(EditStyleRecord, runs) + (runCount + 1) * sizeof(RunEntry));
+}
+constexpr int32_t EditRecordSize(int32_t lineCount) {
+    return static_cast<int32_t>(offsetof(EditRecord, lineStarts) + (lineCount + 1) * sizeof(uint16_t));
+}
+
+// What the port bracket saves and puts back.
+struct EditPortState {
+    GraphicsPort* previousPort;
+    ColorRgb foreColor;
+    TextSnapshot text;
+    int16_t textMode;
+    bool isDrawing;
+};
+
+// Line walk modes.
+constexpr int16_t kWalkBreak = 0;
+constexpr int16_t kWalkWidth = 1;
+constexpr int16_t kWalkPosition = 2;
+constexpr int16_t kWalkHit = 3;
+constexpr int16_t kWalkDraw = 4;
+
+// Scroll requests of EditScrollOffsetFor.
+constexpr int16_t kScrollToLine = 0;
+constexpr int16_t kScrollLineDown = 1;
+constexpr int16_t kScrollLineUp = -1;
+constexpr int16_t kScrollPageDown = 2;
+constexpr int16_t kScrollPageUp = -2;
+constexpr int16_t kScrollActiveEnd = 3;
+constexpr int16_t kScrollOtherEnd = -3;
+constexpr int16_t kScrollSelection = 4;
+
+// The seam's routines as the engine gives them.
+namespace engine {
+Handle NewEditRecord(const CoordRect* destination, const CoordRect* view);
+void DisposeEditRecord(Handle record);
+int16_t EditSetText(const uint8_t* text, int32_t length, Handle record);
+void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redraw, Handle record);
+}  // namespace engine
+
+// Records.
+EditRecord* EditFields(Handle record);
+bool IsStyledEdit(Handle record);
+Handle NewStyledEditRecord(const CoordRect* destination, const CoordRect* view);
+Handle EditTextHandle(Handle record);
+Handle EditStyleHandle(Handle record);
+int16_t EditSetAlignment(int16_t alignment, Handle record);
+void EditSetSpareHook(void* pointer, Handle record);
+void EditSetWordBreakHook(EditWordBreakHook hook, Handle record);
+uint8_t EditChangeFlags(uint8_t bits, bool on, Handle record);
+void EditSetAutoScroll(bool on, Handle record);
+// Line height and ascent of the current port's font; any out may be null.
+void GetPortLineMetrics(int16_t* height, int16_t* ascent, int16_t* descent);
+
+// The port bracket every measuring or drawing operation runs inside.
+void EnterEditPort(EditPortState* state, bool draw, Handle record);
+void LeaveEditPort(const EditPortState* state);
+
+// Layout and line queries.
+int16_t EditWalkLine(int16_t mode, int16_t target, int16_t line, Handle record);
+int16_t NextTabStop(int16_t x);
+void EditRecalcLines(uint16_t start, uint16_t oldEnd, uint16_t inserted, bool redraw, Handle record);
+void EditRecalcAllLines(Handle record);
+void EditInvalidateLines(Handle record);
+int16_t EditLineCount(Handle record);
+int16_t EditLineHeight(int16_t line, Handle record);
+int16_t EditLineAscent(int16_t line, Handle record);
+int16_t EditLineDescent(int16_t line, Handle record);
+int16_t EditHeightOfLines(int16_t from, int16_t to, Handle record);
+int16_t EditTextHeight(Handle record);
+int16_t EditLineAtHeight(int16_t height, Handle record);
+int16_t EditLineOfOffset(uint16_t offset, Handle record);
+uint16_t EditLineStart(int16_t line, Handle record);
+int16_t EditFirstVisibleLine(Handle record);
+int16_t EditVisibleLineCount(Handle record);
+int16_t EditVisibleLineSlots(Handle record);
+int16_t EditMaxFirstLine(Handle record);
+int16_t EditScrollOffsetFor(int16_t kind, int16_t line, Handle record);
+int16_t EditHeightOfLineRange(int16_t lineA, int16_t lineB, Handle record);
+
+// Style runs. A plain record answers from its own font fields. Those that
+// measure expect the port bracket, except EditSetSelectionStyle.
+int16_t EditRunAtOffset(uint16_t offset, uint16_t* runStart, uint16_t* nextRunStart, Handle record);
+void EditStyleOfRun(int16_t run, TextStyle* out, Handle record);
+void EditTypingStyle(TextStyle* out, Handle record);
+void ApplyTextStyleToPort(const TextStyle& style, bool withColor);
+void EditSetPendingStyleAt(uint16_t offset, Handle record);
+void InitStyleRecord(Handle styleRecord, uint16_t length);
+int16_t EditFindOrAddStyle(const TextStyleSpec& spec, Handle record);
+void EditSplitRunAt(uint16_t offset, Handle record);
+void EditRemoveRunRange(Handle record, uint16_t start, uint16_t end);
+void EditMergeRuns(Handle styleRecord);
+// The runs after [start, oldEnd) became inserted bytes styled by the scrap
+// (null or empty: the typing style taken before the change).
+void EditReplaceTextRuns(uint16_t start, uint16_t oldEnd, uint16_t inserted, Handle scrap, Handle record);
+bool EditStyleContinuity(int16_t* mode, TextStyleSpec* spec, Handle record);
+void EditFitLineHeightToFont(Handle record);
+Handle EditSelectionStyleScrap(Handle record);
+Handle EditBuildStyleScrap(uint16_t start, uint16_t end, Handle record);
+TextStyleSpec SpecOfStyle(const TextStyle& style);
