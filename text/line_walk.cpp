@@ -177,6 +177,7 @@ int16_t EditWalkLine(int16_t mode, int16_t target, int16_t line, Handle record) 
         uint16_t nextRun = 0;
         const int16_t run = EditRunAtOffset(p, &runStart, &nextRun, record);
         uint16_t q = std::min(nextRun, e);
+        if (q <= p) q = e;  // runs that lag the text must not stop the walk
         bool isTab = false;
         if (!isSimple) {
             for (uint16_t t = p; t < q; ++t) {

@@ -237,7 +237,9 @@ void EditReplaceTextRuns(uint16_t start, uint16_t oldEnd, uint16_t inserted, Han
         if (style->runs[i].start > start) style->runs[i].start = static_cast<uint16_t>(style->runs[i].start + inserted);
     }
     EditSplitRunAt(start, record);
-    EditSplitRunAt(static_cast<uint16_t>(start + inserted), record);
+    // No run is made for the bare end of the text.
+    const uint16_t insertedEnd = static_cast<uint16_t>(start + inserted);
+    if (insertedEnd < HandleSize(EditFields(record)->text)) EditSplitRunAt(insertedEnd, record);
     for (int16_t i = 0; i < std::max<int16_t>(scrapCount, 1); ++i) {
         const StyleScrapEntry* entry = scrapCount > 0 ? &ScrapOf(scrap)->entries[i] : nullptr;
         const int32_t u = i == 0 ? 0 : entry->start;
@@ -303,13 +305,17 @@ void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redr
     MeasureStyle(&changedPending);
     ScrapOf(pendingScrap)->entries[0].style = changedPending;
 
+    const uint16_t length = EditFields(record)->textLength;
     int16_t run = EditRunAtOffset(selectionStart, nullptr, nullptr, record);
-    while (run < StyleRecordOf(record)->runCount && StyleRecordOf(record)->runs[run].start < selectionEnd) {
+    while (selectionStart < selectionEnd && run < StyleRecordOf(record)->runCount &&
+           StyleRecordOf(record)->runs[run].start < selectionEnd) {
         const EditStyleRecord* style = StyleRecordOf(record);
         const TextStyleSpec old = SpecOfStyle(StyleEntriesOf(record)[style->runs[run].styleIndex].style);
         const TextStyleSpec changed = ChangedSpec(old, mode, *spec, addFace, keepFace);
         if (!SpecsEqual(old, changed)) {
-            if (style->runs[run + 1].start > selectionEnd) EditSplitRunAt(selectionEnd, record);
+            // The last run's text ends at the text's end, not at its sentinel.
+            const uint16_t runEnd = std::min<uint16_t>(style->runs[run + 1].start, length);
+            if (runEnd > selectionEnd) EditSplitRunAt(selectionEnd, record);
             if (StyleRecordOf(record)->runs[run].start < selectionStart) {
                 EditSplitRunAt(selectionStart, record);
                 ++run;
