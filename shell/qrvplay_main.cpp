@@ -4,6 +4,7 @@
 
 #include "platform/kernel/module.h"
 #include "shell/program_entry.h"
+#include "text/text.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;
@@ -11,5 +12,8 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
+    // FIXME: the toolbox start-up should install the text engine itself,
+    // before it makes the text scrap; the program's root does it meanwhile.
+    InstallTextEngine();
     WinMain(GetModuleHandle(nullptr), nullptr, commandLine.data(), 1);
 }

@@ -163,7 +163,7 @@ void EditRecalcLines(uint16_t start, uint16_t oldEnd, uint16_t inserted, bool re
             area.top = static_cast<int16_t>(area.top - EditLineHeight(static_cast<int16_t>(first - 1), record));
         }
         area.bottom = newHeight == oldHeight ? CappedHeight(int32_t{top} + newHeight) : kMaxEditHeight;
-        EditDrawArea(&area, record);
+        engine::EditDrawArea(&area, record);
     }
 }
 

@@ -139,7 +139,23 @@ Handle NewEditRecord(const CoordRect* destination, const CoordRect* view);
 void DisposeEditRecord(Handle record);
 int16_t EditSetText(const uint8_t* text, int32_t length, Handle record);
 void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redraw, Handle record);
+void EditSetSelection(int32_t start, int32_t end, Handle record);
+void EditActivate(Handle record);
+void EditDeactivate(Handle record);
+void EditDrawArea(const CoordRect* area, Handle record);
+void EditScrollBy(int16_t dh, int16_t dv, Handle record);
+void EditTypeKey(uint8_t key, Handle record);
+void EditTrackClick(CoordPoint point, uint8_t extend, Handle record);
+void EditSetClickLoopHook(EditClickLoopHook hook, Handle record);
+void EditBlinkCaret(Handle record);
+void DrawTextInRect(const uint8_t* text, int32_t length, const CoordRect* rect, int16_t alignment);
+void InitTextScrap();
+int16_t LoadTextScrapFromClipboard();
 }  // namespace engine
+
+// Puts the engine behind the text seam of core/text_services.h; the toolbox
+// start-up calls it before it makes the text scrap and the dialogs.
+void InstallTextEngine();
 
 // Records.
 EditRecord* EditFields(Handle record);
@@ -180,6 +196,57 @@ int16_t EditVisibleLineSlots(Handle record);
 int16_t EditMaxFirstLine(Handle record);
 int16_t EditScrollOffsetFor(int16_t kind, int16_t line, Handle record);
 int16_t EditHeightOfLineRange(int16_t lineA, int16_t lineB, Handle record);
+
+// Drawing, caret and scrolling. EditHiliteRange, EditCaretRect,
+// EditToggleCaret and EditAccumulateUpdate expect the port bracket.
+void EditHiliteRange(uint16_t a, uint16_t b, Handle record);
+int16_t EditCaretRect(CoordRect* out, uint16_t offset, bool atLineStart, Handle record);
+void EditToggleCaret(Handle record);
+void EditPinScroll(int16_t dh, int16_t dv, Handle record);
+void EditAutoScroll(Handle record);
+void EditAccumulateUpdate(const CoordRect* area, Handle record);
+
+// Hits and selection. EditHitTestPoint, EditChangeSelection and
+// EditExpandClickRange expect the port bracket.
+constexpr int16_t kClickCharacters = 1;
+constexpr int16_t kClickWords = 2;
+constexpr int16_t kClickLines = 3;
+constexpr uint32_t kMultiClickTicks = 32;
+uint16_t EditHitTestPoint(CoordPoint point, Handle record);
+int16_t EditOffsetAtPoint(CoordPoint point, Handle record);
+int16_t EditCharNumberAtPoint(CoordPoint point, Handle record);
+CoordPoint EditCaretTopPoint(uint16_t offset, Handle record);
+CoordPoint EditCaretBottomPoint(uint16_t offset, Handle record);
+void EditChangeSelection(uint16_t start, uint16_t end, Handle record);
+void EditExpandClickRange(uint16_t* start, uint16_t* end, int16_t kind, Handle record);
+void DefaultWordRange(uint16_t* start, uint16_t* end, Handle record);
+
+// Key editing and replacing.
+constexpr uint8_t kKeyBackspace = 8;
+constexpr uint8_t kKeyLeft = 28;
+constexpr uint8_t kKeyRight = 29;
+constexpr uint8_t kKeyUp = 30;
+constexpr uint8_t kKeyDown = 31;
+constexpr uint8_t kKeyDelete = 127;
+constexpr uint16_t kShiftModifier = 0x200;
+void EditMoveCaret(uint8_t key, uint16_t modifiers, Handle record);
+void EditDeleteSelection(Handle record);
+void EditPutText(const uint8_t* text, int32_t length, bool fromScrap, bool withStyles, Handle record);
+void EditInsertText(const uint8_t* text, int32_t length, Handle record);
+void EditPasteScrapText(Handle record);
+void EditPasteStyledScrap(Handle record);
+
+// The program's text scrap and the clipboard.
+Handle TextScrapHandle();
+int16_t TextScrapLength();
+void SetTextScrapLength(int16_t length);
+int16_t SaveTextScrapToClipboard();
+void EditCopySelection(Handle record);
+void EditCutSelection(Handle record);
+// The "styl" clipboard form of a style scrap, and a new scrap read from
+// one (null for damaged data), its styles measured in the current port.
+Handle StyleScrapToClipboardForm(Handle scrap);
+Handle StyleScrapFromClipboardForm(const uint8_t* bytes, int32_t size);
 
 // Style runs. A plain record answers from its own font fields. Those that
 // measure expect the port bracket, except EditSetSelectionStyle.

@@ -9,6 +9,7 @@
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
 #include "shell/program_entry.h"
+#include "text/text.h"
 
 namespace {
 
@@ -37,5 +38,8 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     SetTimer(nullptr, 0, kFirstRaiseMs, RaiseFirst);
+    // FIXME: the toolbox start-up should install the text engine itself,
+    // before it makes the text scrap; the program's root does it meanwhile.
+    InstallTextEngine();
     WinMain(GetModuleHandle(nullptr), nullptr, commandLine.data(), 1);
 }

@@ -99,7 +99,9 @@ TEST_F(LineLayout, EightThousandLinesTakeTheRestAndSplitNoCharacter) {
         SCOPED_TRACE(i);
         ASSERT_LT(starts[i - 1], starts[i]);
         EXPECT_FALSE(IsInsideDoubleByte(bytes, starts[i]));
-        if (starts[i - 1] >= 7999) EXPECT_LE(starts[i] - starts[i - 1], 256);
+        if (starts[i - 1] >= 7999) {
+            EXPECT_LE(starts[i] - starts[i - 1], 256);
+        }
     }
 }
 
