@@ -2,6 +2,7 @@
 #include "tests/text/text_fixture.h"
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,18 @@
 #include "text/text_internal.h"
 
 namespace text_test {
+
+std::deque<backend::InputEvent>& FedInput() {
+    static std::deque<backend::InputEvent> events;
+    return events;
+}
+
+void PressButton(bool isDown) {
+    backend::InputEvent event;
+    event.kind = isDown ? backend::InputKind::MouseDown : backend::InputKind::MouseUp;
+    event.button = 1;
+    FedInput().push_back(event);
+}
 
 namespace {
 
@@ -26,7 +39,12 @@ public:
     backend::ScreenSurface& Screen() override { return screen; }
     void ScreenChanged(int, int, int, int) override {}
     void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent&) override { return false; }
+    bool PollInput(backend::InputEvent& event) override {
+        if (FedInput().empty()) return false;
+        event = FedInput().front();
+        FedInput().pop_front();
+        return true;
+    }
     void WaitForInput(uint32_t) override {}
     void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
     uint32_t ClockMs() override { return 0; }
@@ -45,6 +63,7 @@ void TextPort::SetUp() {
     std::filesystem::create_directories(windows);
     setenv("QRV_WINDIR", windows.c_str(), 1);
     static std::vector<std::unique_ptr<SmallScreen>> screens;
+    FedInput().clear();
     screens.push_back(std::make_unique<SmallScreen>());
     GdiUseBackend(*screens.back());
     GraphicsStartup();

@@ -14,6 +14,10 @@
 
 namespace text_test {
 
+// The primary button pressed or released, as the next input the test
+// backend gives.
+void PressButton(bool isDown);
+
 // The fixed-width face and its size.
 constexpr int16_t kTestFont = 16433;
 constexpr int16_t kTestSize = 12;
