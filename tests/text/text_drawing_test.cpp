@@ -280,3 +280,32 @@ TEST_F(TextDrawing, TextInARectangle) {
     EXPECT_EQ(clipped.substr(row * (lineHeight + 2)).find('#'), std::string::npos);
     EXPECT_NE(clipped.find('#'), std::string::npos);
 }
+
+TEST_F(TextDrawing, EditsRedrawWhatTheyChangeAsAFullDrawingWould) {
+    struct Row {
+        const char* name;
+        std::string text;
+        uint16_t start;
+        uint16_t end;
+        std::string typed;  // empty: Backspace
+    };
+    const Row rows[] = {
+        {"a letter typed into the first line", "abc def", 1, 1, "x"},
+        {"a word pulled back by a deletion", "abc defg hi", 3, 4, ""},
+        {"a return typed", "ab cd ef", 2, 2, "\r"},
+        {"a selection replaced across the break", "abc def gh", 2, 6, "Z"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Handle record = Shown(row.text, 6);
+        engine::EditSetSelection(row.start, row.end, record);
+        if (row.typed.empty()) engine::EditTypeKey(kKeyBackspace, record);
+        else engine::EditTypeKey(static_cast<uint8_t>(row.typed[0]), record);
+        const std::string edited = Now();
+        const std::string text = Bytes(EditTextHandle(record));
+        CoordRect all = bitsRect;
+        RectErase(&all);
+        Shown(text, 6);
+        EXPECT_EQ(edited, Now());
+    }
+}
