@@ -9,55 +9,107 @@
 #pragma once
 #include <cstdint>
 
+#include "core/color_rgb.h"
 #include "core/coords.h"
 #include "core/memory.h"
 
 using ObjectHandle = Handle;
 
 // A text style exchanged by msgGetTextStyleRecord and msgSetTextStyleRecord,
-// with a mask of the fields that count.
+// with a mask of the fields that count. Its first twelve bytes are the style
+// the text engine compares runs on (font, face, size, colour).
 struct TextStyleRecord {
-    int16_t fontNumber;
-    uint8_t face;       // style bits
-    int16_t size;
-    int16_t alignment;  // kTextAlign*
+    int16_t fontNumber = 0;
+    uint8_t face = 0;        // style bits
+    uint8_t reserved = 0;
+    int16_t size = 0;        // points
+    ColorRgb color{};
+    int16_t alignment = 0;   // kTextAlign*
+    int16_t lineHeight = 0;  // -1: the height follows the font
 };
+static_assert(sizeof(TextStyleRecord) == 16);
 constexpr int16_t kTextStyleFont = 0x01;
 constexpr int16_t kTextStyleFace = 0x02;
 constexpr int16_t kTextStyleSize = 0x04;
+constexpr int16_t kTextStyleColor = 0x08;
+// Asked: whether a fixed line height is set; given: as kTextStyleLineHeight.
+constexpr int16_t kTextStyleFixedHeight = 0x10;
 constexpr int16_t kTextStyleAlignment = 0x20;
+constexpr int16_t kTextStyleLineHeight = 0x40;
 
 constexpr int16_t kTextAlignLeft = 0;
 constexpr int16_t kTextAlignCentre = 1;
 constexpr int16_t kTextAlignRight = -1;
 constexpr int16_t kTextAlignJustified = 2;
 
-// The fields of the text engine's edit record that the other layers read or
-// write; the engine keeps the record in a relocatable block, these first.
+struct GraphicsPort;
+
+// Called on each pass of EditTrackClick with the pointer's place.
+using EditClickLoopHook = void (*)(CoordPoint* pointer, Handle record);
+// Widens [start, end] to the word wanted around a double click.
+using EditWordBreakHook = void (*)(Handle text, uint16_t length, uint16_t* start, uint16_t* end);
+
+// The text engine's edit record: one Shift-JIS text of at most 32,767 bytes
+// with its rectangles, selection, caret state and line starts, in a
+// relocatable block that grows with its line-start table. Other layers read
+// and write the fields by name; only the engine resizes the block.
 struct EditRecord {
-    CoordRect destinationRect;  // its left side measures the selection's place
-    CoordRect viewRect;
-    int16_t selectionStart;
-    int16_t selectionEnd;
+    CoordRect destinationRect;  // lines are broken to its width and hang from its top
+    CoordRect viewRect;         // where the text is seen; drawing is clipped to it
+    CoordRect updateRect;       // collected while drawing is deferred
+    int16_t lineHeight;         // a plain record's; -1 when styled
+    int16_t ascent;             // -1 when styled
+    int16_t descent;            // -1 when styled
+    EditWordBreakHook wordBreakHook;  // null: the default word rule
+    uint16_t selectionStart;
+    uint16_t selectionEnd;      // start <= end <= text length; equal for a caret
     uint8_t active;             // cleared before EditActivate when a dialog is redrawn
-    Handle text;                // the characters, from offset 0
-    int16_t textLength;
-    int16_t noWrap;             // -1: lines break only at returns; 0: at word ends
-    int16_t fontNumber;
-    uint8_t face;
-    int16_t size;               // negative for a styled record
+    uint8_t editFlags;          // kEditFlag*
+    void* spareHook;            // kept for the holder, never called
+    EditClickLoopHook clickLoopHook;
+    uint8_t movingEndIsStart;   // which end the caret keys move
+    uint8_t lastMoveExtended;   // the last caret-key move extended with Shift
+    uint32_t clickTime;         // ticks when the last click ended
+    uint16_t clickOffset;
+    uint32_t nextBlinkTime;     // ticks
+    uint8_t caretShown;
+    int16_t alignment;          // kTextAlign*; others draw as left
+    uint16_t textLength;        // equal to the text block's size
+    Handle text;                // the characters, from offset 0; owned
+    int8_t hitSide;             // of the last hit test: -1 beyond, 0 left, 1 right
+    uint8_t caretAtLineStart;   // a caret on a soft break: 1 next line's start, 0 line end
+    int16_t noWrap;             // 0 breaks at the destination's width; else only at returns
+    union {                     // the text font
+        struct {
+            int16_t fontNumber;
+            uint8_t face;
+            uint8_t fontReserved;
+        };
+        Handle styleRecord;     // of a styled record: its EditStyleRecord
+    };
+    int16_t textMode;
+    int16_t size;               // a plain record's text size; -1 marks a styled record
+    GraphicsPort* port;         // borrowed: where the text is drawn and measured
+    int16_t lineCount;          // -1 while the layout is stale
+    uint16_t lineStarts[1];     // line count + 1 entries; the last is the text length
 };
 constexpr int16_t kEditNoWrap = -1;
+constexpr int16_t kEditStyledSize = -1;
+constexpr uint8_t kEditFlagMade = 0x01;
+constexpr uint8_t kEditFlagAutoScroll = 0x02;
+constexpr uint8_t kEditFlagNoErase = 0x04;
+constexpr uint8_t kEditFlagDeferred = 0x10;
+constexpr uint8_t kEditFlagInvert = 0x20;
+constexpr uint8_t kEditFlagMultiClick = 0x80;
 
 // EditSetSelectionStyle's mode bits; kStyleToggleFace makes a face of 0 plain.
 constexpr int16_t kStyleModeFont = 0x01;
 constexpr int16_t kStyleModeFace = 0x02;
 constexpr int16_t kStyleModeSize = 0x04;
 constexpr int16_t kStyleModeColor = 0x08;
+constexpr int16_t kStyleRelativeSize = 0x10;
+constexpr int16_t kStyleAddFace = 0x80;
 constexpr int16_t kStyleToggleFace = 0x100;
-
-// Called on each pass of EditTrackClick with the pointer's place.
-using EditClickLoopHook = void (*)(CoordPoint* pointer, Handle record);
 
 struct TextServices {
     // Start-up: the empty private scrap; the clipboard's text into it (0 or

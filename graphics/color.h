@@ -7,17 +7,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/color_rgb.h"
 #include "graphics/port.h"
 #include "platform/win_types.h"
 
-// 16-bit components; a colour-table byte b is b << 8, and a component gives
-// back its high byte.
-struct ColorRgb {
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
-};
-static_assert(sizeof(ColorRgb) == 6);
 
 // A 4-byte colour-table entry, in the order of the RCDATA tables and of the
 // logical palette's entries (flags as PALETTEENTRY's peFlags).

@@ -10,6 +10,7 @@
 #include "platform/user/user.h"
 #include "program/startup.h"
 #include "script/script.h"
+#include "text/text.h"
 #include "shell/shell.h"
 
 namespace {
@@ -39,9 +40,6 @@ void ShutdownPlayer() {
 
 bool StartPlayer(HWND hostWindow) {
     if (hostWindow != nullptr) SetPendingHostWindow(hostWindow);
-    // The subsystems above the shell put their routines behind the core's
-    // service tables before the application starts through them.
-    InstallScriptEngine();
     StartApplication();
     isApplicationStarted = true;
     TakePendingHostWindow(true);
@@ -73,6 +71,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     SetMouseButtonsSwapped(GetSystemMetrics(SM_SWAPBUTTON) != 0 ? 1 : 0);
     // Memory that runs out ends the player through its shutdown.
     SetPlayerShutdown(ShutdownPlayer);
+    // The subsystems above the shell put their routines behind the core's
+    // service tables before the toolbox and the application start through
+    // them.
+    InstallTextEngine();
+    InstallScriptEngine();
     ToolboxStartup();
     if (StartPlayer(hostWindow)) {
         ResumeMainLoop();

@@ -14,7 +14,6 @@
 // An 'ALRT' resource (14 bytes): the rectangle, the 'DITL' id at 8, then a
 // stage word and two bytes that are not read: alerts have no stages.
 #include "shell/dialogs_internal.h"
-#include "shell/edit_records.h"
 
 namespace {
 
@@ -91,7 +90,6 @@ void InitDialogManager() {
     defaultItemRingFlag = 0;
     InstallShellServices(ShellServices{.showErrorAlertStrings = ShowErrorAlertFromStrings});
     InstallFileDialogServices(FileDialogServices{.substituteParameters = SubstituteParameterTexts});
-    InstallEditRecordStandIn();
 }
 
 void BuildDialogItems(DialogWindow* dialog) {

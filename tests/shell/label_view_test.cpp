@@ -102,7 +102,7 @@ TEST_F(Labels, APointIsInTheLabelsPlaceAsItsOwnerGivesIt) {
 }
 
 TEST_F(Labels, TheTextStyleIsExchangedWithTheMaskOfFontFaceSizeAndAlignment) {
-    TextStyleRecord style{7, 2, 24, kTextAlignRight};
+    TextStyleRecord style{.fontNumber = 7, .face = 2, .size = 24, .alignment = kTextAlignRight};
     Send(label, msgSetTextStyleRecord, kTextStyleFont | kTextStyleSize, &style);
     EXPECT_EQ(Send(label, msgGetFontNumber), 7);
     EXPECT_EQ(Send(label, msgGetFontSize), 24);

@@ -261,7 +261,7 @@ TEST_F(MenuCommands, TheTextMenusMarksFollowTheTargetsStyle) {
     ObjectMask() = kTextStyleFace | kTextStyleSize | kTextStyleAlignment;
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << int(row.face) << " " << row.size << " " << row.alignment);
-        ObjectStyle() = TextStyleRecord{0, row.face, row.size, row.alignment};
+        ObjectStyle() = TextStyleRecord{.face = row.face, .size = row.size, .alignment = row.alignment};
         UpdateStyleAndSizeMenus(object);
         UpdateAlignMenuFor(object);
         for (int16_t item = 1; item <= 4; ++item) {
@@ -292,7 +292,7 @@ TEST_F(MenuCommands, TheTextMenusMarksFollowTheTargetsStyle) {
 TEST_F(MenuCommands, TextMenuCommandsSetTheTargetsStyleThroughItsMask) {
     ObjectHandle object = MakeTextObject();
     ObjectMask() = kTextStyleFace | kTextStyleSize | kTextStyleAlignment;
-    ObjectStyle() = TextStyleRecord{3, 0x80 | 2, 12, 0};
+    ObjectStyle() = TextStyleRecord{.fontNumber = 3, .face = 0x80 | 2, .size = 12};
     // Bold toggles on and keeps the object's own 0x80 bit; plain clears.
     EXPECT_EQ(ApplyTextStyleItem(object, Command(kTextMenuId, 2)), 0x80 | 2 | 1);
     EXPECT_EQ(ObjectStyle().face, 0x80 | 2 | 1);
