@@ -11,7 +11,8 @@ void NoPaintText(ObjectHandle) {}
 Handle NoPictureWorld(ObjectHandle) { return nullptr; }
 uint8_t NoFlags(ObjectHandle) { return 0; }
 
-PaintServices gPaint{NoMaskWorld, NoImport, NoImportEnd, NoPaintText, NoPictureWorld, NoFlags};
+// Null until the visual effects install theirs.
+PaintServices gPaint{NoMaskWorld, NoImport, NoImportEnd, NoPaintText, NoPictureWorld, NoFlags, nullptr, nullptr};
 
 }  // namespace
 
@@ -22,6 +23,8 @@ void InstallPaintServices(const PaintServices& services) {
     if (services.finishLayerPaintText != nullptr) gPaint.finishLayerPaintText = services.finishLayerPaintText;
     if (services.layerPictureWorld != nullptr) gPaint.layerPictureWorld = services.layerPictureWorld;
     if (services.layerFlags != nullptr) gPaint.layerFlags = services.layerFlags;
+    if (services.redrawWindowRect != nullptr) gPaint.redrawWindowRect = services.redrawWindowRect;
+    if (services.redrawRectsWithEffect != nullptr) gPaint.redrawRectsWithEffect = services.redrawRectsWithEffect;
 }
 
 bool BeginLayerMaskDrawing(ObjectHandle layer) { return gPaint.beginLayerMaskDrawing(layer); }
@@ -32,3 +35,10 @@ void EndLayerImport(ObjectHandle layer, const LayerImportState* state) { gPaint.
 void FinishLayerPaintText(ObjectHandle layer) { gPaint.finishLayerPaintText(layer); }
 Handle LayerPictureWorld(ObjectHandle layer) { return gPaint.layerPictureWorld(layer); }
 uint8_t LayerFlags(ObjectHandle layer) { return gPaint.layerFlags(layer); }
+bool IsEffectRedrawInstalled() { return gPaint.redrawWindowRect != nullptr && gPaint.redrawRectsWithEffect != nullptr; }
+void RedrawWindowRect(ObjectHandle window, const CoordRect* rect) {
+    if (gPaint.redrawWindowRect != nullptr) gPaint.redrawWindowRect(window, rect);
+}
+void RedrawRectsWithEffect(ObjectHandle window, const CoordRect* first, const CoordRect* second) {
+    if (gPaint.redrawRectsWithEffect != nullptr) gPaint.redrawRectsWithEffect(window, first, second);
+}

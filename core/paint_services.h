@@ -1,8 +1,10 @@
 // core/paint_services.h: what the core, the graphics layer and the shell ask
-// of the paint layer (the 'BMAP' class). The paint layer installs its
-// routines with InstallPaintServices at start-up; until it does, no object
-// is a paint layer: none holds a mask world, imports prepare nothing and no
-// paint text is being typed.
+// of the paint layer (the 'BMAP' class) and of the visual effects. The paint
+// layer installs its routines with InstallPaintServices at start-up; until it
+// does, no object is a paint layer: none holds a mask world, imports prepare
+// nothing and no paint text is being typed; and no redraw goes through a
+// visual effect: windows show their offscreen worlds by a plain copy of
+// their own (IsEffectRedrawInstalled answers false).
 #pragma once
 #include <cstdint>
 
@@ -36,6 +38,12 @@ struct PaintServices {
     // The layer's flags byte; bit 0 (kLayerImportKeepsRect): an import keeps
     // the picture's own rectangle, through beginLayerImport.
     uint8_t (*layerFlags)(ObjectHandle layer) = nullptr;
+    // Draws a rectangle of a window (content coordinates) into the window's
+    // offscreen world and shows it, through the pending visual effect when
+    // one applies.
+    void (*redrawWindowRect)(ObjectHandle window, const CoordRect* rect) = nullptr;
+    // The same for two changed rectangles, either of them null or empty.
+    void (*redrawRectsWithEffect)(ObjectHandle window, const CoordRect* first, const CoordRect* second) = nullptr;
 };
 constexpr uint8_t kLayerImportKeepsRect = 0x01;
 
@@ -48,3 +56,6 @@ void EndLayerImport(ObjectHandle layer, const LayerImportState* state);
 void FinishLayerPaintText(ObjectHandle layer);
 Handle LayerPictureWorld(ObjectHandle layer);
 uint8_t LayerFlags(ObjectHandle layer);
+bool IsEffectRedrawInstalled();
+void RedrawWindowRect(ObjectHandle window, const CoordRect* rect);
+void RedrawRectsWithEffect(ObjectHandle window, const CoordRect* first, const CoordRect* second);
