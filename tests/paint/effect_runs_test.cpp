@@ -80,7 +80,9 @@ TEST_F(EffectRuns, EveryEffectEndsWhateverItsDuration) {
             RunRecorded(effect.handler, effect.parameter, durationMs, CoordRect{0, 0, 6, 12});
             const uint32_t tookMs = ClockNowMs() - startMs;
             EXPECT_LE(tookMs, 34398u + 2);
-            if (effect.handler == BlindsEffect && durationMs == 40000) EXPECT_GE(tookMs, 34398u);
+            if (effect.handler == BlindsEffect && durationMs == 40000) {
+                EXPECT_GE(tookMs, 34398u);
+            }
             EXPECT_EQ(Picture(window, CoordRect{0, 0, 6, 12}).find('r'), std::string::npos);
         }
     }
