@@ -57,8 +57,9 @@ void Enter(const char* name, EffectHandler handler) {
 
 }  // namespace
 
+// The table of an earlier start is not freed: starting the memory manager
+// again has already let its heap go.
 void RegisterEffects() {
-    if (gEffectTable != nullptr) FreeHandle(gEffectTable);
     gEffectTable = NewNameTable(kNameFieldSize);
     Enter("iris", IrisEffect);
     Enter("wipe", WipeEffect);

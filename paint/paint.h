@@ -68,8 +68,8 @@ struct PendingEffect {
 // "iris", "wipe", "dissolve", "blinds", "zip", "scroll" and "pixeldissolve",
 // in that order, and installs the redraw through the pending effect into the
 // core's paint services; the application start-up calls it once, after the
-// script tables and before the host interface table. Calling it again
-// starts a fresh table.
+// script tables and before the host interface table. Each call makes a new
+// table, for a player started afresh.
 void RegisterEffects();
 void RegisterPixelDissolve();
 // Finds or adds the name (cut to kEffectNameLength characters) and gives it
