@@ -44,13 +44,19 @@ char CharOf(COLORREF colour) {
 
 void SetForeColour(char colour) { SetForeColor(ColourOf(colour)); }
 
-// Paints the picture over rect of the current port, a pixel at a time.
+// Paints the picture over rect of the current port, a run of one colour at
+// a time.
 void PaintPicture(const PictureFunction& picture, const CoordRect& rect) {
     for (int16_t v = rect.top; v < rect.bottom; ++v) {
-        for (int16_t h = rect.left; h < rect.right; ++h) {
-            SetForeColour(picture(v, h));
-            CoordRect pixel{v, h, static_cast<int16_t>(v + 1), static_cast<int16_t>(h + 1)};
-            RectPaint(&pixel);
+        int16_t h = rect.left;
+        while (h < rect.right) {
+            const char colour = picture(v, h);
+            int16_t end = static_cast<int16_t>(h + 1);
+            while (end < rect.right && picture(v, end) == colour) ++end;
+            SetForeColour(colour);
+            CoordRect run{v, h, static_cast<int16_t>(v + 1), end};
+            RectPaint(&run);
+            h = end;
         }
     }
     ResetColors();
