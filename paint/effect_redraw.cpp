@@ -187,10 +187,3 @@ void RedrawRectsThroughEffect(ObjectHandle window, const CoordRect* first, const
     RedrawWindowRectThroughEffect(window, larger);
     RedrawWindowRectThroughEffect(window, smaller);
 }
-
-void InstallEffectRedraw() {
-    PaintServices services{};
-    services.redrawWindowRect = RedrawWindowRectThroughEffect;
-    services.redrawRectsWithEffect = RedrawRectsThroughEffect;
-    InstallPaintServices(services);
-}

@@ -68,7 +68,7 @@ void RegisterEffects() {
     Enter("zip", ZipEffect);
     Enter("scroll", ScrollEffect);
     RegisterPixelDissolve();
-    InstallEffectRedraw();
+    InstallEffectServices();
 }
 
 void RegisterPixelDissolve() { Enter("pixeldissolve", DissolveEffect); }
@@ -95,9 +95,7 @@ int32_t FindEffectId(const uint8_t* name, EffectHandler* outHandler) {
     return id;
 }
 
-bool FindEffect(const uint8_t* name, EffectHandler* outHandler) { return FindEffectId(name, outHandler) >= 0; }
-
-bool EffectNamesText(Handle text) {
+bool EffectTableNamesText(Handle text) {
     if (gEffectTable == nullptr || text == nullptr) return false;
     const int32_t idCount = PrefixOf(gEffectTable).idsIssued;
     if (idCount <= 0) return false;

@@ -2,13 +2,16 @@
 // visual effects: the table of effects by name, the one pending effect that
 // the "visual" command arms, the redraw of a window rectangle through it, and
 // the built-in effects. Other subsystems include this header and nothing else
-// of paint/.
+// of paint/. The layers below reach the effects through the core's paint
+// services, which RegisterEffects fills: FindEffect, SetPendingEffect,
+// EffectNamesText, RedrawWindowRect and RedrawRectsWithEffect (with the
+// EffectHandler and EffectRequest records) are declared there.
 #pragma once
 #include <cstdint>
 
 #include "core/core.h"
 
-// An effect handler. Every argument is one pointer-sized unit, so that a
+// An EffectHandler's arguments, each one pointer-sized unit, so that a
 // plug-in's handler has the same shape as the built-in ones:
 //   window     the window object being redrawn; 0 when parsing a direction word
 //   world      the OffscreenWorld holding the new picture; 0 at set-up, end and parsing
@@ -20,8 +23,6 @@
 //              negative once the duration has passed); 0 otherwise
 // A parse answers the direction code (0: none of this effect's words); a step
 // answers non-zero once the effect has finished.
-using EffectHandler = intptr_t (*)(intptr_t window, intptr_t world, intptr_t area, intptr_t stateSlot,
-                                   intptr_t parameter, intptr_t operation, intptr_t time);
 
 // Operations of an effect handler.
 constexpr intptr_t kEffectSetUp = 1;
@@ -46,15 +47,6 @@ constexpr int32_t kDefaultEffectDurationMs = 1500;
 constexpr int16_t kDitherPatternListId = 2001;
 constexpr int16_t kDitherPatternCount = 17;
 
-// What a script asks for.
-struct EffectRequest {
-    EffectHandler handler;  // null for none
-    int32_t parameter;      // direction code
-    int32_t duration;       // ms
-    CoordRect area;
-    uint8_t areaGiven;      // 1 when area counts
-};
-
 // The one pending effect of the program; all zero at start.
 struct PendingEffect {
     EffectHandler handler;
@@ -66,8 +58,8 @@ struct PendingEffect {
 
 // The effect table. RegisterEffects makes it and enters the built-in effects
 // "iris", "wipe", "dissolve", "blinds", "zip", "scroll" and "pixeldissolve",
-// in that order, and installs the redraw through the pending effect into the
-// core's paint services; the application start-up calls it once, after the
+// in that order, and installs the effect services into the core's paint
+// services; the application start-up calls it once, after the
 // script tables and before the host interface table. Each call makes a new
 // table, for a player started afresh.
 void RegisterEffects();
@@ -76,25 +68,26 @@ void RegisterPixelDissolve();
 // the handler; a name already there keeps its place and takes the new one.
 void AddEffect(const uint8_t* name, EffectHandler handler);
 // The entry's ID (0 or more) with its handler in *outHandler, or a negative
-// answer with *outHandler unchanged. Names compare exactly.
+// answer with *outHandler unchanged. Names compare exactly. FindEffect
+// (core) answers whether it found one.
 int32_t FindEffectId(const uint8_t* name, EffectHandler* outHandler);
-bool FindEffect(const uint8_t* name, EffectHandler* outHandler);
-// Fills text with the names in order of registration, joined by CR, each
-// once; false (text unchanged) without a table, names or handle.
-bool EffectNamesText(Handle text);
+// EffectNamesText (core): the names in order of registration, joined by CR,
+// each once; false (text unchanged) without a table, names or handle.
+bool EffectTableNamesText(Handle text);
 // True when every character of word (a PascalString) equals the character
 // of keyword (a C string, lower case) at its place: a beginning of the
 // keyword matches, the empty word too, a longer word does not.
 bool MatchDirectionWord(const uint8_t* word, const char* keyword);
 
-// The pending effect. A null request clears it.
-void SetPendingEffect(const EffectRequest* request);
+// The pending effect. SetPendingEffect (core) and SetPendingRequest copy a
+// request into it; a null request clears it.
+void SetPendingRequest(const EffectRequest* request);
 void SetPendingEffectFields(EffectHandler handler, int32_t duration, int32_t parameter, const CoordRect* area,
                             uint8_t areaGiven);
 const PendingEffect& CurrentPendingEffect();
 
 // The redraw through the pending effect, as the core's RedrawWindowRect and
-// RedrawRectsWithEffect reach it once RegisterEffects has run. The rects are
+// RedrawRectsWithEffect reach it. The rects are
 // in the window's content coordinates; either may be null.
 void RedrawWindowRectThroughEffect(ObjectHandle window, const CoordRect* rect);
 void RedrawRectsThroughEffect(ObjectHandle window, const CoordRect* first, const CoordRect* second);

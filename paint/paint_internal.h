@@ -7,9 +7,9 @@
 #include "graphics/graphics.h"
 #include "paint/paint.h"
 
-// Puts RedrawWindowRectThroughEffect and RedrawRectsThroughEffect into the
-// core's paint services.
-void InstallEffectRedraw();
+// Puts the effect table, the pending effect and the redraw through it into
+// the core's paint services.
+void InstallEffectServices();
 
 // Durations are signed 16-bit counts of ms; a longer or a shorter one would
 // overflow the effects' divisions or divide by zero.

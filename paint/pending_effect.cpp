@@ -10,7 +10,7 @@ PendingEffect gPending{};
 
 }  // namespace
 
-void SetPendingEffect(const EffectRequest* request) {
+void SetPendingRequest(const EffectRequest* request) {
     if (request == nullptr) {
         SetPendingEffectFields(nullptr, 0, 0, nullptr, 0);
         return;
