@@ -195,3 +195,71 @@ TEST_F(EffectRedraw, AClickDuringAnEffectWaitsInTheQueueAndArrivesOnceAfterIt) {
 
 }  // namespace
 }  // namespace effects_test
+
+namespace effects_test {
+namespace {
+
+using PendingEffects = EffectsTest;
+
+TEST_F(PendingEffects, ARequestIsCopiedInOrderAndNoRequestClearsIt) {
+    const EffectRequest request{WipeEffect, kDirectionUp, 2000, {1, 2, 3, 4}, 1};
+    SetPendingEffect(&request);
+    const PendingEffect& pending = CurrentPendingEffect();
+    EXPECT_EQ(pending.handler, WipeEffect);
+    EXPECT_EQ(pending.parameter, kDirectionUp);
+    EXPECT_EQ(pending.duration, 2000);
+    EXPECT_TRUE(RectsEqual(pending.area, (CoordRect{1, 2, 3, 4})));
+    EXPECT_EQ(pending.areaGiven, 1);
+    SetPendingEffect(nullptr);
+    EXPECT_EQ(pending.handler, nullptr);
+    EXPECT_EQ(pending.parameter, 0);
+    EXPECT_EQ(pending.duration, 0);
+    EXPECT_TRUE(RectsEqual(pending.area, (CoordRect{0, 0, 0, 0})));
+    EXPECT_EQ(pending.areaGiven, 0);
+}
+
+TEST_F(EffectRedraw, ContentCoordinatesAreShownAtTheContentsPlaceInTheWindow) {
+    CoordPoint offset{1, 3};
+    Send(window, msgSetContentOffset, &offset);
+    SetPendingEffectFields(WipeEffect, 100, kDirectionDown, nullptr, 0);
+    {
+        RaisedEffectRedraw raised;
+        Redraw(CoordRect{0, 0, 2, 2});
+    }
+    EXPECT_EQ(Picture(window, CoordRect{0, 0, 4, 6}),
+              "rrrrrr\n"
+              "rrr##r\n"
+              "rrr##r\n"
+              "rrrrrr\n");
+}
+
+TEST_F(EffectRedraw, DirectDrawingDrawsStraightOnTheWindowWithoutTheEffect) {
+    SetPendingEffectFields(RecordingEffect, 100, 0, nullptr, 0);
+    SetDirectScreenDrawing(true);
+    {
+        RaisedEffectRedraw raised;
+        Redraw(CoordRect{1, 2, 3, 5});
+    }
+    SetDirectScreenDrawing(false);
+    EXPECT_TRUE(HeardCalls().empty());
+    EXPECT_EQ(Picture(window, CoordRect{0, 0, 4, 6}),
+              "rrrrrr\n"
+              "rr###r\n"
+              "rr###r\n"
+              "rrrrrr\n");
+    // The world was left as it was.
+    EXPECT_EQ(WorldPicture(WorldOf(window), CoordRect{1, 2, 3, 5}).find('#'), std::string::npos);
+}
+
+TEST_F(EffectRedraw, AnEffectOverAnEmptyGivenAreaEnds) {
+    const CoordRect empty{3, 5, 3, 9};
+    for (EffectHandler handler : {IrisEffect, WipeEffect, DissolveEffect, BlindsEffect, ZipEffect, ScrollEffect}) {
+        SetPendingEffectFields(handler, 1500, kDirectionOpen, &empty, 1);
+        RaisedEffectRedraw raised;
+        Redraw(CoordRect{0, 0, 6, 12});
+    }
+    EXPECT_EQ(Picture(window, CoordRect{0, 0, 6, 12}).find('r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace effects_test
