@@ -11,7 +11,13 @@ void NoPaintText(ObjectHandle) {}
 Handle NoPictureWorld(ObjectHandle) { return nullptr; }
 uint8_t NoFlags(ObjectHandle) { return 0; }
 
-PaintServices gPaint{NoMaskWorld, NoImport, NoImportEnd, NoPaintText, NoPictureWorld, NoFlags};
+bool NoEffect(const uint8_t*, EffectHandler*) { return false; }
+void NoPendingEffect(const EffectRequest*) {}
+bool NoEffectNames(Handle) { return false; }
+
+// The redraws stay null until the visual effects install theirs.
+PaintServices gPaint{NoMaskWorld, NoImport,       NoImportEnd,     NoPaintText, NoPictureWorld, NoFlags,
+                     nullptr,     nullptr,        NoEffect,        NoPendingEffect, NoEffectNames};
 
 }  // namespace
 
@@ -22,6 +28,11 @@ void InstallPaintServices(const PaintServices& services) {
     if (services.finishLayerPaintText != nullptr) gPaint.finishLayerPaintText = services.finishLayerPaintText;
     if (services.layerPictureWorld != nullptr) gPaint.layerPictureWorld = services.layerPictureWorld;
     if (services.layerFlags != nullptr) gPaint.layerFlags = services.layerFlags;
+    if (services.redrawWindowRect != nullptr) gPaint.redrawWindowRect = services.redrawWindowRect;
+    if (services.redrawRectsWithEffect != nullptr) gPaint.redrawRectsWithEffect = services.redrawRectsWithEffect;
+    if (services.findEffect != nullptr) gPaint.findEffect = services.findEffect;
+    if (services.setPendingEffect != nullptr) gPaint.setPendingEffect = services.setPendingEffect;
+    if (services.effectNamesText != nullptr) gPaint.effectNamesText = services.effectNamesText;
 }
 
 bool BeginLayerMaskDrawing(ObjectHandle layer) { return gPaint.beginLayerMaskDrawing(layer); }
@@ -32,3 +43,13 @@ void EndLayerImport(ObjectHandle layer, const LayerImportState* state) { gPaint.
 void FinishLayerPaintText(ObjectHandle layer) { gPaint.finishLayerPaintText(layer); }
 Handle LayerPictureWorld(ObjectHandle layer) { return gPaint.layerPictureWorld(layer); }
 uint8_t LayerFlags(ObjectHandle layer) { return gPaint.layerFlags(layer); }
+bool IsEffectRedrawInstalled() { return gPaint.redrawWindowRect != nullptr && gPaint.redrawRectsWithEffect != nullptr; }
+void RedrawWindowRect(ObjectHandle window, const CoordRect* rect) {
+    if (gPaint.redrawWindowRect != nullptr) gPaint.redrawWindowRect(window, rect);
+}
+void RedrawRectsWithEffect(ObjectHandle window, const CoordRect* first, const CoordRect* second) {
+    if (gPaint.redrawRectsWithEffect != nullptr) gPaint.redrawRectsWithEffect(window, first, second);
+}
+bool FindEffect(const uint8_t* name, EffectHandler* outHandler) { return gPaint.findEffect(name, outHandler); }
+void SetPendingEffect(const EffectRequest* request) { gPaint.setPendingEffect(request); }
+bool EffectNamesText(Handle text) { return gPaint.effectNamesText(text); }

@@ -1,8 +1,12 @@
 // core/paint_services.h: what the core, the graphics layer and the shell ask
-// of the paint layer (the 'BMAP' class). The paint layer installs its
-// routines with InstallPaintServices at start-up; until it does, no object
-// is a paint layer: none holds a mask world, imports prepare nothing and no
-// paint text is being typed.
+// of the paint layer (the 'BMAP' class), and what they and the document
+// model and the script engine ask of the visual effects. The paint layer
+// installs its routines with InstallPaintServices at start-up; until it
+// does, no object is a paint layer: none holds a mask world, imports prepare
+// nothing and no paint text is being typed; there are no visual effects: no
+// name is found, no effect is pending and there are no names to list; and
+// windows show their offscreen worlds by a plain copy of their own
+// (IsEffectRedrawInstalled answers false).
 #pragma once
 #include <cstdint>
 
@@ -17,6 +21,21 @@ struct LayerImportState {
     CoordRect savedRect;
     Handle savedPicture;  // OffscreenWorld
     Handle savedMask;     // OffscreenWorld
+};
+
+// A visual effect's handler (paint/paint.h tells its arguments): seven
+// pointer-sized units in, one out.
+using EffectHandler = intptr_t (*)(intptr_t window, intptr_t world, intptr_t area, intptr_t stateSlot,
+                                   intptr_t parameter, intptr_t operation, intptr_t time);
+
+// What a script asks for: the "visual" command fills one with the named
+// effect, parameter 0, 1,500 ms and no area.
+struct EffectRequest {
+    EffectHandler handler;  // null for none
+    int32_t parameter;      // the direction code the handler's parse answered
+    int32_t duration;       // ms
+    CoordRect area;         // content coordinates of the card window
+    uint8_t areaGiven;      // 1 when area counts
 };
 
 struct PaintServices {
@@ -36,6 +55,19 @@ struct PaintServices {
     // The layer's flags byte; bit 0 (kLayerImportKeepsRect): an import keeps
     // the picture's own rectangle, through beginLayerImport.
     uint8_t (*layerFlags)(ObjectHandle layer) = nullptr;
+    // Draws a rectangle of a window (content coordinates) into the window's
+    // offscreen world and shows it, through the pending visual effect when
+    // one applies.
+    void (*redrawWindowRect)(ObjectHandle window, const CoordRect* rect) = nullptr;
+    // The same for two changed rectangles, either of them null or empty.
+    void (*redrawRectsWithEffect)(ObjectHandle window, const CoordRect* first, const CoordRect* second) = nullptr;
+    // The effect of that name (a PascalString, compared exactly) into
+    // *outHandler; false, *outHandler unchanged, when there is none.
+    bool (*findEffect)(const uint8_t* name, EffectHandler* outHandler) = nullptr;
+    // Makes the request the pending effect; null clears it.
+    void (*setPendingEffect)(const EffectRequest* request) = nullptr;
+    // The effect names, each once, joined by CR, into text; false without.
+    bool (*effectNamesText)(Handle text) = nullptr;
 };
 constexpr uint8_t kLayerImportKeepsRect = 0x01;
 
@@ -48,3 +80,9 @@ void EndLayerImport(ObjectHandle layer, const LayerImportState* state);
 void FinishLayerPaintText(ObjectHandle layer);
 Handle LayerPictureWorld(ObjectHandle layer);
 uint8_t LayerFlags(ObjectHandle layer);
+bool IsEffectRedrawInstalled();
+void RedrawWindowRect(ObjectHandle window, const CoordRect* rect);
+void RedrawRectsWithEffect(ObjectHandle window, const CoordRect* first, const CoordRect* second);
+bool FindEffect(const uint8_t* name, EffectHandler* outHandler);
+void SetPendingEffect(const EffectRequest* request);
+bool EffectNamesText(Handle text);

@@ -196,6 +196,20 @@ bool FitCardWindowToCard(bool isApplied) {
     return true;
 }
 
+namespace {
+
+// Redraws go through the pending visual effect while this lives, so that
+// the new card is shown through it.
+class EffectRedrawScope {
+public:
+    EffectRedrawScope() { SetEffectRedraw(true); }
+    ~EffectRedrawScope() { SetEffectRedraw(false); }
+    EffectRedrawScope(const EffectRedrawScope&) = delete;
+    EffectRedrawScope& operator=(const EffectRedrawScope&) = delete;
+};
+
+}  // namespace
+
 void ShowCardInWindow(int32_t mode, bool isFitted) {
     ObjectHandle cardWindow = CurrentCardWindow();
     ObjectHandle frame = CurrentCardFrame();
@@ -206,23 +220,26 @@ void ShowCardInWindow(int32_t mode, bool isFitted) {
         isFitted = FitCardWindowToCard(false);
         if (isFitted) Send(cardWindow, msgSetVisible, 0);
     }
-    BeginBatch(cardWindow, frame);
-    if (isFitted) FitCardWindowToCard(true);
-    if (!IsScreenLocked()) UpdateWindowTitle(card);
-    CoordRect frameRect{0, 0, 0, 0};
-    Send(frame, msgGetRect, &frameRect);
-    Send(frame, msgSetActiveView, card, 1);
-    CoordRect cardRect = CardRect(card);
-    if (isFitted) Send(cardWindow, msgSetVisible, 1);
-    Send(cardWindow, msgBringToFront);
-    // The message box object would be the application's next handler;
-    // nothing makes one, so it is none.
-    Send(ApplicationObject(), msgSetNextHandler, nullptr);
-    if (IsFullScreen() && !RectsSameSize(cardRect, frameRect)) {
-        Send(cardWindow, msgWindowMoved, RectWidth(cardRect), RectHeight(cardRect));
-        Send(cardWindow, msgUpdateWithRect, &frameRect);
+    {
+        EffectRedrawScope throughEffect;
+        BeginBatch(cardWindow, frame);
+        if (isFitted) FitCardWindowToCard(true);
+        if (!IsScreenLocked()) UpdateWindowTitle(card);
+        CoordRect frameRect{0, 0, 0, 0};
+        Send(frame, msgGetRect, &frameRect);
+        Send(frame, msgSetActiveView, card, 1);
+        CoordRect cardRect = CardRect(card);
+        if (isFitted) Send(cardWindow, msgSetVisible, 1);
+        Send(cardWindow, msgBringToFront);
+        // The message box object would be the application's next handler;
+        // nothing makes one, so it is none.
+        Send(ApplicationObject(), msgSetNextHandler, nullptr);
+        if (IsFullScreen() && !RectsSameSize(cardRect, frameRect)) {
+            Send(cardWindow, msgWindowMoved, RectWidth(cardRect), RectHeight(cardRect));
+            Send(cardWindow, msgUpdateWithRect, &frameRect);
+        }
+        EndBatch(frame, cardWindow);
     }
-    EndBatch(frame, cardWindow);
     if ((mode & (kCardLocationScroll | kCardLocationScrollToo)) != 0) ScrollToRememberedPosition(card);
     if (isDialogCard) SetSavedCardLocation(0);
 }

@@ -68,10 +68,15 @@ void DrawDirectly(ObjectHandle window, const CoordRect& area, bool isErased) {
     PopClip();
 }
 
-// FIXME: RedrawWindowRect of the visual effects draws the area into the
-// world and shows it through the pending visual effect when one is armed, or
-// straight on the screen while direct drawing is on; it is not built yet, so
-// the world is always shown by a plain copy, with the pointer hidden.
+bool IsWorldFitted(ObjectHandle window) {
+    CoordRect worldBounds{};
+    GetOffscreenWorldBounds(WindowObjectOf(window)->offscreenWorld, &worldBounds);
+    return !RectIsEmpty(worldBounds);
+}
+
+// The visual effects draw the area into the world and show it, through the
+// pending effect when one is armed; until they are registered the world is
+// shown by a plain copy, with the pointer hidden.
 void RedrawThroughWorld(ObjectHandle window, const CoordRect& area) {
     Handle world = WindowObjectOf(window)->offscreenWorld;
     CoordRect worldBounds{};
@@ -80,6 +85,10 @@ void RedrawThroughWorld(ObjectHandle window, const CoordRect& area) {
     // A world not yet fitted to the window holds nothing to show.
     if (!RectIntersect(area, worldBounds, &drawn)) {
         DrawDirectly(window, area, WindowObjectOf(window)->eraseOnRedraw != 0);
+        return;
+    }
+    if (IsEffectRedrawInstalled()) {
+        RedrawWindowRect(window, &area);
         return;
     }
     const bool isErased = WindowObjectOf(window)->eraseOnRedraw != 0;
@@ -100,6 +109,10 @@ void RedrawThroughWorld(ObjectHandle window, const CoordRect& area) {
 // Two areas are drawn as their union when it is at most twice as large as
 // both, else the larger first; an empty one is left out.
 void RedrawRectsThroughWorld(ObjectHandle window, const CoordRect& first, const CoordRect& second) {
+    if (IsEffectRedrawInstalled() && IsWorldFitted(window)) {
+        RedrawRectsWithEffect(window, &first, &second);
+        return;
+    }
     if (RectIsEmpty(first)) {
         if (!RectIsEmpty(second)) RedrawThroughWorld(window, second);
         return;

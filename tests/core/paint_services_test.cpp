@@ -36,3 +36,25 @@ TEST(PaintServices, WithoutAPaintLayerNoObjectHoldsAMaskAndImportsPrepareNothing
     EXPECT_EQ(gImports, 1);
     EXPECT_EQ(state.savedRect.top, 1);
 }
+
+namespace {
+
+intptr_t NoSteps(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 1; }
+
+}  // namespace
+
+// Nothing in the core tests installs the visual effects.
+TEST(PaintServices, WithoutTheVisualEffectsNoNameIsFoundAndNothingIsPendingOrRedrawn) {
+    EXPECT_FALSE(IsEffectRedrawInstalled());
+    const uint8_t wipe[] = "\x04wipe";
+    EffectHandler found = NoSteps;
+    EXPECT_FALSE(FindEffect(wipe, &found));
+    EXPECT_EQ(found, NoSteps);
+    EXPECT_FALSE(EffectNamesText(nullptr));
+    EffectRequest request{NoSteps, 0, 1500, {0, 0, 0, 0}, 0};
+    SetPendingEffect(&request);
+    SetPendingEffect(nullptr);
+    CoordRect rect{0, 0, 4, 4};
+    RedrawWindowRect(nullptr, &rect);
+    RedrawRectsWithEffect(nullptr, &rect, &rect);
+}

@@ -31,6 +31,7 @@ struct Scene {
     std::vector<std::string> told;     // "window:msgSetRect" ...
     std::vector<CoordRect> rectsSet;   // msgSetRect's rectangles
     std::vector<std::pair<intptr_t, intptr_t>> sizesGiven;  // msgSetSizeLimits, msgWindowMoved
+    std::vector<int> effectCounts;     // the effect redraw counter at each batch message
 };
 Scene gScene;
 
@@ -78,6 +79,7 @@ QRV_METHOD(TakeWindowMoved) {
     return 0;
 }
 QRV_METHOD(TakeBatch) {
+    gScene.effectCounts.push_back(EffectRedrawCount());
     Tell(receiver, a1 != 0 ? "batch1" : "batch0");
     return 0;
 }
@@ -348,6 +350,14 @@ TEST_F(CardWindow, ShowingACardAttachesItInsideOneDrawingBatch) {
         "card:scroll",
     };
     EXPECT_EQ(gScene.told, expected);
+}
+
+// The batch ends draw the new card, through the pending visual effect.
+TEST_F(CardWindow, ShowingACardRaisesTheEffectRedrawCounterAroundItsBatch) {
+    const int before = EffectRedrawCount();
+    ShowCardInWindow(0, false);
+    EXPECT_EQ(gScene.effectCounts, (std::vector<int>{before + 1, before + 1, before + 1, before + 1}));
+    EXPECT_EQ(EffectRedrawCount(), before);
 }
 
 TEST_F(CardWindow, ShowingWithoutFittingOrScrollingOnALockedScreen) {
