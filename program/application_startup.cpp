@@ -13,6 +13,7 @@
 #include "core/stack_services.h"
 #include "core/text_services.h"
 #include "program/startup.h"
+#include "paint/paint.h"
 #include "shell/shell.h"
 
 namespace {
@@ -33,8 +34,7 @@ void StartApplication() {
     InitScriptTables();
     RegisterExternalRequests();
     ResetRecentCards();
-    // FIXME: RegisterEffects (visual effects) makes the effect table here;
-    // it waits for the paint layer.
+    RegisterEffects();
     InitObjectRuntime();
     BuildHostInterface();
     ReadBaseMenuLanguage();

@@ -99,8 +99,6 @@ void ClockedScreen::WaitForInput(uint32_t maxMs) { AdvanceVirtualClock(maxMs); }
 
 void ClockedScreen::PointerState(int& x, int& y, uint32_t& buttons) { x = y = 0, buttons = 0; }
 
-uint32_t ClockedScreen::ClockMs() { return ClockNowMs(); }
-
 std::vector<HeardCall>& HeardCalls() { return gHeardCalls; }
 int32_t& RecordingFinishAt() { return gFinishAt; }
 

@@ -29,7 +29,6 @@ public:
     bool PollInput(backend::InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
-    uint32_t ClockMs() override;
 
     struct Timed {
         uint32_t atMs;
