@@ -163,6 +163,17 @@ void FillRect(Surface& surface, int left, int top, int right, int bottom, const 
         if (rop == 0xFF) isConstant = true, constant = PixelMask(surface.bitsPixel);
         if (rop == 0xF0 && paint.isSolid) isConstant = true, constant = paint.solid;
     }
+    if (isConstant && inPlace) {
+        // Rows that meet end to end (the full width of an unpadded surface)
+        // are one run; otherwise one run a row.
+        uint8_t* first = surface.bits + static_cast<ptrdiff_t>(top) * surface.pitch + static_cast<ptrdiff_t>(left) * bpp;
+        if (static_cast<size_t>(surface.pitch) == rowBytes) {
+            FillBytes(first, static_cast<size_t>(count) * static_cast<size_t>(bottom - top), constant, bpp);
+        } else {
+            for (int y = top; y < bottom; ++y, first += surface.pitch) FillBytes(first, static_cast<size_t>(count), constant, bpp);
+        }
+        return;
+    }
     PatternRows pattern(surface, usesPattern && !isConstant ? paint : Paint{}, left, usesPattern && !isConstant ? count : 0);
     for (int y = top; y < bottom; ++y) {
         uint8_t* d = inPlace ? surface.bits + static_cast<ptrdiff_t>(y) * surface.pitch + static_cast<ptrdiff_t>(left) * bpp

@@ -132,3 +132,24 @@ TEST(RasterOps, EveryRop2FollowsItsTruthTable) {
         }
     }
 }
+
+TEST(RasterOps, ASolidFillAcrossWholeRowsTouchesOnlyItsRowsWhetherRowsArePaddedOrNot) {
+    UseScreen(64, 48, 8);
+    struct Row { int bits; int width; };
+    // 8 bits: width 4 rows meet end to end, width 3 rows are padded; 32 bits
+    // never pad; 24 bits pad width 3 to 10 bytes.
+    const Row rows[] = {{8, 4}, {8, 3}, {32, 3}, {24, 3}, {24, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.bits << " bits, width " << row.width);
+        MemoryCanvas canvas(row.width, 4, row.bits);
+        for (DWORD rop : {BLACKNESS, PATCOPY}) {
+            SCOPED_TRACE(rop);
+            PatBlt(canvas.dc, 0, 0, row.width, 4, WHITENESS);
+            HBRUSH old = SelectObject(canvas.dc, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            PatBlt(canvas.dc, 0, 1, row.width, 2, rop);
+            SelectObject(canvas.dc, old);
+            std::string white(static_cast<size_t>(row.width), '.'), black(static_cast<size_t>(row.width), '#');
+            EXPECT_EQ(Picture(canvas.dc, row.width, 4), Rows({white.c_str(), black.c_str(), black.c_str(), white.c_str()}));
+        }
+    }
+}
