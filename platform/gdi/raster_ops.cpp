@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/gdi_internal.h"
 
 namespace gdi {
@@ -134,6 +138,25 @@ bool Rop3UsesDest(uint8_t rop) { return UsesD(rop); }
 
 void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, size_t bytes) {
     Kernels().combine[rop](p, s, d, bytes);
+}
+
+// The C library's copy of a few hundred kilobytes between blocks at the same
+// offset in their pages runs many times slower than this plain vector loop.
+void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= bytes; i += 64) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+        __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+    }
+#endif
+    if (i < bytes) std::memcpy(d + i, s + i, bytes - i);
 }
 
 uint8_t Rop2ToRop3(int rop2) {

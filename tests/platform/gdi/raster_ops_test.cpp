@@ -153,3 +153,39 @@ TEST(RasterOps, ASolidFillAcrossWholeRowsTouchesOnlyItsRowsWhetherRowsArePaddedO
         }
     }
 }
+
+TEST(RasterOps, ASourceCopyMovesEveryByteOfRowsOfAnyLengthAndPlace) {
+    UseScreen(64, 48, 8);
+    // Lengths about the copy's 64-byte steps, from a column inside the
+    // source to one inside the destination, and whole rows.
+    struct Row { int width; int sourceX; int destX; int copied; };
+    const Row rows[] = {{8, 1, 2, 5},   {80, 3, 0, 64},  {80, 0, 5, 65},  {200, 7, 9, 130},
+                        {200, 0, 0, 200}, {64, 0, 0, 64}, {130, 0, 0, 130}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "width " << row.width << ", " << row.copied << " copied");
+        const int height = 3;
+        const int pitch = (row.width + 1) / 2 * 2;
+        std::vector<uint8_t> in(static_cast<size_t>(pitch * height)), out(in.size(), 0xEE);
+        for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 7 + 1);
+        HBITMAP source = CreateBitmap(row.width, height, 1, 8, in.data());
+        HBITMAP dest = CreateBitmap(row.width, height, 1, 8, out.data());
+        HDC sourceDc = CreateCompatibleDC(nullptr), destDc = CreateCompatibleDC(nullptr);
+        HBITMAP oldSource = SelectObject(sourceDc, source), oldDest = SelectObject(destDc, dest);
+        ASSERT_TRUE(BitBlt(destDc, row.destX, 0, row.copied, height, sourceDc, row.sourceX, 0, SRCCOPY));
+        SelectObject(sourceDc, oldSource);
+        SelectObject(destDc, oldDest);
+        std::vector<uint8_t> got(in.size());
+        ASSERT_EQ(GetBitmapBits(dest, static_cast<LONG>(got.size()), got.data()), static_cast<LONG>(got.size()));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < row.width; ++x) {
+                bool isCopied = x >= row.destX && x < row.destX + row.copied;
+                uint8_t expected = isCopied ? in[static_cast<size_t>(y * pitch + x - row.destX + row.sourceX)] : 0xEE;
+                ASSERT_EQ(got[static_cast<size_t>(y * pitch + x)], expected) << x << "," << y;
+            }
+        }
+        DeleteDC(sourceDc);
+        DeleteDC(destDc);
+        DeleteObject(source);
+        DeleteObject(dest);
+    }
+}
