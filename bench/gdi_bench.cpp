@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     for (const char* bits : {"8", "32"}) {
         std::string b = bits;
         PrintRatio(reporter, ("SRCCOPY BitBlt, " + b + " bits").c_str(), "GdiCopy/" + b, "PixmanCopy/" + b, 1.2);
-        PrintRatio(reporter, ("solid PatBlt, " + b + " bits").c_str(), "GdiFill/" + b, "PixmanFill/" + b, 1.2);
+        PrintRatio(reporter, ("solid PatBlt, " + b + " bits").c_str(), "GdiFill/" + b, "PixmanFill/" + b, 1.1);
         PrintRatio(reporter, ("2x StretchBlt, " + b + " bits").c_str(), "GdiStretch/" + b, "PixmanStretch/" + b, 4.0);
         PrintRatio(reporter, ("general ROP3 vs copy, " + b + " bits").c_str(), "GdiGeneralRop/" + b, "PixmanCopy/" + b, 4.0);
         PrintRatio(reporter, ("text page vs mask, " + b + " bits").c_str(), "GdiTextPage/" + b, "PixmanTextPage/" + b, 0);

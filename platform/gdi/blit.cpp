@@ -183,16 +183,16 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
         if (isRawCopy && b.x1 == 0 && firstSrcX == 0 && n == ds.width && ds.width == src.width && ds.pitch == src.pitch &&
             static_cast<size_t>(ds.pitch) == destBytes) {
             // Whole rows on both sides: one block.
-            std::memcpy(ds.bits + static_cast<ptrdiff_t>(b.y1) * ds.pitch, src.bits + static_cast<ptrdiff_t>(firstSrcY) * src.pitch,
-                        static_cast<size_t>(ds.pitch) * static_cast<size_t>(b.y2 - b.y1));
+            CopyBytes(ds.bits + static_cast<ptrdiff_t>(b.y1) * ds.pitch, src.bits + static_cast<ptrdiff_t>(firstSrcY) * src.pitch,
+                      static_cast<size_t>(ds.pitch) * static_cast<size_t>(b.y2 - b.y1));
             continue;
         }
         for (int y = b.y1; y < b.y2; ++y) {
             int srcX = firstSrcX, srcY = y - d.top + sy - view.offsetY;
             uint8_t* destRow = ds.bits + static_cast<ptrdiff_t>(y) * ds.pitch + static_cast<ptrdiff_t>(b.x1) * db;
             if (isRawCopy) {
-                std::memcpy(destRow, src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch + static_cast<ptrdiff_t>(srcX) * sb,
-                            destBytes);
+                CopyBytes(destRow, src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch + static_cast<ptrdiff_t>(srcX) * sb,
+                          destBytes);
                 continue;
             }
             const uint8_t* s;

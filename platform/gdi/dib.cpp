@@ -126,17 +126,22 @@ void DecodeRow(DeviceContext& dc, const DibFormat& f, const std::vector<uint32_t
     }
 }
 
-// Row r counted from the bottom of the image. Bottom-up buffers start at
-// scan `first`; top-down images come whole.
-const uint8_t* RowAt(const DibFormat& f, const void* bits, int first, int r) {
-    ptrdiff_t offset = f.isTopDown ? (f.height - 1 - r) : (r - first);
-    return static_cast<const uint8_t*>(bits) + offset * f.stride;
+// Offset in rows, in a buffer holding scans [first, last), of scan r counted
+// from the bottom of the image: a top-down buffer holds its highest scan
+// first. Reading and writing share it, so a negative height means the same
+// everywhere and never reaches past the scans the caller passed.
+ptrdiff_t BufferRow(const DibFormat& f, int first, int last, int r) {
+    return f.isTopDown ? (last - 1 - r) : (r - first);
+}
+
+const uint8_t* RowAt(const DibFormat& f, const void* bits, int first, int last, int r) {
+    return static_cast<const uint8_t*>(bits) + BufferRow(f, first, last, r) * f.stride;
 }
 
 // Paints DIB rows [firstRow, firstRow + rows) (from the bottom), columns
 // [x0, x0 + width), into a new bitmap of the DC's depth, top-down.
-HBITMAP DecodeToBitmap(DeviceContext& dc, const DibFormat& f, const void* bits, int bufferFirst, int x0, int bottomRow,
-                       int width, int rows) {
+HBITMAP DecodeToBitmap(DeviceContext& dc, const DibFormat& f, const void* bits, int bufferFirst, int bufferLast, int x0,
+                       int bottomRow, int width, int rows) {
     const Surface& target = dc.surface ? *dc.surface : ScreenSurfaceRef();
     HBITMAP bitmap = NewBitmap(width, rows, target.bitsPixel);
     if (!bitmap) return nullptr;
@@ -144,7 +149,7 @@ HBITMAP DecodeToBitmap(DeviceContext& dc, const DibFormat& f, const void* bits, 
     std::vector<uint32_t> table = TablePixels(dc, out, f);
     for (int i = 0; i < rows; ++i) {
         int r = bottomRow + (rows - 1 - i);
-        DecodeRow(dc, f, table, RowAt(f, bits, bufferFirst, r), x0, width, out, i, 0);
+        DecodeRow(dc, f, table, RowAt(f, bits, bufferFirst, bufferLast, r), x0, width, out, i, 0);
     }
     return bitmap;
 }
@@ -196,7 +201,7 @@ int SetDIBits(HDC handle, HBITMAP bitmap, UINT startScan, UINT scanCount, const 
     for (int r = first; r < last; ++r) {
         int y = f.height - 1 - r;
         if (y < 0 || y >= out.height) continue;
-        DecodeRow(*dc, f, table, RowAt(f, bits, first, r), 0, width, out, y, 0);
+        DecodeRow(*dc, f, table, RowAt(f, bits, first, last, r), 0, width, out, y, 0);
         ++copied;
     }
     return copied;
@@ -271,7 +276,7 @@ int GetDIBits(HDC handle, HBITMAP bitmap, UINT startScan, UINT scanCount, void* 
     int copied = 0;
     for (int r = first; r < last; ++r) {
         int y = f.height - 1 - r;
-        auto* row = static_cast<uint8_t*>(bits) + static_cast<ptrdiff_t>(r - first) * f.stride;
+        auto* row = static_cast<uint8_t*>(bits) + BufferRow(f, first, last, r) * f.stride;
         std::memset(row, 0, static_cast<size_t>(f.stride));
         if (y < 0 || y >= source.height) continue;
         for (int x = 0; x < width; ++x) {
@@ -321,7 +326,7 @@ int SetDIBitsToDevice(HDC handle, int x, int y, int width, int height, int sourc
     int x0 = std::max(0, sourceX), x1 = std::min(f.width, sourceX + width);
     int bottom = std::max({0, sourceY, first}), top = std::min({f.height, sourceY + height, last});
     if (x0 >= x1 || bottom >= top) return 0;
-    HBITMAP bitmap = DecodeToBitmap(*dc, f, bits, first, x0, bottom, x1 - x0, top - bottom);
+    HBITMAP bitmap = DecodeToBitmap(*dc, f, bits, first, last, x0, bottom, x1 - x0, top - bottom);
     if (!bitmap) return 0;
     int destX = x + (x0 - sourceX);
     int destY = y + (sourceY + height - top);
@@ -337,7 +342,7 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
     int sx = sourceWidth < 0 ? sourceX + sourceWidth : sourceX, sw = std::abs(sourceWidth);
     int sy = sourceHeight < 0 ? sourceY + sourceHeight : sourceY, sh = std::abs(sourceHeight);
     if (sw == 0 || sh == 0 || sx < 0 || sy < 0 || sx + sw > f.width || sy + sh > f.height) return 0;
-    HBITMAP bitmap = DecodeToBitmap(*dc, f, bits, 0, sx, sy, sw, sh);
+    HBITMAP bitmap = DecodeToBitmap(*dc, f, bits, 0, f.height, sx, sy, sw, sh);
     if (!bitmap) return 0;
     int signedW = sourceWidth < 0 ? -sw : sw, signedH = sourceHeight < 0 ? -sh : sh;
     if (signedW < 0 || signedH < 0) {

@@ -299,6 +299,8 @@ void FillRect(Surface& surface, int left, int top, int right, int bottom, const 
 // Combines n pixels in working format (1 byte a pixel up to 8 bits, else
 // the storage bytes): d = rop(p, s, d). p or s may be null when unused.
 void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, size_t bytes);
+// memcpy of rows that do not overlap.
+void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes);
 int WorkBytesPerPixel(int bitsPixel);
 // Row in working format, and back. For 8 bits and more the working row is
 // the storage itself.

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/gdi_internal.h"
 
 namespace gdi {
@@ -136,6 +140,25 @@ void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, siz
     Kernels().combine[rop](p, s, d, bytes);
 }
 
+// The C library's copy of a few hundred kilobytes between blocks at the same
+// offset in their pages runs many times slower than this plain vector loop.
+void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= bytes; i += 64) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+        __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+    }
+#endif
+    if (i < bytes) std::memcpy(d + i, s + i, bytes - i);
+}
+
 uint8_t Rop2ToRop3(int rop2) {
     if (rop2 < R2_BLACK || rop2 > R2_WHITE) rop2 = R2_COPYPEN;
     int table = rop2 - 1;  // bit (pen << 1 | dest)
@@ -162,6 +185,17 @@ void FillRect(Surface& surface, int left, int top, int right, int bottom, const 
         if (rop == 0x00) isConstant = true, constant = 0;
         if (rop == 0xFF) isConstant = true, constant = PixelMask(surface.bitsPixel);
         if (rop == 0xF0 && paint.isSolid) isConstant = true, constant = paint.solid;
+    }
+    if (isConstant && inPlace) {
+        // Rows that meet end to end (the full width of an unpadded surface)
+        // are one run; otherwise one run a row.
+        uint8_t* first = surface.bits + static_cast<ptrdiff_t>(top) * surface.pitch + static_cast<ptrdiff_t>(left) * bpp;
+        if (static_cast<size_t>(surface.pitch) == rowBytes) {
+            FillBytes(first, static_cast<size_t>(count) * static_cast<size_t>(bottom - top), constant, bpp);
+        } else {
+            for (int y = top; y < bottom; ++y, first += surface.pitch) FillBytes(first, static_cast<size_t>(count), constant, bpp);
+        }
+        return;
     }
     PatternRows pattern(surface, usesPattern && !isConstant ? paint : Paint{}, left, usesPattern && !isConstant ? count : 0);
     for (int y = top; y < bottom; ++y) {

@@ -161,6 +161,14 @@ int RunModalDialog(HWND dialog, HWND owner) {
     UpdateWindow(dialog);
     MSG message;
     while (IsWindow(dialog) && !Dialogs()[dialog].isEnded) {
+        // The owner hears each time the queue runs dry, before the wait.
+        if (owner != nullptr && (GetWindowLong(dialog, GWL_STYLE) & DS_NOIDLEMSG) == 0 &&
+            !PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
+            SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
+            if (!IsWindow(dialog) || Dialogs()[dialog].isEnded) {
+                break;
+            }
+        }
         if (!GetMessage(&message, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;

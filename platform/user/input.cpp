@@ -242,6 +242,26 @@ bool ActivateByClick(Window& window, int hitCode, UINT message) {
     return answer != MA_ACTIVATEANDEAT;
 }
 
+// A press over a child tells each parent up to the top-level window, with
+// the point in that parent's client coordinates; a window with
+// WS_EX_NOPARENTNOTIFY tells its parent nothing, nor do those above it.
+void NotifyParentsOfPress(HWND child, UINT downMessage, POINT screen) {
+    for (Window* window = FindWindowRecord(child); window != nullptr;) {
+        if ((window->style & WS_CHILD) == 0 || (window->exStyle & WS_EX_NOPARENTNOTIFY) != 0) {
+            return;
+        }
+        Window* parent = FindWindowRecord(window->parent);
+        if (parent == nullptr || parent->handle == DesktopRecord().handle) {
+            return;
+        }
+        HWND parentHandle = parent->handle;
+        POINT origin = ClientOriginOnScreen(*parent);
+        SendTo(*parent, WM_PARENTNOTIFY, downMessage,
+               MAKELPARAM(static_cast<WORD>(screen.x - origin.x), static_cast<WORD>(screen.y - origin.y)));
+        window = FindWindowRecord(parentHandle);
+    }
+}
+
 void QueueMouseButton(const backend::InputEvent& event, bool isDown) {
     SetPointerOnScreen({event.x, event.y});
     SetKeyDown(Keys().async, PhysicalButtonKey(event.button), isDown);
@@ -284,6 +304,11 @@ void MouseButton(std::vector<QueuedInput>& made, const QueuedInput& raw, bool is
             LastClick() = {handle, downMessage, hitCode, raw.msg.time, screen};
         }
         if (!ActivateByClick(*window, hitCode, message) || FindWindowRecord(handle) == nullptr) {
+            return;
+        }
+        NotifyParentsOfPress(handle, downMessage, screen);
+        window = FindWindowRecord(handle);
+        if (window == nullptr) {
             return;
         }
     }

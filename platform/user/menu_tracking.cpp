@@ -100,6 +100,17 @@ public:
         SetCapture(owner_);
         MSG message;
         while (!isDone_) {
+            // The owner hears each time the queue runs dry, with the
+            // innermost menu's window (the bar's window before any opens).
+            if (!PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) && IsWindow(owner_)) {
+                HWND shown = !levels_.empty() && levels_.back().window != nullptr ? levels_.back().window
+                             : barWindow_ != nullptr                             ? barWindow_->handle
+                                                                                 : owner_;
+                SendMessage(owner_, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(shown));
+                if (isDone_) {
+                    break;
+                }
+            }
             if (!GetMessage(&message, nullptr, 0, 0)) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 break;

@@ -1,8 +1,9 @@
 // platform/user/painting.cpp: update regions, window DCs and the paint
 // bracket. Update regions are kept in screen coordinates over the client
 // area; the frame's need of drawing is a flag. A window with either gets
-// WM_PAINT from the queue; BeginPaint sends WM_NCPAINT and WM_ERASEBKGND
-// as needed and hands the update region over, emptying it.
+// WM_PAINT from the queue; SetWindowPos, or else BeginPaint, sends
+// WM_NCPAINT and WM_ERASEBKGND as needed, and BeginPaint hands the update
+// region over, emptying it.
 #include <algorithm>
 
 #include "platform/gdi/window_dc.h"
@@ -97,8 +98,9 @@ void CloseOpenDC(std::vector<OpenDC>::iterator it) {
 }
 
 // Adds a screen area to one window's update region (its client part) and
-// marks its frame when the area reaches into it.
-void AddToUpdate(Window& window, HRGN screenRegion, bool erase) {
+// marks its frame when the area reaches into it. Answers whether the area
+// reached the window at all.
+bool AddToUpdate(Window& window, HRGN screenRegion, bool erase) {
     RECT windowRect = WindowRectOnScreen(window);
     RECT clientRect = ClientRectOnScreen(window);
     HRGN part = CreateRectRgn(0, 0, 0, 0);
@@ -106,7 +108,7 @@ void AddToUpdate(Window& window, HRGN screenRegion, bool erase) {
     IntersectWithRect(part, windowRect);
     if (RegionIsEmpty(part)) {
         DeleteObject(part);
-        return;
+        return false;
     }
     HRGN frame = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(frame, part, nullptr, RGN_COPY);
@@ -130,20 +132,25 @@ void AddToUpdate(Window& window, HRGN screenRegion, bool erase) {
     if (part != nullptr) {
         DeleteObject(part);
     }
+    return true;
 }
 
-void InvalidateTree(Window& window, HRGN screenRegion, bool erase, bool includeChildren) {
+// `touched`, when given, collects the windows the area reached, parents first.
+void InvalidateTree(Window& window, HRGN screenRegion, bool erase, bool includeChildren,
+                    std::vector<HWND>* touched = nullptr) {
     if (!IsShownOnScreen(window)) {
         return;
     }
-    AddToUpdate(window, screenRegion, erase);
+    if (AddToUpdate(window, screenRegion, erase) && touched != nullptr) {
+        touched->push_back(window.handle);
+    }
     if (!includeChildren) {
         return;
     }
     for (HWND child : window.children) {
         Window* record = FindWindowRecord(child);
         if (record != nullptr) {
-            InvalidateTree(*record, screenRegion, erase, (record->style & WS_CLIPCHILDREN) == 0);
+            InvalidateTree(*record, screenRegion, erase, (record->style & WS_CLIPCHILDREN) == 0, touched);
         }
     }
 }
@@ -154,6 +161,7 @@ void ClearUpdate(Window& window) {
         window.updateRegion = nullptr;
     }
     window.mustErase = false;
+    window.isEraseLeftToPaint = false;
 }
 
 // The client-coordinate region a window's procedure gave, as screen area.
@@ -242,23 +250,67 @@ void InvalidateScreenRegion(HRGN screenRegion, Window& root) {
     InvalidateTree(root, screenRegion, true, true);
 }
 
-void RedrawAfterPlacement(Window& window, const RECT& oldScreenRect, bool wasVisible, UINT flags) {
+std::vector<PlacedArea> RedrawAfterPlacement(Window& window, const RECT& oldScreenRect, bool wasVisible, UINT flags) {
     RefreshWindowDCs();
+    std::vector<PlacedArea> areas;
+    std::vector<HWND> touched;
     const UINT kUnchanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
     bool changed = (flags & kUnchanged) != kUnchanged ||
                    (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
     if ((flags & SWP_NOREDRAW) != 0 || !changed) {
-        return;
+        return areas;
     }
     if (wasVisible) {
         HRGN old = RegionOf(oldScreenRect);
-        InvalidateScreenRegion(old, DesktopRecord());
+        InvalidateTree(DesktopRecord(), old, true, true, &touched);
         DeleteObject(old);
     }
     if (IsShownOnScreen(window)) {
         HRGN now = RegionOf(WindowRectOnScreen(window));
-        InvalidateScreenRegion(now, window);
+        InvalidateTree(window, now, true, true, &touched);
         DeleteObject(now);
+    }
+    for (HWND handle : touched) {
+        // Each window once, though both the old and the new place reached it.
+        bool isListed = std::any_of(areas.begin(), areas.end(), [handle](const PlacedArea& a) { return a.window == handle; });
+        Window* record = FindWindowRecord(handle);
+        if (!isListed && record != nullptr) {
+            areas.push_back({handle, record->mustPaintFrame});
+        }
+    }
+    return areas;
+}
+
+void EraseNow(const std::vector<PlacedArea>& areas) {
+    for (const PlacedArea& area : areas) {
+        HWND handle = area.window;
+        Window* window = FindWindowRecord(handle);
+        if (window == nullptr || !IsShownOnScreen(*window)) {
+            continue;
+        }
+        if (area.isFrameReached) {
+            window->mustPaintFrame = true;
+        }
+        PaintFrameNow(*window);
+        window = FindWindowRecord(handle);
+        if (window == nullptr || !window->mustErase || RegionIsEmpty(window->updateRegion)) {
+            continue;
+        }
+        window->mustErase = false;
+        // The erase reaches only the update region, as BeginPaint's would.
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(clip, window->updateRegion, nullptr, RGN_COPY);
+        HDC dc = OpenDCOn(window, true, clip);
+        if (dc == nullptr) {
+            window->mustErase = true;
+            continue;
+        }
+        LRESULT erased = SendTo(*window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        window = FindWindowRecord(handle);
+        if (window != nullptr) {
+            window->isEraseLeftToPaint = erased == 0;
+        }
+        ReleaseDC(handle, dc);
     }
 }
 
@@ -360,7 +412,9 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
     HRGN region = window->updateRegion != nullptr ? window->updateRegion : CreateRectRgn(0, 0, 0, 0);
     window->updateRegion = nullptr;
     bool mustErase = window->mustErase;
+    bool isEraseLeftToPaint = window->isEraseLeftToPaint;
     window->mustErase = false;
+    window->isEraseLeftToPaint = false;
     RECT client = user::ClientRectOnScreen(*window);
     RECT box{0, 0, 0, 0};
     if (GetRgnBox(region, &box) != NULLREGION) {
@@ -385,9 +439,14 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
         dc = user::OpenDCOn(window, true, region);
     }
     paint->hdc = dc;
-    paint->fErase = TRUE;
-    if (mustErase && dc != nullptr && FindWindowRecord(handle) != nullptr) {
-        paint->fErase = user::SendTo(*window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0 ? FALSE : TRUE;
+    // fErase: the background still needs erasing, because WM_ERASEBKGND was
+    // answered 0 (now or before) or could not be sent.
+    paint->fErase = isEraseLeftToPaint ? TRUE : FALSE;
+    if (mustErase) {
+        paint->fErase = TRUE;
+        if (dc != nullptr && FindWindowRecord(handle) != nullptr) {
+            paint->fErase = user::SendTo(*window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0 ? FALSE : TRUE;
+        }
     }
     return dc;
 }
@@ -494,7 +553,11 @@ BOOL GetUpdateRect(HWND handle, RECT* rect, BOOL erase) {
     if (erase && window->mustErase && !IsRectEmpty(&box)) {
         HDC dc = GetDC(handle);
         window->mustErase = false;
-        user::SendTo(*window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        LRESULT erased = user::SendTo(*window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        window = FindWindowRecord(handle);
+        if (window != nullptr) {
+            window->isEraseLeftToPaint = erased == 0;
+        }
         ReleaseDC(handle, dc);
     }
     return IsRectEmpty(&box) ? FALSE : TRUE;

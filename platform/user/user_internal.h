@@ -64,10 +64,12 @@ struct Window {
     int pressedCaptionBox = HTNOWHERE;  // a minimise or maximise box held down
     bool isDestroying = false;
     // Painting: the update region in screen coordinates (null when none),
-    // whether BeginPaint must erase first and whether the frame must be
+    // whether BeginPaint must erase first, whether a WM_ERASEBKGND sent before
+    // it was answered 0 (so fErase stays TRUE) and whether the frame must be
     // drawn (WM_NCPAINT); the DC of a CS_OWNDC class.
     HRGN updateRegion = nullptr;
     bool mustErase = false;
+    bool isEraseLeftToPaint = false;
     bool mustPaintFrame = false;
     HDC ownDC = nullptr;
 };
@@ -229,7 +231,18 @@ HRGN VisibleRegion(const Window& window, bool isClientArea);
 // Adds a screen area to the update regions of the shown windows of a
 // subtree (all windows when root is the desktop), with erasing.
 void InvalidateScreenRegion(HRGN screenRegion, Window& root);
-void RedrawAfterPlacement(Window& window, const RECT& oldScreenRect, bool wasVisible, UINT flags);
+// The windows a placement invalidated, parents first, and whether each
+// one's frame was reached.
+struct PlacedArea {
+    HWND window;
+    bool isFrameReached;
+};
+// Invalidates what a placement changed, for EraseNow.
+std::vector<PlacedArea> RedrawAfterPlacement(Window& window, const RECT& oldScreenRect, bool wasVisible, UINT flags);
+// Sends WM_NCPAINT and WM_ERASEBKGND at once to the windows that need them,
+// as SetWindowPos does before WM_WINDOWPOSCHANGED (a frame already drawn by
+// WM_NCACTIVATE meanwhile is drawn again); WM_PAINT stays queued.
+void EraseNow(const std::vector<PlacedArea>& areas);
 // Open DCs follow their windows after anything moved.
 void RefreshWindowDCs();
 void ReleasePaintState(Window& window);

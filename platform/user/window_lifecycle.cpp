@@ -20,7 +20,8 @@ namespace {
 // Overlapped windows without a place cascade down the screen.
 int defaultOverlappedCount = 0;
 
-// WM_PARENTNOTIFY climbs from the child's parent to its top-level window.
+// WM_PARENTNOTIFY climbs from the child's parent to its top-level window
+// (presses over a child notify from input.cpp).
 void NotifyParents(Window& child, UINT event) {
     if ((child.style & WS_CHILD) == 0 || (child.exStyle & WS_EX_NOPARENTNOTIFY) != 0) {
         return;

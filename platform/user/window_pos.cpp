@@ -223,7 +223,7 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     }
     RECT oldScreen = user::WindowRectOnScreen(*window);
     user::ApplyWindowPos(*window, pos);
-    user::RedrawAfterPlacement(*window, oldScreen, wasVisible, pos.flags);
+    std::vector<user::PlacedArea> placed = user::RedrawAfterPlacement(*window, oldScreen, wasVisible, pos.flags);
     bool isVisible = (window->style & WS_VISIBLE) != 0;
     if (wasVisible && !isVisible) {
         if (GetActiveWindow() == handle) {
@@ -236,6 +236,9 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
             user::SendTo(*window, WM_CHILDACTIVATE, 0, 0);
         }
     }
+    // Frames and backgrounds are drawn inside the call, after activation;
+    // only WM_PAINT waits for the queue.
+    user::EraseNow(placed);
     if (FindWindowRecord(handle) != nullptr) {
         user::SendTo(*window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     }

@@ -95,6 +95,28 @@ protected:
         static Pickers* current = nullptr;
         return current;
     }
+    // Screen pixels read by a timer that runs inside the picker's own loop,
+    // while it shows: hiding it erases the window below at once.
+    struct ShownRead {
+        int left, top, width, height;
+        std::vector<std::string>* rows;
+    };
+    static std::vector<ShownRead>& ShownReads() {
+        static std::vector<ShownRead> reads;
+        return reads;
+    }
+    static void ReadShownPixels(HWND, UINT, UINT id, DWORD) {
+        KillTimer(nullptr, id);
+        for (const ShownRead& read : ShownReads()) {
+            *read.rows = Current()->PixelRows(read.left, read.top, read.width, read.height);
+        }
+        ShownReads().clear();
+    }
+    // Reads before the first input, which comes 20 ms after the last queued.
+    void ReadWhileShown(int left, int top, int width, int height, std::vector<std::string>* rows) {
+        ShownReads().push_back({left, top, width, height, rows});
+        SetTimer(nullptr, 0, 10, &ReadShownPixels);
+    }
     static void TakeSnapshots(intptr_t data, int16_t value) {
         LogValue(data, value);
         DialogWindow* dialog = TopModalDialog();
@@ -215,14 +237,15 @@ TEST_F(Pickers, APatternReleaseOutsideTheFortyCellsAnswersNone) {
 TEST_F(Pickers, TheLineSizePickerStartsOnTheEightCellForFiveAndAnswersTheSizeReleasedOn) {
     // Cells of 24 from (14, 14): the 8 cell's bar is at 14 + 5 x 24 + 13 - 4,
     // its mark a frame from 14 + 5 x 24 + 4, 6 above the cell.
-    // Pressed and released on the 8 cell: the picker's pixels stay on the
-    // screen until the window below repaints.
+    // Pressed and released on the 8 cell, the picker read while it shows.
     POINT origin = GridOrigin(6, 1, 24);
+    std::vector<std::string> markRow;
+    ReadWhileShown(origin.x + 136, origin.y + 9, 22, 1, &markRow);
     Drag(origin, {{20, 14 + 5 * 24 + 10}});
     EXPECT_EQ(PickLineSize(5), 8);
     // Row 9 is the mark's second line (2 x 2 pen from 8): 18 wide at 138,
     // inverting the dialog's light grey.
-    EXPECT_EQ(PixelRows(origin.x + 136, origin.y + 9, 22, 1), (std::vector<std::string>{"LLGGGGGGGGGGGGGGGGGGLL"}));
+    EXPECT_EQ(markRow, (std::vector<std::string>{"LLGGGGGGGGGGGGGGGGGGLL"}));
     // Then from the 8 cell to the 2 cell.
     Drag(origin, {{20, 14 + 5 * 24 + 10}, {20, 14 + 1 * 24 + 10}});
     EXPECT_EQ(PickLineSize(5), 2);
@@ -329,12 +352,16 @@ TEST_F(Pickers, TheTextSizeSampleIsFramedFourUnitsOutsideItsBoxAndErasedInside) 
     ASSERT_NE(probe, nullptr);
     POINT origin = ScreenPoint(&probe->window, 0, 0);
     DestroyDialog(probe);
+    // Read while the dialog shows, then closed with Return.
+    std::vector<std::string> frameRows, textRows;
+    ReadWhileShown(origin.x + 6, origin.y + 37, 10, 6, &frameRows);
+    ReadWhileShown(origin.x + 12, origin.y + 43, 40, 12, &textRows);
     Key(VK_RETURN, 20);
     EXPECT_EQ(RunFontSizeDialog(12, 0), 12);
-    // The box is 42, 12 to 114, 318; the pixels stay until the window below
-    // repaints. Rows 37 to 42 from 6: grey, the frame at 38 and 8, the grey
-    // between frame and box, the erased box from 42 and 12.
-    EXPECT_EQ(PixelRows(origin.x + 6, origin.y + 37, 10, 6), (std::vector<std::string>{"LLLLLLLLLL",  //
+    // The box is 42, 12 to 114, 318. Rows 37 to 42 from 6: grey, the frame
+    // at 38 and 8, the grey between frame and box, the erased box from 42
+    // and 12.
+    EXPECT_EQ(frameRows, (std::vector<std::string>{"LLLLLLLLLL",  //
                                                                                   "LLKKKKKKKK",  //
                                                                                   "LLKLLLLLLL",  //
                                                                                   "LLKLLLLLLL",  //
@@ -343,7 +370,8 @@ TEST_F(Pickers, TheTextSizeSampleIsFramedFourUnitsOutsideItsBoxAndErasedInside) 
     // The sample text, at 12 with its baseline 12 below the box's top, from
     // 14; nothing is drawn left of it.
     std::string text;
-    for (const std::string& row : PixelRows(origin.x + 12, origin.y + 43, 40, 12)) {
+    ASSERT_EQ(textRows.size(), 12u);
+    for (const std::string& row : textRows) {
         EXPECT_EQ(row.substr(0, 2), "WW");
         text += row;
     }

@@ -177,3 +177,68 @@ TEST(Dib, StretchDIBitsAndSetDIBitsToDeviceDrawOnTheScreen) {
     EXPECT_EQ(GetPixel(screen, 8, 9), RGB(255, 0, 0));
     GdiCloseWindowDC(screen);
 }
+
+TEST(Dib, ANegativeHeightMeansTopRowFirstForGetDIBitsAsForSetDIBitsAndStretchDIBits) {
+    UseScreen(16, 16, 24);
+    HDC screen = GdiOpenWindowDC(0, 0, nullptr);
+    const int width = 2, height = 3;
+    // Top-down rows: red, green, blue (24 bits, padded to eight bytes).
+    const uint8_t topDown[24] = {0, 0, 255, 0, 0, 255, 0, 0,  0, 255, 0, 0, 255, 0, 0, 0,
+                                 255, 0, 0, 255, 0, 0, 0, 0};
+    const COLORREF topToBottom[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int bits : {1, 4, 8, 24, 32}) {
+        SCOPED_TRACE(bits);
+        HBITMAP bitmap = CreateBitmap(width, height, 1, static_cast<UINT>(bits == 32 ? 24 : bits), nullptr);
+        Info in(width, -height, 24);
+        ASSERT_EQ(SetDIBits(screen, bitmap, 0, height, topDown, in.get(), DIB_RGB_COLORS), height);
+        // Bottom-up out: the blue row comes first, whatever the depth.
+        Info up(width, height, bits);
+        Info down(width, -height, bits);
+        const int stride = Stride(width, bits);
+        std::vector<uint8_t> upBits(static_cast<size_t>(stride * height), 0xCC);
+        std::vector<uint8_t> downBits(upBits.size(), 0xCC);
+        ASSERT_EQ(GetDIBits(screen, bitmap, 0, height, upBits.data(), up.get(), DIB_RGB_COLORS), height);
+        ASSERT_EQ(GetDIBits(screen, bitmap, 0, height, downBits.data(), down.get(), DIB_RGB_COLORS), height);
+        for (int row = 0; row < height; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(std::memcmp(downBits.data() + row * stride, upBits.data() + (height - 1 - row) * stride,
+                                  static_cast<size_t>(stride)),
+                      0);
+        }
+        // What GetDIBits wrote top-down draws back the right way up.
+        if (bits >= 24) {
+            EXPECT_EQ(StretchDIBits(screen, 0, 0, width, height, 0, 0, width, height, downBits.data(), down.get(),
+                                    DIB_RGB_COLORS, SRCCOPY),
+                      height);
+            for (int y = 0; y < height; ++y) EXPECT_EQ(GetPixel(screen, 0, y), topToBottom[y]) << y;
+        }
+        DeleteObject(bitmap);
+    }
+    GdiCloseWindowDC(screen);
+}
+
+TEST(Dib, ATopDownBufferOfSomeScansHoldsOnlyThoseScansHighestFirst) {
+    UseScreen(16, 16, 24);
+    HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP bitmap = CreateBitmap(1, 4, 1, 24, nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP old = SelectObject(memory, bitmap);
+    PatBlt(memory, 0, 0, 1, 4, WHITENESS);
+    SelectObject(memory, old);
+    // Scans 0 and 1 are the bottom two rows; a top-down buffer of two scans
+    // holds scan 1 (row 2) then scan 0 (row 3), and nothing past them is read.
+    Info info(1, -4, 24);
+    const uint8_t twoScans[8] = {0, 0, 255, 0, 255, 0, 0, 0};
+    ASSERT_EQ(SetDIBits(screen, bitmap, 0, 2, twoScans, info.get(), DIB_RGB_COLORS), 2);
+    old = SelectObject(memory, bitmap);
+    EXPECT_EQ(GetPixel(memory, 0, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 0, 2), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(memory, 0, 3), RGB(0, 0, 255));
+    SelectObject(memory, old);
+    uint8_t back[8] = {};
+    ASSERT_EQ(GetDIBits(screen, bitmap, 0, 2, back, info.get(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(std::memcmp(back, twoScans, sizeof back), 0);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    DeleteDC(screen);
+}

@@ -132,3 +132,60 @@ TEST(RasterOps, EveryRop2FollowsItsTruthTable) {
         }
     }
 }
+
+TEST(RasterOps, ASolidFillAcrossWholeRowsTouchesOnlyItsRowsWhetherRowsArePaddedOrNot) {
+    UseScreen(64, 48, 8);
+    struct Row { int bits; int width; };
+    // 8 bits: width 4 rows meet end to end, width 3 rows are padded; 32 bits
+    // never pad; 24 bits pad width 3 to 10 bytes.
+    const Row rows[] = {{8, 4}, {8, 3}, {32, 3}, {24, 3}, {24, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.bits << " bits, width " << row.width);
+        MemoryCanvas canvas(row.width, 4, row.bits);
+        for (DWORD rop : {BLACKNESS, PATCOPY}) {
+            SCOPED_TRACE(rop);
+            PatBlt(canvas.dc, 0, 0, row.width, 4, WHITENESS);
+            HBRUSH old = SelectObject(canvas.dc, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            PatBlt(canvas.dc, 0, 1, row.width, 2, rop);
+            SelectObject(canvas.dc, old);
+            std::string white(static_cast<size_t>(row.width), '.'), black(static_cast<size_t>(row.width), '#');
+            EXPECT_EQ(Picture(canvas.dc, row.width, 4), Rows({white.c_str(), black.c_str(), black.c_str(), white.c_str()}));
+        }
+    }
+}
+
+TEST(RasterOps, ASourceCopyMovesEveryByteOfRowsOfAnyLengthAndPlace) {
+    UseScreen(64, 48, 8);
+    // Lengths about the copy's 64-byte steps, from a column inside the
+    // source to one inside the destination, and whole rows.
+    struct Row { int width; int sourceX; int destX; int copied; };
+    const Row rows[] = {{8, 1, 2, 5},   {80, 3, 0, 64},  {80, 0, 5, 65},  {200, 7, 9, 130},
+                        {200, 0, 0, 200}, {64, 0, 0, 64}, {130, 0, 0, 130}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "width " << row.width << ", " << row.copied << " copied");
+        const int height = 3;
+        const int pitch = (row.width + 1) / 2 * 2;
+        std::vector<uint8_t> in(static_cast<size_t>(pitch * height)), out(in.size(), 0xEE);
+        for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 7 + 1);
+        HBITMAP source = CreateBitmap(row.width, height, 1, 8, in.data());
+        HBITMAP dest = CreateBitmap(row.width, height, 1, 8, out.data());
+        HDC sourceDc = CreateCompatibleDC(nullptr), destDc = CreateCompatibleDC(nullptr);
+        HBITMAP oldSource = SelectObject(sourceDc, source), oldDest = SelectObject(destDc, dest);
+        ASSERT_TRUE(BitBlt(destDc, row.destX, 0, row.copied, height, sourceDc, row.sourceX, 0, SRCCOPY));
+        SelectObject(sourceDc, oldSource);
+        SelectObject(destDc, oldDest);
+        std::vector<uint8_t> got(in.size());
+        ASSERT_EQ(GetBitmapBits(dest, static_cast<LONG>(got.size()), got.data()), static_cast<LONG>(got.size()));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < row.width; ++x) {
+                bool isCopied = x >= row.destX && x < row.destX + row.copied;
+                uint8_t expected = isCopied ? in[static_cast<size_t>(y * pitch + x - row.destX + row.sourceX)] : 0xEE;
+                ASSERT_EQ(got[static_cast<size_t>(y * pitch + x)], expected) << x << "," << y;
+            }
+        }
+        DeleteDC(sourceDc);
+        DeleteDC(destDc);
+        DeleteObject(source);
+        DeleteObject(dest);
+    }
+}

@@ -454,3 +454,90 @@ TEST_F(Dialogs, AMessageBoxAnswersTheButtonChosenAndBeeps) {
 
 }  // namespace
 }  // namespace user_test
+
+namespace user_test {
+namespace {
+
+// What the owner saw of the window named by WM_ENTERIDLE, while it lived.
+struct IdleNote {
+    WPARAM kind;
+    std::string className;
+    HWND windowOwner;
+};
+std::vector<IdleNote> idleNotes;
+
+// An owner that ends a dialog or a menu the first time it hears they idle.
+LRESULT IdleOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE) {
+        auto idle = reinterpret_cast<HWND>(lParam);
+        char className[32] = {};
+        GetClassName(idle, className, sizeof className);
+        idleNotes.push_back({wParam, className, GetWindow(idle, GW_OWNER)});
+        if (wParam == MSGF_DIALOGBOX) EndDialog(reinterpret_cast<HWND>(lParam), 5);
+        if (wParam == MSGF_MENU) PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A dialog that ends itself on a timer, 50 ms after it starts.
+BOOL TimedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SetTimer(dialog, 1, 50, nullptr);
+        return TRUE;
+    }
+    if (message == WM_TIMER && wParam == 1) {
+        KillTimer(dialog, 1);
+        EndDialog(dialog, 9);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+HWND MakeIdleOwner() {
+    WNDCLASS info{};
+    info.lpfnWndProc = IdleOwnerProc;
+    info.lpszClassName = "IdleOwner";
+    RegisterClass(&info);
+    return CreateWindow("IdleOwner", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
+}  // namespace
+
+TEST_F(Dialogs, AModalDialogSendsEnterIdleToItsOwnerWhenTheQueueEmptiesUnlessDsNoIdleMsg) {
+    struct Row { const char* what; DWORD extraStyle; int result; size_t notes; };
+    const Row rows[] = {{"plain", 0, 5, 1}, {"DS_NOIDLEMSG", DS_NOIDLEMSG, 9, 0}};
+    HWND idleOwner = MakeIdleOwner();
+    Pump();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        idleNotes.clear();
+        std::vector<uint8_t> bytes = Template(WS_POPUP | WS_CAPTION | DS_MODALFRAME | row.extraStyle);
+        EXPECT_EQ(DialogBoxIndirectParam(nullptr, bytes.data(), bytes.size(), idleOwner, TimedDialogProc, 0), row.result);
+        ASSERT_EQ(idleNotes.size(), row.notes);
+        if (row.notes > 0) {
+            EXPECT_EQ(idleNotes[0].kind, MSGF_DIALOGBOX);
+            // The dialog's own handle: a window of the dialog class, owned by the owner.
+            EXPECT_EQ(idleNotes[0].className, "#32770");
+            EXPECT_EQ(idleNotes[0].windowOwner, idleOwner);
+        }
+    }
+    DestroyWindow(idleOwner);
+}
+
+TEST_F(Dialogs, MenuTrackingSendsEnterIdleWithMsgfMenuAndThePopUpsWindow) {
+    HWND idleOwner = MakeIdleOwner();
+    Pump();
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 0x0C81, "one");
+    idleNotes.clear();
+    ASSERT_TRUE(TrackPopupMenu(popup, TPM_LEFTBUTTON, 100, 100, 0, idleOwner, nullptr));
+    ASSERT_EQ(idleNotes.size(), 1u);
+    EXPECT_EQ(idleNotes[0].kind, MSGF_MENU);
+    EXPECT_EQ(idleNotes[0].className, "#32768");
+    DestroyMenu(popup);
+    DestroyWindow(idleOwner);
+}
+
+}  // namespace user_test

@@ -48,6 +48,57 @@ TEST_F(Input, AClickInAnInactiveWindowActivatesItAndComesInClientCoordinates) {
     EXPECT_EQ(log[0].lParam, MAKELPARAM(50, 50));  // inside the one-pixel border
 }
 
+TEST_F(Input, APressOverAChildSendsParentNotifyToEachParentInItsOwnClientCoordinates) {
+    // top (client at 20, 30) holds middle at (10, 10), which holds inner at (5, 5).
+    HWND top = MakeWindow("top", WS_POPUP | WS_VISIBLE, 20, 30, 200, 200);
+    HWND middle = MakeWindow("middle", WS_CHILD | WS_VISIBLE, 10, 10, 150, 150, top);
+    MakeWindow("inner", WS_CHILD | WS_VISIBLE, 5, 5, 100, 100, middle);
+    Pump();
+    struct Row { const char* what; int button; UINT down; };
+    const Row rows[] = {{"left", 1, WM_LBUTTONDOWN}, {"right", 2, WM_RBUTTONDOWN}, {"middle", 3, WM_MBUTTONDOWN}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        watched = {WM_PARENTNOTIFY, row.down};
+        ClearLog();
+        Press(20 + 10 + 5 + 7, 30 + 10 + 5 + 9, row.button);
+        Release(20 + 10 + 5 + 7, 30 + 10 + 5 + 9, row.button);
+        Pump();
+        // Nearest parent first, each before the press itself is taken.
+        ASSERT_EQ(LogNames(), (Strings{"middle:PARENTNOTIFY", "top:PARENTNOTIFY", std::string("inner:") + MessageName(row.down)}));
+        EXPECT_EQ(log[0].wParam, row.down);
+        EXPECT_EQ(log[0].lParam, MAKELPARAM(5 + 7, 5 + 9));
+        EXPECT_EQ(log[1].wParam, row.down);
+        EXPECT_EQ(log[1].lParam, MAKELPARAM(10 + 5 + 7, 10 + 5 + 9));
+    }
+    // A release tells nobody, nor does a press on the top-level window.
+    watched = {WM_PARENTNOTIFY};
+    ClearLog();
+    Press(25, 35);
+    Release(25, 35);
+    Pump();
+    EXPECT_EQ(LogNames(), (Strings{}));
+}
+
+TEST_F(Input, WsExNoParentNotifyStopsParentNotifyFromThatWindowUp) {
+    HWND top = MakeWindow("top", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND middle = MakeWindow("middle", WS_CHILD | WS_VISIBLE, 10, 10, 150, 150, top, "Logged", WS_EX_NOPARENTNOTIFY);
+    HWND inner = MakeWindow("inner", WS_CHILD | WS_VISIBLE, 5, 5, 100, 100, middle);
+    HWND quiet = MakeWindow("quiet", WS_CHILD | WS_VISIBLE, 120, 10, 20, 20, top, "Logged", WS_EX_NOPARENTNOTIFY);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(quiet, nullptr);
+    Pump();
+    watched = {WM_PARENTNOTIFY};
+    ClearLog();
+    // inner tells middle; middle, being quiet, tells top nothing.
+    Press(20, 20);
+    Release(20, 20);
+    // A quiet child tells nobody.
+    Press(125, 15);
+    Release(125, 15);
+    Pump();
+    EXPECT_EQ(LogNames(), (Strings{"middle:PARENTNOTIFY"}));
+}
+
 TEST_F(Input, DoubleClicksNeedTheClassStyleTheTimeAndTheDistance) {
     struct Row {
         const char* name;
