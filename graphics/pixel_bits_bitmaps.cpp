@@ -124,6 +124,7 @@ void ResizePixelBitsBitmap(PixelBits* bits, const CoordRect& rect, bool keep, in
 void WhitenPixelBits(PixelBits* bits, const CoordRect& rect) {
     if (bits == nullptr || bits->bitmap == nullptr) return;
     PixelBits* slot = BorrowDcSlot(bits, WorkPixelBits(kWorkSource));
+    if (slot == nullptr || slot->dc == nullptr) return;
     POINT origin{0, 0};
     GetWindowOrgEx(slot->dc, &origin);
     PatBlt(slot->dc, origin.x, origin.y, Width(rect), Height(rect), WHITENESS);

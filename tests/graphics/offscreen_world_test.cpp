@@ -145,6 +145,35 @@ TEST_F(Worlds, DrawIntoThePortAtEachDepthClippedToTheirBounds) {
     }
 }
 
+TEST_F(Worlds, WithEveryDCSlotHeldATransferDrawsNothingAndTheProgramGoesOn) {
+    Handle source = MakeWorld({0, 0, 2, 2}, kDepthMillions);
+    Paint(source, Rows({"#r", "g#"}));
+    Handle target = MakeWorld({0, 0, 2, 2}, kDepthMillions);
+    PixelBits held[kDcSlotCount]{};
+    PixelBits* slots[kDcSlotCount]{};
+    for (int i = 0; i < kDcSlotCount; ++i) {
+        held[i].bitmap = CreateBitmap(1, 1, 1, 1, nullptr);
+        slots[i] = BorrowDcSlot(&held[i], WorkPixelBits(kWorkMask));
+        ASSERT_NE(slots[i], nullptr);
+    }
+    PixelBits extra{};
+    extra.bitmap = CreateBitmap(1, 1, 1, 1, nullptr);
+    EXPECT_EQ(BorrowDcSlot(&extra, WorkPixelBits(kWorkMask)), nullptr);
+    const CoordRect all{0, 0, 2, 2};
+    BeginWorldDrawing(target);
+    DrawOffscreenWorld(source, &all, &all, kModeCopy);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"..", ".."}));
+    for (PixelBits* slot : slots) ReturnDcSlot(slot, WorkPixelBits(kWorkMask));
+    EXPECT_EQ(DcSlotsInUse(), 0);
+    BeginWorldDrawing(target);
+    DrawOffscreenWorld(source, &all, &all, kModeCopy);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"#r", "g#"}));
+    for (PixelBits& bits : held) DeleteObject(bits.bitmap);
+    DeleteObject(extra.bitmap);
+}
+
 TEST_F(Worlds, AScaledDrawIsNotClippedToTheWorld) {
     Handle source = MakeWorld({0, 0, 2, 2}, kDepthMillions);
     Paint(source, Rows({"#.", ".#"}));

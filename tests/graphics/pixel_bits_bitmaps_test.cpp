@@ -123,6 +123,18 @@ TEST_F(PixelBitsBitmaps, DrawsOneBitImagesWithSetBitsBlack) {
     EXPECT_EQ(target.Pixel(0, 0), kWhite) << "more than 128 bytes is not drawn";
 }
 
+TEST_F(PixelBitsBitmaps, AOneBitImageNarrowerThanEightTakesAByteARow) {
+    BitsOnDC target({0, 0, 2, 8}, 24);
+    const uint8_t image[] = {0x82, 0x7C};  // the low bit of each row lies past the width
+    DrawOneBitImageToDC(image, target.bits.dc, RECT{0, 0, 7, 2}, RECT{0, 0, 7, 2}, SRCCOPY);
+    EXPECT_EQ(DevicePicture(target, 8, 2), graphics_test::Rows({"#.....#.", ".#####.."}));
+    // 7 x 200 is 200 bytes of rows: past the limit, not drawn.
+    PatBlt(target.bits.dc, 0, 0, 8, 2, BLACKNESS);
+    std::vector<uint8_t> tall(200, 0x00);
+    DrawOneBitImageToDC(tall.data(), target.bits.dc, RECT{0, 0, 7, 200}, RECT{0, 0, 7, 2}, SRCCOPY);
+    EXPECT_EQ(DevicePicture(target, 8, 2), graphics_test::Rows({"########", "########"}));
+}
+
 TEST_F(PixelBitsBitmaps, DrawsAnIconImageHandleAsA32By32Square) {
     BitsOnDC target({0, 0, 32, 32}, 24);
     std::vector<uint8_t> image(128, 0);
