@@ -132,7 +132,8 @@ void DiscardWorldBackup(Handle world);
 int32_t CompressedPixelsSize(Handle world);
 bool WorldHasStoredPixels(Handle world);
 // The paint layer's writer: the copy at offset of handle (grown to fit
-// unless noGrow); answers offset + size, or the size alone with sizeOnly.
+// unless noGrow); answers offset + size, or the size alone with sizeOnly, 0
+// for an empty world, or kMemNotEnough (negative) when the handle cannot grow.
 int32_t WriteOffscreenWorldPixels(Handle world, Handle handle, int32_t offset, CoordRect* outRect,
                                   int16_t* outDepthCode, bool sizeOnly, bool noGrow);
 // The paint layer's reader: size bytes at offset of source become the copy,
