@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/kernel.h"
 #include "tests/graphics/bitmap_rows_fixture.h"
 
 namespace {
@@ -72,6 +73,31 @@ TEST_F(PixelBitsBitmaps, ResizesKeepingThePixelsThatLieInTheNewRectangle) {
     ResizePixelBitsBitmap(&bits.bits, CoordRect{0, 0, 2, 2}, false, 1);
     EXPECT_EQ(GetPixelBitsInfo(&bits.bits, nullptr, nullptr), 1);
     EXPECT_EQ(DevicePicture(bits, 2, 2), graphics_test::Rows({"..", ".."}));
+}
+
+TEST_F(PixelBitsBitmaps, WhileThePortPrintsABitmapTakesItsRectanglesDeviceSize) {
+    WriteProfileString("windows", "device", "Quorvel Printer,QRVPRN,FILE:");
+    port.device = CreateIC("QRVPRN", "Quorvel Printer", "FILE:", nullptr);
+    ASSERT_NE(port.device, nullptr);
+    BitsOnDC bits({0, 0, 2, 2}, 24);
+    ResizePixelBitsBitmap(&bits.bits, CoordRect{0, 0, 36, 72}, false, 24);  // half by one inch at 300 dpi
+    RECT size{};
+    GetPixelBitsInfo(&bits.bits, &size, nullptr);
+    EXPECT_EQ(size.right, 300);
+    EXPECT_EQ(size.bottom, 150);
+    EXPECT_TRUE(RectsEqual(bits.bits.bounds, CoordRect{0, 0, 36, 72})) << "bounds stay logical";
+    // Growing it while printing keeps its pixels at their device places.
+    bits.SetPixelAt(299, 149, kBlack);
+    ResizePixelBitsBitmap(&bits.bits, CoordRect{0, 0, 72, 72}, true, 24);
+    GetPixelBitsInfo(&bits.bits, &size, nullptr);
+    EXPECT_EQ(size.bottom, 300);
+    EXPECT_EQ(bits.Pixel(299, 149), kBlack);
+    EXPECT_EQ(bits.Pixel(299, 150), kWhite);
+    DeleteDC(port.device);
+    port.device = nullptr;
+    ResizePixelBitsBitmap(&bits.bits, CoordRect{0, 0, 36, 72}, false, 24);
+    GetPixelBitsInfo(&bits.bits, &size, nullptr);
+    EXPECT_EQ(size.right, 72) << "a screen port does not scale";
 }
 
 TEST_F(PixelBitsBitmaps, DeletesAndReleasesTheBitmapOfPixelBits) {
