@@ -18,4 +18,7 @@ void GdiCloseWindowDC(HDC dc);
 // The screen GDI draws on. GDI binds the process's backend at first use;
 // tests bind their own. Binding resets the system palette on 8-bit screens.
 void GdiUseBackend(backend::Backend& backend);
+// Tests watch the order objects go in: observer gets each GDI handle (DCs
+// included) as it is deleted; null stops watching.
+void GdiWatchDeletions(void (*observer)(HGDIOBJ object));
 backend::Backend& GdiBackend();
