@@ -224,8 +224,24 @@ TEST_F(Worlds, WithEveryDCSlotHeldATransferDrawsNothingAndTheProgramGoesOn) {
     DrawOffscreenWorld(source, &all, &all, kModeCopy);
     EndWorldDrawing();
     EXPECT_EQ(Picture(target), Rows({"..", ".."}));
+    // With one slot free the source takes it: a transfer through a mask that
+    // finds none for the mask draws nothing rather than draw unmasked.
+    ReturnDcSlot(slots[0], WorkPixelBits(kWorkMask));
+    slots[0] = nullptr;
+    Handle mask = MakeWorld({0, 0, 2, 2}, kDepthBlackWhite);
+    Paint(mask, Rows({"##", "##"}));
+    BeginWorldDrawing(target);
+    DrawOffscreenWorldThroughMask(source, mask, &all, &all, kModeAdMin, 0);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"..", ".."}));
+    EXPECT_EQ(DcSlotsInUse(), kDcSlotCount - 1);
     for (PixelBits* slot : slots) ReturnDcSlot(slot, WorkPixelBits(kWorkMask));
     EXPECT_EQ(DcSlotsInUse(), 0);
+    BeginWorldDrawing(target);
+    DrawOffscreenWorldThroughMask(source, mask, &all, &all, kModeAdMin, 0);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"#r", "g#"})) << "with slots, the minimum of white and the source";
+    Paint(target, Rows({"..", ".."}));
     BeginWorldDrawing(target);
     DrawOffscreenWorld(source, &all, &all, kModeCopy);
     EndWorldDrawing();
