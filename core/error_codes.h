@@ -155,5 +155,6 @@ constexpr ErrorCode kImageBadSignature = -291;   // not the kind it claims: type
 constexpr ErrorCode kImageUnsupported = -292;    // a layout not read: depth, planes, compression, resolution, opcode
 constexpr ErrorCode kImageBadDimensions = -293;  // empty, inverted or beyond the size limits
 constexpr ErrorCode kImageBadData = -294;        // a count, length or offset that contradicts the rest
+constexpr ErrorCode kImageNotPlaced = -295;      // read whole, but the layer had no world to draw it into
 // A PICT import answers -61 for any failure of the platform's picture services.
 constexpr ErrorCode kPictImportFailed = kNoWritePermission;

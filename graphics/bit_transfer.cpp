@@ -83,6 +83,12 @@ void TransferBitsWithMask(PixelBits* source, PixelBits* mask, PixelBits* destina
     PixelBits* sourceSlot = BorrowDcSlot(source, WorkPixelBits(kWorkSource));
     PixelBits* maskSlot = BorrowDcSlot(mask, WorkPixelBits(kWorkMask));
     PixelBits* destinationSlot = BorrowDcSlot(destination, WorkPixelBits(kWorkDestination));
+    // A mask that found no DC slot would be drawn past: the transfer fails instead.
+    if (mask && mask->bitmap && !maskSlot) {
+        ReturnDcSlot(sourceSlot, WorkPixelBits(kWorkSource));
+        ReturnDcSlot(destinationSlot, WorkPixelBits(kWorkDestination));
+        return;
+    }
     GraphicsPort* port = CurrentPort();
     if (port) port->portBits.dc = port->dc;
     RECT sourceDevice = UnscaledDeviceRect(sourceRect);

@@ -56,7 +56,8 @@ constexpr int kDcSlotCount = 16;
 PixelBits* WorkPixelBits(int which);
 void AttachWorkDCs();
 void ReleaseWorkDCs();
-// Answers bits itself when it is null, has no bitmap or has a DC of its own.
+// Answers bits itself when it is null, has no bitmap or has a DC of its own;
+// null when all kDcSlotCount slots are held, and the caller draws nothing.
 PixelBits* BorrowDcSlot(PixelBits* bits, PixelBits* work);
 // Nothing for null, or for bits whose DC is not the work record's (the
 // caller's own DC); work may be null.
@@ -131,10 +132,9 @@ PixelBits* FloodFillMaskForLayer(PixelBits* colourBits, PixelBits* oneBitBits, i
 // across edges only, is 1. Rows are rowBytes apart in both images.
 void CalculateMask(const uint8_t* sourceRows, uint8_t* destinationRows, int16_t rowBytes, intptr_t ignored1,
                    int16_t rowCount, intptr_t ignored2);
-// The span stack of the seed fill grows by kSpanStackStep entries up to
-// kSpanStackLimit; spans beyond it are dropped.
+// The span stack of the seed fill starts with room for kSpanStackStep
+// entries and grows as far as the image needs.
 constexpr int32_t kSpanStackStep = 100;
-constexpr int32_t kSpanStackLimit = 8000;
 
 // Arithmetic transfers. The paint layer sets the operation colour (an index
 // of the standard 256-colour table) and the place in the destination bitmap

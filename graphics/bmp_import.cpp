@@ -14,7 +14,8 @@
 //   entries of 3 bytes blue, green, red
 // The palette holds 2, 16 or 256 entries for 1, 4 or 8 bits, or the colours
 // used when that is not 0; the rows are the rest of the file, shared evenly
-// by the rows, each holding at least the width.
+// by the rows, each holding at least the width. A one-bit pixel is black
+// where its palette entry is dark, whichever order the two entries come in.
 #include <vector>
 
 #include "graphics/images_internal.h"
@@ -27,6 +28,25 @@ constexpr int32_t kFileHeaderSize = 14;
 constexpr int32_t kInfoHeaderSize = 40;
 constexpr int32_t kCoreHeaderSize = 12;
 constexpr uint16_t kBitmapType = 0x4D42;  // "BM"
+
+// Whether a blue, green, red palette entry shows as black in a one-bit world.
+bool IsDarkEntry(const uint8_t* entry) { return 30 * entry[2] + 59 * entry[1] + 11 * entry[0] < 128 * 100; }
+
+// One-bit rows with each pixel value following its palette entry, as rows
+// whose clear bits are black: the form the world builder takes. A file may
+// list white first, or the same shade twice.
+std::vector<uint8_t> RowsFollowingPalette(const uint8_t* rows, int64_t size, const std::vector<uint8_t>& palette,
+                                          int64_t paletteCount) {
+    const bool isZeroDark = paletteCount < 1 || IsDarkEntry(palette.data());
+    const bool isOneDark = paletteCount < 2 || IsDarkEntry(palette.data() + 3);
+    std::vector<uint8_t> out(rows, rows + size);
+    for (uint8_t& byte : out) {
+        const uint8_t ones = isOneDark ? 0x00 : byte;
+        const uint8_t zeros = isZeroDark ? 0x00 : static_cast<uint8_t>(~byte);
+        byte = static_cast<uint8_t>(ones | zeros);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -92,7 +112,13 @@ ErrorCode DecodeBmp(const uint8_t* data, int32_t length, CoordRect* outRect, Han
     const int64_t rowLength = (length - static_cast<int64_t>(bitsOffset)) / height;
     if (rowLength < (width * bitCount + 7) / 8) return QRV_IMAGE_DAMAGE(kImageTruncated, kReader);
     const CoordRect rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
-    *outWorld = BuildWorldFromRows(bytes.At(static_cast<int32_t>(bitsOffset)), paletteCount ? palette.data() : nullptr,
+    const uint8_t* rows = bytes.At(static_cast<int32_t>(bitsOffset));
+    std::vector<uint8_t> followed;
+    if (bitCount == 1) {
+        followed = RowsFollowingPalette(rows, rowLength * height, palette, paletteCount);
+        rows = followed.data();
+    }
+    *outWorld = BuildWorldFromRows(rows, paletteCount ? palette.data() : nullptr,
                                    static_cast<int32_t>(paletteCount), static_cast<int32_t>(rowLength),
                                    static_cast<int16_t>(bitCount), rect);
     if (outRect) *outRect = rect;

@@ -94,6 +94,8 @@ void PushClipRegion(Handle region) {
 }
 
 void PopClip() {
+    // An unpaired pop would take the depth below zero and the next push before the array.
+    if (clipCount == 0) return;
     --clipCount;
     ClipStackEntry entry = static_cast<ClipStackEntry*>(HandleData(clipEntries))[clipCount];
     if (entry.kind == kClipSavedRect) {

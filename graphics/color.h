@@ -109,6 +109,12 @@ void ChangeSystemColors(bool noStatic);
 // Colours of the current port.
 void GetForeColorRgb(ColorRgb* out);
 void GetBackColorRgb(ColorRgb* out);
+// A ColorRgb as the colour the DC gives it; a 0x00BBGGRR as the nearest
+// palette entry (palette-relative). Nothing without a current port.
+void SetForeColorRgb(const ColorRgb& rgb);
+void SetBackColorRgb(const ColorRgb& rgb);
+void SetForeColorPaletteRgb(COLORREF rgb);
+void SetBackColorPaletteRgb(COLORREF rgb);
 void SetColorIndexes(int16_t back, int16_t fore);
 void SetColorIndexesRgb(int16_t back, int16_t fore);
 void SetColorIndexesGrey(int16_t back, int16_t fore);

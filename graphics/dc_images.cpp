@@ -22,7 +22,8 @@ void DrawOneBitImageToDC(const uint8_t* image, HDC dc, const RECT& sourceRect, c
                          DWORD rop) {
     const int32_t width = Width(sourceRect);
     const int32_t height = Height(sourceRect);
-    const int32_t rowBytes = width / 8;
+    // Rounded up: a width under 8 still takes a byte a row.
+    const int32_t rowBytes = (width + 7) / 8;
     // Larger images do not fit the buffer and are not drawn.
     if (image == nullptr || dc == nullptr || width <= 0 || height <= 0 || rowBytes * height > kOneBitImageLimit) {
         return;

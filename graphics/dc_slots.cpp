@@ -47,8 +47,9 @@ PixelBits* BorrowDcSlot(PixelBits* bits, PixelBits* work) {
         SelectPixelBits(&slot.bits);
         return &slot.bits;
     }
-    // Every path returns its slots before it ends; running out is our bug.
-    VerifyFailed("a free DC slot", __FILE__, __LINE__);
+    // Every path returns its slots before it ends, but a plug-in may hold
+    // some across calls: the transfer that finds none fails, the program goes on.
+    return nullptr;
 }
 
 void ReturnDcSlot(PixelBits* slot, PixelBits* work) {

@@ -35,6 +35,21 @@ int32_t NameAreaBytes(int32_t length)
     return (length + 4) & ~3;
 }
 
+// The bytes of name kept within maximum: a double-byte character that would
+// not fit whole goes, so the kept name never ends in a lone lead byte.
+uint8_t WholeCharacterLength(const uint8_t* name, int32_t maximum)
+{
+    int32_t kept = 0;
+    while (kept < name[0]) {
+        const int32_t step = IsDbcsLeadByte(name[1 + kept]) && kept + 1 < name[0] ? 2 : 1;
+        if (kept + step > maximum) {
+            break;
+        }
+        kept += step;
+    }
+    return static_cast<uint8_t>(kept);
+}
+
 // The one place damage is reported: in debug builds it names the line that saw it.
 bool ChunkDamage(StoredFontReader& reader, int16_t status, int line)
 {
@@ -100,6 +115,7 @@ bool ReadStoredFontEntry(StoredFontReader& reader, FontMapEntry* entry)
     *entry = FontMapEntry{};
     entry->number = static_cast<int16_t>(number & 0xFFFF);
     entry->family = kNoFontFamily;
+    name[0] = WholeCharacterLength(name, kFontNameMaximum);
     CopyPascal(name, entry->name, kFontNameMaximum);
     entry->carried = carried;
     ++reader.entriesRead;

@@ -19,6 +19,12 @@ constexpr const char* kReader = "icon";
 int32_t Height(const CoordRect& rect) { return rect.bottom - rect.top; }
 int32_t Width(const CoordRect& rect) { return rect.right - rect.left; }
 
+// Indexed pixels of 1, 2, 4 or 8 bits, or direct pixels of 24 bits (red,
+// green, blue) or 32 bits (a pad byte, then red, green, blue).
+bool IsPixelMapDepth(int32_t pixelSize) {
+    return pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8 || pixelSize == 24 || pixelSize == 32;
+}
+
 CoordRect ReadRect(const ImageBytes& bytes, int32_t at) {
     return CoordRect{static_cast<int16_t>(bytes.Be16(at)), static_cast<int16_t>(bytes.Be16(at + 2)),
                      static_cast<int16_t>(bytes.Be16(at + 4)), static_cast<int16_t>(bytes.Be16(at + 6))};
@@ -62,9 +68,7 @@ ErrorCode ReadPixelMapHeader(const ImageBytes& bytes, int32_t offset, ResourceIm
         return QRV_IMAGE_DAMAGE(kImageUnsupported, kReader);
     }
     uint16_t pixelSize = bytes.Be16(offset + 32);
-    if (pixelSize != 1 && pixelSize != 2 && pixelSize != 4 && pixelSize != 8) {
-        return QRV_IMAGE_DAMAGE(kImageUnsupported, kReader);
-    }
+    if (!IsPixelMapDepth(pixelSize)) return QRV_IMAGE_DAMAGE(kImageUnsupported, kReader);
     out->pixelSize = static_cast<int16_t>(pixelSize);
     *colorTable = bytes.Be32(offset + 42);
     if (ErrorCode code = CheckBounds(out->bounds)) return code;
@@ -103,7 +107,7 @@ bool IsWholeImage(const ResourceImage& image) {
     }
     if (!image.isPixelMap) return image.rowBytes == 0 || image.rowBytes * 8 >= width;
     int16_t size = image.pixelSize;
-    return (size == 1 || size == 2 || size == 4 || size == 8) && image.rowBytes * 8 >= width * size;
+    return IsPixelMapDepth(size) && image.rowBytes * 8 >= width * size;
 }
 
 struct DibOfImage {
@@ -126,11 +130,27 @@ void MakeBitMapBits(const ResourceImage& image, PixelBits* out) {
     out->bitmap = CreateBitmap(width, height, 1, 1, rows.data());
 }
 
+// A row of direct pixels in the device-independent order: blue, green, red,
+// and a zero fourth byte at 32 bits; the colour table plays no part.
+void DirectRow(const uint8_t* source, int32_t width, int16_t pixelSize, uint8_t* out) {
+    const int32_t step = pixelSize / 8;
+    const int32_t red = pixelSize == 32 ? 1 : 0;
+    for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* pixel = source + static_cast<size_t>(x) * step;
+        uint8_t* to = out + static_cast<size_t>(x) * step;
+        to[0] = pixel[red + 2];
+        to[1] = pixel[red + 1];
+        to[2] = pixel[red];
+        if (step == 4) to[3] = 0;
+    }
+}
+
 void MakePixelMapBits(const ResourceImage& image, PixelBits* out) {
     int32_t width = Width(image.bounds);
     int32_t height = Height(image.bounds);
     int16_t bitCount = image.pixelSize == 2 ? 4 : image.pixelSize;
-    int32_t colorCount = bitCount == 1 ? 2 : bitCount == 8 ? 256 : 16;
+    const bool isDirect = bitCount >= 24;
+    int32_t colorCount = isDirect ? 0 : bitCount == 1 ? 2 : bitCount == 8 ? 256 : 16;
     // Rows of the width the header gives, padded to 4 bytes, bottom-up.
     int32_t stride = (width * bitCount + 31) / 32 * 4;
     std::vector<uint8_t> rows(static_cast<size_t>(stride) * height, 0);
@@ -138,6 +158,10 @@ void MakePixelMapBits(const ResourceImage& image, PixelBits* out) {
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* source = image.rows.data() + static_cast<size_t>(y) * image.rowBytes;
         int32_t length = image.rowBytes;
+        if (isDirect) {
+            DirectRow(source, width, bitCount, rows.data() + static_cast<size_t>(height - 1 - y) * stride);
+            continue;
+        }
         if (image.pixelSize == 2) {
             WidenTwoBitRow(source, image.rowBytes, widened.data());
             source = widened.data();

@@ -63,7 +63,7 @@ struct ResourceImage {
     bool isPixelMap = false;
     int16_t rowBytes = 0;                // bytes a stored row
     CoordRect bounds{};
-    int16_t pixelSize = 1;               // 1 for a bit map; 1, 2, 4 or 8 for a pixel map
+    int16_t pixelSize = 1;               // 1 for a bit map; 1, 2, 4, 8, 24 or 32 for a pixel map
     std::vector<uint8_t> rows;           // rowBytes x height
     std::vector<ImageColorSpec> colors;  // a pixel map's colour table
 };

@@ -80,19 +80,24 @@ ErrorCode ReadBmpFile(ObjectHandle layer, const uint8_t* path, CoordRect* outRec
     if (ErrorCode code = DecodeBmp(bytes.data(), static_cast<int32_t>(bytes.size()), &pictureRect, &decoded)) {
         return code;
     }
+    if (!decoded) return kMemNotEnough;
     Placement placement = BeginPlacement(layer, pictureRect);
     Handle world = LayerPictureWorld(layer);
+    bool isDrawn = false;
     if (world) {
         SetOffscreenWorldBounds(world, &placement.target, kDepthRequested);
-        if (BeginWorldDrawing(world)) {
+        if (BeginWorldDrawing(world) == world) {
             CoordRect decodedBounds;
             GetOffscreenWorldBounds(decoded, &decodedBounds);
             DrawOffscreenWorld(decoded, &decodedBounds, &placement.target, 0);
             EndWorldDrawing();
+            isDrawn = true;
         }
     }
     CoordRect placed = EndPlacement(placement);
     DisposeOffscreenWorld(decoded);
+    // Nothing drawn is no import: the caller must not take the picture as placed.
+    if (!isDrawn) return kImageNotPlaced;
     if (outRect) *outRect = placed;
     return kNoError;
 }
@@ -118,16 +123,18 @@ ErrorCode ImportPictFileIntoLayer(ObjectHandle layer, const uint8_t* path, Coord
     pictureRect = AtOrigin(pictureRect);
     Placement placement = BeginPlacement(layer, pictureRect);
     Handle world = LayerPictureWorld(layer);
-    if (world && BeginWorldDrawing(world)) {
+    bool isDrawn = false;
+    if (world && BeginWorldDrawing(world) == world) {
         RealizePaletteInDC(CurrentPort()->dc);
         RECT device;
         RectToDeviceRect(AtOrigin(placement.pictureRect), &device);
-        DrawPicture(CurrentPort()->dc, picture, &device, nullptr);
+        isDrawn = DrawPicture(CurrentPort()->dc, picture, &device, nullptr) == noErr;
         EndWorldDrawing();
     }
     CoordRect placed = EndPlacement(placement);
     KillPicture(picture);
     ClosePictureFile(file);
+    if (!isDrawn) return kPictImportFailed;
     if (outRect) *outRect = placed;
     return kNoError;
 }

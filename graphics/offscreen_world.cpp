@@ -109,7 +109,7 @@ void ComputeAlignedBounds(Handle world) {
 }
 
 CoordRect ClampWorldRect(const CoordRect& rect, int16_t usedDepth) {
-    int32_t width = Width(rect);
+    int32_t width = std::min(Width(rect), kWorldRightLimit - int32_t{rect.left});
     int32_t height = Height(rect);
     int32_t rowBytes = width * DepthBits(usedDepth) / 8;
     int32_t overhead = 2 * (rowBytes + ((height + 3) & ~3) + 4);
@@ -236,7 +236,7 @@ int32_t WorldWorkBufferSize(Handle world) {
     int32_t width = Width(data->alignedBounds);
     int32_t height = Height(data->alignedBounds);
     int32_t rowBytes = width * DepthStorageBits(data->usedDepth) / 8;
-    data->headerSize = static_cast<int16_t>(2 * ((height + 3) & ~3) + 2 * (rowBytes + 4));
+    data->headerSize = 2 * ((height + 3) & ~3) + 2 * (rowBytes + 4);
     return data->headerSize + height * rowBytes + 8;
 }
 

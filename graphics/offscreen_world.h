@@ -34,6 +34,9 @@ constexpr int16_t kDepthRequested = -3;
 // keep that height.
 constexpr int32_t kWorldPixelBudget = 3999992;
 constexpr int32_t kWorldClampSide = 2000;
+// The right edge is cut to kWorldRightLimit, so that the aligned bounds,
+// up to two alignment units wider, stay within 16-bit coordinates.
+constexpr int16_t kWorldRightLimit = 32767 - 64;
 
 // The world record, in a handle (read it again after anything that can
 // allocate). Depth codes are those of color.h.
@@ -48,7 +51,7 @@ struct OffscreenWorld {
     int8_t requestedDepth;     // of the copy's pixels; the depth asked for until the first compression
     int8_t usedDepth;          // of the bitmap
     uint8_t redrawFlag;        // 1 from a window redraw into the world until the result is shown
-    int16_t headerSize;        // leading area of the work buffer
+    int32_t headerSize;        // leading area of the work buffer; past 16 bits for rows over 16 KB
     int8_t lockCount;
     uint8_t rebuildFlag;       // size or depth changed: rebuild before the next use
     int32_t kind;
@@ -129,7 +132,8 @@ void DiscardWorldBackup(Handle world);
 int32_t CompressedPixelsSize(Handle world);
 bool WorldHasStoredPixels(Handle world);
 // The paint layer's writer: the copy at offset of handle (grown to fit
-// unless noGrow); answers offset + size, or the size alone with sizeOnly.
+// unless noGrow); answers offset + size, or the size alone with sizeOnly, 0
+// for an empty world, or kMemNotEnough (negative) when the handle cannot grow.
 int32_t WriteOffscreenWorldPixels(Handle world, Handle handle, int32_t offset, CoordRect* outRect,
                                   int16_t* outDepthCode, bool sizeOnly, bool noGrow);
 // The paint layer's reader: size bytes at offset of source become the copy,

@@ -185,13 +185,22 @@ void PaintMaskWithPattern(Handle targetWorld, PixelBits* mask, const CoordRect& 
         // The pattern left only where the mask is set, in a one-bit world.
         patterned = NewOffscreenWorld();
         SetOffscreenWorldBounds(patterned, &rect, kDepthBlackWhite);
-        BeginWorldDrawing(patterned);
+        // A refused level (the stack is full) paints nothing rather than an unfilled pattern.
+        if (BeginWorldDrawing(patterned) != patterned) {
+            DisposeOffscreenWorld(patterned);
+            return;
+        }
         CoordRect filled = rect;
         RectFill(&filled, pattern);
         TransferBitsToPort(mask, rect, kModeNotBic);
         EndWorldDrawing();
     }
-    if (targetWorld) BeginWorldDrawing(targetWorld);
+    // Without its level the painting would land in the caller's world, and
+    // the end would close a level that is not ours.
+    if (targetWorld && BeginWorldDrawing(targetWorld) != targetWorld) {
+        DisposeOffscreenWorld(patterned);
+        return;
+    }
     if (isBlack) {
         DrawBitsAsMask(mask, rect, 0, fore);
     } else if (isWhite) {

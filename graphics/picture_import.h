@@ -103,7 +103,8 @@ ErrorCode LoadDyuvIntoWorld(const uint8_t* data, int32_t length, Handle world);
 // rectangle when the layer's import flag is set (the layer takes the
 // picture's size), else at the owner's paint rectangle, or the layer's own;
 // out gets the rectangle used. Paths are PascalStrings. ReadBmpFile answers
-// the file layer's error or the decoder's damage; ImportPictFileIntoLayer
-// kPictImportFailed for any failure of the picture services.
+// the file layer's error, the decoder's damage, or kImageNotPlaced when the
+// layer had no picture world to draw into; ImportPictFileIntoLayer
+// kPictImportFailed for any failure of the picture services or of drawing.
 ErrorCode ReadBmpFile(ObjectHandle layer, const uint8_t* path, CoordRect* outRect);
 ErrorCode ImportPictFileIntoLayer(ObjectHandle layer, const uint8_t* path, CoordRect* outRect);

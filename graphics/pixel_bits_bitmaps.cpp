@@ -5,6 +5,7 @@
 
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
+#include "graphics/device_mapping.h"
 #include "graphics/gdi_tracking.h"
 
 namespace {
@@ -88,11 +89,14 @@ void ReleasePixelBitsBitmap(PixelBits* bits) {
 
 void ResizePixelBitsBitmap(PixelBits* bits, const CoordRect& rect, bool keep, int16_t bitsPerPixel) {
     if (bits == nullptr) return;
-    // FIXME: the bitmap has the device size of rect in the source work
-    // record's DC (WorkPixelBits, bit transfer), which scales while the
-    // current port prints; until that layer lands rect's own size is used,
-    // the device size for every port without an output device.
-    HBITMAP bitmap = CreatePixelBitsBitmap(rect, bitsPerPixel);
+    // The bitmap has rect's device size in the source work record's DC,
+    // which scales by the printer's resolution while the current port prints.
+    HDC work = WorkPixelBits(kWorkSource)->dc;
+    RECT device{rect.left, rect.top, rect.right, rect.bottom};
+    ScaleRectToDevice(work, &device);
+    const CoordRect deviceRect{0, 0, static_cast<int16_t>(std::clamp<LONG>(device.bottom - device.top, 0, 32767)),
+                               static_cast<int16_t>(std::clamp<LONG>(device.right - device.left, 0, 32767))};
+    HBITMAP bitmap = CreatePixelBitsBitmap(deviceRect, bitsPerPixel);
     if (bitmap == nullptr) return;
     const bool wasSelected = PixelBitsSelected(bits);
     if (keep && bits->bitmap != nullptr) {
@@ -103,12 +107,19 @@ void ResizePixelBitsBitmap(PixelBits* bits, const CoordRect& rect, bool keep, in
         const int32_t right = std::min(old.right, rect.right);
         const int32_t bottom = std::min(old.bottom, rect.bottom);
         if (left < right && top < bottom) {
+            // Offsets and the overlap in device units, as both bitmaps hold them.
+            RECT overlap{left, top, right, bottom};
+            ScaleRectToDevice(work, &overlap);
+            POINT into{rect.left, rect.top};
+            POINT from0{old.left, old.top};
+            ScaleToDevice(work, &into);
+            ScaleToDevice(work, &from0);
             HDC from = CreateCompatibleDC(nullptr);
             HDC to = CreateCompatibleDC(nullptr);
             HBITMAP fromPrevious = SelectObject(from, bits->bitmap);
             HBITMAP toPrevious = SelectObject(to, bitmap);
-            BitBlt(to, left - rect.left, top - rect.top, right - left, bottom - top, from, left - old.left,
-                   top - old.top, SRCCOPY);
+            BitBlt(to, overlap.left - into.x, overlap.top - into.y, overlap.right - overlap.left,
+                   overlap.bottom - overlap.top, from, overlap.left - from0.x, overlap.top - from0.y, SRCCOPY);
             SelectObject(from, fromPrevious);
             SelectObject(to, toPrevious);
             DeleteDC(from);
@@ -124,6 +135,7 @@ void ResizePixelBitsBitmap(PixelBits* bits, const CoordRect& rect, bool keep, in
 void WhitenPixelBits(PixelBits* bits, const CoordRect& rect) {
     if (bits == nullptr || bits->bitmap == nullptr) return;
     PixelBits* slot = BorrowDcSlot(bits, WorkPixelBits(kWorkSource));
+    if (slot == nullptr || slot->dc == nullptr) return;
     POINT origin{0, 0};
     GetWindowOrgEx(slot->dc, &origin);
     PatBlt(slot->dc, origin.x, origin.y, Width(rect), Height(rect), WHITENESS);

@@ -11,6 +11,7 @@
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
+#include "graphics/fonts_internal.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"
@@ -93,6 +94,12 @@ void CloseGraphicsPort(GraphicsPort* port, bool deleteDC) {
         DeleteDC(port->ownDC);
     }
     port->ownDC = nullptr;
+    // The port's use of its cache slot ends with it, or closed ports would
+    // hold every slot for good.
+    UpdateFontUseCounts(port->font, nullptr);
+    port->font = nullptr;
+    port->fontCacheSlot = -1;
+    port->fontDirty = 1;
     if (currentPort == port) currentPort = nullptr;
 }
 

@@ -48,6 +48,22 @@ void GetBackColorRgb(ColorRgb* out) {
     if (port) PortColorToColorRgb(port->dc, port->backColor, out);
 }
 
+void SetForeColorRgb(const ColorRgb& rgb) {
+    if (CurrentPort()) ApplyForeColorRgb(rgb);
+}
+
+void SetBackColorRgb(const ColorRgb& rgb) {
+    if (CurrentPort()) ApplyBackColorRgb(rgb);
+}
+
+void SetForeColorPaletteRgb(COLORREF rgb) {
+    if (CurrentPort()) SetForeColor(PaletteRgb(rgb));
+}
+
+void SetBackColorPaletteRgb(COLORREF rgb) {
+    if (CurrentPort()) SetBackColor(PaletteRgb(rgb));
+}
+
 PortColor ColorIndexPortColor(int16_t index) {
     if (UsesPaletteIndexes()) return kPaletteIndexFlag | static_cast<uint8_t>(index);
     return TableEntryColor(index);

@@ -51,32 +51,24 @@ struct SpanEntry {
     int16_t direction;
 };
 
-// Pushes are dropped once kSpanStackLimit entries are held.
+// Never drops a push: a dropped span leaves pixels it alone reaches in the
+// mask. Every push follows the marking of a new run, so the entries stay
+// fewer than twice the image's pixels.
 class SpanStack {
 public:
-    SpanStack() : freeCount_(kSpanStackStep), capacity_(kSpanStackStep) { entries_.reserve(kSpanStackStep); }
+    SpanStack() { entries_.reserve(kSpanStackStep); }
     void Push(int32_t row, int32_t left, int32_t right, int16_t direction) {
-        if (freeCount_ == 0) return;
         entries_.push_back(SpanEntry{row, left, right, direction});
-        --freeCount_;
-        if (freeCount_ == 0 && capacity_ < kSpanStackLimit) {
-            freeCount_ += kSpanStackStep;
-            capacity_ += kSpanStackStep;
-            entries_.reserve(static_cast<size_t>(capacity_));
-        }
     }
     bool Pop(SpanEntry* out) {
         if (entries_.empty()) return false;
         *out = entries_.back();
         entries_.pop_back();
-        ++freeCount_;
         return true;
     }
 
 private:
     std::vector<SpanEntry> entries_;
-    int32_t freeCount_;
-    int32_t capacity_;
 };
 
 int16_t Other(int16_t direction) { return direction == kTowardsAbove ? kTowardsBelow : kTowardsAbove; }

@@ -176,7 +176,8 @@ int32_t WriteOffscreenWorldPixels(Handle world, Handle handle, int32_t offset, C
     if (sizeOnly) return size;
     if (outRect) *outRect = WorldData(world)->contentRect;
     if (outDepthCode) *outDepthCode = WorldData(world)->requestedDepth;
-    if (!noGrow && ResizeHandle(handle, offset + size) != kNoError) return 0;
+    // 0 would read as an empty world: a handle that cannot grow answers its error.
+    if (!noGrow && ResizeHandle(handle, offset + size) != kNoError) return kMemNotEnough;
     // Without growing, the caller sized the handle from the size-only pass.
     QRV_VERIFY(offset >= 0 && offset + size <= HandleSize(handle));
     MoveBytes(HandleData(WorldData(world)->compressedPixels), static_cast<uint8_t*>(HandleData(handle)) + offset, size);

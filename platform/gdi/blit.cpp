@@ -6,6 +6,7 @@
 //   same depth: the bits as they are
 //   otherwise: through the colour of each pixel
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -108,6 +109,38 @@ void ConvertRow(SourceConverter& c, const Surface& sourceSurface, const Surface&
     }
 }
 
+// One-bit source pixels straight into 32-bit working pixels, a source byte
+// at a time: the path of every one-bit mask painted in a colour.
+void ExpandMonoRow32(const Surface& source, int y, int x, int count, uint32_t zero, uint32_t one, uint8_t* out) {
+    const uint8_t* row = source.bits + static_cast<ptrdiff_t>(y) * source.pitch;
+    auto pixelAt = [&](int i) { return (row[(x + i) >> 3] >> (7 - ((x + i) & 7))) & 1 ? one : zero; };
+    int i = 0;
+    for (; i < count && ((x + i) & 7) != 0; ++i) {
+        const uint32_t pixel = pixelAt(i);
+        std::memcpy(out + 4 * i, &pixel, 4);
+    }
+    // Each source byte picks its eight pixels through a table of all-ones
+    // and all-zeros words, so the loop has no branch.
+    static const auto kSpread = [] {
+        std::array<std::array<uint32_t, 8>, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            for (int k = 0; k < 8; ++k) table[b][k] = (b >> (7 - k)) & 1 ? 0xFFFFFFFFu : 0u;
+        }
+        return table;
+    }();
+    const uint32_t flip = one ^ zero;
+    for (; i + 8 <= count; i += 8) {
+        const std::array<uint32_t, 8>& spread = kSpread[row[(x + i) >> 3]];
+        uint32_t pixels[8];
+        for (int k = 0; k < 8; ++k) pixels[k] = zero ^ (flip & spread[k]);
+        std::memcpy(out + 4 * i, pixels, sizeof pixels);
+    }
+    for (; i < count; ++i) {
+        const uint32_t pixel = pixelAt(i);
+        std::memcpy(out + 4 * i, &pixel, 4);
+    }
+}
+
 // Copies the source rectangle out when source and destination share pixels,
 // so that rows are never read after they were written.
 struct SourceView {
@@ -198,6 +231,9 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
             const uint8_t* s;
             if (ss.bitsPixel >= 8 && converter.mode == SourceConverter::Raw) {
                 s = src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch + static_cast<ptrdiff_t>(srcX) * sb;
+            } else if (converter.mode == SourceConverter::MonoToColor && db == 4) {
+                ExpandMonoRow32(src, srcY, srcX, n, converter.zeroPixel, converter.onePixel, converted.data());
+                s = converted.data();
             } else {
                 LoadRow(src, srcY, srcX, n, sourceRow.data());
                 ConvertRow(converter, src, ds, sourceRow.data(), n, converted.data());

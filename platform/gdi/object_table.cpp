@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/window_dc.h"
 
 namespace gdi {
 
@@ -74,9 +75,14 @@ uintptr_t AddObject(std::unique_ptr<GdiObject> object) {
     return handle;
 }
 
+namespace {
+void (*deletionObserver)(HGDIOBJ object) = nullptr;
+}  // namespace
+
 void RemoveObject(uintptr_t handle) {
     ObjectTable& table = Table();
     if (handle == 0 || handle >= table.slots.size() || !table.slots[handle]) return;
+    if (deletionObserver) deletionObserver(HandleFromIndex<HGDIOBJ>(handle));
     // Destroy after the slot is cleared: a DC's destructor releases objects.
     std::unique_ptr<GdiObject> doomed = std::move(table.slots[handle]);
     table.freeSlots.insert(handle);
@@ -169,3 +175,5 @@ BOOL UnrealizeObject(HGDIOBJ handle) {
     if (object->kind == ObjectKind::Palette) UnrealizePalette(object);
     return object->kind == ObjectKind::Brush || object->kind == ObjectKind::Palette ? TRUE : FALSE;
 }
+
+void GdiWatchDeletions(void (*observer)(HGDIOBJ object)) { gdi::deletionObserver = observer; }

@@ -19,4 +19,7 @@ void GdiCloseWindowDC(HDC dc);
 // at first use; tests bind their own with GdiUseBackend, which makes it the
 // backend in use. Binding resets the system palette on 8-bit screens.
 void GdiUseBackend(backend::Backend& backend);
+// Tests watch the order objects go in: observer gets each GDI handle (DCs
+// included) as it is deleted; null stops watching.
+void GdiWatchDeletions(void (*observer)(HGDIOBJ object));
 backend::Backend& GdiBackend();

@@ -3,6 +3,7 @@
 // one text row a pixel row: '.' transparent, '#' black, 'o' white.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <unordered_map>
 
 #include "platform/backend/backend.h"
@@ -200,16 +201,30 @@ const SystemShape kSystemShapes[] = {
 };
 // clang-format on
 
-// System cursors take handles from 1; made cursors from this on.
+// System cursors take handles from 1; made cursors from this on, the lowest
+// free one reused first and none from kCursorHandleLimit up, as GDI objects
+// do, so that the program's one-bit-a-handle sets can hold every handle.
 constexpr uintptr_t kFirstMadeCursor = 0x100;
+constexpr uintptr_t kCursorHandleLimit = 32760;
 
 struct CursorTable {
     std::unordered_map<uintptr_t, CursorPlanes> cursors;
     std::unordered_map<uintptr_t, uintptr_t> systemHandleById;
+    std::set<uintptr_t> freeMade;  // destroyed handles below nextMade
     uintptr_t nextMade = kFirstMadeCursor;
     HCURSOR current = nullptr;
     int displayCount = 0;
 };
+
+// 0 when every handle is in use.
+uintptr_t TakeMadeHandle(CursorTable& table) {
+    if (!table.freeMade.empty()) {
+        uintptr_t handle = *table.freeMade.begin();
+        table.freeMade.erase(table.freeMade.begin());
+        return handle;
+    }
+    return table.nextMade < kCursorHandleLimit ? table.nextMade++ : 0;
+}
 
 CursorTable& Cursors() {
     static CursorTable table;
@@ -329,7 +344,10 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
         return nullptr;
     }
     user::CursorTable& table = user::Cursors();
-    uintptr_t handle = table.nextMade++;
+    uintptr_t handle = user::TakeMadeHandle(table);
+    if (handle == 0) {
+        return nullptr;
+    }
     table.cursors[handle] = image;
     return HandleFromIndex<HCURSOR>(handle);
 }
@@ -345,7 +363,10 @@ HCURSOR CreateCursor(HINSTANCE, int hotX, int hotY, int width, int height, const
     image.hotY = std::clamp(hotY, 0, 31);
     memcpy(image.andPlane, andPlane, sizeof image.andPlane);
     memcpy(image.xorPlane, xorPlane, sizeof image.xorPlane);
-    uintptr_t handle = table.nextMade++;
+    uintptr_t handle = user::TakeMadeHandle(table);
+    if (handle == 0) {
+        return nullptr;
+    }
     table.cursors[handle] = image;
     return HandleFromIndex<HCURSOR>(handle);
 }
@@ -356,6 +377,7 @@ BOOL DestroyCursor(HCURSOR cursor) {
     if (handle < user::kFirstMadeCursor || table.cursors.erase(handle) == 0) {
         return FALSE;
     }
+    table.freeMade.insert(handle);
     if (table.current == cursor) {
         table.current = nullptr;
         user::ShowPointerShape();

@@ -111,6 +111,25 @@ TEST_F(PaletteDisplay, AnEntryEqualToAStaticColourHasItsRedRaised) {
     EXPECT_EQ(entries[255].flags, 0);
 }
 
+TEST_F(TrueColorDisplay, StartUpDetectsTheDepthCodeOfEveryScreenDepth) {
+    struct Row { int bitsPerPixel; int16_t depthCode; };
+    const Row rows[] = {{1, kDepthBlackWhite}, {4, kDepthColor16},   {8, kDepthColor256},
+                        {16, kDepthThousands}, {24, kDepthMillions}, {32, kDepthMillions}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bitsPerPixel);
+        GraphicsObjectsShutdown();
+        GraphicsShutdown();
+        graphics_test::UseScreen(64, 48, row.bitsPerPixel);
+        GraphicsStartup();
+        GraphicsObjectsStartup();
+        HDC screen = GetDC(nullptr);
+        ASSERT_EQ(GetDeviceCaps(screen, BITSPIXEL), row.bitsPerPixel);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(DisplayDepthCode(), row.depthCode);
+        EXPECT_TRUE(HasLogicalPalette()) << "every depth gets the palette of its table";
+    }
+}
+
 TEST_F(TrueColorDisplay, StaticColoursAreOnlyKeptApartOnPaletteDisplays) {
     EXPECT_EQ(DisplayDepthCode(), kDepthMillions);
     std::vector<ColorTableEntry> entries(256, ColorTableEntry{128, 0, 0, 0});

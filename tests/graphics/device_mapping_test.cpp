@@ -204,24 +204,31 @@ TEST_F(PortOnBits, TheGDIPenFollowsPenSizeVisibilityAndForeColour) {
 }
 
 TEST_F(PortOnBits, HighlightTurnsBackgroundPixelsIntoTheHighlightColour) {
+    // Pixels white, red, black, white; the highlight colour is palette-relative black.
     const RECT all{0, 0, 4, 1};
-    struct Row { const char* name; COLORREF text; const char* want; };
+    constexpr COLORREF kHighlight = 0x02000000;
+    struct Row { const char* name; COLORREF text; COLORREF back; const char* want; };
     const Row rows[] = {
         // Neither colour is the highlight: background pixels become it, others stay.
-        {"explicit black text", RGB(0, 0, 0), "#o##"},
+        {"neither: explicit black text on white", RGB(0, 0, 0), RGB(255, 255, 255), "#o##"},
         // The text colour is the highlight: background pixels become it, others the background.
-        {"highlight as text", 0x02000000, "#.##"},
+        {"the text colour is the highlight", kHighlight, RGB(255, 255, 255), "#..#"},
+        // The background is the highlight: its pixels take the text colour, others the highlight.
+        {"the background is the highlight", RGB(255, 0, 0), kHighlight, "##o#"},
+        // Both are: the highlight becomes white, so background pixels turn white and others stay.
+        {"both are the highlight", kHighlight, kHighlight, ".o.."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PatBlt(port.dc, 0, 0, 12, 8, WHITENESS);
         SetPixel(port.dc, 1, 0, RGB(255, 0, 0));
+        SetPixel(port.dc, 2, 0, RGB(0, 0, 0));
         SetTextColor(port.dc, row.text);
-        SetBkColor(port.dc, RGB(255, 255, 255));
+        SetBkColor(port.dc, row.back);
         DrawDCShape(port.dc, all, 0, kShapeHighlightRect);
         EXPECT_EQ(Picture(4, 1), row.want);
         EXPECT_EQ(GetTextColor(port.dc), row.text);
-        EXPECT_EQ(GetBkColor(port.dc), RGB(255, 255, 255));
+        EXPECT_EQ(GetBkColor(port.dc), row.back);
     }
 }
 

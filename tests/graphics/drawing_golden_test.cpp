@@ -31,11 +31,32 @@ protected:
         MovePenTo(PackPoint(h, v));
         DrawPascalText(text);
     }
+    void DrawScene();
+};
+
+// The same scene on a palette display, with a strip of colours below it that
+// are not among the static ones: each shows as its nearest palette entry.
+class DrawingSceneOn8Bits : public DrawingScene {
+protected:
+    DrawingSceneOn8Bits() { bitsRect = CoordRect{0, 0, 72, 136}; }
+    int ScreenDepth() const override { return 8; }
+    void DrawColourStrip() {
+        const COLORREF colours[] = {RGB(255, 128, 0), RGB(100, 60, 200), RGB(30, 200, 120), RGB(250, 200, 210),
+                                    RGB(90, 90, 90),  RGB(140, 20, 60),  RGB(20, 40, 60),   RGB(200, 255, 140)};
+        int16_t left = 0;
+        for (COLORREF colour : colours) {
+            SetForeColorPaletteRgb(colour);
+            CoordRect cell{64, left, 72, static_cast<int16_t>(left + 17)};
+            RectPaint(&cell);
+            left = static_cast<int16_t>(left + 17);
+        }
+        ResetColors();
+    }
 };
 
 }  // namespace
 
-TEST_F(DrawingScene, ButtonsFieldsOvalsWedgesAndLines) {
+void DrawingScene::DrawScene() {
     PaintColumns(0, Width(), RGB(192, 192, 192));
     SetPortTextMode(1);
 
@@ -72,6 +93,15 @@ TEST_F(DrawingScene, ButtonsFieldsOvalsWedgesAndLines) {
     CoordRect oval{46, 70, 62, 100};
     OvalFill(&oval, kGreyPattern);
     OvalFrame(&oval);
+}
 
+TEST_F(DrawingScene, ButtonsFieldsOvalsWedgesAndLines) {
+    DrawScene();
     ExpectGoldenImage("tests/graphics/golden", "ButtonsFieldsOvalsWedgesAndLines", Capture());
+}
+
+TEST_F(DrawingSceneOn8Bits, ButtonsFieldsOvalsWedgesAndLinesOn8Bits) {
+    DrawScene();
+    DrawColourStrip();
+    ExpectGoldenImage("tests/graphics/golden", "ButtonsFieldsOvalsWedgesAndLinesOn8Bits", Capture());
 }

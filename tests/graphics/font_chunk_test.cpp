@@ -115,6 +115,13 @@ TEST_F(FontChunk, ADamagedChunkKeepsTheEntriesBeforeTheDamageAndSaysWhatEndedIt)
     unpadded.insert(unpadded.end(), {0, 0, 1, 0x2F, 0, 0, 0, 0, 0, 0, 0, 0, 5, 'C', 'D', 'E', 'F', 'G'});
     std::vector<uint8_t> longName = header;
     AppendStoredEntry(longName, 302, 0, std::string(40, 'L'));
+    // Thirty bytes, then a double-byte character across the 31st and 32nd.
+    const std::string kanjiAcross = std::string(30, 'K') + "\x93\xfa\x96\x7b";
+    std::vector<uint8_t> longKanji = header;
+    AppendStoredEntry(longKanji, 303, 0, kanjiAcross);
+    const std::string kanjiInside = std::string(29, 'K') + "\x93\xfa\x96\x7b";
+    std::vector<uint8_t> fittingKanji = header;
+    AppendStoredEntry(fittingKanji, 304, 0, kanjiInside);
 
     struct Row {
         const char* what;
@@ -135,6 +142,10 @@ TEST_F(FontChunk, ADamagedChunkKeepsTheEntriesBeforeTheDamageAndSaysWhatEndedIt)
          kFontChunkNameOverrun, {"ABC", "BCD"}},
         {"a last name without its padding", unpadded, kFontChunkWhole, {"ABC", "CDEFG"}},
         {"a name of forty, cut to 31", longName, kFontChunkWhole, {std::string(31, 'L')}},
+        {"a double-byte character across the cut goes whole", longKanji, kFontChunkWhole,
+         {std::string(30, 'K')}},
+        {"a double-byte character ending at byte 31 stays", fittingKanji, kFontChunkWhole,
+         {std::string(29, 'K') + "\x93\xfa"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

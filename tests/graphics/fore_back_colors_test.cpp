@@ -2,6 +2,7 @@
 // current port at its DC; the pen carries the fore colour.
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_internal.h"
 #include "tests/graphics/drawing_fixture.h"
 
 using namespace graphics_test;
@@ -48,6 +49,32 @@ TEST_F(PortColors, RgbColoursBecomePaletteRelative) {
     EXPECT_EQ(port.foreColor, 0x020080C0u);
     ApplyBackColorRgb(ColorRgb{0xFFFF, 0xFFFF, 0x0100});
     EXPECT_EQ(port.backColor, 0x0201FFFFu);
+}
+
+TEST_F(PortColors, TheRgbSettersGiveTheDCsColourOrTheNearestPaletteEntryAndDrawWithIt) {
+    SetForeColorRgb(ColorRgb{0xFF00, 0x0000, 0x0000});
+    EXPECT_EQ(port.foreColor, 0x020000FFu);
+    SetBackColorRgb(ColorRgb{0x0000, 0x0000, 0x80FF});
+    EXPECT_EQ(port.backColor, 0x02800000u);
+    CoordRect rect{0, 0, 2, 4};
+    RectFill(&rect, kGreyPattern);
+    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"rbrb.", "brbr."}));
+    SetForeColorPaletteRgb(RGB(192, 192, 192) | 0x01000000);  // the flag byte is replaced
+    EXPECT_EQ(port.foreColor, 0x02C0C0C0u);
+    SetBackColorPaletteRgb(RGB(0, 0, 0));
+    EXPECT_EQ(port.backColor, 0x02000000u);
+    RectFill(&rect, kGreyPattern);
+    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"l#l#.", "#l#l."}));
+    ColorRgb fore{};
+    GetForeColorRgb(&fore);
+    EXPECT_EQ(fore.green, 0xC000);
+    // Without a port nothing happens.
+    ClearCurrentPort();
+    SetForeColorRgb(ColorRgb{0, 0, 0});
+    SetBackColorPaletteRgb(RGB(255, 0, 0));
+    SetCurrentPort(&port);
+    EXPECT_EQ(port.foreColor, 0x02C0C0C0u);
+    EXPECT_EQ(port.backColor, 0x02000000u);
 }
 
 TEST_F(PortColors, ColourIndexesOfPlugInsComePackedBackFirst) {

@@ -2,8 +2,10 @@
 // the tracking of the GDI objects the layer makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -66,6 +68,54 @@ TEST_F(Tracking, ShutdownDeletesTrackedObjectsAndSparesABitmapHandedAway) {
     EXPECT_FALSE(IsLive(brush));
     EXPECT_TRUE(IsLive(handedAway));
     DeleteObject(handedAway);
+    GraphicsStartup();
+    GraphicsObjectsStartup();
+}
+
+namespace {
+std::vector<HGDIOBJ> deletedObjects;
+void NoteDeletion(HGDIOBJ object) { deletedObjects.push_back(object); }
+template <typename H> HGDIOBJ Object(H handle) { return reinterpret_cast<HGDIOBJ>(handle); }
+}  // namespace
+
+TEST_F(Tracking, ShutdownDeletesBrushesThenBitmapsThenDCsAndLastWhatTheyHeld) {
+    HDC firstDC = CreateCompatibleDC(nullptr);
+    HDC secondDC = CreateCompatibleDC(nullptr);
+    HBITMAP held = CreateBitmap(4, 4, 1, 1, nullptr);
+    HBITMAP loose = CreateBitmap(4, 4, 1, 1, nullptr);
+    HBITMAP cell = CreateBitmap(8, 8, 1, 1, nullptr);
+    HBRUSH patterned = CreatePatternBrush(cell);
+    HBRUSH solid = CreateSolidBrush(RGB(9, 9, 9));
+    HBRUSH heldBrush = CreateSolidBrush(RGB(1, 1, 1));
+    SelectObject(secondDC, held);
+    SelectObject(firstDC, heldBrush);
+    for (HDC dc : {firstDC, secondDC}) TrackDC(dc);
+    for (HBITMAP bitmap : {held, loose, cell}) TrackBitmap(bitmap);
+    for (HBRUSH brush : {patterned, solid, heldBrush}) TrackBrush(brush);
+    GraphicsObjectsShutdown();
+    deletedObjects.clear();
+    GdiWatchDeletions(NoteDeletion);
+    GraphicsShutdown();
+    GdiWatchDeletions(nullptr);
+    std::vector<HGDIOBJ> ours;
+    const std::vector<HGDIOBJ> mine = {Object(firstDC), Object(secondDC), Object(held),  Object(loose),
+                                       Object(cell),    Object(patterned), Object(solid), Object(heldBrush)};
+    for (HGDIOBJ object : deletedObjects) {
+        if (std::find(mine.begin(), mine.end(), object) != mine.end()) ours.push_back(object);
+    }
+    // Each set goes from its lowest handle up; what a DC still holds goes
+    // once that DC is gone.
+    auto lowFirst = [](std::vector<HGDIOBJ> objects) {
+        std::sort(objects.begin(), objects.end(), [](HGDIOBJ a, HGDIOBJ b) { return HandleIndex(a) < HandleIndex(b); });
+        return objects;
+    };
+    std::vector<HGDIOBJ> expected = lowFirst({Object(patterned), Object(solid)});
+    for (HGDIOBJ bitmap : lowFirst({Object(loose), Object(cell)})) expected.push_back(bitmap);
+    for (HGDIOBJ dc : lowFirst({Object(firstDC), Object(secondDC)})) expected.push_back(dc);
+    expected.push_back(Object(heldBrush));
+    expected.push_back(Object(held));
+    EXPECT_EQ(ours, expected);
+    for (HGDIOBJ object : mine) EXPECT_FALSE(IsLive(object));
     GraphicsStartup();
     GraphicsObjectsStartup();
 }

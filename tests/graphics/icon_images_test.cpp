@@ -330,6 +330,71 @@ TEST_F(ImageBitmaps, SlotsTheTableDoesNotNameAreBlackAndValuesPastTheDepthAreIgn
     EXPECT_EQ(Made(oneBit), ".b.b");
 }
 
+TEST_F(ImageBitmaps, DirectPixelsOf24And32BitsKeepTheirRedGreenAndBlue) {
+    struct Row {
+        const char* name;
+        int16_t pixelSize;
+        int16_t rowBytes;
+        std::vector<uint8_t> rows;
+    };
+    const Row rows[] = {
+        // Red, green, blue, navy; black, white, grey, light grey: padded rows.
+        {"24 bits", 24, 14, {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 128, 9, 9,
+                             0, 0, 0, 255, 255, 255, 128, 128, 128, 192, 192, 192, 9, 9}},
+        {"32 bits, the first byte ignored", 32, 16, {0x55, 255, 0, 0, 0, 0, 255, 0, 0xFF, 0, 0, 255, 0, 0, 0, 128,
+                                                     0, 0, 0, 0, 0xAA, 255, 255, 255, 0, 128, 128, 128, 0, 192, 192,
+                                                     192}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResourceImage image;
+        image.isPixelMap = true;
+        image.pixelSize = row.pixelSize;
+        image.rowBytes = row.rowBytes;
+        image.bounds = CoordRect{0, 0, 2, 4};
+        image.rows = row.rows;
+        image.colors = {{0, 0, 0, 0}};  // a table plays no part
+        PixelBits bits{};
+        MakePixelBitsFromImage(image, &bits);
+        ASSERT_NE(bits.bitmap, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP previous = SelectObject(dc, bits.bitmap);
+        const COLORREF expected[2][4] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 0, 128)},
+                                         {RGB(0, 0, 0), RGB(255, 255, 255), RGB(128, 128, 128), RGB(192, 192, 192)}};
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+                EXPECT_EQ(GetPixel(dc, x, y), expected[y][x]);
+            }
+        }
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        DisposePixelBits(&bits);
+    }
+}
+
+TEST_F(ImageBitmaps, AColourIconOf32BitsIsReadAndMadeWithItsOwnColours) {
+    IconSpec layout;
+    layout.pixelMap.pixelSize = 32;
+    layout.pixelMap.rowBytes = 16;
+    layout.table = TableSpec{};
+    layout.pixels.clear();
+    const uint8_t red[4] = {0, 255, 0, 0};
+    const uint8_t white[4] = {0, 255, 255, 255};
+    const uint8_t blue[4] = {0, 0, 0, 255};
+    for (const char* row : {"rrb.", "rbb.", "#bb.", "...."}) {
+        for (const char* c = row; *c; ++c) {
+            const uint8_t black[4] = {0, 0, 0, 0};
+            const uint8_t* pixel = *c == 'r' ? red : *c == 'b' ? blue : *c == '#' ? black : white;
+            layout.pixels.insert(layout.pixels.end(), pixel, pixel + 4);
+        }
+    }
+    ColorIconImage icon;
+    ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);
+    EXPECT_EQ(icon.pixelMap.pixelSize, 32);
+    EXPECT_EQ(Made(icon.pixelMap), Rows({"rrb.", "rbb.", "#bb.", "...."}));
+}
+
 TEST_F(ImageBitmaps, ImagesWhoseRowsDoNotFillTheirBoundsAreNotMade) {
     ResourceImage image;
     image.rowBytes = 2;

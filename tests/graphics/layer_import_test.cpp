@@ -259,6 +259,36 @@ TEST_F(LayerImport, ABmpImportDiscardsTheLayersBackupAndTheBracketKeepsItsRectan
     EXPECT_EQ(Picture(state.picture), Rows({"rgb", ".#r"}));
 }
 
+TEST_F(LayerImport, APictureThatCouldNotBeDrawnAnswersAnErrorAndNoRectangle) {
+    const uint8_t* bmp = File("A.BMP", BmpFile());
+    const std::vector<uint8_t> bmpPath(bmp, bmp + 1 + bmp[0]);
+    const uint8_t* pict = File("A.PIC", PictFile());
+    const std::vector<uint8_t> pictPath(pict, pict + 1 + pict[0]);
+    Handle levels[3];
+    for (Handle& level : levels) level = MakeWorld({0, 0, 1, 1}, kDepthMillions);
+    const std::string picture = Picture(state.picture);
+    for (const char* what : {"no picture world", "every drawing level in use"}) {
+        SCOPED_TRACE(what);
+        const bool isFull = std::string(what) != "no picture world";
+        Handle saved = state.picture;
+        if (!isFull) state.picture = nullptr;
+        if (isFull) {
+            for (Handle level : levels) ASSERT_EQ(BeginWorldDrawing(level), level);
+        }
+        CoordRect placed{1, 1, 1, 1};
+        EXPECT_EQ(ReadBmpFile(layer, bmpPath.data(), &placed), kImageNotPlaced);
+        EXPECT_TRUE(SameRect(placed, CoordRect{0, 0, 0, 0}));
+        placed = CoordRect{1, 1, 1, 1};
+        EXPECT_EQ(ImportPictFileIntoLayer(layer, pictPath.data(), &placed), kPictImportFailed);
+        EXPECT_TRUE(SameRect(placed, CoordRect{0, 0, 0, 0}));
+        if (isFull) {
+            EXPECT_EQ(GraphicsPortStack().level, 3);
+            for (int i = 0; i < 3; ++i) EndWorldDrawing();
+        }
+        state.picture = saved;
+    }
+}
+
 TEST_F(LayerImport, ABmpFailureAnswersItsCodeAndLeavesTheLayerAlone) {
     struct Row {
         const char* name;

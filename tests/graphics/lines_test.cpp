@@ -133,6 +133,35 @@ TEST_F(Lines, ThePenModeCombinesThePenWithWhatIsThere) {
                                                    "######..###....."}));
 }
 
+TEST_F(Lines, EveryPenModeDrawsItsOwnPixelsOverBlackAndOverWhite) {
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    constexpr COLORREF kCyan = RGB(0, 255, 255);
+    constexpr COLORREF kWhite = RGB(255, 255, 255);
+    constexpr COLORREF kBlack = RGB(0, 0, 0);
+    // A red pen; each mode's ROP2 gives one pair (over black, over white).
+    struct Pair { COLORREF overBlack; COLORREF overWhite; };
+    const Pair copy{kRed, kRed}, merge{kRed, kWhite}, notXor{kCyan, kRed}, mask{kBlack, kRed},
+        notCopy{kCyan, kCyan}, mergeNot{kCyan, kWhite}, xorPen{kRed, kCyan}, notMask{kWhite, kCyan};
+    struct Row { int16_t mode; Pair pixels; };
+    const Row rows[] = {{0, copy},      {1, merge},      {2, notXor},   {3, mask},     {4, notCopy},
+                        {5, mergeNot},  {6, xorPen},     {7, notMask},  {8, copy},     {9, merge},
+                        {10, notXor},   {11, merge},     {12, notCopy}, {13, mergeNot}, {14, xorPen},
+                        {15, mergeNot}, {3210, copy},    {99, copy}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        PaintColumns(0, 8, kBlack);
+        PaintColumns(8, 16, kWhite);
+        SetForeColor(kRed);
+        SetPenMode(row.mode);
+        MovePenTo(PackPoint(0, 1));
+        DrawLineTo(16, 1);
+        for (int x : {0, 7}) EXPECT_EQ(GetPixel(port.dc, x, 1), row.pixels.overBlack) << "at " << x;
+        for (int x : {8, 15}) EXPECT_EQ(GetPixel(port.dc, x, 1), row.pixels.overWhite) << "at " << x;
+        EXPECT_EQ(GetPixel(port.dc, 3, 0), kBlack) << "the row above is left alone";
+        EXPECT_EQ(GetPixel(port.dc, 12, 2), kWhite) << "the row below is left alone";
+    }
+}
+
 TEST_F(Lines, PlugInsMoveAndDrawWithPackedPoints) {
     MovePenToForHost(0, PackPoint(2, 3));
     DrawLineByForHost(0, PackPoint(4, 0));

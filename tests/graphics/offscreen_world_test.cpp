@@ -115,6 +115,66 @@ TEST_F(Worlds, ComeBackFromTheirCompressedCopyAtEachDepth) {
     }
 }
 
+TEST_F(Worlds, WorldsWiderThan16KBARowComeBackFromTheirCopyAndDrawAtEachDepth) {
+    for (const int16_t kWide : {int16_t{4200}, int16_t{32000}})
+    for (int16_t depth : kAllDepths) {
+        SCOPED_TRACE(testing::Message() << kWide << " wide at depth " << depth);
+        const bool isOneBit = depth == kDepthBlackWhite;
+        std::string top(kWide, '.');
+        std::string bottom(kWide, '.');
+        top[0] = '#';
+        top[kWide - 1] = isOneBit ? '#' : 'r';
+        bottom[kWide / 2] = isOneBit ? '#' : 'g';
+        bottom[kWide - 2] = '#';
+        for (int x = 100; x < kWide - 300; x += 7) top[static_cast<size_t>(x)] = isOneBit ? '#' : "rgb#"[x % 4];
+        const std::string picture = top + "\n" + bottom;
+        Handle world = MakeWorld({0, 0, 2, kWide}, depth);
+        EXPECT_EQ(WorldData(world)->bounds.right, kWide);
+        Paint(world, picture);
+        ASSERT_TRUE(WorldHasStoredPixels(world));
+        EXPECT_GT(WorldData(world)->headerSize, 0);
+        ReleasePixelBitsBitmap(&WorldData(world)->pixelBits);
+        EXPECT_EQ(Picture(world), picture);
+
+        // Through a stack file's bytes into another world.
+        Handle stack = AllocateHandle(0);
+        CoordRect content{};
+        int16_t storedDepth = 0;
+        const int32_t size = WriteOffscreenWorldPixels(world, stack, 0, &content, &storedDepth, false, false);
+        ASSERT_GT(size, 0);
+        Handle read = MakeWorld({0, 0, 1, 1}, kDepthBlackWhite);
+        SetWorldStoredPixels(stack, 0, size, storedDepth, &content, read);
+        EXPECT_EQ(Picture(read, CoordRect{0, 0, 2, kWide}), picture);
+        FreeHandle(stack);
+
+        // Drawn into a port, its right end lands where it belongs.
+        Handle target = MakeWorld({0, 0, 2, 8}, kDepthMillions);
+        const CoordRect from{0, static_cast<int16_t>(kWide - 8), 2, kWide};
+        const CoordRect to{0, 0, 2, 8};
+        BeginWorldDrawing(target);
+        DrawOffscreenWorld(world, &from, &to, kModeCopy);
+        EndWorldDrawing();
+        EXPECT_EQ(Picture(target), picture.substr(kWide - 8, 8) + "\n" + bottom.substr(kWide - 8, 8));
+    }
+}
+
+TEST_F(Worlds, BoundsAtTheEdgeOfCoordinatesAreCutSoThatTheirAlignedBoundsFit) {
+    for (int16_t depth : kAllDepths) {
+        SCOPED_TRACE(depth);
+        Handle world = MakeWorld({0, 0, 2, 32767}, depth);
+        const OffscreenWorld* data = WorldData(world);
+        EXPECT_EQ(data->bounds.right, kWorldRightLimit);
+        EXPECT_GE(data->alignedBounds.right, data->bounds.right);
+        const CoordRect end{0, static_cast<int16_t>(kWorldRightLimit - 4), 2, kWorldRightLimit};
+        ASSERT_EQ(BeginWorldDrawing(world), world);
+        SetPixel(CurrentPort()->dc, kWorldRightLimit - 1, 1, RGB(0, 0, 0));
+        EndWorldDrawing();
+        ASSERT_TRUE(WorldHasStoredPixels(world));
+        ReleasePixelBitsBitmap(&WorldData(world)->pixelBits);
+        EXPECT_EQ(Picture(world, end), Rows({"....", "...#"}));
+    }
+}
+
 TEST_F(Worlds, ABlankWorldStoresNothing) {
     Handle world = MakeWorld({0, 0, 4, 6}, kDepthMillions);
     EXPECT_FALSE(WorldHasStoredPixels(world));
@@ -143,6 +203,51 @@ TEST_F(Worlds, DrawIntoThePortAtEachDepthClippedToTheirBounds) {
         EXPECT_EQ(Picture(target), expected);
         EXPECT_EQ(DcSlotsInUse(), 0);
     }
+}
+
+TEST_F(Worlds, WithEveryDCSlotHeldATransferDrawsNothingAndTheProgramGoesOn) {
+    Handle source = MakeWorld({0, 0, 2, 2}, kDepthMillions);
+    Paint(source, Rows({"#r", "g#"}));
+    Handle target = MakeWorld({0, 0, 2, 2}, kDepthMillions);
+    PixelBits held[kDcSlotCount]{};
+    PixelBits* slots[kDcSlotCount]{};
+    for (int i = 0; i < kDcSlotCount; ++i) {
+        held[i].bitmap = CreateBitmap(1, 1, 1, 1, nullptr);
+        slots[i] = BorrowDcSlot(&held[i], WorkPixelBits(kWorkMask));
+        ASSERT_NE(slots[i], nullptr);
+    }
+    PixelBits extra{};
+    extra.bitmap = CreateBitmap(1, 1, 1, 1, nullptr);
+    EXPECT_EQ(BorrowDcSlot(&extra, WorkPixelBits(kWorkMask)), nullptr);
+    const CoordRect all{0, 0, 2, 2};
+    BeginWorldDrawing(target);
+    DrawOffscreenWorld(source, &all, &all, kModeCopy);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"..", ".."}));
+    // With one slot free the source takes it: a transfer through a mask that
+    // finds none for the mask draws nothing rather than draw unmasked.
+    ReturnDcSlot(slots[0], WorkPixelBits(kWorkMask));
+    slots[0] = nullptr;
+    Handle mask = MakeWorld({0, 0, 2, 2}, kDepthBlackWhite);
+    Paint(mask, Rows({"##", "##"}));
+    BeginWorldDrawing(target);
+    DrawOffscreenWorldThroughMask(source, mask, &all, &all, kModeAdMin, 0);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"..", ".."}));
+    EXPECT_EQ(DcSlotsInUse(), kDcSlotCount - 1);
+    for (PixelBits* slot : slots) ReturnDcSlot(slot, WorkPixelBits(kWorkMask));
+    EXPECT_EQ(DcSlotsInUse(), 0);
+    BeginWorldDrawing(target);
+    DrawOffscreenWorldThroughMask(source, mask, &all, &all, kModeAdMin, 0);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"#r", "g#"})) << "with slots, the minimum of white and the source";
+    Paint(target, Rows({"..", ".."}));
+    BeginWorldDrawing(target);
+    DrawOffscreenWorld(source, &all, &all, kModeCopy);
+    EndWorldDrawing();
+    EXPECT_EQ(Picture(target), Rows({"#r", "g#"}));
+    for (PixelBits& bits : held) DeleteObject(bits.bitmap);
+    DeleteObject(extra.bitmap);
 }
 
 TEST_F(Worlds, AScaledDrawIsNotClippedToTheWorld) {

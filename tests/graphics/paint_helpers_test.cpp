@@ -274,6 +274,40 @@ TEST_F(PaintHelpers, MaskPaintingUsesTheForeColourForBlackAndTheBackColourForWhi
     DisposePixelBits(&mask);
 }
 
+TEST_F(PaintHelpers, MaskPaintingWithTheStackFullPaintsNothingAndLeavesEveryLevel) {
+    PixelBits mask{};
+    ResourceImage image;
+    image.rowBytes = 2;
+    image.bounds = CoordRect{0, 0, 2, 6};
+    image.rows = OneBitRows({"####..", "####.."}, 2);
+    MakePixelBitsFromImage(image, &mask);
+    ASSERT_NE(mask.bitmap, nullptr);
+    const CoordRect rect{0, 0, 2, 6};
+    paintBack = 252;
+    paintFore = 249;
+    const Pattern8 black{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    const Pattern8 grey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+    for (const Pattern8& pattern : {black, grey}) {
+        SCOPED_TRACE(static_cast<int>(pattern.rows[1]));
+        Handle target = MakeWorld(rect, kDepthMillions);
+        Paint(target, "gggggg\ngggggg");
+        Handle levels[3];
+        for (Handle& level : levels) {
+            level = MakeWorld(rect, kDepthMillions);
+            Paint(level, "gggggg\ngggggg");
+        }
+        for (Handle level : levels) ASSERT_EQ(BeginWorldDrawing(level), level);
+        PaintMaskWithPattern(target, &mask, rect, pattern);
+        EXPECT_EQ(GraphicsPortStack().level, 3);
+        EXPECT_EQ(EndWorldDrawing(), levels[2]);
+        EXPECT_EQ(EndWorldDrawing(), levels[1]);
+        EXPECT_EQ(EndWorldDrawing(), levels[0]);
+        EXPECT_EQ(Picture(levels[2]), "gggggg\ngggggg");
+        EXPECT_EQ(Picture(target), "gggggg\ngggggg");
+    }
+    DisposePixelBits(&mask);
+}
+
 TEST_F(PaintHelpers, ResettingThePaintSettingsSendsEachDefaultInOrder) {
     ResetPaintSettings();
     const std::vector<std::pair<Selector, intptr_t>> expected = {

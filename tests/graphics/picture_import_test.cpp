@@ -293,6 +293,37 @@ TEST_F(PictureDecoding, AOneBitBmpIsBlackWhereItsBitsAreClear) {
     EXPECT_EQ(Picture(world), Rows({"........", "####...."}));
 }
 
+TEST_F(PictureDecoding, AOneBitBmpFollowsItsTwoPaletteEntries) {
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> palette;
+        uint32_t colorsUsed;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"black then white", {0, 0, 0, 0, 255, 255, 255, 0}, 0, "........\n####...."},
+        {"white then black", {255, 255, 255, 0, 0, 0, 0, 0}, 0, "########\n....####"},
+        {"dark blue then light yellow", {128, 0, 0, 0, 128, 255, 255, 0}, 0, "........\n####...."},
+        {"both white", {255, 255, 255, 0, 255, 255, 255, 0}, 0, "........\n........"},
+        {"both black", {0, 0, 0, 0, 0, 0, 0, 0}, 0, "########\n########"},
+        {"one entry, white", {255, 255, 255, 0}, 1, "########\n....####"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BmpSpec layout;
+        layout.width = 8;
+        layout.height = 2;
+        layout.bitCount = 1;
+        layout.colorsUsed = row.colorsUsed;
+        layout.palette = row.palette;
+        layout.rows = {0x0F, 0, 0, 0, 0xFF, 0, 0, 0};  // bottom row first
+        Handle world = nullptr;
+        ASSERT_EQ(Bmp(layout, &world), kNoError);
+        Kept(world);
+        EXPECT_EQ(Picture(world), row.picture);
+    }
+}
+
 TEST_F(PictureDecoding, AnswersTheFirstDamageOfEachDamagedBmp) {
     struct Row {
         const char* name;

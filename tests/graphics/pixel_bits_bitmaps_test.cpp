@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/kernel.h"
 #include "tests/graphics/bitmap_rows_fixture.h"
 
 namespace {
@@ -74,6 +75,31 @@ TEST_F(PixelBitsBitmaps, ResizesKeepingThePixelsThatLieInTheNewRectangle) {
     EXPECT_EQ(DevicePicture(bits, 2, 2), graphics_test::Rows({"..", ".."}));
 }
 
+TEST_F(PixelBitsBitmaps, WhileThePortPrintsABitmapTakesItsRectanglesDeviceSize) {
+    WriteProfileString("windows", "device", "Quorvel Printer,QRVPRN,FILE:");
+    port.device = CreateIC("QRVPRN", "Quorvel Printer", "FILE:", nullptr);
+    ASSERT_NE(port.device, nullptr);
+    BitsOnDC bits({0, 0, 2, 2}, 24);
+    ResizePixelBitsBitmap(&bits.bits, CoordRect{0, 0, 36, 72}, false, 24);  // half by one inch at 300 dpi
+    RECT size{};
+    GetPixelBitsInfo(&bits.bits, &size, nullptr);
+    EXPECT_EQ(size.right, 300);
+    EXPECT_EQ(size.bottom, 150);
+    EXPECT_TRUE(RectsEqual(bits.bits.bounds, CoordRect{0, 0, 36, 72})) << "bounds stay logical";
+    // Growing it while printing keeps its pixels at their device places.
+    bits.SetPixelAt(299, 149, kBlack);
+    ResizePixelBitsBitmap(&bits.bits, CoordRect{0, 0, 72, 72}, true, 24);
+    GetPixelBitsInfo(&bits.bits, &size, nullptr);
+    EXPECT_EQ(size.bottom, 300);
+    EXPECT_EQ(bits.Pixel(299, 149), kBlack);
+    EXPECT_EQ(bits.Pixel(299, 150), kWhite);
+    DeleteDC(port.device);
+    port.device = nullptr;
+    ResizePixelBitsBitmap(&bits.bits, CoordRect{0, 0, 36, 72}, false, 24);
+    GetPixelBitsInfo(&bits.bits, &size, nullptr);
+    EXPECT_EQ(size.right, 72) << "a screen port does not scale";
+}
+
 TEST_F(PixelBitsBitmaps, DeletesAndReleasesTheBitmapOfPixelBits) {
     BitsOnDC bits({0, 0, 2, 2}, 24);
     HBITMAP bitmap = bits.bits.bitmap;
@@ -121,6 +147,18 @@ TEST_F(PixelBitsBitmaps, DrawsOneBitImagesWithSetBitsBlack) {
     std::vector<uint8_t> tooBig(256, 0xFF);
     DrawOneBitImageToDC(tooBig.data(), target.bits.dc, RECT{0, 0, 64, 32}, RECT{0, 0, 10, 4}, SRCCOPY);
     EXPECT_EQ(target.Pixel(0, 0), kWhite) << "more than 128 bytes is not drawn";
+}
+
+TEST_F(PixelBitsBitmaps, AOneBitImageNarrowerThanEightTakesAByteARow) {
+    BitsOnDC target({0, 0, 2, 8}, 24);
+    const uint8_t image[] = {0x82, 0x7C};  // the low bit of each row lies past the width
+    DrawOneBitImageToDC(image, target.bits.dc, RECT{0, 0, 7, 2}, RECT{0, 0, 7, 2}, SRCCOPY);
+    EXPECT_EQ(DevicePicture(target, 8, 2), graphics_test::Rows({"#.....#.", ".#####.."}));
+    // 7 x 200 is 200 bytes of rows: past the limit, not drawn.
+    PatBlt(target.bits.dc, 0, 0, 8, 2, BLACKNESS);
+    std::vector<uint8_t> tall(200, 0x00);
+    DrawOneBitImageToDC(tall.data(), target.bits.dc, RECT{0, 0, 7, 200}, RECT{0, 0, 7, 2}, SRCCOPY);
+    EXPECT_EQ(DevicePicture(target, 8, 2), graphics_test::Rows({"########", "########"}));
 }
 
 TEST_F(PixelBitsBitmaps, DrawsAnIconImageHandleAsA32By32Square) {

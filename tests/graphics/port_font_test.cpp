@@ -251,6 +251,34 @@ TEST_F(PortFont, WithTwentyFourFontsHeldByPortsTheTwentyFifthDrawsWithSlotZerosF
     DeselectPortFont();
 }
 
+TEST_F(PortFont, ClosingAPortLetsItsSlotGoSoTheNextPortGetsAFontOfItsOwn)
+{
+    for (int i = 0; i < 24; ++i) {
+        NewPort();
+        SetPortFontSize(0, static_cast<int16_t>(8 + i));
+        SelectPortFont();
+        DeselectPortFont();
+    }
+    ASSERT_EQ(Cache().count, 24);
+    for (auto& port : ports) {
+        CloseGraphicsPort(port.get(), true);
+        EXPECT_EQ(port->font, nullptr);
+    }
+    ports.clear();
+    for (int16_t slot = 0; slot < 24; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(Cache().useCount[slot], 0);
+    }
+    GraphicsPort* next = NewPort();
+    SetPortFontSize(0, 40);
+    SelectPortFont();
+    ASSERT_GE(next->fontCacheSlot, 0);
+    EXPECT_EQ(Cache().deviceSize[next->fontCacheSlot], 40);
+    EXPECT_EQ(next->font, Cache().font[next->fontCacheSlot]);
+    EXPECT_EQ(Cache().useCount[next->fontCacheSlot], 1);
+    DeselectPortFont();
+}
+
 TEST_F(PortFont, APortOnADeviceGetsItsSizeScaledByTheDeviceResolution)
 {
     GraphicsPort* port = NewPort();

@@ -152,6 +152,21 @@ TEST_F(Clip, ANonRectangularClipIsSavedAsACopyAndRestoredThroughItsBounds) {
     RegionDispose(odd);
 }
 
+TEST_F(Clip, APopOfAnEmptyStackDoesNothingAndTheNextPushAndPopStillPair) {
+    while (ClipStackDepth() > 0) PopClip();
+    SetClipToRect(CoordRect{1, 1, 7, 11});
+    PopClip();
+    PopClip();
+    EXPECT_EQ(ClipStackDepth(), 0);
+    EXPECT_TRUE(RectsEqual(RegionBounds(port.clipRegion), CoordRect{1, 1, 7, 11}));
+    PushClipRect(CoordRect{0, 4, 8, 12});
+    EXPECT_EQ(ClipStackDepth(), 1);
+    EXPECT_TRUE(RectsEqual(RegionBounds(port.clipRegion), CoordRect{1, 4, 7, 11}));
+    PopClip();
+    EXPECT_EQ(ClipStackDepth(), 0);
+    EXPECT_TRUE(RectsEqual(RegionBounds(port.clipRegion), CoordRect{1, 1, 7, 11}));
+}
+
 TEST_F(Clip, PushClipRegionNarrowsToTheRegionsBounds) {
     SetClipToRect(CoordRect{0, 0, 8, 12});
     Handle region = RegionNew();

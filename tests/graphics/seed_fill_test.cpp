@@ -148,9 +148,9 @@ int UnreachedTeeth(int rowBytes) {
 
 }  // namespace
 
-TEST(CalculateMask, DropsSpansPastEightThousandAndLeavesWhatOnlyTheyReachInTheMask) {
-    EXPECT_EQ(UnreachedTeeth(1990), 0);  // 7,960 teeth
-    int unreached = UnreachedTeeth(2010);  // 8,040 teeth
-    EXPECT_GT(unreached, 0);
-    EXPECT_LT(unreached, 8040 - 7960 + 10);
+TEST(CalculateMask, ReachesEveryToothPastEightThousandPendingSpans) {
+    for (int rowBytes : {1990, 2010, 8000}) {  // 7,960, 8,040 and 32,000 teeth
+        SCOPED_TRACE(rowBytes);
+        EXPECT_EQ(UnreachedTeeth(rowBytes), 0);
+    }
 }

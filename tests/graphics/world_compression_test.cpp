@@ -182,6 +182,29 @@ TEST_F(PixelRowsTest, CodesSolidRowsAgainstTheUnitToTheLeftAndStripesAgainstTheU
     }
 }
 
+TEST_F(PixelRowsTest, WritesTheExactBytesOfRowsCodedAgainstEachOfTheThreeReferences) {
+    // Four units a row at eight bits; A is four pixels of 1, B of 2.
+    //   row 0  A A A A  the unit to the left: one literal (A), the rest equal
+    //   row 1  A A B A  the row above: skip 2, one literal B XOR A
+    //   row 2  A B A B  the unit two back: two literals A, B, the rest equal
+    PixelRows rows(kDepthColor256, {0, 0, 3, 16});
+    const char* pattern[] = {"AAAA", "AABA", "ABAB"};
+    for (int v = 0; v < 3; ++v) {
+        for (int h = 0; h < 16; ++h) rows.Set(h, v, pattern[v][h / 4] == 'A' ? 1 : 2);
+    }
+    Compressed compressed = CompressRows(rows);
+    const Bytes expected = {
+        0xC0, 0x03, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01,                          // P 2, L 6
+        0xA0, 0x03, 0x02, 0x01, 0x03, 0x03, 0x03, 0x03,                          // P 1, L 6
+        0xE0, 0x05, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02,  // P 3, L 10
+    };
+    EXPECT_EQ(compressed.stream, expected);
+    EXPECT_TRUE(SameRect(compressed.content, CoordRect{0, 0, 3, 16}));
+    DecodeTarget target(kDepthColor256, rows.rect);
+    ASSERT_EQ(target.Decode(compressed.stream, compressed.content, kDepthColor256), kNoError);
+    ExpectSamePixels(target, rows);
+}
+
 TEST_F(PixelRowsTest, StoresARowRawWhenItsBestItemsAreAsLongAsTheRow) {
     // Units 1, blank, 2, 3, 4, 5: items of 6 + 18 = 24 bytes, the row's length.
     PixelRows rows(kDepthColor256, {0, 0, 1, 24});

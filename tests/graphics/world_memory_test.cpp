@@ -74,6 +74,23 @@ TEST_F(WorldsUnderPressure, AFailingAllocationCompressesIdleWorldsWhichComeBackW
     EXPECT_EQ(WorldState(world), kWorldLive);
 }
 
+TEST_F(WorldsUnderPressure, WritingIntoAHandleThatCannotGrowAnswersTheMemoryError) {
+    Handle world = MakeWorld({0, 0, 4, 8}, kDepthMillions);
+    Paint(world, kPicture);
+    const int32_t size = WriteOffscreenWorldPixels(world, nullptr, 0, nullptr, nullptr, true, false);
+    ASSERT_GT(size, 0);
+    Handle stack = AllocateHandle(4);
+    SetMemoryFatalMode(0);
+    SetGlobalLimit(LiveGlobalBytes() + 100000);
+    CoordRect content{};
+    int16_t depth = 0;
+    EXPECT_EQ(WriteOffscreenWorldPixels(world, stack, 50000000, &content, &depth, false, false), kMemNotEnough);
+    SetGlobalLimit(0);
+    EXPECT_EQ(HandleSize(stack), 4);
+    EXPECT_EQ(WriteOffscreenWorldPixels(world, stack, 4, &content, &depth, false, false), 4 + size);
+    FreeHandle(stack);
+}
+
 TEST_F(WorldsUnderPressure, ThePurgeGoesRoundTheListOfferingTheCursorsWorldLast) {
     Handle a = IdleWorldWithBackup();
     Handle b = IdleWorldWithBackup();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
@@ -153,12 +154,16 @@ TEST_F(Cursors, AlternatingWithTheArrowDestroysEachMadeCursor) {
     CursorImage custom = ImageOfResource(200);
     CursorImage other = custom;
     other.image[0] = 0x0F;
-    HCURSOR before = nullptr;
+    // A destroyed cursor's handle may be given to the next one: each made
+    // cursor is told apart by the image it shows.
+    std::vector<BYTE> shown;
     for (const CursorImage* image : {&custom, &other, &custom}) {
         UseCursor(image);
         HCURSOR made = OwnedCursorHandle();
         ASSERT_NE(made, nullptr);
-        EXPECT_NE(made, before);
+        CursorPlanes madePlanes{};
+        ASSERT_TRUE(GetCursorPlanes(made, &madePlanes));
+        shown.push_back(madePlanes.xorPlane[0]);
         EXPECT_TRUE(IsTrackedCursor(made));
         UseArrowCursor();
         EXPECT_EQ(OwnedCursorHandle(), nullptr);
@@ -166,8 +171,10 @@ TEST_F(Cursors, AlternatingWithTheArrowDestroysEachMadeCursor) {
         CursorPlanes planes{};
         EXPECT_FALSE(GetCursorPlanes(made, &planes));  // destroyed
         EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
-        before = made;
     }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[0], shown[2]);
 }
 
 TEST_F(Cursors, ArrowIdsAnswerOneHandleWhoseImageShowsTheSystemArrow) {

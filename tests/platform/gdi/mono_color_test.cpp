@@ -34,6 +34,35 @@ TEST(MonoColor, MonoToColourTakesTheTextAndBackgroundColours) {
     }
 }
 
+TEST(MonoColor, MonoToColourRowsStartAndEndAnywhereInASourceByte) {
+    UseScreen(64, 48, 24);
+    // 40 one-bit pixels, set where x mod 3 is 0 or x is 17.
+    MemoryCanvas mono(40, 2, 1);
+    PatBlt(mono.dc, 0, 0, 40, 2, WHITENESS);
+    for (int x = 0; x < 40; ++x) {
+        if (x % 3 == 0 || x == 17) SetPixel(mono.dc, x, 1, RGB(0, 0, 0));
+    }
+    for (int bits : {24, 32}) {
+        for (int from : {0, 3, 8, 13}) {
+            for (int width : {1, 5, 8, 19, 27}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, from " << from << ", " << width << " wide");
+                MemoryCanvas colour(40, 1, bits);
+                SetTextColor(colour.dc, RGB(255, 0, 0));
+                SetBkColor(colour.dc, RGB(0, 0, 255));
+                PatBlt(colour.dc, 0, 0, 40, 1, BLACKNESS);
+                BitBlt(colour.dc, 2, 0, width, 1, mono.dc, from, 1, SRCCOPY);
+                for (int x = 0; x < 40; ++x) {
+                    const int source = x - 2 + from;
+                    const bool isCopied = x >= 2 && x < 2 + width;
+                    const bool isSet = source % 3 == 0 || source == 17;
+                    const COLORREF expected = !isCopied ? RGB(0, 0, 0) : isSet ? RGB(255, 0, 0) : RGB(0, 0, 255);
+                    ASSERT_EQ(GetPixel(colour.dc, x, 0), expected) << "at " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(MonoColor, OneBitPatternBrushesPaintZeroInTheTextColour) {
     UseScreen(64, 48, 8);
     MemoryCanvas canvas(2, 1, 8);

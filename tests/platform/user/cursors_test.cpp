@@ -1,6 +1,7 @@
 // tests/platform/user/cursors_test.cpp: cursor handles, the current shape,
 // the display counter and what the backend is told to show.
 #include <cstring>
+#include <vector>
 
 #include "tests/platform/user/user_fixture.h"
 
@@ -58,6 +59,42 @@ TEST_F(Cursors, TheBackendShowsTheCurrentShapeWhileTheCounterIsNotNegative) {
     EXPECT_EQ(GetCursor(), nullptr);
     EXPECT_FALSE(screen->hasPointer);
     EXPECT_FALSE(DestroyCursor(made));
+}
+
+TEST_F(Cursors, MadeCursorHandlesAreReusedLowestFirstAndStayBelowTheHandleLimit) {
+    BYTE andPlane[128];
+    BYTE xorPlane[128] = {};
+    memset(andPlane, 0xFF, sizeof andPlane);
+    HCURSOR first = CreateCursor(nullptr, 0, 0, 32, 32, andPlane, xorPlane);
+    HCURSOR second = CreateCursor(nullptr, 0, 0, 32, 32, andPlane, xorPlane);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(DestroyCursor(first));
+    EXPECT_TRUE(DestroyCursor(second));
+    EXPECT_EQ(CreateCursor(nullptr, 0, 0, 32, 32, andPlane, xorPlane), first);
+    EXPECT_EQ(CreateCursor(nullptr, 0, 0, 32, 32, andPlane, xorPlane), second);
+    // Made and destroyed one at a time, the handle never climbs.
+    for (int i = 0; i < 40000; ++i) {
+        HCURSOR made = CreateCursor(nullptr, 0, 0, 32, 32, andPlane, xorPlane);
+        ASSERT_NE(made, nullptr);
+        ASSERT_LT(HandleIndex(made), 32760u);
+        ASSERT_TRUE(DestroyCursor(made));
+    }
+    // Held all at once, the handles run out below the limit and then answer none.
+    std::vector<HCURSOR> held;
+    for (;;) {
+        HCURSOR made = CreateCursor(nullptr, 0, 0, 32, 32, andPlane, xorPlane);
+        if (made == nullptr) break;
+        ASSERT_LT(HandleIndex(made), 32760u);
+        held.push_back(made);
+        ASSERT_LT(held.size(), 40000u);
+    }
+    EXPECT_GT(held.size(), 30000u);
+    EXPECT_TRUE(DestroyCursor(held[7]));
+    EXPECT_EQ(CreateCursor(nullptr, 0, 0, 32, 32, andPlane, xorPlane), held[7]);
+    for (HCURSOR cursor : held) DestroyCursor(cursor);
+    DestroyCursor(first);
+    DestroyCursor(second);
 }
 
 TEST_F(Cursors, TheClassCursorIsSetOverTheClientAreaAndSizingArrowsOverTheFrame) {

@@ -1,0 +1,148 @@
+// bench/world_transfer_bench.cpp: a full-screen offscreen world drawn into a
+// port on the screen, plain and as a one-bit mask painted in a colour, each
+// beside the plain platform copy of the same size in the same run; the ratio
+// world / plain copy is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "graphics/graphics.h"
+#include "graphics/graphics_internal.h"
+#include "platform/backend/backend.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/window_dc.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr CoordRect kScreenRect{0, 0, kHeight, kWidth};
+
+class BenchScreen : public backend::Backend {
+public:
+    BenchScreen() {
+        screen.width = kWidth;
+        screen.height = kHeight;
+        screen.bitsPerPixel = 32;
+        screen.pitch = kWidth * 4;
+        screen.pixels.assign(static_cast<size_t>(screen.pitch) * kHeight, 0);
+    }
+    const char* Name() const override { return "bench"; }
+    backend::ScreenSurface& Screen() override { return screen; }
+    void ScreenChanged(int, int, int, int) override {}
+    void PaletteChanged() override {}
+    bool PollInput(backend::InputEvent&) override { return false; }
+    void WaitForInput(uint32_t) override {}
+    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
+    uint32_t ClockMs() override { return 0; }
+    backend::ScreenSurface screen;
+};
+
+// The graphics layer started once on the bench screen, with a port on the
+// screen current and two worlds of the screen's size: one of colour
+// stripes, one of one-bit checks.
+struct Stage {
+    Stage() {
+        static BenchScreen screen;
+        GdiUseBackend(screen);
+        char folder[] = "/tmp/qrv_bench_XXXXXX";
+        if (mkdtemp(folder)) setenv("QRV_WINDIR", folder, 1);
+        InitMemoryServices();
+        GraphicsStartup();
+        GraphicsObjectsStartup();
+        InitGraphicsPort(&port);
+        AttachPortToWindow(nullptr);
+        port.portRect = kScreenRect;
+        SetClipToRect(kScreenRect);
+        picture = NewOffscreenWorld();
+        SetOffscreenWorldBounds(picture, &kScreenRect, kDepthMillions);
+        mask = NewOffscreenWorld();
+        SetOffscreenWorldBounds(mask, &kScreenRect, kDepthBlackWhite);
+        Fill(picture, true);
+        Fill(mask, false);
+        // The plain copy's source: a bitmap of the screen's depth.
+        plainDC = CreateCompatibleDC(port.dc);
+        plainBitmap = CreateCompatibleBitmap(port.dc, kWidth, kHeight);
+        SelectObject(plainDC, plainBitmap);
+        PatBlt(plainDC, 0, 0, kWidth, kHeight, WHITENESS);
+        SetCurrentPort(&port);
+    }
+    static void Fill(Handle world, bool isColour) {
+        BeginWorldDrawing(world);
+        HDC dc = CurrentPort()->dc;
+        for (int y = 0; y < kHeight; y += 8) {
+            for (int x = (y / 8) % 2 * 8; x < kWidth; x += 16) {
+                RECT cell{x, y, x + 8, y + 8};
+                HBRUSH brush = CreateSolidBrush(isColour ? RGB(x % 256, y % 256, 128) : RGB(0, 0, 0));
+                FillRect(dc, &cell, brush);
+                DeleteObject(brush);
+            }
+        }
+        EndWorldDrawing();
+    }
+    GraphicsPort port{};
+    Handle picture = nullptr;
+    Handle mask = nullptr;
+    HDC plainDC = nullptr;
+    HBITMAP plainBitmap = nullptr;
+};
+
+Stage& TheStage() {
+    static Stage stage;
+    return stage;
+}
+
+void PlainCopy(benchmark::State& state) {
+    Stage& stage = TheStage();
+    for (auto _ : state) BitBlt(stage.port.dc, 0, 0, kWidth, kHeight, stage.plainDC, 0, 0, SRCCOPY);
+}
+
+void WorldToScreen(benchmark::State& state) {
+    Stage& stage = TheStage();
+    for (auto _ : state) DrawOffscreenWorld(stage.picture, &kScreenRect, &kScreenRect, kModeCopy);
+}
+
+void MaskToScreen(benchmark::State& state) {
+    Stage& stage = TheStage();
+    for (auto _ : state) DrawWorldAsMask(stage.mask, &kScreenRect, 0, 249);
+}
+
+BENCHMARK(PlainCopy);
+BENCHMARK(WorldToScreen);
+BENCHMARK(MaskToScreen);
+
+// Keeps each run's processor time (steadier than wall time on a shared machine).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    std::map<std::string, double> times;
+};
+
+void PrintRatio(const RatioReporter& reporter, const char* what, const std::string& measured, double target) {
+    auto a = reporter.times.find(measured), b = reporter.times.find("PlainCopy");
+    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+    double ratio = a->second / b->second;
+    std::printf("%-40s / plain copy = %5.2f  (target %.1f: %s)\n", what, ratio, target,
+                ratio <= target ? "met" : "missed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    PrintRatio(reporter, "full-screen world to the screen", "WorldToScreen", 2.0);
+    PrintRatio(reporter, "full-screen one-bit mask in a colour", "MaskToScreen", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}
