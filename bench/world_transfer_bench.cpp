@@ -39,7 +39,6 @@ public:
     bool PollInput(backend::InputEvent&) override { return false; }
     void WaitForInput(uint32_t) override {}
     void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-    uint32_t ClockMs() override { return 0; }
     backend::ScreenSurface screen;
 };
 
