@@ -201,6 +201,10 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
     SourceConverter converter = MakeConverter(source, dest);
     bool isRawCopy = converter.mode == SourceConverter::Raw && rop == 0xCC && ds.bitsPixel >= 8;
     int db = WorkBytesPerPixel(ds.bitsPixel), sb = WorkBytesPerPixel(ss.bitsPixel);
+    // One-bit rows combine into 32-bit pixels in one pass, with no row of
+    // expanded pixels between.
+    bool isMonoInto32 = converter.mode == SourceConverter::MonoToColor && db == 4 && !Rop3UsesPattern(rop);
+    MonoRopTerms monoTerms = isMonoInto32 ? MakeMonoRopTerms(rop, converter.zeroPixel, converter.onePixel) : MonoRopTerms{};
     int count = 0;
     const pixman_box32_t* boxes = area.Rects(&count);
     std::vector<uint8_t> sourceRow, converted, work;
@@ -226,6 +230,10 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
             if (isRawCopy) {
                 CopyBytes(destRow, src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch + static_cast<ptrdiff_t>(srcX) * sb,
                           destBytes);
+                continue;
+            }
+            if (isMonoInto32) {
+                CombineMonoRow32(monoTerms, src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch, srcX, n, destRow);
                 continue;
             }
             const uint8_t* s;

@@ -12,6 +12,7 @@
 
 #include "platform/gdi/font/font_engine.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/row_combine.h"
 
 namespace gdi {
 
@@ -296,9 +297,6 @@ bool Rop3UsesDest(uint8_t rop);
 // coordinates), already clipped by the caller.
 void FillRegion(Surface& surface, const RegionData& area, const Paint& paint, uint8_t rop);
 void FillRect(Surface& surface, int left, int top, int right, int bottom, const Paint& paint, uint8_t rop);
-// Combines n pixels in working format (1 byte a pixel up to 8 bits, else
-// the storage bytes): d = rop(p, s, d). p or s may be null when unused.
-void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, size_t bytes);
 // memcpy of rows that do not overlap.
 void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes);
 int WorkBytesPerPixel(int bitsPixel);

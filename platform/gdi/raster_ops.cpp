@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -95,17 +98,77 @@ template <size_t... I> constexpr std::array<RowFunction, 256> MakeAvx2Table(std:
 }
 #endif
 
+// A one-bit source row straight into 32-bit pixels: each pixel's bit picks
+// its keep and flip words. Bits are read from the first, most significant.
+QRV_INLINE void MonoPixel32(const MonoRopTerms& terms, const uint8_t* bits, int bit, uint8_t* d) {
+    const int isOne = (bits[bit >> 3] >> (7 - (bit & 7))) & 1;
+    uint32_t pixel;
+    std::memcpy(&pixel, d, 4);
+    pixel = (pixel & terms.keep[isOne]) ^ terms.flip[isOne];
+    std::memcpy(d, &pixel, 4);
+}
+
+void CombineMono32Plain(const MonoRopTerms& terms, const uint8_t* bits, int x, int count, uint8_t* d) {
+    for (int i = 0; i < count; ++i) MonoPixel32(terms, bits, x + i, d + 4 * i);
+}
+
+using MonoFunction = void (*)(const MonoRopTerms&, const uint8_t*, int, int, uint8_t*);
+
+#if defined(QRV_HAS_AVX2_COPY)
+// Each byte's eight pixels as words of all ones (bit set) or all zeros,
+// most significant bit first: the sign of each word picks in a blend.
+constexpr std::array<std::array<uint32_t, 8>, 256> MakeMonoLanes() {
+    std::array<std::array<uint32_t, 8>, 256> lanes{};
+    for (int b = 0; b < 256; ++b) {
+        for (int k = 0; k < 8; ++k) lanes[b][k] = (b >> (7 - k)) & 1 ? 0xFFFFFFFFu : 0u;
+    }
+    return lanes;
+}
+alignas(32) constexpr std::array<std::array<uint32_t, 8>, 256> kMonoLanes = MakeMonoLanes();
+
+// Whole source bytes eight pixels at a time, two bytes a step.
+__attribute__((target("avx2"))) void CombineMono32Avx2(const MonoRopTerms& terms, const uint8_t* bits, int x, int count,
+                                                      uint8_t* d) {
+    int i = 0;
+    for (; i < count && ((x + i) & 7) != 0; ++i) MonoPixel32(terms, bits, x + i, d + 4 * i);
+    const __m256 keepZero = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(terms.keep[0])));
+    const __m256 keepOne = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(terms.keep[1])));
+    const __m256 flipZero = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(terms.flip[0])));
+    const __m256 flipOne = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(terms.flip[1])));
+    auto combine = [&](uint8_t byte, uint8_t* at) __attribute__((target("avx2"))) {
+        const __m256 isOne = _mm256_load_ps(reinterpret_cast<const float*>(kMonoLanes[byte].data()));
+        const __m256i keep = _mm256_castps_si256(_mm256_blendv_ps(keepZero, keepOne, isOne));
+        const __m256i flip = _mm256_castps_si256(_mm256_blendv_ps(flipZero, flipOne, isOne));
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_xor_si256(_mm256_and_si256(pixels, keep), flip));
+    };
+    const uint8_t* byte = bits + ((x + i) >> 3);
+    uint8_t* at = d + 4 * i;
+    const int wholeBytes = (count - i) / 8;
+    int k = 0;
+    for (; k + 2 <= wholeBytes; k += 2, at += 64) {
+        combine(byte[k], at);
+        combine(byte[k + 1], at + 32);
+    }
+    if (k < wholeBytes) combine(byte[k], at);
+    for (i += 8 * wholeBytes; i < count; ++i) MonoPixel32(terms, bits, x + i, d + 4 * i);
+}
+#endif
+
 struct RowKernels {
     std::array<RowFunction, 256> combine;
     FillFunction fill32;
+    MonoFunction mono32;
 };
 
 const RowKernels& Kernels() {
     static const RowKernels kernels = [] {
 #if defined(QRV_HAS_AVX2_COPY)
-        if (__builtin_cpu_supports("avx2")) return RowKernels{MakeAvx2Table(std::make_index_sequence<256>{}), &Fill32Avx2};
+        if (__builtin_cpu_supports("avx2")) {
+            return RowKernels{MakeAvx2Table(std::make_index_sequence<256>{}), &Fill32Avx2, &CombineMono32Avx2};
+        }
 #endif
-        return RowKernels{MakeTable(std::make_index_sequence<256>{}), &Fill32Plain};
+        return RowKernels{MakeTable(std::make_index_sequence<256>{}), &Fill32Plain, &CombineMono32Plain};
     }();
     return kernels;
 }
@@ -138,6 +201,24 @@ bool Rop3UsesDest(uint8_t rop) { return UsesD(rop); }
 
 void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, size_t bytes) {
     Kernels().combine[rop](p, s, d, bytes);
+}
+
+MonoRopTerms MakeMonoRopTerms(uint8_t rop, uint32_t zeroPixel, uint32_t onePixel) {
+    MonoRopTerms terms{};
+    const uint32_t sources[2] = {zeroPixel, onePixel};
+    for (int isOne = 0; isOne < 2; ++isOne) {
+        // The general row loop on a destination of all zeros and of all ones.
+        uint32_t fromZeros = 0, fromOnes = ~0u;
+        CombineRow(rop, nullptr, reinterpret_cast<const uint8_t*>(&sources[isOne]), reinterpret_cast<uint8_t*>(&fromZeros), 4);
+        CombineRow(rop, nullptr, reinterpret_cast<const uint8_t*>(&sources[isOne]), reinterpret_cast<uint8_t*>(&fromOnes), 4);
+        terms.flip[isOne] = fromZeros;
+        terms.keep[isOne] = fromZeros ^ fromOnes;
+    }
+    return terms;
+}
+
+void CombineMonoRow32(const MonoRopTerms& terms, const uint8_t* bits, int x, int count, uint8_t* d) {
+    Kernels().mono32(terms, bits, x, count, d);
 }
 
 // The C library's copy of a few hundred kilobytes between blocks at the same

@@ -1,6 +1,10 @@
 // Copies between one-bit and colour pixels, and pattern brushes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/row_combine.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 
 using namespace gdi_test;
@@ -146,4 +150,109 @@ TEST(MonoColor, StretchBltDoublesAndMirrors) {
     EXPECT_EQ(Picture(dest.dc, 4, 2), Rows({"##..", "##.."}));
     StretchBlt(dest.dc, 4, 0, -4, 1, source.dc, 0, 0, 2, 1, SRCCOPY);
     EXPECT_EQ(Picture(dest.dc, 4, 2), Rows({"..##", "##.."}));
+}
+
+namespace {
+
+// A ROP3 without a pattern on one pair of words, bit by bit from its table.
+uint32_t RopOfWords(uint8_t rop, uint32_t s, uint32_t d) {
+    uint32_t result = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+        const int index = static_cast<int>(((s >> bit) & 1) << 1 | ((d >> bit) & 1));
+        result |= static_cast<uint32_t>((rop >> index) & 1) << bit;
+    }
+    return result;
+}
+
+// The sixteen ROP3 codes of source and destination alone.
+std::vector<uint8_t> SourceDestRops() {
+    std::vector<uint8_t> rops;
+    for (int low = 0; low < 16; ++low) rops.push_back(static_cast<uint8_t>(low << 4 | low));
+    return rops;
+}
+
+uint32_t NextNoise(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state;
+}
+
+}  // namespace
+
+TEST(MonoColor, OneBitRowsCombineInOnePassAsExpandedRowsDoThroughTheGeneralLoop) {
+    // Source bits with runs and noise, read from several first bits.
+    std::vector<uint8_t> bits(96);
+    uint32_t noise = 7;
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = i % 5 == 0 ? 0xFF : i % 7 == 0 ? 0x00 : static_cast<uint8_t>(NextNoise(noise) >> 24);
+    struct Colours { uint32_t zero, one; };
+    const Colours colours[] = {{0x00000000u, 0x00FFFFFFu}, {0x00FF0000u, 0x000000FFu}, {0xFF123456u, 0x00ABCDEFu}};
+    for (uint8_t rop : SourceDestRops()) {
+        for (const Colours& pair : colours) {
+            const gdi::MonoRopTerms terms = gdi::MakeMonoRopTerms(rop, pair.zero, pair.one);
+            for (int x : {0, 1, 3, 7, 8, 13, 16}) {
+                for (int width : {1, 2, 7, 8, 9, 15, 16, 17, 24, 31, 64, 65, 640}) {
+                    SCOPED_TRACE(testing::Message() << "rop " << std::hex << int{rop} << " colours " << pair.zero << "/"
+                                                    << pair.one << std::dec << ", from " << x << ", " << width << " wide");
+                    std::vector<uint8_t> fast(static_cast<size_t>(width) * 4), general(fast.size()), expanded(fast.size());
+                    for (uint8_t& byte : fast) byte = static_cast<uint8_t>(NextNoise(noise) >> 24);
+                    general = fast;
+                    for (int i = 0; i < width; ++i) {
+                        const int bit = x + i;
+                        const uint32_t pixel = (bits[static_cast<size_t>(bit >> 3)] >> (7 - (bit & 7))) & 1 ? pair.one : pair.zero;
+                        std::memcpy(expanded.data() + 4 * i, &pixel, 4);
+                    }
+                    gdi::CombineRow(rop, nullptr, expanded.data(), general.data(), general.size());
+                    gdi::CombineMonoRow32(terms, bits.data(), x, width, fast.data());
+                    ASSERT_EQ(fast, general);
+                }
+            }
+        }
+    }
+}
+
+TEST(MonoColor, OneBitSourcesCombineIntoThirtyTwoBitPixelsBitByBitForEverySourceDestRop) {
+    UseScreen(64, 48, 24);
+    constexpr int kWidth = 96, kHeight = 3;
+    MemoryCanvas mono(kWidth, kHeight, 1);
+    std::vector<uint8_t> monoBits(static_cast<size_t>(kWidth / 8 * kHeight));
+    uint32_t noise = 11;
+    for (uint8_t& byte : monoBits) byte = static_cast<uint8_t>(NextNoise(noise) >> 24);
+    monoBits[2] = 0xFF, monoBits[3] = 0x00;
+    SetBitmapBits(mono.bitmap, static_cast<DWORD>(monoBits.size()), monoBits.data());
+    // The raw pixels of the two colours, as SetPixel stores them.
+    MemoryCanvas probe(2, 1, 32);
+    SetPixel(probe.dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(probe.dc, 1, 0, RGB(0, 0, 255));
+    uint32_t probed[2] = {};
+    GetBitmapBits(probe.bitmap, 8, probed);
+    const uint32_t zeroPixel = probed[0], onePixel = probed[1];
+    ASSERT_NE(zeroPixel, onePixel);
+    for (uint8_t rop : SourceDestRops()) {
+        for (int from : {0, 5, 8, 19}) {
+            for (int width : {1, 7, 8, 9, 33, 64}) {
+                SCOPED_TRACE(testing::Message() << "rop " << std::hex << int{rop} << std::dec << ", from " << from << ", "
+                                                << width << " wide");
+                MemoryCanvas colour(kWidth, kHeight, 32);
+                std::vector<uint32_t> before(static_cast<size_t>(kWidth * kHeight)), after(before.size());
+                for (uint32_t& pixel : before) pixel = NextNoise(noise);
+                const LONG bytes = static_cast<LONG>(before.size() * 4);
+                SetBitmapBits(colour.bitmap, static_cast<DWORD>(bytes), before.data());
+                SetTextColor(colour.dc, RGB(255, 0, 0));
+                SetBkColor(colour.dc, RGB(0, 0, 255));
+                ASSERT_TRUE(BitBlt(colour.dc, 3, 1, width, 2, mono.dc, from, 0, static_cast<DWORD>(rop) << 16));
+                ASSERT_EQ(GetBitmapBits(colour.bitmap, bytes, after.data()), bytes);
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x) {
+                        const size_t at = static_cast<size_t>(y * kWidth + x);
+                        uint32_t expected = before[at];
+                        if (x >= 3 && x < 3 + width && y >= 1) {
+                            const int bit = x - 3 + from, row = y - 1;
+                            const bool isOne = (monoBits[static_cast<size_t>(row * kWidth / 8 + bit / 8)] >> (7 - bit % 8)) & 1;
+                            expected = RopOfWords(rop, isOne ? onePixel : zeroPixel, before[at]);
+                        }
+                        ASSERT_EQ(after[at], expected) << "at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
 }
