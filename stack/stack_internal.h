@@ -21,3 +21,40 @@ ErrorCode RevertStackFile(StackFileHandle stackFile);
 // Copies the live blocks of a committed store into an empty open file
 // without free space; destination gets its fixed blocks.
 ErrorCode CopyLiveBlocks(StackFileHandle source, StackFileHandle destination);
+
+// Parts. A chunk reader answers kChunkRefused for content that does not
+// hold what its tag says; ReadPartRecord then answers kPartRecordDamaged.
+#include "stack/parts.h"
+constexpr intptr_t kChunkRefused = -1;
+constexpr intptr_t kPartRecordDamaged = -2;
+// Grows the block to at least end bytes; false when it cannot.
+bool ReservePartBlock(Handle block, int64_t end);
+// The trailing data and the name after the class's fields in the block.
+uint8_t* PartTrailingBytes(ObjectHandle part);
+bool SetPartTrailingBytes(ObjectHandle part, const uint8_t* bytes, int32_t count);
+// name is a PascalString.
+bool SetPartName(ObjectHandle part, const uint8_t* name);
+// The class's script name (a PascalString; empty for '++++').
+const uint8_t* PartScriptName(ObjectHandle part);
+// '++++''s handler for a selector, for the subclasses to call first.
+intptr_t SendToPartBase(ObjectHandle part, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
+                        intptr_t a4 = 0, intptr_t a5 = 0);
+// User properties (user_properties.cpp), '++++''s handlers.
+intptr_t PartSetUserProperty(ObjectHandle part, const uint8_t* name, int32_t index, const ScriptValue* value);
+intptr_t PartGetUserProperty(ObjectHandle part, uint8_t* name, int32_t index);
+intptr_t PartAddUserProperty(ObjectHandle part, const uint8_t* name, int16_t* index);
+intptr_t PartDeleteUserProperty(ObjectHandle part, const uint8_t* name, int32_t index);
+intptr_t PartListUserProperties(ObjectHandle part, bool countOnly, Handle out);
+// Answers kChunkRefused for a list whose entries run past the handle.
+intptr_t PartReadUserPropertyList(ObjectHandle part, Handle list);
+intptr_t PartWriteUserPropertyList(ObjectHandle part, bool measureOnly, Handle block, int32_t position);
+// The value text of a user property by name, without touching the result;
+// false when absent.
+bool FindUserPropertyValue(ObjectHandle part, const uint8_t* name, uint8_t* value);
+// Name texts (part_names.cpp): the name in double quotes when useName and
+// the name is not empty, else "id " and the ID.
+void AppendPartDesignation(ObjectHandle part, uint8_t* text, bool useName);
+intptr_t PartGetLongName(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                         intptr_t);
+intptr_t PartGetReferenceText(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
