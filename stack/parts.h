@@ -85,8 +85,6 @@ bool FontTableReadable(Handle table);
 // 'STAK'. The file reference's name is the stack's path name.
 constexpr int32_t kStackPatternBytes = 320;
 constexpr int32_t kStackInfoBytes = 24;
-constexpr uint8_t kColorPlatformMacintosh = 0;
-constexpr uint8_t kColorPlatformWindows = 1;
 struct StackObject {
     PartObject part;
     FileReference fileReference;  // its readOnly: opened for reading only
@@ -114,6 +112,7 @@ struct StackObject {
     Handle fontTable;           // a FontMap, null when none
     Handle recordCopy;          // the stack record as last read or written
     RecordStoreHandle store;    // while fileOpen
+    HINSTANCE libraryHandle;    // the companion library's module while libraryOpen
     uint8_t saveFailed;         // the last save failed: the stack stays modified
 };
 inline StackObject* StackOf(ObjectHandle stack) { return static_cast<StackObject*>(HandleData(stack)); }
@@ -135,6 +134,8 @@ ObjectHandle NewStackObject(const char* path, bool readOnly);
 // The open-stacks list: a stack's number is its index, never reused in a run.
 ObjectHandle OpenStackByNumber(int16_t number);
 int16_t OpenStackSlotCount();
+// Forgets every stack: start-up, and tests between runs.
+void ResetOpenStacks();
 // The text of a failed save's alert, a PascalString into text (256 bytes).
 void ComposeSaveFailureText(ObjectHandle stack, intptr_t code, uint8_t* text);
 
@@ -143,3 +144,5 @@ ClassRecord* RegisterPartClass();
 ClassRecord* RegisterStackClass();
 // The stack services of 'STAK' (read-only stacks, the current stack's patterns).
 void InstallStackClassServices();
+// Who hears of a failed save; null restores the error alert.
+void SetSaveFailureReporter(void (*reporter)(const uint8_t* text));

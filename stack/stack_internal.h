@@ -58,3 +58,22 @@ intptr_t PartGetLongName(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t
                          intptr_t);
 intptr_t PartGetReferenceText(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
                               intptr_t);
+
+// 'STAK' (stack_class.cpp, stack_file.cpp).
+constexpr uint32_t kTagPatterns = FourCharCode("PAT ");
+constexpr uint32_t kTagFonts = FourCharCode("FONT");
+constexpr uint32_t kTagObjectIds = FourCharCode("IDKB");
+constexpr uint32_t kTagBackgroundIds = FourCharCode("IDBK");
+constexpr uint32_t kTagCardIds = FourCharCode("IDCD");
+// Saves the stack and closes its store. Without force a failed save keeps
+// the stack open and answers the save's code; with it, the failure is told
+// and the store closed all the same.
+intptr_t CloseStackFile(ObjectHandle stack, bool force);
+#define QRV_STACK_METHOD(name) QRV_METHOD(name)
+QRV_STACK_METHOD(StackOpen);
+QRV_STACK_METHOD(StackClose);
+QRV_STACK_METHOD(StackLoad);
+QRV_STACK_METHOD(StackSetChunk);
+QRV_STACK_METHOD(StackGetChunk);
+QRV_STACK_METHOD(StackStoreRecord);
+QRV_STACK_METHOD(StackSaveToStack);
