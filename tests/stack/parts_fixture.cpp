@@ -80,6 +80,7 @@ void PartTest::SetUp() {
                                          .setAccumulatorPascal = AccumulatePascal,
                                          .newScriptObject = NewScriptDouble});
     ResetOpenStacks();
+    InstallStackClassServices();
     SetSaveFailureReporter(RecordSaveReport);
     Accumulator().clear();
     SaveReports().clear();
