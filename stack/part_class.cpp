@@ -422,6 +422,8 @@ ClassRecord* RegisterPartClass() {
     } methods[] = {
         {msgInit, PartInit},
         {msgDispose, PartDispose},
+        {msgSetProperty, PartSetProperty},
+        {msgGetProperty, PartGetProperty},
         {msgGetName, PartGetName},
         {msgSetName, PartSetName},
         {msgSetScript, PartSetScript},

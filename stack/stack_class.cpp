@@ -339,15 +339,17 @@ ClassRecord* RegisterStackClass() {
     PartClassData* data = PartClassDataOf(record);
     data->scriptName = kStackScriptName;
     data->displayName = kStackDisplayName;
-    // FIXME: the stack's own property atoms ("freesize", "size",
-    // "systempalette", "fullscreen", "hidemenubar") and the property
-    // handlers come with the engine's property registry.
+    // FIXME: the class's property atoms ("freesize", "size",
+    // "systempalette", "fullscreen", "hidemenubar") go into its property
+    // table with the engine's property registry.
     const struct {
         Selector selector;
         MethodHandler handler;
     } methods[] = {
         {msgInit, StackInit},
         {msgDispose, StackDispose},
+        {msgSetProperty, StackSetProperty},
+        {msgGetProperty, StackGetProperty},
         {msgGetID, StackGetID},
         {msgSetCantModify, StackSetCantModify},
         {msgSetName, StackSetName},

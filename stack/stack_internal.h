@@ -77,3 +77,8 @@ QRV_STACK_METHOD(StackSetChunk);
 QRV_STACK_METHOD(StackGetChunk);
 QRV_STACK_METHOD(StackStoreRecord);
 QRV_STACK_METHOD(StackSaveToStack);
+// Properties (part_properties.cpp).
+QRV_STACK_METHOD(PartSetProperty);
+QRV_STACK_METHOD(PartGetProperty);
+QRV_STACK_METHOD(StackSetProperty);
+QRV_STACK_METHOD(StackGetProperty);

@@ -47,7 +47,46 @@ void RecordSaveReport(const uint8_t* text) {
     PartTest::SaveReports().emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+std::vector<std::string>& InternedNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+int16_t InternName(const uint8_t* name) {
+    std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+    auto& names = InternedNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == text) return static_cast<int16_t>(i);
+    }
+    names.push_back(text);
+    return static_cast<int16_t>(names.size() - 1);
+}
+void PascalValueText(const ScriptValue* value, Handle out) {
+    const auto* text = reinterpret_cast<const uint8_t*>(value);
+    SetHandleBytes(text + 1, out, text[0]);
+}
+bool PascalValueBoolean(const ScriptValue* value) {
+    const auto* text = reinterpret_cast<const uint8_t*>(value);
+    std::string word(reinterpret_cast<const char*>(text + 1), text[0]);
+    if (word != "true" && word != "false") RaiseFailure(kScriptErrorNotBoolean);
+    return word == "true";
+}
+void AccumulateText(Handle text) { PartTest::Accumulator() = PartTest::TextOf(text); }
+void AccumulateInteger(int32_t value) { PartTest::Accumulator() = std::to_string(value); }
+void AccumulateBoolean(bool value) { PartTest::Accumulator() = value ? "true" : "false"; }
+
+constexpr uint32_t kLevelApplicationCode = FourCharCode("TAPL");
+int32_t gUserLevel = 5;
+QRV_METHOD(AnswerUserLevel) { return gUserLevel; }
+
 }  // namespace
+
+void PartTest::SetUserLevel(int32_t level) { gUserLevel = level; }
+
+int16_t PartTest::Atom(const char* name) {
+    uint8_t pascal[64];
+    CToPascalLimited(name, pascal, sizeof pascal);
+    return InternName(pascal);
+}
 
 std::string& PartTest::Accumulator() {
     static std::string accumulator;
@@ -76,9 +115,22 @@ void PartTest::SetUp() {
     AddMethod(script, msgDispose, DoubleDispose);
     AddMethod(script, msgSetScriptText, DoubleSetText);
     AddMethod(script, msgGetScriptText, DoubleGetText);
-    InstallScriptServices(ScriptServices{.valueToPascal = PascalValue,
+    InstallScriptServices(ScriptServices{.internPropertyName = InternName,
+                                         .valueToBoolean = PascalValueBoolean,
+                                         .setAccumulatorInteger = AccumulateInteger,
+                                         .setAccumulatorBoolean = AccumulateBoolean,
+                                         .valueToPascal = PascalValue,
+                                         .valueToTextHandle = PascalValueText,
                                          .setAccumulatorPascal = AccumulatePascal,
+                                         .setAccumulatorText = AccumulateText,
                                          .newScriptObject = NewScriptDouble});
+    ClassRecord* application =
+        CreateClass(kLevelApplicationCode, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+    ASSERT_NE(application, nullptr);
+    AddMethod(application, msgGetUserLevel, AnswerUserLevel);
+    SetApplicationObject(NewObject(kLevelApplicationCode));
+    gUserLevel = 5;
+    SetScriptRunningFlag(1);
     ResetOpenStacks();
     InstallStackClassServices();
     SetSaveFailureReporter(RecordSaveReport);
@@ -91,6 +143,10 @@ void PartTest::TearDown() {
         if (IsLiveObject(part)) Send(part, msgDispose);
     }
     owned_.clear();
+    ObjectHandle application = ApplicationObject();
+    SetApplicationObject(nullptr);
+    if (application != nullptr) Send(application, msgDispose);
+    SetScriptRunningFlag(0);
     ResetOpenStacks();
     SetSaveFailureReporter(nullptr);
     GraphicsShutdown();

@@ -30,6 +30,9 @@ public:
         return reinterpret_cast<const ScriptValue*>(pascal.data());
     }
     static std::string& Accumulator();
+    // The double's atom of a property name; the level msgGetUserLevel answers.
+    static int16_t Atom(const char* name);
+    static void SetUserLevel(int32_t level);
     static std::vector<std::string>& SaveReports();
 
     std::vector<ObjectHandle> owned_;
