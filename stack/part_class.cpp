@@ -271,7 +271,7 @@ QRV_METHOD(PartSetChunk) {
         return length;
     }
     if (tag == kTagScript || tag == kTagProperties) {
-        Handle copy = HandleFromBytes(content, length);
+        Handle copy = CopyBlockBytes(block, position, length);
         if (copy == nullptr) return kChunkRefused;
         intptr_t answer = 0;
         if (tag == kTagScript) {

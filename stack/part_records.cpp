@@ -31,6 +31,13 @@ int32_t WriteChunk(ObjectHandle part, uint32_t tag, bool measureOnly, Handle blo
 
 }  // namespace
 
+Handle CopyBlockBytes(Handle block, int32_t offset, int32_t count) {
+    Handle copy = AllocateHandle(count);
+    // The block is read again: allocating may have moved it.
+    if (copy != nullptr && count > 0) MoveBytes(static_cast<uint8_t*>(HandleData(block)) + offset, HandleData(copy), count);
+    return copy;
+}
+
 bool ReservePartBlock(Handle block, int64_t end) {
     if (block == nullptr || end < 0 || end > INT32_MAX) return false;
     if (HandleSize(block) >= end) return true;
@@ -96,7 +103,7 @@ int32_t ReadTrailingDataItem(ObjectHandle part, Handle block, int32_t position) 
     // The length is outside input: an item must fit what is left.
     if (n < 4 || n > left) return -1;
     auto count = static_cast<int32_t>(n - 4);
-    Handle copy = HandleFromBytes(static_cast<const uint8_t*>(HandleData(block)) + position + 4, count);
+    Handle copy = CopyBlockBytes(block, position + 4, count);
     if (copy == nullptr) return -1;
     bool stored = SetPartTrailingBytes(part, static_cast<const uint8_t*>(HandleData(copy)), count);
     FreeHandle(copy);

@@ -57,10 +57,8 @@ bool SameRecord(Handle buffer, Handle copy) {
 // the block's placement, and the content.
 bool SameStackRecord(Handle buffer, Handle copy) {
     if (HandleSize(buffer) < kRecordContentStart || HandleSize(copy) < kRecordContentStart) return false;
-    Handle a = HandleFromBytes(static_cast<uint8_t*>(HandleData(buffer)) + kRecordContentStart,
-                               HandleSize(buffer) - kRecordContentStart);
-    Handle b = HandleFromBytes(static_cast<uint8_t*>(HandleData(copy)) + kRecordContentStart,
-                               HandleSize(copy) - kRecordContentStart);
+    Handle a = CopyBlockBytes(buffer, kRecordContentStart, HandleSize(buffer) - kRecordContentStart);
+    Handle b = CopyBlockBytes(copy, kRecordContentStart, HandleSize(copy) - kRecordContentStart);
     bool same = a != nullptr && b != nullptr && SameRecord(a, b);
     if (a != nullptr) FreeHandle(a);
     if (b != nullptr) FreeHandle(b);

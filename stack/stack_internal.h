@@ -27,6 +27,9 @@ ErrorCode CopyLiveBlocks(StackFileHandle source, StackFileHandle destination);
 #include "stack/parts.h"
 constexpr intptr_t kChunkRefused = -1;
 constexpr intptr_t kPartRecordDamaged = -2;
+// A new handle holding count bytes from offset of the block; null when
+// memory runs out.
+Handle CopyBlockBytes(Handle block, int32_t offset, int32_t count);
 // Grows the block to at least end bytes; false when it cannot.
 bool ReservePartBlock(Handle block, int64_t end);
 // The trailing data and the name after the class's fields in the block.

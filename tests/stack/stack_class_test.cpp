@@ -330,3 +330,30 @@ TEST_F(StackClass, AReadOnlyOrUnmodifiedStackSavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StackClass, ActivationsNestAndOpenTheFile) {
+    ObjectHandle stack = NewStackFile();
+    EXPECT_EQ(Send(stack, msgIsActive), 0);
+    EXPECT_EQ(Send(stack, msgActivate, 1), 0);
+    EXPECT_EQ(StackOf(stack)->fileOpen, 1);
+    EXPECT_EQ(Send(stack, msgIsActive), 1);
+    EXPECT_EQ(StackOf(stack)->libraryModule, 0) << "no companion library beside the stack";
+    Send(stack, msgActivate, 1);
+    Send(stack, msgActivate, 0);
+    EXPECT_EQ(Send(stack, msgIsActive), 1);
+    Send(stack, msgActivate, 0);
+    EXPECT_EQ(Send(stack, msgIsActive), 0);
+    EXPECT_EQ(StackOf(stack)->libraryOpen, 0);
+    EXPECT_EQ(StackOf(stack)->fileOpen, 1) << "the file stays open until the stack is closed";
+}
+
+TEST_F(StackClass, AStackHasNoPositionForOtherParts) {
+    ObjectHandle stack = NewStackFile();
+    EXPECT_EQ(Send(stack, msgGetNumberOf, nullptr), -1);
+    EXPECT_EQ(Send(stack, msgGetNumberOf, stack), -1);
+    EXPECT_EQ(Send(stack, msgIsEditLocked), 0);
+}
+
+}  // namespace
