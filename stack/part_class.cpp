@@ -415,7 +415,9 @@ ClassRecord* RegisterPartClass() {
     data->builtinKindId = -1;
     data->scriptName = kEmptyName;
     // FIXME: the atoms of '++++''s words and its property table come with
-    // the engine's property registry.
+    // the engine's property registry; with it msgSetElementProperty and
+    // msgGetElementProperty call the plug-in property handlers
+    // (FindObjectPropertyHandler) and stop answering 0.
     const struct {
         Selector selector;
         MethodHandler handler;

@@ -282,3 +282,58 @@ TEST_F(StoredFontTables, ANameLongerThanTheFieldIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+class PartAttaching : public PartTest {
+protected:
+    void TearDown() override {
+        if (store_ != nullptr) StoreClose(store_);
+        PartTest::TearDown();
+    }
+    void AddRecord(uint32_t type, uint32_t id) {
+        Handle buffer = nullptr;
+        ASSERT_EQ(NewRecordBuffer(type, 16, 0, &buffer), kNoError);
+        RecordKey key{};
+        key.type = type;
+        key.id = id;
+        key.position = kAppendPosition;
+        RecordRefHandle ref = nullptr;
+        ASSERT_EQ(RecordAdd(store_, key, &ref, buffer), kNoError);
+        RecordRefDispose(ref);
+    }
+    static RecordDescriptor ById(uint32_t type, uint32_t id) {
+        RecordDescriptor descriptor;
+        InitRecordDescriptor(&descriptor);
+        descriptor.kind = kFindById;
+        descriptor.type = type;
+        descriptor.id = id;
+        return descriptor;
+    }
+    RecordStoreHandle store_ = nullptr;
+};
+
+TEST_F(PartAttaching, APartAttachesToItsRecordAndDeletesIt) {
+    ASSERT_EQ(StoreCreate(Dos("PARTS.STA").c_str(), &store_, nullptr), kNoError);
+    AddRecord(kPartClassCode, 7);
+    AddRecord(FourCharCode("CRDH"), 8);
+    ObjectHandle part = NewPart();
+    EXPECT_EQ(Send(part, msgOpen, nullptr, nullptr), kPartNotAttached);
+    RecordDescriptor other = ById(FourCharCode("CRDH"), 8);
+    EXPECT_EQ(Send(part, msgOpen, store_, &other), kPartNotAttached) << "a record of another class";
+    EXPECT_EQ(PartOf(part)->recordRef, nullptr);
+    RecordDescriptor own = ById(kPartClassCode, 7);
+    EXPECT_EQ(Send(part, msgOpen, store_, &own), 0);
+    EXPECT_NE(PartOf(part)->recordRef, nullptr);
+    EXPECT_EQ(Send(part, msgOpen, store_, &own), 0) << "already attached";
+
+    EXPECT_EQ(Send(part, msgDeleteRecord, store_), 0);
+    EXPECT_EQ(PartOf(part)->recordRef, nullptr);
+    RecordRefHandle ref = nullptr;
+    Handle buffer = nullptr;
+    EXPECT_EQ(RecordFind(store_, own, &ref, &buffer), kStoreNotFound);
+    if (ref != nullptr) RecordRefDispose(ref);
+    EXPECT_EQ(Send(part, msgDeleteRecord, store_), 0) << "no record: nothing to delete";
+}
+
+}  // namespace
