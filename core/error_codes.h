@@ -118,6 +118,12 @@ constexpr ErrorCode kScriptErrorNoData = 41;        // a text value without its 
 constexpr ErrorCode kScriptErrorProgramNotStarted = 57;
 constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;
+// Stack parts' properties.
+constexpr ErrorCode kScriptErrorCantSetProperty = 60;  // "id", "reference", a bad name
+constexpr ErrorCode kScriptErrorNoSuchDirectory = 69;  // a stack's long name without its directory
+constexpr ErrorCode kScriptErrorScriptRefused = 103;   // the script object did not take the text
+constexpr ErrorCode kScriptErrorCardNameTaken = 114;
+constexpr ErrorCode kScriptErrorBackgroundNameTaken = 115;
 constexpr ErrorCode kScriptErrorTooDeep = 85;       // handler nesting or stack space
 constexpr ErrorCode kScriptErrorNegativeSize = 117; // a rectangle with right < left or bottom < top
 // Script menus.

@@ -58,6 +58,11 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.setAccumulatorBoolean, services.setAccumulatorBoolean);
     Keep(gScript.setAccumulatorPoint, services.setAccumulatorPoint);
     Keep(gScript.setAccumulatorRect, services.setAccumulatorRect);
+    Keep(gScript.valueToPascal, services.valueToPascal);
+    Keep(gScript.valueToTextHandle, services.valueToTextHandle);
+    Keep(gScript.setAccumulatorPascal, services.setAccumulatorPascal);
+    Keep(gScript.setAccumulatorText, services.setAccumulatorText);
+    Keep(gScript.newScriptObject, services.newScriptObject);
     if (services.colorProperty.set != nullptr) gScript.colorProperty = services.colorProperty;
     if (services.fontProperty.set != nullptr) gScript.fontProperty = services.fontProperty;
     if (services.textAlignProperty.set != nullptr) gScript.textAlignProperty = services.textAlignProperty;
@@ -92,6 +97,13 @@ int32_t ValueToInteger(const ScriptValue* value) { return Installed(gScript.valu
 bool ValueToBoolean(const ScriptValue* value) { return Installed(gScript.valueToBoolean)(value); }
 CoordPoint ValueToPoint(const ScriptValue* value) { return Installed(gScript.valueToPoint)(value); }
 CoordRect ValueToRect(const ScriptValue* value) { return Installed(gScript.valueToRect)(value); }
+int16_t ValueToPascalText(const ScriptValue* value, uint8_t* out, int16_t maximum) {
+    return Installed(gScript.valueToPascal)(value, out, maximum);
+}
+void ValueTextInto(const ScriptValue* value, Handle out) { Installed(gScript.valueToTextHandle)(value, out); }
+void SetAccumulatorToPascal(const uint8_t* text) { Installed(gScript.setAccumulatorPascal)(text); }
+void SetAccumulatorToText(Handle text) { Installed(gScript.setAccumulatorText)(text); }
+ObjectHandle NewScriptObject(ObjectHandle owner) { return Installed(gScript.newScriptObject)(owner); }
 void SetAccumulatorInteger(int32_t value) { Installed(gScript.setAccumulatorInteger)(value); }
 void SetAccumulatorBoolean(bool value) { Installed(gScript.setAccumulatorBoolean)(value); }
 void SetAccumulatorPoint(CoordPoint value) { Installed(gScript.setAccumulatorPoint)(value); }

@@ -1,9 +1,9 @@
 // core/script_services.h: what the core asks of the script engine. The engine
 // installs its routines with InstallScriptServices at start-up; until it does,
 // the core sees an engine with no scripts: no handler takes a script message,
-// no external command is drawing and no user abort is pending. The value converters, the accumulator
-// and the property adapters have no stand-in: only the engine calls the
-// code that uses them, after installing them.
+// no external command is drawing and no user abort is pending. The value converters, the accumulator,
+// the script objects and the property adapters have no stand-in: only the
+// engine calls the code that uses them, after installing them.
 #pragma once
 #include <cstdint>
 
@@ -42,6 +42,16 @@ struct ScriptServices {
     void (*setAccumulatorBoolean)(bool value) = nullptr;
     void (*setAccumulatorPoint)(CoordPoint value) = nullptr;
     void (*setAccumulatorRect)(const CoordRect& value) = nullptr;
+    // Text of a value: at most maximum characters into a PascalString
+    // (answers the length), or the whole text into a handle. The Accumulator
+    // takes a PascalString or a copy of a handle's text.
+    int16_t (*valueToPascal)(const ScriptValue* value, uint8_t* out, int16_t maximum) = nullptr;
+    void (*valueToTextHandle)(const ScriptValue* value, Handle out) = nullptr;
+    void (*setAccumulatorPascal)(const uint8_t* text) = nullptr;
+    void (*setAccumulatorText)(Handle text) = nullptr;
+    // A new 'SCRP' script object of the owner (a stack part), which keeps
+    // the text (msgSetScriptText, msgGetScriptText) and a modified flag.
+    ObjectHandle (*newScriptObject)(ObjectHandle owner) = nullptr;
     ScriptPropertyAdapter colorProperty{};
     ScriptPropertyAdapter fontProperty{};
     ScriptPropertyAdapter textAlignProperty{};
@@ -98,6 +108,11 @@ void SetAccumulatorInteger(int32_t value);
 void SetAccumulatorBoolean(bool value);
 void SetAccumulatorPoint(CoordPoint value);
 void SetAccumulatorRect(const CoordRect& value);
+int16_t ValueToPascalText(const ScriptValue* value, uint8_t* out, int16_t maximum);
+void ValueTextInto(const ScriptValue* value, Handle out);
+void SetAccumulatorToPascal(const uint8_t* text);
+void SetAccumulatorToText(Handle text);
+ObjectHandle NewScriptObject(ObjectHandle owner);
 const ScriptPropertyAdapter& ColorPropertyAdapter();
 const ScriptPropertyAdapter& FontPropertyAdapter();
 const ScriptPropertyAdapter& TextAlignPropertyAdapter();

@@ -504,3 +504,45 @@ constexpr Selector msgGetCurrentLineRange = 0x6FB14D79;  // (address of start, a
 constexpr Selector msgFunctionKey = 0x70C25E3B;         // (address of the PascalString "n" and a return)
 constexpr Selector msgTabToField = 0x71D36F0D;          // (0, backwards)
 constexpr Selector msgEditScript = 0x7E4A1D93;
+
+// Messages of the document model's parts. msgReleaseMemory and
+// msgSetAppFullScreen have the system's values, msgGetHideMenuBar is the
+// stack's name for msgGetStackHidesMenuBar; the others are our own, chosen
+// apart from every value above.
+constexpr Selector msgReleaseMemory = 0x0673B6B4;    // (address of the amount freed)
+constexpr Selector msgSetAppFullScreen = 0x5034F290;  // msgGetAppFullScreen + 12
+constexpr Selector msgGetHideMenuBar = msgGetStackHidesMenuBar;
+constexpr Selector msgSetHideMenuBar = 0x424E4594;  // msgGetStackHidesMenuBar + 12
+constexpr Selector msgGetChunkTags = 0x7CCD2900;
+constexpr Selector msgGetRecord = 0x2EC6A4E0;
+constexpr Selector msgSetRecord = 0x2EC6A4EC;  // msgGetRecord + 12
+constexpr Selector msgGetTrailingDataHandle = 0x2F2F6250;
+constexpr Selector msgSetTrailingDataHandle = 0x2F2F625C;  // msgGetTrailingDataHandle + 12
+constexpr Selector msgGetLongName = 0x7DB42B60;
+constexpr Selector msgGetUserProperty = 0x53C7C650;
+constexpr Selector msgSetUserProperty = 0x53C7C65C;  // msgGetUserProperty + 12
+constexpr Selector msgAddUserProperty = 0x728D3240;
+constexpr Selector msgDeleteUserProperty = 0x7ABD6BE0;
+constexpr Selector msgListUserProperties = 0x3CE52AF0;
+constexpr Selector msgReadUserPropertyList = 0x38D57660;
+constexpr Selector msgWriteUserPropertyList = 0x2468E5A0;
+constexpr Selector msgGetPropertyTable = 0x7B1C7250;
+constexpr Selector msgSaveToStack = 0x79A7D110;
+constexpr Selector msgDeleteRecord = 0x7ABCE320;
+constexpr Selector msgGetScript = 0x7CFD0C80;
+constexpr Selector msgSetScript = 0x7CFD0C8C;  // msgGetScript + 12
+constexpr Selector msgSetName = 0x2DA9E7D0;
+constexpr Selector msgLoad = 0x530C3DB0;
+constexpr Selector msgStoreRecord = 0x4F009F60;
+constexpr Selector msgGetBackgroundCount = 0x25D1EF60;
+constexpr Selector msgCountByClass = 0x5DEC62B0;
+constexpr Selector msgIsEditLocked = 0x76FA33F0;
+constexpr Selector msgGetNumberOf = 0x5FF4E500;
+constexpr Selector msgGetSystemPalette = 0x1B03E650;
+constexpr Selector msgSetSystemPalette = 0x1B03E65C;  // msgGetSystemPalette + 12
+constexpr Selector msgGetFullScreen = 0x061E7DB0;
+constexpr Selector msgSetFullScreen = 0x061E7DBC;  // msgGetFullScreen + 12
+// The script object's.
+constexpr Selector msgGetScriptText = 0x39BD85D0;
+constexpr Selector msgSetScriptText = 0x39BD85DC;  // msgGetScriptText + 12
+constexpr Selector msgSetScriptOwner = 0x1523AFA0;

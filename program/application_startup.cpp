@@ -15,6 +15,7 @@
 #include "program/startup.h"
 #include "paint/paint.h"
 #include "shell/shell.h"
+#include "stack/stack.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ void StartApplication() {
     SetUpStandardMenus();
     RebuildMenuBar();
     RedrawMenuBarNow(0);
-    // The stack store's and the plug-in event registry's start-up hooks,
-    // which do nothing, come before the bar is drawn again.
+    // The stack store's and the plug-in event registry's start-up hooks
+    // come before the bar is drawn again.
+    RecordStoreStartup();
     RedrawMenuBar();
     SetCardCaching(1);
     RegisterPurgeCallback(AskStacksToReleaseMemory, kAskStacksPurgePriority, 0);

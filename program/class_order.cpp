@@ -5,6 +5,7 @@
 #include "core/plugins.h"
 #include "program/startup.h"
 #include "shell/shell.h"
+#include "stack/stack.h"
 
 void RegisterClasses() {
     CreateRootClass();
@@ -23,6 +24,8 @@ void RegisterClasses() {
     // (script engine), 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (document
     // model), 'BMAP', 'MPEG', 'DYUV' (paint layer), 'STEF' (text engine),
     // then 'RLST' below, then 'Pale' (paint layer) last.
+    RegisterPartClass();
+    RegisterStackClass();
     RegisterViewListClass();
     // Made, though nothing makes a message window or box yet; 'MBOX' waits
     // for 'ETEH' of the text engine and is null until it is registered.

@@ -12,6 +12,7 @@
 #include "script/script.h"
 #include "text/text.h"
 #include "shell/shell.h"
+#include "stack/stack.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     // The subsystems above the shell put their routines behind the core's
     // service tables before the toolbox and the application start through
     // them.
+    InstallStackClassServices();
     InstallTextEngine();
     InstallScriptEngine();
     ToolboxStartup();

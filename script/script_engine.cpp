@@ -19,10 +19,17 @@ void RegisterBuiltinTables() { InitResult(); }
 }  // namespace
 
 void InstallScriptEngine() {
-    InstallScriptServices(ScriptServices{.setAccumulatorInteger = StoreAccumulatorInteger,
+    InstallScriptServices(ScriptServices{.valueToInteger = ServiceValueToInteger,
+                                         .valueToBoolean = ServiceValueToBoolean,
+                                         .setAccumulatorInteger = StoreAccumulatorInteger,
                                          .setAccumulatorBoolean = StoreAccumulatorBoolean,
                                          .setAccumulatorPoint = StoreAccumulatorPoint,
                                          .setAccumulatorRect = StoreAccumulatorRect,
+                                         .valueToPascal = ServiceValueToPascal,
+                                         .valueToTextHandle = ServiceValueTextInto,
+                                         .setAccumulatorPascal = SetAccumulatorPascal,
+                                         .setAccumulatorText = ServiceSetAccumulatorText,
+                                         .newScriptObject = NewStandInScriptObject,
                                          .acceptWord = ScannerAcceptWord,
                                          .initScriptTables = InitInterpreterTables,
                                          .registerBuiltins = RegisterBuiltinTables});

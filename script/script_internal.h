@@ -16,6 +16,13 @@ void StoreAccumulatorBoolean(bool boolean);
 void StoreAccumulatorPoint(CoordPoint point);
 void StoreAccumulatorRect(const CoordRect& rect);
 bool ScannerAcceptWord(const uint8_t* word);
+int16_t ServiceValueToPascal(const ScriptValue* value, uint8_t* out, int16_t maximum);
+void ServiceValueTextInto(const ScriptValue* value, Handle out);
+int32_t ServiceValueToInteger(const ScriptValue* value);
+bool ServiceValueToBoolean(const ScriptValue* value);
+void ServiceSetAccumulatorText(Handle text);
+// The script object 'SCRP' of a stack part, a stand-in (script_object_standin.cpp).
+ObjectHandle NewStandInScriptObject(ObjectHandle owner);
 
 // Start-up steps.
 void InitResult();

@@ -1,6 +1,8 @@
 // stack/stack.h: the stack document model, subsystem 4. Stack files are
 // blocks, cached in memory and placed in free space; on them stand the
-// record directories and the record store, the interface other subsystems
-// use. Other subsystems include this header only.
+// record directories and the record store, and on the store the parts of a
+// stack document and their stored form. Other subsystems include this
+// header only.
 #pragma once
+#include "stack/parts.h"
 #include "stack/record_store.h"

@@ -21,3 +21,67 @@ ErrorCode RevertStackFile(StackFileHandle stackFile);
 // Copies the live blocks of a committed store into an empty open file
 // without free space; destination gets its fixed blocks.
 ErrorCode CopyLiveBlocks(StackFileHandle source, StackFileHandle destination);
+
+// Parts. A chunk reader answers kChunkRefused for content that does not
+// hold what its tag says; ReadPartRecord then answers kPartRecordDamaged.
+#include "stack/parts.h"
+constexpr intptr_t kChunkRefused = -1;
+constexpr intptr_t kPartRecordDamaged = -2;
+// A new handle holding count bytes from offset of the block; null when
+// memory runs out.
+Handle CopyBlockBytes(Handle block, int32_t offset, int32_t count);
+// Grows the block to at least end bytes; false when it cannot.
+bool ReservePartBlock(Handle block, int64_t end);
+// The trailing data and the name after the class's fields in the block.
+uint8_t* PartTrailingBytes(ObjectHandle part);
+bool SetPartTrailingBytes(ObjectHandle part, const uint8_t* bytes, int32_t count);
+// name is a PascalString.
+bool SetPartName(ObjectHandle part, const uint8_t* name);
+// The class's script name (a PascalString; empty for '++++').
+const uint8_t* PartScriptName(ObjectHandle part);
+// '++++''s handler for a selector, for the subclasses to call first.
+intptr_t SendToPartBase(ObjectHandle part, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
+                        intptr_t a4 = 0, intptr_t a5 = 0);
+// User properties (user_properties.cpp), '++++''s handlers.
+intptr_t PartSetUserProperty(ObjectHandle part, const uint8_t* name, int32_t index, const ScriptValue* value);
+intptr_t PartGetUserProperty(ObjectHandle part, uint8_t* name, int32_t index);
+intptr_t PartAddUserProperty(ObjectHandle part, const uint8_t* name, int16_t* index);
+intptr_t PartDeleteUserProperty(ObjectHandle part, const uint8_t* name, int32_t index);
+intptr_t PartListUserProperties(ObjectHandle part, bool countOnly, Handle out);
+// Answers kChunkRefused for a list whose entries run past the handle.
+intptr_t PartReadUserPropertyList(ObjectHandle part, Handle list);
+intptr_t PartWriteUserPropertyList(ObjectHandle part, bool measureOnly, Handle block, int32_t position);
+// The value text of a user property by name, without touching the result;
+// false when absent.
+bool FindUserPropertyValue(ObjectHandle part, const uint8_t* name, uint8_t* value);
+// Name texts (part_names.cpp): the name in double quotes when useName and
+// the name is not empty, else "id " and the ID.
+void AppendPartDesignation(ObjectHandle part, uint8_t* text, bool useName);
+intptr_t PartGetLongName(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                         intptr_t);
+intptr_t PartGetReferenceText(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                              intptr_t);
+
+// 'STAK' (stack_class.cpp, stack_file.cpp).
+constexpr uint32_t kTagPatterns = FourCharCode("PAT ");
+constexpr uint32_t kTagFonts = FourCharCode("FONT");
+constexpr uint32_t kTagObjectIds = FourCharCode("IDKB");
+constexpr uint32_t kTagBackgroundIds = FourCharCode("IDBK");
+constexpr uint32_t kTagCardIds = FourCharCode("IDCD");
+// Saves the stack and closes its store. Without force a failed save keeps
+// the stack open and answers the save's code; with it, the failure is told
+// and the store closed all the same.
+intptr_t CloseStackFile(ObjectHandle stack, bool force);
+#define QRV_STACK_METHOD(name) QRV_METHOD(name)
+QRV_STACK_METHOD(StackOpen);
+QRV_STACK_METHOD(StackClose);
+QRV_STACK_METHOD(StackLoad);
+QRV_STACK_METHOD(StackSetChunk);
+QRV_STACK_METHOD(StackGetChunk);
+QRV_STACK_METHOD(StackStoreRecord);
+QRV_STACK_METHOD(StackSaveToStack);
+// Properties (part_properties.cpp).
+QRV_STACK_METHOD(PartSetProperty);
+QRV_STACK_METHOD(PartGetProperty);
+QRV_STACK_METHOD(StackSetProperty);
+QRV_STACK_METHOD(StackGetProperty);
