@@ -54,6 +54,8 @@ bool StackStandsInAsStarted() { return true; }
 void Nothing() {}
 void NoCardCache(uint8_t) {}
 void NoCardWindowToActivate(ObjectHandle, int32_t) {}
+// With no document model there is no card to keep a click location.
+void NoClickLocation(ObjectHandle, CoordPoint) {}
 int32_t NothingToRelease(int32_t, intptr_t) { return 0; }
 // With no stack open a destination names no card.
 int16_t NoCardToGoTo(GoDestination* destination, int32_t) {
@@ -92,7 +94,8 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .activateCardWindow = NoCardWindowToActivate,
                      .askStacksToReleaseMemory = NothingToRelease,
                      .purgePartsForMemory = NothingToRelease,
-                     .goToDestination = NoCardToGoTo};
+                     .goToDestination = NoCardToGoTo,
+                     .setCardClickLocation = NoClickLocation};
 
 template <typename T>
 void Keep(T& installed, T offered) {
@@ -136,6 +139,7 @@ void InstallStackServices(const StackServices& services) {
     Keep(gStack.askStacksToReleaseMemory, services.askStacksToReleaseMemory);
     Keep(gStack.purgePartsForMemory, services.purgePartsForMemory);
     Keep(gStack.goToDestination, services.goToDestination);
+    Keep(gStack.setCardClickLocation, services.setCardClickLocation);
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -156,6 +160,7 @@ bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag) {
     return gStack.goToStackByName(name, directory, flag);
 }
 ObjectHandle CurrentCard() { return gStack.currentCard(); }
+void SetCardClickLocation(ObjectHandle card, CoordPoint point) { gStack.setCardClickLocation(card, point); }
 ObjectHandle CurrentStack() { return gStack.currentStack(); }
 ObjectHandle CurrentCardWindow() { return gStack.currentCardWindow(); }
 ObjectHandle CurrentCardFrame() { return gStack.currentCardFrame(); }

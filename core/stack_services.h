@@ -160,6 +160,8 @@ struct StackServices {
     // with the usual open and close messages; answers 0, the go's answer,
     // or the destination's result code when it named no card.
     int16_t (*goToDestination)(GoDestination* destination, int32_t mode) = nullptr;
+    // Keeps the point (the card's coordinates) as the card's click location.
+    void (*setCardClickLocation)(ObjectHandle card, CoordPoint point) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -175,6 +177,7 @@ int32_t BackgroundCardCount(ObjectHandle background);
 const uint8_t* CurrentStackPatterns();
 bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag);
 ObjectHandle CurrentCard();
+void SetCardClickLocation(ObjectHandle card, CoordPoint point);
 ObjectHandle CurrentStack();
 ObjectHandle CurrentCardWindow();
 ObjectHandle CurrentCardFrame();

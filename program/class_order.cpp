@@ -3,6 +3,7 @@
 #include "core/class_registration.h"
 #include "core/object_kinds.h"
 #include "core/plugins.h"
+#include "program/builtin_classes.h"
 #include "program/startup.h"
 #include "shell/shell.h"
 #include "stack/stack.h"
@@ -19,21 +20,33 @@ void RegisterClasses() {
     RegisterLabelClasses();
     RegisterFrameClass();
     RegisterCardFrameClass();
-    // FIXME: the classes of the subsystems not built yet take their places
-    // here: 'TXTC', 'VAR ', 'CTXT', 'SCRP' (script engine), '++++', 'Appl'
-    // (script engine), 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (document
-    // model), 'BMAP', 'MPEG', 'DYUV' (paint layer), 'STEF' (text engine),
-    // then 'RLST' below, then 'Pale' (paint layer) last.
+    // FIXME: a placeholder holds the place (and the sizes) of each class
+    // its subsystem has not built yet; each line gives way to the class's
+    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT', 'SCRP', 'Appl'.
+    RegisterPlaceholderClass(FourCharCode("TXTC"));
+    RegisterPlaceholderClass(FourCharCode("VAR "));
+    RegisterPlaceholderClass(FourCharCode("CTXT"));
+    RegisterPlaceholderClass(FourCharCode("SCRP"));
+    // Document model: '++++', 'STAK' (built), 'BKGD', 'CRDH', 'COBJ', '+DEF'.
     RegisterPartClass();
+    RegisterPlaceholderClass(FourCharCode("Appl"));
     RegisterStackClass();
+    RegisterPlaceholderClass(FourCharCode("BKGD"));
+    RegisterPlaceholderClass(FourCharCode("CRDH"));
+    RegisterPlaceholderClass(FourCharCode("COBJ"));
+    RegisterPlaceholderClass(FourCharCode("+DEF"));
+    // Paint layer: 'BMAP', 'MPEG', 'DYUV', 'Pale'; text engine: 'STEF'.
+    RegisterPlaceholderClass(FourCharCode("BMAP"));
+    RegisterPlaceholderClass(FourCharCode("MPEG"));
+    RegisterPlaceholderClass(FourCharCode("DYUV"));
+    RegisterPlaceholderClass(FourCharCode("STEF"));
     RegisterViewListClass();
-    // Made, though nothing makes a message window or box yet; 'MBOX' waits
-    // for 'ETEH' of the text engine and is null until it is registered.
-    RegisterMessageWindowClass();
-    RegisterMessageBoxClass();
+    RegisterPlaceholderClass(FourCharCode("Pale"));
+    // The message window 'RMWH' and its box 'MBOX' are not registered:
+    // nothing makes a message window, and asking for the class finds none.
 
     SetRootObject(NewObject(kRootClassCode));
-    // Null while 'Appl' is not registered: sends to it answer 0.
+    // A placeholder while the script engine has no 'Appl': it answers 0.
     SetApplicationObject(NewObject(kApplicationClassCode));
     InstallPlugins();
     LoadExternalLibraries();

@@ -6,6 +6,7 @@
 #include "script/script_internal.h"
 
 #include "core/core.h"
+#include "core/verify.h"
 
 namespace {
 
@@ -64,12 +65,17 @@ QRV_METHOD(StandInObjectSize) {
     return static_cast<intptr_t>(sizeof(ScriptObjectStandIn)) + HandleSize(ScriptOf(receiver)->text);
 }
 
+// Start-up registers 'SCRP' as a placeholder holding its place in the class
+// order; the stand-in's handlers go into whichever record holds the code.
 ClassRecord* StandInClass() {
     ClassRecord* record = LookUpClass(kScriptObjectClassCode);
-    if (record != nullptr) return record;
-    record = CreateClass(kScriptObjectClassCode, kRootClassCode, sizeof(ClassRecord), 8,
-                         sizeof(ScriptObjectStandIn));
+    if (record == nullptr) {
+        record = CreateClass(kScriptObjectClassCode, kRootClassCode, sizeof(ClassRecord), 8,
+                             sizeof(ScriptObjectStandIn));
+    }
     if (record == nullptr) return nullptr;
+    if (LookUpMethod(record, msgGetScriptText) == &StandInGetText) return record;
+    QRV_VERIFY(record->instanceSize >= sizeof(ScriptObjectStandIn));
     const struct {
         Selector selector;
         MethodHandler handler;

@@ -242,9 +242,16 @@ void CloseDialogWindow(DialogWindow* dialog) {
     if (dialog->editRecord != nullptr) DeactivateEditItem(dialog, dialog->currentEdit);
     dialog->currentEdit = -1;
     ReleaseDialogItems(dialog);
-    // Dialogs close in stack order: whichever dialog this is, the last goes.
-    DialogWindow* popped = nullptr;
-    DynArrayPop(dialogStack, &popped);
+    // Dialogs may close out of order: the closing one leaves, wherever it
+    // stands, so no freed dialog stays on the stack.
+    int32_t count = static_cast<const DynArrayHeader*>(HandleData(dialogStack))->count;
+    for (int32_t index = count - 1; index >= 0; --index) {
+        DialogWindow* entry = nullptr;
+        DynArrayGet(dialogStack, index, &entry);
+        if (entry != dialog) continue;
+        DynArrayDelete(dialogStack, index);
+        break;
+    }
     if (DialogWindow* below = TopModalDialog(); below != nullptr) EnableWindow(below->window.frameWindow, TRUE);
     CloseWindowPort(&dialog->window);
 }

@@ -68,12 +68,14 @@ void DispatchMenuCommand(const MenuCommandFields& menu) {
 }
 
 // Draws the area the platform asks to paint, only while the window's paint
-// message waits: the same update may be asked for twice in one paint.
+// message waits: the same update may be asked for twice in one paint. The
+// look is for this window's paint alone: another window's waiting first
+// must not leave this one unvalidated, or its paint would come back at once.
 void DispatchUpdate(ObjectHandle object) {
     WindowPortRecord* window = WindowObjectOf(object)->windowRecord;
+    HWND handle = WindowHandleOf(window);
     MSG paint;
-    if (!PeekMessage(&paint, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_NOYIELD)) return;
-    if (paint.hwnd != WindowHandleOf(window)) return;
+    if (handle == nullptr || !PeekMessage(&paint, handle, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_NOYIELD)) return;
     GraphicsPort* previous = CurrentPort();
     SetCurrentPort(&window->port);
     BeginWindowUpdate(window);

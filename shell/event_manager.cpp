@@ -137,9 +137,12 @@ bool TakePendingClick() {
     }
     PeekMessage(&press, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE | PM_NOYIELD);
     PeekMessage(&release, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE | PM_NOYIELD);
-    // FIXME: CurrentCard (document model) and the view classes' answer to
-    // msgGetMouseLocation are not built: the pointer position is not yet
-    // stored as the current card's click location.
+    ObjectHandle card = CurrentCard();
+    if (card != nullptr) {
+        CoordPoint location{};
+        Send(card, msgGetMouseLocation, &location);
+        SetCardClickLocation(card, location);
+    }
     return true;
 }
 

@@ -94,6 +94,9 @@ void PrepareMenuForDisplay(HMENU menu) {
         }
     }
     SendUnlessNull(GetEventTarget(), msgSetUpMenus);
+    // Quitting is always possible, with or without a stack to enable it: a
+    // grey item would also stop its Ctrl+Q accelerator.
+    if (MenuHandle file = MenuById(kFileMenuId); file != nullptr) EnableMenuItemAt(file, kQuitItem);
 }
 
 void SetUpMenusForTarget() { PrepareMenuForDisplay(nullptr); }

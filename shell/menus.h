@@ -18,6 +18,7 @@ struct QueuedEvent;
 // Menu ids.
 constexpr int16_t kFileMenuId = 2;
 constexpr int16_t kEditMenuId = 3;
+constexpr int16_t kQuitItem = 1;        // of the File menu; command 0x0201 of MENU 777
 constexpr int16_t kTextMenuId = 11;
 constexpr int16_t kAlignMenuId = 12;
 constexpr int16_t kSizeMenuId = 13;

@@ -33,8 +33,8 @@ intptr_t CallParent(void* receiver, Selector selector, intptr_t a1 = 0, intptr_t
 
 bool IsMessageWindowShown() {
     ObjectHandle window = MessageWindowObjectHandle();
-    // A box without a message window counts as shown: typing goes on.
-    if (!IsLiveObject(window)) return true;
+    // A box without a message window is as hidden: nothing shows the typing.
+    if (!IsLiveObject(window)) return false;
     const WindowPortRecord* record = MessageWindowOf(window)->window.windowRecord;
     return record != nullptr && record->visible != 0;
 }

@@ -2,7 +2,8 @@
 // a printing port over the printer's device context, with the frame window
 // disabled and the abort dialog up from STARTDOC to ENDDOC; a page ends with
 // NEWFRAME unless its bands already sent it. After an abort no escape but
-// FLUSHOUTPUT goes to the printer.
+// FLUSHOUTPUT goes to the printer. A job's error code lives until the next
+// document opens, so the job's reader still sees it after the close.
 #include <cstring>
 
 #include "shell/printing_internal.h"
@@ -17,13 +18,24 @@ int32_t EscapeOnly(int escape) { return static_cast<int32_t>(escape) << 16; }
 
 void FlushAbortedPage(PrintingPort* port) {
     PrintEscape(port, EscapeOnly(FLUSHOUTPUT), nullptr, nullptr);
-    ThePrintState().errorCode = kPrintAbortedCode;
+    // A document that never started keeps the code that stopped it.
+    if (ThePrintState().errorCode == 0) ThePrintState().errorCode = kPrintAbortedCode;
+}
+
+// A document without a printer or that the driver refused: nothing of it
+// may reach any device, and its reader reports the code.
+void FailPrintDocument(int16_t code) {
+    PrintState& state = ThePrintState();
+    state.isAborted = true;
+    state.isFailed = true;
+    state.errorCode = code < 0 ? code : static_cast<int16_t>(SP_ERROR);
 }
 
 }  // namespace
 
 PrintingPort* OpenPrintDocument(Handle printRecord, PrintingPort* port) {
     PrintState& state = ThePrintState();
+    state.errorCode = 0;
     if (port == nullptr) {
         port = static_cast<PrintingPort*>(AllocateClearedPointer(sizeof(PrintingPort)));
         if (port == nullptr) return nullptr;
@@ -41,9 +53,18 @@ PrintingPort* OpenPrintDocument(Handle printRecord, PrintingPort* port) {
     EnableFrameWindow(false);
     CreatePrintAbortDialog();
     SetPrintAbortProc(port);
+    // The dialog's start cleared the flags; a failure is set after it.
+    if (port->printerDC == nullptr) {
+        FailPrintDocument(SP_ERROR);
+        return port;
+    }
     const char* name = PrintRecordOf(printRecord)->job.documentName;
     int32_t length = name != nullptr ? static_cast<int32_t>(std::strlen(name)) : 0;
-    if (PrintEscape(port, EscapeOnly(STARTDOC) | length, name, nullptr) <= 0) ShowPrinterWarning(kStartDocFailedText);
+    int16_t answer = PrintEscape(port, EscapeOnly(STARTDOC) | length, name, nullptr);
+    if (answer <= 0) {
+        ShowPrinterWarning(kStartDocFailedText);
+        FailPrintDocument(answer);
+    }
     return port;
 }
 
@@ -98,8 +119,9 @@ void OpenPrinterDC(PrintingPort* port) {
         if (Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &offset) <= 0) offset = POINT{0, 0};
         SetViewportOrg(dc, offset.x, offset.y);
     } else {
+        // No stand-in: a page drawn on the screen's context would land on
+        // the screen. The document fails when it opens.
         ShowPrinterWarning(kPrinterUnreachableText);
-        dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     }
     port->printerDC = dc;
     port->drawingDC = dc;
@@ -112,7 +134,6 @@ void ClosePrintDocument(PrintingPort* port) {
     PrintState& state = ThePrintState();
     if (!state.isAborted && !state.isFailed) PrintEscape(port, EscapeOnly(ENDDOC), nullptr, nullptr);
     EnableFrameWindow(true);
-    state.errorCode = 0;
     DestroyPrintAbortDialog();
     ClosePrinterDC(port);
     if (state.documentPort == port) state.documentPort = nullptr;

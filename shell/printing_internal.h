@@ -45,7 +45,8 @@ struct PrintState {
     // The job being printed.
     bool isAborted;        // Cancel, or a failure
     bool isFailed;         // a failure
-    int16_t errorCode;     // 0, or kPrintAbortedCode after an abort
+    int16_t errorCode;     // 0, kPrintAbortedCode after an abort, or the
+                           // driver's SP_ code of a document that failed to start
     bool isBanding;        // the current page is printed in bands
     bool isLastBandEmpty;  // the printer has no band left for the page
     CoordRect bandRect;    // device units

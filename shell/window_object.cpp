@@ -486,8 +486,10 @@ QRV_METHOD(WindowSetSizeBox) {
     GetSizeBoxRect(SelfOf(receiver), &box);
     ObjectHandle frame = CurrentCardFrame();
     if (FrameHasBothScrollBars(frame)) {
-        // FIXME: PaintRectWhite (window manager) paints the box white in the
-        // window's port; it is not built yet, so the box keeps what it shows.
+        WindowPortRecord* window = Fields(receiver)->windowRecord;
+        GraphicsPort* previous = SwapCurrentPort(window != nullptr ? &window->port : CurrentPort());
+        PaintRectWhite(box);
+        SetCurrentPort(previous);
         return 0;
     }
     Send(frame, msgRedrawArea, &box, 0);

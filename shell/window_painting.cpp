@@ -1,6 +1,7 @@
 // shell/window_painting.cpp: the update bracket around a window's painting,
 // update areas of the current port, and the port's rectangle and regions
 // kept in step with the window's client area.
+#include "graphics/graphics.h"
 #include "shell/windows_internal.h"
 
 void BeginWindowUpdate(WindowPortRecord* record) {
@@ -55,4 +56,10 @@ void SetPortBoundsToScreen(WindowPortRecord* record) {
     const CoordRect& screen = ScreenPixelBitsTemplate().bounds;
     RECT device{0, 0, screen.right - screen.left, screen.bottom - screen.top};
     DeviceRectToRect(device, &record->port.portBits.bounds);
+}
+
+void PaintRectWhite(CoordRect rect) {
+    SetColorIndexes(-1, 0);
+    RectPaint(&rect);
+    ResetColors();
 }

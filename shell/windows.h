@@ -118,6 +118,13 @@ constexpr char kFrameWindowRectKey[] = "FrameWindowRect";
 constexpr char kMaximizedWord[] = "Maximize";
 constexpr char kPlacementNotSavedText[] = "Can not save configuration";
 
+// The largest card: 960 x 960. A larger area is refused with string
+// kCardSizeWarningString of the string table, unless the warning is quiet.
+constexpr int32_t kLargestCardArea = 921600;
+constexpr uint16_t kCardSizeWarningString = 139;
+bool CheckCardArea(int32_t area);
+void SetCardSizeWarningQuiet(bool isQuiet);
+
 // The saved dialog-card location mode's bits.
 constexpr int32_t kCardLocationScroll = 0x01;
 constexpr int32_t kCardLocationScrollToo = 0x02;
@@ -216,6 +223,9 @@ void BeginWindowUpdate(WindowPortRecord* record);
 void EndWindowUpdate(WindowPortRecord* record);
 void InvalidatePortRect(const CoordRect& rect);
 void ValidatePortRect(const CoordRect& rect);
+// Paints the rectangle of the current port white (colour index 0), leaving
+// the back colour, then resets the colours.
+void PaintRectWhite(CoordRect rect);
 void FitPortToClient(WindowPortRecord* record);
 void SetPortBoundsToScreen(WindowPortRecord* record);
 

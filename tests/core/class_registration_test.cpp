@@ -11,6 +11,7 @@
 #include "core/object_kinds.h"
 #include "core/plugins.h"
 #include "core/resources.h"
+#include "program/builtin_classes.h"
 #include "program/startup.h"
 #include "object_fixture.h"
 #include "text_fixture.h"
@@ -38,21 +39,66 @@ protected:
     }
 };
 
-TEST_F(ClassRegistration, MakesEachClassThatExistsUnderItsSuperclass) {
+// Every built-in class in registration order, under its superclass, with
+// the instance size of its 16-bit layout and of ours; the classes not made
+// at start-up are not found.
+TEST_F(ClassRegistration, MakesEveryBuiltinClassInOrderWithItsSizes) {
     struct Row {
-        uint32_t code;
-        uint32_t superclass;
+        const char* code;
+        const char* superclass;  // "" for the root
+        uint16_t instanceBytes;  // the 16-bit layout's
+        uint16_t instanceBytes64;
+        bool isRegistered;
     };
-    const Row rows[] = {{FourCharCode("EVTH"), kRootClassCode},
-                        {FourCharCode("REVH"), FourCharCode("EVTH")},
-                        {FourCharCode("RLST"), FourCharCode("REVH")}};
-    ASSERT_NE(LookUpClass(kRootClassCode), nullptr);
-    for (const Row& row : rows) {
+    const Row rows[] = {
+        {"OBJC", "", 44, 72, true},        {"EVTH", "OBJC", 56, 96, true},   {"WINH", "EVTH", 366, 424, true},
+        {"REVH", "EVTH", 70, 112, true},    {"RWHD", "WINH", 375, 440, true},  {"WNCD", "RWHD", 375, 440, true},
+        {"DGCD", "RWHD", 377, 448, true},   {"SBar", "REVH", 96, 152, true},   {"LBL ", "REVH", 90, 136, true},
+        {"Lbl ", "LBL ", 90, 136, true},    {"FRAM", "REVH", 134, 192, true},  {"CFRM", "FRAM", 144, 216, true},
+        {"TXTC", "OBJC", 44, 72, true},    {"VAR ", "OBJC", 52, 80, true},   {"CTXT", "OBJC", 828, 856, true},
+        {"SCRP", "OBJC", 80, 108, true},    {"++++", "REVH", 94, 152, true},   {"Appl", "EVTH", 271, 312, true},
+        {"STAK", "++++", 540, 640, true},   {"BKGD", "++++", 146, 204, true},  {"CRDH", "++++", 213, 272, true},
+        {"COBJ", "++++", 116, 174, true},   {"+DEF", "COBJ", 142, 200, true},  {"BMAP", "REVH", 110, 152, true},
+        {"MPEG", "REVH", 82, 124, true},    {"DYUV", "REVH", 80, 122, true},   {"STEF", "REVH", 104, 146, true},
+        {"RLST", "REVH", 82, 136, true},    {"Pale", "OBJC", 60, 88, true},   {"TEHD", "REVH", 84, 0, false},
+        {"EDIT", "TEHD", 88, 0, false},   {"ETEH", "TEHD", 96, 0, false},  {"MBOX", "ETEH", 96, 0, false},
+        {"PSel", "REVH", 104, 0, false},  {"PTEH", "TEHD", 88, 0, false},  {"RMWH", "WINH", 422, 0, false},
+        {"SFRM", "FRAM", 146, 0, false},
+    };
+    auto code = [](const char* text) {
+        uint32_t value = 0;
+        for (int index = 0; index < 4 && text[index] != '\0'; ++index) value = value << 8 | static_cast<uint8_t>(text[index]);
+        return value;
+    };
+    int32_t count = 0;
+    const BuiltinClassRow* table = BuiltinClassRows(&count);
+    ASSERT_EQ(count, static_cast<int32_t>(std::size(rows)));
+    for (int32_t index = 0; index < count; ++index) {
+        const Row& row = rows[index];
         SCOPED_TRACE(row.code);
-        ClassRecord* record = LookUpClass(row.code);
+        EXPECT_EQ(table[index].code, code(row.code));
+        EXPECT_EQ(table[index].superclass, code(row.superclass));
+        EXPECT_EQ(table[index].instanceBytes, row.instanceBytes);
+        EXPECT_EQ(table[index].isRegistered, row.isRegistered);
+        ClassRecord* record = LookUpClass(code(row.code));
+        if (!row.isRegistered) {
+            EXPECT_EQ(record, nullptr);
+            continue;
+        }
         ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->superclassCode, row.superclass);
+        EXPECT_EQ(record->superclassCode, code(row.superclass));
+        EXPECT_EQ(record->instanceSize, row.instanceBytes64);
     }
+}
+
+// A placeholder has no handlers of its own; a code without a row, or the
+// root, makes none.
+TEST_F(ClassRegistration, APlaceholderAnswersAsItsSuperclass) {
+    ClassRecord* card = LookUpClass(kCardClassCode);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(LookUpMethod(card, msgDraw), LookUpMethod(LookUpClass(FourCharCode("REVH")), msgDraw));
+    EXPECT_EQ(RegisterPlaceholderClass(FourCharCode("ZZZZ")), nullptr);
+    EXPECT_EQ(RegisterPlaceholderClass(kRootClassCode), nullptr);
 }
 
 TEST_F(ClassRegistration, AClassNeverRegisteredIsNotFoundAndMakesNoObject) {
@@ -68,10 +114,11 @@ TEST_F(ClassRegistration, AHandlerAddedToASuperclassLaterIsNotSeenByItsSubclasse
               LookUpMethod(LookUpClass(kRootClassCode), msgGetClassNumber));
 }
 
-TEST_F(ClassRegistration, MakesTheRootObjectAndNoApplicationObjectWhileItsClassIsMissing) {
+TEST_F(ClassRegistration, MakesTheRootObjectAndTheApplicationObject) {
     ASSERT_NE(RootObject(), nullptr);
     EXPECT_EQ(ClassIdOf(RootObject()), kRootClassCode);
-    EXPECT_EQ(ApplicationObject(), nullptr);
+    ASSERT_NE(ApplicationObject(), nullptr);
+    EXPECT_EQ(ClassIdOf(ApplicationObject()), kApplicationClassCode);
 }
 
 TEST_F(ClassRegistration, TheCreatableKindsStartWithThePaintLayerAndTakeTheNumberedPlugIns) {

@@ -203,4 +203,49 @@ TEST_F(KindWords, BuiltinKindWordsAnswerTheirIds) {
     EXPECT_EQ(TokenText(), "stack");
 }
 
+// Every built-in word, its synonyms and their plurals, each in the form it
+// is asked for; a wrong form or a literal leaves the token as it was.
+TEST_F(KindWords, EachBuiltinFormIsTakenOnlyInItsOwnNumber) {
+    ClassRecord* stack = MakePartClass("STAK", "++++", "Stack", 0);
+    ClassRecord* background = MakePartClass("BKGD", "++++", "Background", 0);
+    ClassRecord* card = MakePartClass("CRDH", "++++", "Card", 0);
+    AddBuiltinKindName(Pascal("stack"), stack);
+    AddBuiltinKindName(Pascal("background"), background);
+    AddBuiltinKindName(Pascal("card"), card);
+    struct Row {
+        const char* script;
+        bool isPlural;
+        bool isKind;
+        int16_t id;
+        const char* left;  // the token after the parse; null: the literal
+    };
+    const Row rows[] = {
+        {"stack x", false, true, 0, "x"},         {"stacks x", true, true, 0, "x"},
+        {"background x", false, true, 1, "x"},    {"backgrounds x", true, true, 1, "x"},
+        {"bkgnd x", false, true, 1, "x"},         {"bkgnds x", true, true, 1, "x"},
+        {"bg x", false, true, 1, "x"},            {"bgs x", true, true, 1, "x"},
+        {"card x", false, true, 2, "x"},          {"cards x", true, true, 2, "x"},
+        {"cd x", false, true, 2, "x"},            {"cds x", true, true, 2, "x"},
+        {"Cards x", true, true, 2, "x"},          {"cards x", false, false, -1, "cards"},
+        {"card x", true, false, -1, "card"},      {"cars x", true, false, -1, "cars"},
+        {"\"card\" x", false, false, -1, nullptr}, {"button x", false, false, -1, "button"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        Scan(row.script);
+        int16_t id = -1;
+        ClassRecord* record = nullptr;
+        bool isKind = row.isPlural ? ParseBuiltinKindWordPlural(&id, &record) : ParseBuiltinKindWord(&id, &record);
+        EXPECT_EQ(isKind, row.isKind);
+        EXPECT_EQ(id, row.id);
+        ClassRecord* const classes[] = {stack, background, card};
+        EXPECT_EQ(record, row.isKind ? classes[row.id] : nullptr);
+        if (row.left != nullptr) {
+            EXPECT_EQ(TokenText(), row.left);
+        } else {
+            EXPECT_EQ(GetTokenType(), kTokenString);
+        }
+    }
+}
+
 }  // namespace

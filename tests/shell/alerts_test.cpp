@@ -150,6 +150,36 @@ TEST_F(Alerts, AWarningOfTheStringTableIsAMessageBoxCaptionedWithTheProductName)
     EXPECT_EQ(WarnByStringId(4321), 0);
 }
 
+TEST_F(Alerts, ACardAreaPastTheLargestIsRefusedAndWarnedUnlessQuiet) {
+    struct Row {
+        int32_t area;
+        bool isQuiet;
+        bool isAccepted;
+        bool isWarned;
+    };
+    const Row rows[] = {{0, false, true, false},           {960 * 960, false, true, false},
+                        {960 * 960 + 1, false, false, true}, {2000000, false, false, true},
+                        {960 * 960 + 1, true, false, false}, {960 * 960, true, true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.area);
+        SetCardSizeWarningQuiet(row.isQuiet);
+        std::optional<std::pair<std::string, std::string>> shown;
+        if (row.isWarned) {
+            Then([&] {
+                shown = MessageBoxShown();
+                Key(VK_RETURN);
+            });
+        }
+        EXPECT_EQ(CheckCardArea(row.area), row.isAccepted);
+        ASSERT_EQ(shown.has_value(), row.isWarned);
+        if (shown.has_value()) {
+            EXPECT_EQ(shown->first, "Tester");
+            EXPECT_EQ(shown->second, "\x8d\xc5\x91\xe5\xb6\xb0\xc4\xde \xbb\xb2\xbd\xde\x82\xc9\x92\x42\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42");
+        }
+    }
+    SetCardSizeWarningQuiet(false);
+}
+
 TEST_F(Alerts, NumbersTypedAreRepairedAndLimited) {
     DialogWindow* dialog = OpenDialogFromTemplate(230, nullptr, kFrontOfList);
     ASSERT_NE(dialog, nullptr);

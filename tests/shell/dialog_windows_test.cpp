@@ -142,6 +142,28 @@ TEST_F(DialogWindows, OnlyTheTopmostDialogIsEnabledAndClosingPopsTheStack) {
     FreePointer(first);
 }
 
+// The first of two dialogs closing takes its own entry, not the top one.
+TEST_F(DialogWindows, ClosingADialogBelowTheTopRemovesItsOwnEntry) {
+    DialogWindow* first = OpenDialogFromTemplate(200, nullptr, kFrontOfList);
+    DialogWindow* second = OpenDialogFromTemplate(230, nullptr, kFrontOfList);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    DestroyDialog(first);
+    EXPECT_EQ(TopModalDialog(), second);
+    EXPECT_EQ(DialogOfWindow(&second->window), second);
+    EXPECT_EQ(static_cast<const DynArrayHeader*>(HandleData(ModalDialogStack()))->count, 1);
+    EXPECT_TRUE(IsWindowEnabled(second->window.frameWindow));
+    DestroyDialog(second);
+    EXPECT_EQ(TopModalDialog(), nullptr);
+}
+
+TEST_F(DialogWindows, RunModalDialogWithNoDialogOpenAnswersZero) {
+    ASSERT_EQ(TopModalDialog(), nullptr);
+    int16_t item = 7;
+    RunModalDialog(nullptr, &item);
+    EXPECT_EQ(item, 0);
+}
+
 TEST_F(DialogWindows, ConcealingMovesAnItemAndItsControlFarRightOnceAndRevealingBringsThemBack) {
     DialogWindow* dialog = OpenDialogFromTemplate(200, nullptr, kFrontOfList);
     ASSERT_NE(dialog, nullptr);

@@ -274,6 +274,27 @@ TEST_F(EventDispatch, AnUpdateDrawsOnlyWhileItsWindowsPaintWaits) {
     EXPECT_EQ(ReceivedOf(msgRedrawArea).size(), 1u);
 }
 
+// Another window's paint waiting first does not keep this one's update from
+// being drawn and validated.
+TEST_F(EventDispatch, AnUpdateBehindAnotherWindowsPaintIsStillDrawnAndValidated) {
+    ObjectHandle other = MakeWindowObject(CoordRect{150, 30, 200, 230});
+    ASSERT_NE(other, nullptr);
+    PumpWaiting();
+    TakeQueue();
+    ReceivedLog().clear();
+    RECT area{0, 0, 10, 10};
+    InvalidateRect(RecordOf(other)->frameWindow, &area, FALSE);
+    InvalidateRect(RecordOf(card)->frameWindow, &area, FALSE);
+    MSG paint;
+    ASSERT_TRUE(PeekMessage(&paint, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    ASSERT_EQ(paint.hwnd, RecordOf(other)->frameWindow);
+    QueuedEvent update = WindowEvent(kUpdateEvent, card);
+    DispatchEvent(update);
+    EXPECT_EQ(ReceivedOf(msgRedrawArea).size(), 1u);
+    EXPECT_FALSE(PeekMessage(&paint, RecordOf(card)->frameWindow, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessage(&paint, RecordOf(other)->frameWindow, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
 QRV_METHOD(RaiseInRedraw) {
     RaiseFailure(7);
     return 0;

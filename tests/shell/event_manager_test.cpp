@@ -273,6 +273,44 @@ TEST_F(EventManager, APendingClickIsTakenOnlyWithItsRelease) {
     EXPECT_FALSE(TakePendingClick());
 }
 
+ObjectHandle gClickCard = nullptr;
+std::vector<std::pair<ObjectHandle, CoordPoint>> gClickLocations;
+
+QRV_METHOD(AnswerMouseLocation) {
+    *reinterpret_cast<CoordPoint*>(a1) = CoordPoint{33, 44};
+    return 0;
+}
+
+TEST_F(EventManager, ATakenClickIsKeptAsTheCurrentCardsClickLocation) {
+    ClassRecord* cardClass =
+        CreateClass(FourCharCode("TCLK"), kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+    ASSERT_NE(cardClass, nullptr);
+    AddMethod(cardClass, msgGetMouseLocation, AnswerMouseLocation);
+    gClickCard = NewObject(FourCharCode("TCLK"));
+    ASSERT_NE(gClickCard, nullptr);
+    gClickLocations.clear();
+    InstallStackServices(StackServices{.currentCard = [] { return gClickCard; },
+                                       .setCardClickLocation = [](ObjectHandle card, CoordPoint point) {
+                                           gClickLocations.emplace_back(card, point);
+                                       }});
+    MakeWindow(WS_POPUP, 0, 0, 100, 100);
+    Press(10, 10);
+    EXPECT_FALSE(TakePendingClick());
+    EXPECT_TRUE(gClickLocations.empty());
+    Release(10, 10);
+    EXPECT_TRUE(TakePendingClick());
+    ASSERT_EQ(gClickLocations.size(), 1u);
+    EXPECT_EQ(gClickLocations[0].first, gClickCard);
+    EXPECT_EQ(gClickLocations[0].second.v, 33);
+    EXPECT_EQ(gClickLocations[0].second.h, 44);
+    // Without a current card the click is still taken.
+    gClickCard = nullptr;
+    Press(60, 60);  // away from the first, or it is a double click
+    Release(60, 60);
+    EXPECT_TRUE(TakePendingClick());
+    EXPECT_EQ(gClickLocations.size(), 1u);
+}
+
 TEST_F(EventManager, OnlyYesInAnyCaseSwapsTheButtons) {
     struct Row {
         const char* value;  // null: no such key

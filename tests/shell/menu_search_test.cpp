@@ -75,6 +75,22 @@ TEST_F(MenuSearch, PreparingAProgramMenuDisablesItsItemsAndTheTargetEnablesWhatA
     EXPECT_FALSE(IsMenuItemEnabled(edit, 1));
 }
 
+// A target that enables nothing, as with no stack, still leaves quitting.
+TEST_F(MenuSearch, TheQuitItemIsEnabledWhateverTheTargetEnables) {
+    MenuHandle file = MenuById(kFileMenuId);
+    MenuHandle edit = MenuById(kEditMenuId);
+    ASSERT_NE(file, nullptr);
+    OnSetUp() = [] {};
+    for (MenuHandle menu : {file, edit}) {
+        PrepareMenuForDisplay(MenuRecordOf(menu)->menu);
+        EXPECT_TRUE(IsMenuItemEnabled(file, kQuitItem));
+    }
+    for (int16_t item = 1; item <= NumberOfMenuItems(edit); ++item) {
+        SCOPED_TRACE(item);
+        EXPECT_FALSE(IsMenuItemEnabled(edit, item));
+    }
+}
+
 TEST_F(MenuSearch, SettingUpWhileSearchingAsksTheTargetForEveryMenuAndSubmenu) {
     uint16_t commandId = 0;
     int16_t position = 0;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/user/user_internal.h"
 #include "tests/shell/window_objects_fixture.h"
 
 namespace window_test {
@@ -285,6 +286,20 @@ TEST_F(MessageBoxTest, TypingIntoAHiddenMessageWindowIsDroppedUnlessBlindTyping)
     gBlindTyping = 1;
     Send(box, msgKey, 'c', 0, 'C');
     EXPECT_EQ(gModel.parentHeard, std::vector<std::string>{"key 99"});
+}
+
+// No message window is as good as a hidden one: a beep, nothing typed.
+TEST_F(MessageBoxTest, TypingIntoABoxWithoutAMessageWindowBeepsUnlessBlindTyping) {
+    ObjectHandle box = MakeBox();
+    SetMessageWindowObject(nullptr);
+    const int beepsBefore = user::BeepsSoFar();
+    Send(box, msgKey, 'b', 0, 'B');
+    EXPECT_TRUE(gModel.parentHeard.empty());
+    EXPECT_EQ(user::BeepsSoFar() - beepsBefore, 1);
+    gBlindTyping = 1;
+    Send(box, msgKey, 'c', 0, 'C');
+    EXPECT_EQ(gModel.parentHeard, std::vector<std::string>{"key 99"});
+    EXPECT_EQ(user::BeepsSoFar() - beepsBefore, 1);
 }
 
 TEST_F(MessageBoxTest, ShowsOnlyTheFirstLineOfAText) {

@@ -226,7 +226,8 @@ TEST_F(PrintDocumentTest, CancelDuringAPageStopsTheJobWithoutAPage) {
     EXPECT_EQ(EndPrintPage(port), 0);
     ClosePrintDocument(port);
     SetCurrentPort(screenPort);
-    EXPECT_EQ(PrintErrorCode(), 0);
+    // The code outlives the close for the job's reader.
+    EXPECT_EQ(PrintErrorCode(), kPrintAbortedCode);
     EXPECT_TRUE(IsWindowEnabled(FrameWindowHandle()));
     EXPECT_TRUE(PagePaths().empty());
     EXPECT_EQ(screen->messageBoxes.size(), 1u);
@@ -264,19 +265,55 @@ TEST(PageErrorText, NamesEachSpoolerError) {
     }
 }
 
-TEST_F(PrintDocumentTest, WithoutAPrinterTheScreenStandsInAndTheUserIsTold) {
+// No printer stands in: the job fails at once, the user hears of it once,
+// its code outlives the close for the job's reader, and no page reaches the
+// screen.
+TEST_F(PrintDocumentTest, WithoutAPrinterTheJobFailsAndTheUserIsTold) {
     SetPrinterLine(nullptr);
     PrintDefaultsInit();
     GraphicsPort* screenPort = CurrentPort();
     PrintingPort* port = Open();
-    ASSERT_NE(port->printerDC, nullptr);
-    EXPECT_EQ(GetDeviceCaps(port->printerDC, TECHNOLOGY), DT_RASDISPLAY);
-    EXPECT_EQ(screen->messageBoxes,
-              (std::vector<std::string>{"Quorvel is unable to access the printer.\nPlease check your printer setup.",
-                                        "STARTDOC failed"}));
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->printerDC, nullptr);
+    EXPECT_EQ(port->drawingDC, nullptr);
+    EXPECT_TRUE(ThePrintState().isAborted);
+    EXPECT_TRUE(ThePrintState().isFailed);
+    EXPECT_EQ(PrintErrorCode(), SP_ERROR);
+    EXPECT_TRUE(AbortRequestedByPrinter());
+    const std::vector<uint8_t> before = screen->screen.pixels;
+    OpenPrintPage(port, nullptr);
+    PaintSquare(10, 10);
+    EXPECT_EQ(EndPrintPage(port), 0);
+    EXPECT_TRUE(screen->screen.pixels == before);
     ClosePrintDocument(port);
     SetCurrentPort(screenPort);
+    EXPECT_EQ(PrintErrorCode(), SP_ERROR);
+    EXPECT_TRUE(IsWindowEnabled(FrameWindowHandle()));
+    EXPECT_EQ(screen->messageBoxes,
+              (std::vector<std::string>{"Quorvel is unable to access the printer.\nPlease check your printer setup."}));
     EXPECT_TRUE(PagePaths().empty());
+}
+
+// The code of a failed job is kept past the close and cleared by the next.
+TEST_F(PrintDocumentTest, TheNextDocumentClearsTheLastJobsCode) {
+    SetPrinterLine(nullptr);
+    PrintDefaultsInit();
+    GraphicsPort* screenPort = CurrentPort();
+    ClosePrintDocument(Open());
+    SetCurrentPort(screenPort);
+    ASSERT_EQ(PrintErrorCode(), SP_ERROR);
+    SetPrinterLine(kPrinter);
+    PrintDefaultsInit();
+    PrintingPort* port = Open();
+    EXPECT_EQ(PrintErrorCode(), 0);
+    EXPECT_FALSE(ThePrintState().isAborted);
+    OpenPrintPage(port, nullptr);
+    PaintSquare(10, 10);
+    EXPECT_EQ(EndPrintPage(port), 1);
+    ClosePrintDocument(port);
+    SetCurrentPort(screenPort);
+    EXPECT_EQ(PrintErrorCode(), 0);
+    EXPECT_EQ(PagePaths().size(), 1u);
 }
 
 // A printer that bands: the driver hands out the page as one band and

@@ -355,8 +355,7 @@ TEST_F(ScriptPrintJobTest, TheBusyCursorStepsAndTheCursorComesBack) {
     EXPECT_EQ(PagePaths().size(), 2u);
 }
 
-// Closing a document resets the code, so only a code the print layer keeps
-// after it reaches the alert.
+// Only a code other than an abort's reaches the alert.
 TEST_F(ScriptPrintJobTest, APrintErrorOtherThanAnAbortIsReported) {
     struct Row {
         int16_t code;
@@ -383,6 +382,33 @@ TEST_F(ScriptPrintJobTest, APrintErrorOtherThanAnAbortIsReported) {
         EXPECT_EQ(screen->events.empty(), *row.shown != '\0');
         screen->events.clear();
     }
+}
+
+// Without a printer no card draws anywhere and the job's reader reports the
+// code the close used to wipe.
+TEST_F(ScriptPrintJobTest, AJobWithoutAPrinterDrawsNothingAndReportsItsCode) {
+    SetPrinterLine(nullptr);
+    AddCards(2);
+    SetParameterTexts(Pascal(""), Pascal(""), Pascal(""), Pascal(""));
+    // Return closes the printer warning, then the alert.
+    for (int round = 0; round < 2; ++round) {
+        backend::InputEvent key;
+        key.kind = backend::InputKind::KeyDown;
+        key.virtualKey = VK_RETURN;
+        screen->events.push_back(key);
+        key.kind = backend::InputKind::KeyUp;
+        screen->events.push_back(key);
+    }
+    PrintCardRange(true, 2);
+    EXPECT_TRUE(DrawnIds().empty());
+    EXPECT_TRUE(PagePaths().empty());
+    PascalString text{};
+    GetParameterText(0, text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "PrintError #-1");
+    EXPECT_TRUE(screen->events.empty());
+    EXPECT_EQ(TopModalDialog(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(FrameWindowHandle()));
+    EXPECT_EQ(CurrentId(), 1);
 }
 
 bool gIsScriptAborted = false;

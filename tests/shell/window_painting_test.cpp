@@ -57,6 +57,34 @@ TEST_F(Painting, AHiddenWindowsPortSeesNothing) {
     EXPECT_TRUE(RectsEqual(VisibleBounds(child), (CoordRect{0, 0, 100, 200})));
 }
 
+// White over black inside the rectangle only, and the reset colours after.
+TEST_F(Painting, PaintRectWhitePaintsOnlyItsRectangleAndResetsTheColours) {
+    MakeFrame();
+    WindowPortRecord* child = MakeWindow("Child", CoordRect{10, 10, 60, 60});
+    SetCurrentPort(&child->port);
+    CoordRect whole{0, 0, 50, 50};
+    RectPaint(&whole);
+    ResetColors();
+    const auto fore = child->port.foreColor;
+    const auto back = child->port.backColor;
+    PaintRectWhite(CoordRect{10, 20, 15, 30});
+    HDC dc = GetDC(child->clientWindow);
+    struct Row {
+        int x;
+        int y;
+        COLORREF colour;
+    };
+    const Row rows[] = {{20, 10, RGB(255, 255, 255)}, {29, 14, RGB(255, 255, 255)}, {19, 10, RGB(0, 0, 0)},
+                        {30, 14, RGB(0, 0, 0)},       {20, 15, RGB(0, 0, 0)},       {20, 9, RGB(0, 0, 0)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.x * 100 + row.y);
+        EXPECT_EQ(GetPixel(dc, row.x, row.y) & 0xFFFFFF, row.colour);
+    }
+    ReleaseDC(child->clientWindow, dc);
+    EXPECT_EQ(child->port.foreColor, fore);
+    EXPECT_EQ(child->port.backColor, back);
+}
+
 TEST_F(Painting, ThePortsBitsSpanTheScreenFromItsOrigin) {
     WindowPortRecord* frame = MakeFrame();
     frame->port.portBits.bounds = CoordRect{-5, -5, 5, 5};
