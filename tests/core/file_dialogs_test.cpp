@@ -20,51 +20,30 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/dos.h"
 #include "platform/user/user_internal.h"
+#include "tests/fake_backend.h"
 
 namespace {
 
-class StepBackend : public backend::Backend {
+class StepBackend : public test_backend::FakeBackend {
 public:
-    StepBackend() {
-        screen.width = 640;
-        screen.height = 480;
-        screen.bitsPerPixel = 24;
-        screen.pitch = 640 * 3;
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-    }
-    const char* Name() const override { return "steps"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
+    StepBackend() : FakeBackend(640, 480, 24) {}
     bool PollInput(backend::InputEvent& event) override {
-        if (isHandedOver || events.empty()) return false;
-        event = events.front();
-        events.pop_front();
+        if (isHandedOver || input.empty()) return false;
+        event = input.front();
+        input.pop_front();
         isHandedOver = true;
         return true;
     }
     void WaitForInput(uint32_t maxMs) override {
         isHandedOver = false;
         AdvanceVirtualClock(maxMs);
-        if (!events.empty()) return;
-        if (steps.empty()) {
+        if (!input.empty()) return;
+        if (!RunStep()) {
             ADD_FAILURE() << "the input ran out while the program waits for more";
             PostQuitMessage(1);
-            return;
         }
-        std::function<void()> step = std::move(steps.front());
-        steps.pop_front();
-        step();
-    }
-    void PointerState(int& x, int& y, uint32_t& buttons) override {
-        x = 0;
-        y = 0;
-        buttons = 0;
     }
 
-    backend::ScreenSurface screen;
-    std::deque<backend::InputEvent> events;
-    std::deque<std::function<void()>> steps;
     bool isHandedOver = false;
 };
 
@@ -103,15 +82,15 @@ protected:
         backend::InputEvent event;
         event.kind = backend::InputKind::Text;
         event.text = text;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
     }
     void Key(int virtualKey) {
         backend::InputEvent event;
         event.kind = backend::InputKind::KeyDown;
         event.virtualKey = virtualKey;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
         event.kind = backend::InputKind::KeyUp;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
     }
     void Then(std::function<void()> step) { screen->steps.push_back(std::move(step)); }
 

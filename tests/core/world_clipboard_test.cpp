@@ -18,28 +18,9 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "tests/fake_backend.h"
 
 namespace {
-
-class SmallScreen : public backend::Backend {
-public:
-    SmallScreen() {
-        screen.width = 64;
-        screen.height = 48;
-        screen.bitsPerPixel = 24;
-        screen.pitch = 64 * 3;
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-    }
-    const char* Name() const override { return "small"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent&) override { return false; }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-
-    backend::ScreenSurface screen;
-};
 
 // Pictures as text, a row a line: '#' black, '.' white, 'r', 'g', 'b' red,
 // green, blue, 'o' any other colour.
@@ -111,8 +92,8 @@ protected:
         std::filesystem::create_directories(windows);
         setenv("QRV_WINDIR", windows.c_str(), 1);
         // Kept for the process: DCs of earlier tests may still point at them.
-        static std::vector<std::unique_ptr<SmallScreen>> screens;
-        screens.push_back(std::make_unique<SmallScreen>());
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(64, 48, 24));
         GdiUseBackend(*screens.back());
         GraphicsStartup();
         GraphicsObjectsStartup();

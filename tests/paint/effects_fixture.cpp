@@ -71,18 +71,6 @@ QRV_METHOD(PictureViewDraw) {
 
 }  // namespace
 
-ClockedScreen::ClockedScreen() {
-    screen.width = 640;
-    screen.height = 480;
-    screen.bitsPerPixel = 8;
-    screen.pitch = 640;
-    screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-}
-
-void ClockedScreen::ScreenChanged(int left, int top, int right, int bottom) {
-    if (isRecording) changes.push_back(RECT{left, top, right, bottom});
-}
-
 bool ClockedScreen::PollInput(backend::InputEvent& event) {
     for (auto it = script.begin(); it != script.end(); ++it) {
         if (it->atMs <= ClockNowMs()) {
@@ -96,8 +84,6 @@ bool ClockedScreen::PollInput(backend::InputEvent& event) {
 }
 
 void ClockedScreen::WaitForInput(uint32_t maxMs) { AdvanceVirtualClock(maxMs); }
-
-void ClockedScreen::PointerState(int& x, int& y, uint32_t& buttons) { x = y = 0, buttons = 0; }
 
 std::vector<HeardCall>& HeardCalls() { return gHeardCalls; }
 int32_t& RecordingFinishAt() { return gFinishAt; }
