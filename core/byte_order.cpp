@@ -15,10 +15,21 @@ uint32_t ReadBe32(const uint8_t* address)
            (static_cast<uint32_t>(address[2]) << 8) | address[3];
 }
 
+uint16_t ReadLe16(const uint8_t* address)
+{
+    return static_cast<uint16_t>(address[0] | (address[1] << 8));
+}
+
 uint32_t ReadLe32(const uint8_t* address)
 {
     return (static_cast<uint32_t>(address[3]) << 24) | (static_cast<uint32_t>(address[2]) << 16) |
            (static_cast<uint32_t>(address[1]) << 8) | address[0];
+}
+
+void WriteLe16(uint8_t* address, uint16_t value)
+{
+    address[0] = static_cast<uint8_t>(value);
+    address[1] = static_cast<uint8_t>(value >> 8);
 }
 
 void WriteBe16(uint8_t* address, uint16_t value)
@@ -90,4 +101,54 @@ uint16_t SwapBeRectInPlace(uint8_t* address)
     const uint16_t first = SwapBePointInPlace(address);
     SwapBePointInPlace(address + 4);
     return first;
+}
+
+const uint8_t* BoundedReader::Bytes(size_t count)
+{
+    if (isDamaged_ || count > size_ - offset_) {
+        isDamaged_ = true;
+        return nullptr;
+    }
+    const uint8_t* at = bytes_ + offset_;
+    offset_ += count;
+    return at;
+}
+
+void BoundedReader::Seek(size_t offset)
+{
+    if (offset > size_) {
+        isDamaged_ = true;
+        return;
+    }
+    offset_ = offset;
+}
+
+uint8_t BoundedReader::Byte()
+{
+    const uint8_t* at = Bytes(1);
+    return at != nullptr ? at[0] : 0;
+}
+
+uint16_t BoundedReader::Be16()
+{
+    const uint8_t* at = Bytes(2);
+    return at != nullptr ? ReadBe16(at) : 0;
+}
+
+uint32_t BoundedReader::Be32()
+{
+    const uint8_t* at = Bytes(4);
+    return at != nullptr ? ReadBe32(at) : 0;
+}
+
+uint16_t BoundedReader::Le16()
+{
+    const uint8_t* at = Bytes(2);
+    return at != nullptr ? ReadLe16(at) : 0;
+}
+
+uint32_t BoundedReader::Le32()
+{
+    const uint8_t* at = Bytes(4);
+    return at != nullptr ? ReadLe32(at) : 0;
 }
