@@ -44,11 +44,11 @@ struct Scene {
         GraphicsShutdown();
         CloseAllResourceFiles();
     }
-    Handle MakeWorld(PortColor colour) {
+    Handle MakeWorld(PortColor color) {
         Handle world = NewOffscreenWorld();
         SetOffscreenWorldBounds(world, &area, kDepthOfDisplay);
         BeginWorldDrawing(world);
-        SetForeColor(colour);
+        SetForeColor(color);
         RectPaint(&area);
         ResetColors();
         EndWorldDrawing();

@@ -20,7 +20,7 @@ uint8_t currentCursor[kCursorImageBytes] = {};
 constexpr int16_t kWhiteIndex = 0;
 constexpr int16_t kBlackIndex = 255;
 
-bool IsWhite(PortColor colour) { return (colour & 0x00FFFFFF) == 0x00FFFFFF || colour == PALETTEINDEX(0); }
+bool IsWhite(PortColor color) { return (color & 0x00FFFFFF) == 0x00FFFFFF || color == PALETTEINDEX(0); }
 
 DWORD RopOf(int16_t mode) { return static_cast<DWORD>(TransferModeRop3(mode, PortBitsAreMonochrome())); }
 

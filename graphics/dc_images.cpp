@@ -98,10 +98,10 @@ void FloodFillAt(PixelBits* bits, const POINT& devicePoint) {
     if (bits == nullptr || bits->dc == nullptr) return;
     HDC dc = bits->dc;
     AlignPatternBrush(dc);
-    const COLORREF colour = GetPixel(dc, devicePoint.x, devicePoint.y);
+    const COLORREF color = GetPixel(dc, devicePoint.x, devicePoint.y);
     GraphicsPort* port = CurrentPort();
     HBRUSH brush = port != nullptr ? port->patternBrush : nullptr;
     HBRUSH previous = brush != nullptr ? SelectObject(dc, brush) : nullptr;
-    ExtFloodFill(dc, devicePoint.x, devicePoint.y, colour, FLOODFILLSURFACE);
+    ExtFloodFill(dc, devicePoint.x, devicePoint.y, color, FLOODFILLSURFACE);
     if (brush != nullptr) SelectObject(dc, previous);
 }

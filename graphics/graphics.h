@@ -7,7 +7,7 @@
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
 #include "graphics/fonts.h"

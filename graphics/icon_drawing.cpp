@@ -35,15 +35,15 @@ int16_t TakeIconCell(IconCellCache* cache, int16_t id) {
     return AllocIconCell(cache, id);
 }
 
-bool IsWhite(PortColor colour) { return (colour & 0x00FFFFFF) == 0x00FFFFFF || colour == kPaletteIndexFlag; }
+bool IsWhite(PortColor color) { return (color & 0x00FFFFFF) == 0x00FFFFFF || color == kPaletteIndexFlag; }
 
 // One-bit icon data whitened under its set pixels, which then take colour
 // unless it is white.
-void DrawIconLayer(const CoordRect& rect, Handle bits, PortColor colour) {
+void DrawIconLayer(const CoordRect& rect, Handle bits, PortColor color) {
     SetColorIndexes(kWhiteIndex, kBlackIndex);
     DrawIconImage(rect, bits, kModeBic);
-    if (IsWhite(colour)) return;
-    SetForeColor(colour);
+    if (IsWhite(color)) return;
+    SetForeColor(color);
     DrawIconImage(rect, bits, kModeOr);
 }
 

@@ -105,8 +105,8 @@ void PositionThumb(ObjectHandle bar, const BarGeometry& g, const CoordPoint& off
 
 // The arrow's 16 x 16 image in the box, in the transfer mode, the set bits in
 // the fore colour on white.
-void DrawArrowImage(const ScrollArrowImage& image, const CoordRect& box, PortColor colour, int16_t mode) {
-    SetForeColor(colour);
+void DrawArrowImage(const ScrollArrowImage& image, const CoordRect& box, PortColor color, int16_t mode) {
+    SetForeColor(color);
     SetBackColor(kPortWhite);
     const BitImage bits{image.rows, kArrowPixels / 8, CoordRect{0, 0, kArrowPixels, kArrowPixels}};
     DrawBitImage(bits, box, mode);

@@ -270,7 +270,7 @@ TEST_F(FileDialogs, TheFrameWindowIsHeldDisabledWhileTheDialogRuns) {
     DestroyWindow(frame);
 }
 
-TEST_F(FileDialogs, TheHookColoursTheDialogLightGrey) {
+TEST_F(FileDialogs, TheHookColorsTheDialogLightGrey) {
     FileDialogReply reply;
     Then([&] {
         HWND dialog = GetActiveWindow();
@@ -290,7 +290,7 @@ TEST_F(FileDialogs, TheHookAnswersTheBrushForButtonsStaticsAndTheDialogOnly) {
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     PushDialogBrush(brush);
     HDC dc = CreateCompatibleDC(nullptr);
-    auto colour = [&](WORD kind) {
+    auto color = [&](WORD kind) {
         return COMMDLGHOOKPROC(nullptr, WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc), MAKELPARAM(0, kind));
     };
     UINT expected = static_cast<UINT>(reinterpret_cast<uintptr_t>(brush));
@@ -305,14 +305,14 @@ TEST_F(FileDialogs, TheHookAnswersTheBrushForButtonsStaticsAndTheDialogOnly) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         SetBkColor(dc, RGB(255, 255, 255));
-        EXPECT_EQ(colour(row.kind), row.answer);
+        EXPECT_EQ(color(row.kind), row.answer);
         EXPECT_EQ(GetBkColor(dc), row.isGreyed ? PALETTERGB(192, 192, 192) : RGB(255, 255, 255));
     }
     EXPECT_EQ(COMMDLGHOOKPROC(nullptr, WM_INITDIALOG, 0, 0), 1u);
     EXPECT_EQ(COMMDLGHOOKPROC(nullptr, WM_COMMAND, IDOK, 0), 0u);
     PopDialogBrush();  // deletes the brush
     EXPECT_FALSE(IsGDIObject(reinterpret_cast<HGDIOBJ>(brush)));
-    EXPECT_EQ(colour(CTLCOLOR_DLG), 0u);
+    EXPECT_EQ(color(CTLCOLOR_DLG), 0u);
     DeleteDC(dc);
 }
 

@@ -8,7 +8,7 @@ using namespace graphics_test;
 
 using PortColors = DrawingPort;
 
-TEST_F(PortColors, TheForeColourGoesToTheDCAndIntoThePen) {
+TEST_F(PortColors, TheForeColorGoesToTheDCAndIntoThePen) {
     SetForeColor(RGB(255, 0, 0));
     EXPECT_EQ(port.foreColor, RGB(255, 0, 0));
     EXPECT_EQ(GetTextColor(port.dc), RGB(255, 0, 0));
@@ -17,10 +17,10 @@ TEST_F(PortColors, TheForeColourGoesToTheDCAndIntoThePen) {
     DrawLineTo(4, 0);
     CoordRect rect{1, 0, 2, 4};
     RectPaint(&rect);
-    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"rrrr.", "rrrr."}));
+    EXPECT_EQ(ColorPicture(port.dc, 5, 2), Rows({"rrrr.", "rrrr."}));
 }
 
-TEST_F(PortColors, AnUnchangedColourTouchesNeitherTheDCNorThePen) {
+TEST_F(PortColors, AnUnchangedColorTouchesNeitherTheDCNorThePen) {
     SetForeColor(RGB(255, 0, 0));
     SetBackColor(kNavy);
     RealizePortPen();
@@ -33,24 +33,24 @@ TEST_F(PortColors, AnUnchangedColourTouchesNeitherTheDCNorThePen) {
     EXPECT_EQ(port.penDirty, 0);
 }
 
-TEST_F(PortColors, TheBackColourFillsThePatternsZeroBitsAndLeavesThePenAlone) {
+TEST_F(PortColors, TheBackColorFillsThePatternsZeroBitsAndLeavesThePenAlone) {
     RealizePortPen();
     SetBackColor(kNavy);
     EXPECT_EQ(GetBkColor(port.dc), kNavy);
     EXPECT_EQ(port.penDirty, 0);
     CoordRect rect{0, 0, 2, 4};
     RectFill(&rect, kGreyPattern);
-    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"#b#b.", "b#b#."}));
+    EXPECT_EQ(ColorPicture(port.dc, 5, 2), Rows({"#b#b.", "b#b#."}));
 }
 
-TEST_F(PortColors, RgbColoursBecomePaletteRelative) {
+TEST_F(PortColors, RgbColorsBecomePaletteRelative) {
     ApplyForeColorRgb(ColorRgb{0xC0FF, 0x8012, 0x0000});
     EXPECT_EQ(port.foreColor, 0x020080C0u);
     ApplyBackColorRgb(ColorRgb{0xFFFF, 0xFFFF, 0x0100});
     EXPECT_EQ(port.backColor, 0x0201FFFFu);
 }
 
-TEST_F(PortColors, ColourIndexesOfPlugInsComePackedBackFirst) {
+TEST_F(PortColors, ColorIndexesOfPlugInsComePackedBackFirst) {
     SetColorIndexesForHost(0, PackPoint(0, 255));
     ColorRgb fore{}, back{};
     GetForeColorRgb(&fore);

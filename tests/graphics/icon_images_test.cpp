@@ -132,7 +132,7 @@ bool SameColors(const std::vector<ImageColorSpec>& a, const std::vector<ImageCol
 
 }  // namespace
 
-TEST(ColorIconLayout, ReadsThePixelMapMaskIconColourTableAndRows) {
+TEST(ColorIconLayout, ReadsThePixelMapMaskIconColorTableAndRows) {
     IconSpec layout;
     ColorIconImage icon;
     ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);
@@ -304,7 +304,7 @@ TEST_F(ImageBitmaps, ABitMapWithoutRowsIsWhite) {
     EXPECT_EQ(Made(image), Rows({"...", "..."}));
 }
 
-TEST_F(ImageBitmaps, TwoBitPixelsAreWidenedAndTakeTheirTablesColours) {
+TEST_F(ImageBitmaps, TwoBitPixelsAreWidenedAndTakeTheirTablesColors) {
     IconSpec layout;
     ColorIconImage icon;
     ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);

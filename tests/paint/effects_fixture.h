@@ -98,6 +98,6 @@ protected:
 
 // Rows of pictures: one character a pixel from a string per row.
 PictureFunction FromRows(std::vector<std::string> rows, CoordPoint topLeft = CoordPoint{0, 0});
-PictureFunction Solid(char colour);
+PictureFunction Solid(char color);
 
 }  // namespace effects_test

@@ -5,36 +5,36 @@
 
 using namespace gdi_test;
 
-TEST(MonoColor, ColourToMonoMakesTheSourceBackgroundColourWhite) {
+TEST(MonoColor, ColorToMonoMakesTheSourceBackgroundColorWhite) {
     UseScreen(64, 48, 8);
     for (int bits : {4, 8, 16, 24, 32}) {
         SCOPED_TRACE(bits);
-        MemoryCanvas colour(4, 1, bits), mono(4, 1, 1);
-        SetPixel(colour.dc, 0, 0, RGB(255, 0, 0));
-        SetPixel(colour.dc, 1, 0, RGB(255, 255, 255));
-        SetPixel(colour.dc, 2, 0, RGB(0, 0, 0));
-        SetPixel(colour.dc, 3, 0, RGB(255, 0, 0));
-        SetBkColor(colour.dc, RGB(255, 0, 0));
-        BitBlt(mono.dc, 0, 0, 4, 1, colour.dc, 0, 0, SRCCOPY);
+        MemoryCanvas color(4, 1, bits), mono(4, 1, 1);
+        SetPixel(color.dc, 0, 0, RGB(255, 0, 0));
+        SetPixel(color.dc, 1, 0, RGB(255, 255, 255));
+        SetPixel(color.dc, 2, 0, RGB(0, 0, 0));
+        SetPixel(color.dc, 3, 0, RGB(255, 0, 0));
+        SetBkColor(color.dc, RGB(255, 0, 0));
+        BitBlt(mono.dc, 0, 0, 4, 1, color.dc, 0, 0, SRCCOPY);
         EXPECT_EQ(Picture(mono.dc, 4, 1), ".##.");
     }
 }
 
-TEST(MonoColor, MonoToColourTakesTheTextAndBackgroundColours) {
+TEST(MonoColor, MonoToColorTakesTheTextAndBackgroundColors) {
     UseScreen(64, 48, 24);
     for (int bits : {8, 24, 32}) {
         SCOPED_TRACE(bits);
-        MemoryCanvas mono(2, 1, 1), colour(2, 1, bits);
+        MemoryCanvas mono(2, 1, 1), color(2, 1, bits);
         SetPixel(mono.dc, 0, 0, RGB(0, 0, 0));
-        SetTextColor(colour.dc, RGB(255, 0, 0));
-        SetBkColor(colour.dc, RGB(0, 0, 255));
-        BitBlt(colour.dc, 0, 0, 2, 1, mono.dc, 0, 0, SRCCOPY);
-        EXPECT_EQ(GetPixel(colour.dc, 0, 0), RGB(255, 0, 0));
-        EXPECT_EQ(GetPixel(colour.dc, 1, 0), RGB(0, 0, 255));
+        SetTextColor(color.dc, RGB(255, 0, 0));
+        SetBkColor(color.dc, RGB(0, 0, 255));
+        BitBlt(color.dc, 0, 0, 2, 1, mono.dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(GetPixel(color.dc, 0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(color.dc, 1, 0), RGB(0, 0, 255));
     }
 }
 
-TEST(MonoColor, OneBitPatternBrushesPaintZeroInTheTextColour) {
+TEST(MonoColor, OneBitPatternBrushesPaintZeroInTheTextColor) {
     UseScreen(64, 48, 8);
     MemoryCanvas canvas(2, 1, 8);
     const uint8_t rows[16] = {0x7F, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
