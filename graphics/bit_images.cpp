@@ -2,7 +2,11 @@
 // drawn into the current port, and the cursor stamp of the paint tools.
 #include <cstring>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/paint_services.h"
+#include "core/resources.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"

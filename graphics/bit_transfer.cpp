@@ -1,7 +1,7 @@
 // graphics/bit_transfer.cpp: the transfer entry points, the sizes of bits,
 // and the paint bucket. Each borrows DC slots for bitmaps without a DC of
 // their own and returns them before it ends.
-#include "core/core.h"
+#include "core/coords.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"

@@ -8,7 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/device_mapping.h"
 #include "graphics/port.h"
 #include "platform/win_types.h"

@@ -11,7 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/port.h"
 #include "platform/gdi/gdi.h"
 

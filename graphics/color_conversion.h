@@ -8,7 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/color.h"
 
 // Depth codes of still pictures (the depth codes of worlds are in color.h).

@@ -4,7 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#include "core/core.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/color.h"
 #include "graphics/color_conversion.h"
 #include "graphics/gdi_tracking.h"

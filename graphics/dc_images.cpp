@@ -3,6 +3,7 @@
 // current port's pattern.
 #include <cstring>
 
+#include "core/resources.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/device_mapping.h"
 #include "platform/user/user.h"

@@ -3,7 +3,6 @@
 // thin lines, highlighting and the DC clip. Each verb re-asserts the port's
 // colours at the DC instead of rebuilding brushes, and puts back the pen and
 // brush it borrowed so that the port's own objects stay deletable.
-#include "core/core.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"

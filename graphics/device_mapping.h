@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
 #include "graphics/color.h"
 #include "graphics/port.h"
 #include "platform/win_types.h"

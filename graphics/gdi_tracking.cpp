@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "core/core.h"
 #include "graphics/color.h"
 #include "graphics/color_conversion.h"
 #include "graphics/device_mapping.h"

@@ -2,7 +2,11 @@
 // into the current port. Each image is laid down as a mask that whitens its
 // shape (mode 3) and then its pixels over it (mode 1), from the cell caches
 // once converted.
-#include "core/core.h"
+#include "core/charset.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/random.h"
+#include "core/resources.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/core.h"
 #include "graphics/color.h"
 #include "graphics/color_conversion.h"
 #include "graphics/gdi_tracking.h"

@@ -1,6 +1,8 @@
 // graphics/world_drawing.cpp: worlds drawn into the current port, read a
 // pixel at a time, and copied whole.
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
