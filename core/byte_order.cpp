@@ -125,30 +125,10 @@ void BoundedReader::Seek(size_t offset)
 
 uint8_t BoundedReader::Byte()
 {
-    const uint8_t* at = Bytes(1);
-    return at != nullptr ? at[0] : 0;
+    return Read<uint8_t, 1>([](const uint8_t* at) { return at[0]; });
 }
 
-uint16_t BoundedReader::Be16()
-{
-    const uint8_t* at = Bytes(2);
-    return at != nullptr ? ReadBe16(at) : 0;
-}
-
-uint32_t BoundedReader::Be32()
-{
-    const uint8_t* at = Bytes(4);
-    return at != nullptr ? ReadBe32(at) : 0;
-}
-
-uint16_t BoundedReader::Le16()
-{
-    const uint8_t* at = Bytes(2);
-    return at != nullptr ? ReadLe16(at) : 0;
-}
-
-uint32_t BoundedReader::Le32()
-{
-    const uint8_t* at = Bytes(4);
-    return at != nullptr ? ReadLe32(at) : 0;
-}
+uint16_t BoundedReader::Be16() { return Read<uint16_t, 2>(ReadBe16); }
+uint32_t BoundedReader::Be32() { return Read<uint32_t, 4>(ReadBe32); }
+uint16_t BoundedReader::Le16() { return Read<uint16_t, 2>(ReadLe16); }
+uint32_t BoundedReader::Le32() { return Read<uint32_t, 4>(ReadLe32); }

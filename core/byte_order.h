@@ -56,6 +56,13 @@ public:
     bool IsDamaged() const { return isDamaged_; }
 
 private:
+    template <typename Value, size_t kSize>
+    Value Read(Value (*read)(const uint8_t*))
+    {
+        const uint8_t* at = Bytes(kSize);
+        return at != nullptr ? read(at) : 0;
+    }
+
     const uint8_t* bytes_;
     size_t size_;
     size_t offset_ = 0;

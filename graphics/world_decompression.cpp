@@ -249,4 +249,6 @@ ErrorCode DecompressWorldPixels(Handle compressed, const PixelRowsTarget* target
 
 uint32_t ReadDwordLE(const uint8_t* address) { return ReadLe32(address); }
 
-void WriteDwordLE(uint8_t* address, uint16_t lowWord, uint16_t highWord) { WriteLe32Halves(address, lowWord, highWord); }
+void WriteDwordLE(uint8_t* address, uint16_t lowWord, uint16_t highWord) {
+    WriteLe32Halves(address, lowWord, highWord);
+}

@@ -105,7 +105,9 @@ void RedrawStripCell(ObjectHandle window, int16_t i) {
 
 int16_t StripEnd(ObjectHandle window) {
     const MessageWindowObject* fields = MessageWindowOf(window);
-    if (fields->stripMode == kStripAllKinds) return static_cast<int16_t>(kCellPitch * LayerKindCount() + kAllKindsStripExtra);
+    if (fields->stripMode == kStripAllKinds) {
+        return static_cast<int16_t>(kCellPitch * LayerKindCount() + kAllKindsStripExtra);
+    }
     if (fields->partAreaHidden != 0) return kStripEndPartAreaHidden;
     return static_cast<int16_t>(fields->partArea.right - fields->partArea.left + kStripEndPastPartArea);
 }
