@@ -15,6 +15,7 @@
 #include "paint/paint.h"
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
 
 namespace {
 
@@ -22,28 +23,10 @@ constexpr int16_t kWidth = 640;
 constexpr int16_t kHeight = 480;
 constexpr int32_t kDurationMs = 1500;
 
-class BenchBackend : public backend::Backend {
-public:
-    explicit BenchBackend(int bits) {
-        screen.width = kWidth;
-        screen.height = kHeight;
-        screen.bitsPerPixel = bits;
-        screen.pitch = kWidth * (bits / 8);
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * kHeight, 0);
-    }
-    const char* Name() const override { return "bench"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent&) override { return false; }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-    backend::ScreenSurface screen;
-};
 
 // The player below the effects, started afresh for a screen depth.
 struct Scene {
-    explicit Scene(int bits) : backend(bits) {
+    explicit Scene(int bits) : backend(kWidth, kHeight, bits) {
         GdiUseBackend(backend);
         InitMemoryServices();
         InitObjectRuntime();
@@ -61,17 +44,17 @@ struct Scene {
         GraphicsShutdown();
         CloseAllResourceFiles();
     }
-    Handle MakeWorld(PortColor colour) {
+    Handle MakeWorld(PortColor color) {
         Handle world = NewOffscreenWorld();
         SetOffscreenWorldBounds(world, &area, kDepthOfDisplay);
         BeginWorldDrawing(world);
-        SetForeColor(colour);
+        SetForeColor(color);
         RectPaint(&area);
         ResetColors();
         EndWorldDrawing();
         return world;
     }
-    BenchBackend backend;
+    test_backend::FakeBackend backend;
     CoordRect area{0, 0, kHeight, kWidth};
     Handle source = nullptr;
     Handle target = nullptr;

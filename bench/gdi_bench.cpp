@@ -13,30 +13,13 @@
 #include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-class BenchBackend : public backend::Backend {
-public:
-    BenchBackend() {
-        screen.width = kWidth;
-        screen.height = kHeight;
-        screen.bitsPerPixel = 8;
-        screen.pitch = kWidth;
-        screen.pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-    }
-    const char* Name() const override { return "bench"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent&) override { return false; }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-    backend::ScreenSurface screen;
-};
 
 struct Canvas {
     Canvas(int width, int height, int bits) {
@@ -55,7 +38,7 @@ struct Canvas {
 };
 
 void Setup() {
-    static BenchBackend backend;
+    static test_backend::FakeBackend backend(kWidth, kHeight, 8);
     static bool bound = false;
     if (!bound) GdiUseBackend(backend), bound = true;
 }

@@ -71,13 +71,13 @@ struct Stage {
         PatBlt(plainDC, 0, 0, kWidth, kHeight, WHITENESS);
         SetCurrentPort(&port);
     }
-    static void Fill(Handle world, bool isColour) {
+    static void Fill(Handle world, bool isColor) {
         BeginWorldDrawing(world);
         HDC dc = CurrentPort()->dc;
         for (int y = 0; y < kHeight; y += 8) {
             for (int x = (y / 8) % 2 * 8; x < kWidth; x += 16) {
                 RECT cell{x, y, x + 8, y + 8};
-                HBRUSH brush = CreateSolidBrush(isColour ? RGB(x % 256, y % 256, 128) : RGB(0, 0, 0));
+                HBRUSH brush = CreateSolidBrush(isColor ? RGB(x % 256, y % 256, 128) : RGB(0, 0, 0));
                 FillRect(dc, &cell, brush);
                 DeleteObject(brush);
             }

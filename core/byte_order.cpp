@@ -15,10 +15,21 @@ uint32_t ReadBe32(const uint8_t* address)
            (static_cast<uint32_t>(address[2]) << 8) | address[3];
 }
 
+uint16_t ReadLe16(const uint8_t* address)
+{
+    return static_cast<uint16_t>(address[0] | (address[1] << 8));
+}
+
 uint32_t ReadLe32(const uint8_t* address)
 {
     return (static_cast<uint32_t>(address[3]) << 24) | (static_cast<uint32_t>(address[2]) << 16) |
            (static_cast<uint32_t>(address[1]) << 8) | address[0];
+}
+
+void WriteLe16(uint8_t* address, uint16_t value)
+{
+    address[0] = static_cast<uint8_t>(value);
+    address[1] = static_cast<uint8_t>(value >> 8);
 }
 
 void WriteBe16(uint8_t* address, uint16_t value)
@@ -91,3 +102,33 @@ uint16_t SwapBeRectInPlace(uint8_t* address)
     SwapBePointInPlace(address + 4);
     return first;
 }
+
+const uint8_t* BoundedReader::Bytes(size_t count)
+{
+    if (isDamaged_ || count > size_ - offset_) {
+        isDamaged_ = true;
+        return nullptr;
+    }
+    const uint8_t* at = bytes_ + offset_;
+    offset_ += count;
+    return at;
+}
+
+void BoundedReader::Seek(size_t offset)
+{
+    if (offset > size_) {
+        isDamaged_ = true;
+        return;
+    }
+    offset_ = offset;
+}
+
+uint8_t BoundedReader::Byte()
+{
+    return Read<uint8_t, 1>([](const uint8_t* at) { return at[0]; });
+}
+
+uint16_t BoundedReader::Be16() { return Read<uint16_t, 2>(ReadBe16); }
+uint32_t BoundedReader::Be32() { return Read<uint32_t, 4>(ReadBe32); }
+uint16_t BoundedReader::Le16() { return Read<uint16_t, 2>(ReadLe16); }
+uint32_t BoundedReader::Le32() { return Read<uint32_t, 4>(ReadLe32); }

@@ -1,4 +1,4 @@
-// core/core.h: the runtime core, subsystem 1: failure frames, the memory
+// core/core.h: the runtime core: failure frames, the memory
 // manager and its services, classes and message sending with the root class,
 // the object kind tables, user levels and the highlight owner, byte order and
 // streams, strings, record lists, the host interface table, the resource

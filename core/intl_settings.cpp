@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/byte_order.h"
 #include "core/dates.h"
 #include "core/intl_records.h"
 #include "core/pascal_string.h"
@@ -60,22 +61,17 @@ IntlSettings ReadIntlSettings()
     return settings;
 }
 
-int16_t ReadLe16(const uint8_t* bytes)
-{
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 void CopyFormatResource(const uint8_t* bytes, IntlFormatRecord* format)
 {
     std::memcpy(format, bytes, offsetof(IntlFormatRecord, version));
-    format->version = ReadLe16(bytes + offsetof(IntlFormatRecord, version));
+    format->version = static_cast<int16_t>(ReadLe16(bytes + offsetof(IntlFormatRecord, version)));
 }
 
 void CopyNamesResource(const uint8_t* bytes, IntlNamesRecord* names)
 {
     std::memcpy(names, bytes, offsetof(IntlNamesRecord, version));
-    names->version = ReadLe16(bytes + offsetof(IntlNamesRecord, version));
-    names->localRoutine = ReadLe16(bytes + offsetof(IntlNamesRecord, localRoutine));
+    names->version = static_cast<int16_t>(ReadLe16(bytes + offsetof(IntlNamesRecord, version)));
+    names->localRoutine = static_cast<int16_t>(ReadLe16(bytes + offsetof(IntlNamesRecord, localRoutine)));
 }
 
 void SetBit(uint8_t& byte, uint8_t bit, bool isSet)

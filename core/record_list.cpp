@@ -7,30 +7,10 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/record_list_internal.h"
 #include "core/verify.h"
 
 namespace {
-
-struct RecordListHeader {
-    int16_t recordSize;
-    int16_t count;
-    int16_t slotSize;
-    int16_t slots;
-    int16_t freeHead;
-    int16_t first;
-    int16_t last;
-    int16_t reserved;
-};
-static_assert(sizeof(RecordListHeader) == 16);
-
-struct SlotLink {
-    int16_t next;
-    int16_t previous;
-    int16_t isFree;
-    uint8_t groupFreeCount;
-    uint8_t reserved;
-};
-static_assert(sizeof(SlotLink) == 8);
 
 constexpr int32_t kHeaderBytes = sizeof(RecordListHeader);
 constexpr int16_t kNone = -1;

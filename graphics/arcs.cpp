@@ -156,8 +156,8 @@ void DrawSunkenOval(const CoordRect& rect) {
     GraphicsPort* port = CurrentPort();
     PortColor savedFore = port->foreColor, savedBack = port->backColor;
     DrawOvalRings(rect, [](int16_t step) {
-        const PortColor colours[] = {kBevelWhite, kBevelDarkGrey, kBevelLightGrey};
-        SetForeColor(colours[step]);
+        const PortColor colors[] = {kBevelWhite, kBevelDarkGrey, kBevelLightGrey};
+        SetForeColor(colors[step]);
     });
     SetForeColor(savedFore);
     SetBackColor(savedBack);

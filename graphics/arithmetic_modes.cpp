@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/core.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "core/selectors.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"

@@ -2,7 +2,11 @@
 // drawn into the current port, and the cursor stamp of the paint tools.
 #include <cstring>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/paint_services.h"
+#include "core/resources.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
@@ -20,7 +24,7 @@ uint8_t currentCursor[kCursorImageBytes] = {};
 constexpr int16_t kWhiteIndex = 0;
 constexpr int16_t kBlackIndex = 255;
 
-bool IsWhite(PortColor colour) { return (colour & 0x00FFFFFF) == 0x00FFFFFF || colour == PALETTEINDEX(0); }
+bool IsWhite(PortColor color) { return (color & 0x00FFFFFF) == 0x00FFFFFF || color == PALETTEINDEX(0); }
 
 DWORD RopOf(int16_t mode) { return static_cast<DWORD>(TransferModeRop3(mode, PortBitsAreMonochrome())); }
 

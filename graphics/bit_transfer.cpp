@@ -1,7 +1,7 @@
 // graphics/bit_transfer.cpp: the transfer entry points, the sizes of bits,
 // and the paint bucket. Each borrows DC slots for bitmaps without a DC of
 // their own and returns them before it ends.
-#include "core/core.h"
+#include "core/coords.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
@@ -138,13 +138,13 @@ int32_t CopyPixelBitsRowBytes(PixelBits* source, PixelBits* out) {
     return PixelBitsRowBytes(source);
 }
 
-PixelBits* FloodFillMask(PixelBits* colourBits, PixelBits* oneBitBits, intptr_t, intptr_t, int32_t point) {
+PixelBits* FloodFillMask(PixelBits* colorBits, PixelBits* oneBitBits, intptr_t, intptr_t, int32_t point) {
     CoordRect rect{};
     int16_t depth = 0;
-    GetPixelBitsRect(colourBits, &rect, &depth);
+    GetPixelBitsRect(colorBits, &rect, &depth);
     POINT seed;
     PackedPointToDevice(point, &seed);
-    PixelBits* source = BorrowDcSlot(colourBits, WorkPixelBits(kWorkSource));
+    PixelBits* source = BorrowDcSlot(colorBits, WorkPixelBits(kWorkSource));
     PixelBits* target = BorrowDcSlot(oneBitBits, WorkPixelBits(kWorkDestination));
     if (source && target && source->dc && target->dc) {
         int width = rect.right - rect.left;
@@ -165,7 +165,7 @@ PixelBits* FloodFillMask(PixelBits* colourBits, PixelBits* oneBitBits, intptr_t,
     return target;
 }
 
-PixelBits* FloodFillMaskForLayer(PixelBits* colourBits, PixelBits* oneBitBits, intptr_t ignored1, intptr_t ignored2,
+PixelBits* FloodFillMaskForLayer(PixelBits* colorBits, PixelBits* oneBitBits, intptr_t ignored1, intptr_t ignored2,
                                  int32_t point, intptr_t, intptr_t) {
-    return FloodFillMask(colourBits, oneBitBits, ignored1, ignored2, point);
+    return FloodFillMask(colorBits, oneBitBits, ignored1, ignored2, point);
 }

@@ -8,7 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/device_mapping.h"
 #include "graphics/port.h"
 #include "platform/win_types.h"
@@ -122,9 +124,9 @@ int32_t CopyPixelBitsRowBytes(PixelBits* source, PixelBits* out);
 // colour bits with the current port's pattern, into one-bit bits of the same
 // size, which end white outside the area. Answers the DC slot it used for
 // the one-bit bits (already returned).
-PixelBits* FloodFillMask(PixelBits* colourBits, PixelBits* oneBitBits, intptr_t ignored1, intptr_t ignored2,
+PixelBits* FloodFillMask(PixelBits* colorBits, PixelBits* oneBitBits, intptr_t ignored1, intptr_t ignored2,
                          int32_t point);
-PixelBits* FloodFillMaskForLayer(PixelBits* colourBits, PixelBits* oneBitBits, intptr_t ignored1,
+PixelBits* FloodFillMaskForLayer(PixelBits* colorBits, PixelBits* oneBitBits, intptr_t ignored1,
                                  intptr_t ignored2, int32_t point, intptr_t ignored3, intptr_t ignored4);
 
 // The mask of a one-bit image (1 black, first pixel in the most significant

@@ -11,7 +11,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/port.h"
 #include "platform/gdi/gdi.h"
 
@@ -43,7 +44,7 @@ BOOL DitherToMonochromeDevice(HDC destination, int x, int y, int width, int heig
 // 4k to 4k + 3; 0 bits are black.
 constexpr uint16_t kDitherPatterns[16] = {0x0000, 0x0400, 0x0401, 0x0501, 0x0505, 0x0525, 0xA425, 0xA5A5,
                                           0xA7A5, 0xE5B5, 0xF5B6, 0xF5F5, 0xF5FD, 0xF7FD, 0xF7FF, 0xFFFF};
-int16_t DitherLevel(COLORREF colour);
+int16_t DitherLevel(COLORREF color);
 
 // Bitmaps of PixelBits; every bitmap made here is tracked until deleted.
 // GetPixelBitsInfo answers the bits per pixel: of the bitmap, else of bits'

@@ -1,7 +1,8 @@
 // graphics/clip_stack.cpp: the clip of the current port and the clip stack.
 // Saving a rectangular clip costs no allocation; the entry array only grows,
 // so nesting as deep as once before allocates nothing.
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/geometry.h"

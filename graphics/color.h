@@ -75,7 +75,7 @@ const uint8_t* InverseColorTable();
 // The ColorRgb of entry index of the 256-entry table.
 void ColorTableRgb(int16_t index, ColorRgb* out);
 int16_t NearestColorIndex(const ColorRgb& rgb);
-int16_t NearestPaletteIndex(COLORREF colour);
+int16_t NearestPaletteIndex(COLORREF color);
 // redGreen: red in the low byte, green in the high byte (an entry's first
 // two bytes); the first of equal distances wins.
 int16_t NearestOf16(uint16_t redGreen, uint8_t blue);

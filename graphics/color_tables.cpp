@@ -4,9 +4,10 @@
 #include <climits>
 #include <cstring>
 
-#include "core/core.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
 #include "platform/gdi/gdi.h"
@@ -182,14 +183,14 @@ int16_t NearestColorIndex(const ColorRgb& rgb) {
         int cell = (rgb.red >> 12) << 8 | (rgb.green >> 12) << 4 | (rgb.blue >> 12);
         return colorState.inverseTable[cell];
     }
-    COLORREF colour = RGB(static_cast<BYTE>(rgb.red >> 8), static_cast<BYTE>(rgb.green >> 8),
+    COLORREF color = RGB(static_cast<BYTE>(rgb.red >> 8), static_cast<BYTE>(rgb.green >> 8),
                           static_cast<BYTE>(rgb.blue >> 8));
-    return NearestPaletteIndex(PaletteRgb(colour));
+    return NearestPaletteIndex(PaletteRgb(color));
 }
 
-int16_t NearestPaletteIndex(COLORREF colour) {
+int16_t NearestPaletteIndex(COLORREF color) {
     if (!colorState.palette) return 0;
-    return static_cast<int16_t>(GetNearestPaletteIndex(colorState.palette, colour));
+    return static_cast<int16_t>(GetNearestPaletteIndex(colorState.palette, color));
 }
 
 int16_t NearestOf16(uint16_t redGreen, uint8_t blue) {

@@ -158,9 +158,9 @@ BOOL StretchAsDibToPrinter(HDC printer, int x, int y, int width, int height, HDC
     BITMAP info{};
     GetObject(bitmap, sizeof info, &info);
     const int bits = info.bmPlanes * info.bmBitsPixel;
-    const int colours = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+    const int colors = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
     const int64_t rowBytes = (int64_t{bits} * info.bmWidth + 31) / 32 * 4;
-    const int64_t bytes = 40 + 4 * colours + rowBytes * info.bmHeight;
+    const int64_t bytes = 40 + 4 * colors + rowBytes * info.bmHeight;
     HGLOBAL block = bytes <= 0x7FFFFFFF ? GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes)) : nullptr;
     auto* header = block != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(block)) : nullptr;
     BOOL answer = FALSE;
@@ -171,7 +171,7 @@ BOOL StretchAsDibToPrinter(HDC printer, int x, int y, int width, int height, HDC
         header->bmiHeader.biHeight = info.bmHeight;
         header->bmiHeader.biPlanes = info.bmPlanes;
         header->bmiHeader.biBitCount = static_cast<WORD>(bits);
-        uint8_t* rows = reinterpret_cast<uint8_t*>(header) + 40 + 4 * colours;
+        uint8_t* rows = reinterpret_cast<uint8_t*>(header) + 40 + 4 * colors;
         GetDIBits(source, bitmap, 0, info.bmHeight, rows, header, DIB_RGB_COLORS);
         const int horizontalMm = GetDeviceCaps(printer, HORZSIZE);
         const int verticalMm = GetDeviceCaps(printer, VERTSIZE);
@@ -189,8 +189,8 @@ BOOL StretchAsDibToPrinter(HDC printer, int x, int y, int width, int height, HDC
     return answer;
 }
 
-int16_t DitherLevel(COLORREF colour) {
-    const double level = GetRValue(colour) * 0.006875 + GetGValue(colour) * 0.036875 + GetBValue(colour) * 0.01875;
+int16_t DitherLevel(COLORREF color) {
+    const double level = GetRValue(color) * 0.006875 + GetGValue(color) * 0.036875 + GetBValue(color) * 0.01875;
     return static_cast<int16_t>(std::clamp(static_cast<int>(level), 0, 15));
 }
 

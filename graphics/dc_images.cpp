@@ -3,6 +3,7 @@
 // current port's pattern.
 #include <cstring>
 
+#include "core/resources.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/device_mapping.h"
 #include "platform/user/user.h"
@@ -99,10 +100,10 @@ void FloodFillAt(PixelBits* bits, const POINT& devicePoint) {
     if (bits == nullptr || bits->dc == nullptr) return;
     HDC dc = bits->dc;
     AlignPatternBrush(dc);
-    const COLORREF colour = GetPixel(dc, devicePoint.x, devicePoint.y);
+    const COLORREF color = GetPixel(dc, devicePoint.x, devicePoint.y);
     GraphicsPort* port = CurrentPort();
     HBRUSH brush = port != nullptr ? port->patternBrush : nullptr;
     HBRUSH previous = brush != nullptr ? SelectObject(dc, brush) : nullptr;
-    ExtFloodFill(dc, devicePoint.x, devicePoint.y, colour, FLOODFILLSURFACE);
+    ExtFloodFill(dc, devicePoint.x, devicePoint.y, color, FLOODFILLSURFACE);
     if (brush != nullptr) SelectObject(dc, previous);
 }

@@ -3,7 +3,6 @@
 // thin lines, highlighting and the DC clip. Each verb re-asserts the port's
 // colours at the DC instead of rebuilding brushes, and puts back the pen and
 // brush it borrowed so that the port's own objects stay deletable.
-#include "core/core.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
@@ -17,28 +16,28 @@ HRGN sharedClipRegion = nullptr;
 HGDIOBJ NullPen() { return GetStockObject(NULL_PEN); }
 HGDIOBJ NullBrush() { return GetStockObject(NULL_BRUSH); }
 
-void SetColoursAgain(HDC dc, const GraphicsPort* port) {
+void SetColorsAgain(HDC dc, const GraphicsPort* port) {
     SetDCTextColor(dc, port->foreColor);
     SetDCBackColor(dc, port->backColor);
 }
 
 void FillWithPatternBrush(HDC dc, const RECT& rect, const GraphicsPort* port) {
-    SetColoursAgain(dc, port);
+    SetColorsAgain(dc, port);
     if (port->patternBrush) FillRect(dc, &rect, port->patternBrush);
 }
 
 // A palette-index colour as the palette-relative colour of its table entry,
 // so that colours of either form compare by what they show.
-COLORREF ComparableColor(COLORREF colour) {
-    if ((colour & 0xFF000000u) != kPaletteIndexFlag) return colour;
+COLORREF ComparableColor(COLORREF color) {
+    if ((color & 0xFF000000u) != kPaletteIndexFlag) return color;
     ColorRgb rgb{};
-    ColorTableRgb(static_cast<int16_t>(colour & 0xFF), &rgb);
+    ColorTableRgb(static_cast<int16_t>(color & 0xFF), &rgb);
     return kPaletteRelativeFlag | RGB(static_cast<BYTE>(rgb.red >> 8), static_cast<BYTE>(rgb.green >> 8),
                                       static_cast<BYTE>(rgb.blue >> 8));
 }
 
-bool IsBlackRgb(COLORREF colour) { return (colour & 0x00FFFFFFu) == 0; }
-bool IsWhiteRgb(COLORREF colour) { return (colour & 0x00FFFFFFu) == 0x00FFFFFFu; }
+bool IsBlackRgb(COLORREF color) { return (color & 0x00FFFFFFu) == 0; }
+bool IsWhiteRgb(COLORREF color) { return (color & 0x00FFFFFFu) == 0x00FFFFFFu; }
 
 // Pixels of the DC's background colour become the highlight colour.
 void HighlightRect(HDC dc, const RECT& rect) {
@@ -109,7 +108,7 @@ void DrawDCShape(HDC dc, const RECT& deviceRect, int32_t corner, int16_t verb) {
         SetBkMode(dc, OPAQUE);
         HGDIOBJ oldPen = SelectObject(dc, NullPen());
         HBRUSH oldBrush = SelectObject(dc, port->patternBrush);
-        SetColoursAgain(dc, port);
+        SetColorsAgain(dc, port);
         // A null pen leaves the right and bottom edges out; the + 1 puts them back.
         Rectangle(dc, deviceRect.left, deviceRect.top, deviceRect.right + 1, deviceRect.bottom + 1);
         SelectObject(dc, oldBrush);
@@ -169,7 +168,7 @@ void DrawDCRoundRect(HDC dc, const RECT& deviceRect, int32_t corner, int16_t fla
     } else {
         oldPen = SelectObject(dc, NullPen());
     }
-    SetColoursAgain(dc, port);
+    SetColorsAgain(dc, port);
     if (corner == kOvalCorner) {
         Ellipse(dc, deviceRect.left, deviceRect.top, deviceRect.right, deviceRect.bottom);
     } else {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/pixel_rows_internal.h"
 #include "graphics/world_compression.h"
 

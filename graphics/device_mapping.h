@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
 #include "graphics/color.h"
 #include "graphics/port.h"
 #include "platform/win_types.h"
@@ -73,10 +73,10 @@ void ReleasePortObjects(GraphicsPort* port);
 void SetDCRop2(HDC dc, int rop2);
 
 // Colours at the DC.
-void SetDCTextColor(HDC dc, PortColor colour);
-void SetDCBackColor(HDC dc, PortColor colour);
+void SetDCTextColor(HDC dc, PortColor color);
+void SetDCBackColor(HDC dc, PortColor color);
 PortColor ColorRgbToPortColor(HDC dc, const ColorRgb& rgb);
-void PortColorToColorRgb(HDC dc, PortColor colour, ColorRgb* out);
+void PortColorToColorRgb(HDC dc, PortColor color, ColorRgb* out);
 bool PortBitsAreMonochrome();
 
 // Text at the DC; counts of bytes, widths in device units.

@@ -79,10 +79,10 @@ void RgbRowsToIndexes(const uint8_t* rows, uint8_t* out, int32_t rowBytes, int32
     COLORREF last = 0;
     uint8_t lastIndex = 0;
     for (int64_t i = 0; i < pixels; ++i) {
-        const COLORREF colour = PALETTERGB(rows[3 * i + 2], rows[3 * i + 1], rows[3 * i]);
-        if (!hasLast || colour != last) {
-            last = colour;
-            lastIndex = static_cast<uint8_t>(NearestPaletteIndex(colour));
+        const COLORREF color = PALETTERGB(rows[3 * i + 2], rows[3 * i + 1], rows[3 * i]);
+        if (!hasLast || color != last) {
+            last = color;
+            lastIndex = static_cast<uint8_t>(NearestPaletteIndex(color));
             hasLast = true;
         }
         out[i] = lastIndex;

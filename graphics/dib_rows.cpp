@@ -109,15 +109,15 @@ bool BuildIndexRemap(int16_t bitsPerPixel) {
     uint8_t* map = bitsPerPixel == 4 ? gRemap16 : gRemap256;
     bool changes = false;
     for (int i = 0; i < count; ++i) {
-        const RGBQUAD& colour = read->bmiColors[i];
+        const RGBQUAD& color = read->bmiColors[i];
         int found = -1;
         for (int j = 0; j < count && found < 0; ++j) {
-            if (SameQuad(colour, write->bmiColors[j])) found = j;
+            if (SameQuad(color, write->bmiColors[j])) found = j;
         }
         if (found < 0) {
             found = bitsPerPixel == 4
-                        ? NearestOf16(static_cast<uint16_t>(colour.rgbRed | colour.rgbGreen << 8), colour.rgbBlue)
-                        : NearestPaletteIndex(RGB(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
+                        ? NearestOf16(static_cast<uint16_t>(color.rgbRed | color.rgbGreen << 8), color.rgbBlue)
+                        : NearestPaletteIndex(RGB(color.rgbRed, color.rgbGreen, color.rgbBlue));
         }
         map[i] = static_cast<uint8_t>(found);
         changes = changes || found != i;

@@ -41,8 +41,8 @@ void SuspendPenDrawing();
 void ResumePenDrawing();
 
 // Colours of the current port. The pen carries the fore colour.
-void SetForeColor(PortColor colour);
-void SetBackColor(PortColor colour);
+void SetForeColor(PortColor color);
+void SetBackColor(PortColor color);
 void ApplyForeColorRgb(const ColorRgb& rgb);
 void ApplyBackColorRgb(const ColorRgb& rgb);
 

@@ -4,6 +4,9 @@
 // With every slot held, a request is drawn with slot 0's font.
 #include <cstring>
 
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/pascal_string.h"
 #include "graphics/fonts_internal.h"
 
 namespace {

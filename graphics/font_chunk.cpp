@@ -18,6 +18,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/byte_stream.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/pascal_string.h"
+#include "core/record_list.h"
+#include "core/sjis_text.h"
 #include "graphics/fonts_internal.h"
 
 namespace {

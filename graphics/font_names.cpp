@@ -6,6 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/pascal_string.h"
+#include "core/record_list.h"
+#include "core/sjis_text.h"
 #include "graphics/fonts_internal.h"
 
 namespace {

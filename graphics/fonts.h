@@ -7,7 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "platform/gdi/gdi.h"
 
 // Text face (style) bits of a port and of text runs. Outline, shadow,

@@ -9,9 +9,9 @@ namespace {
 // A printer port on a palette display gets the plain RGB of the colour's
 // palette entry: the printer does not share the display's palette. The
 // table has 256 entries, so a palette index keeps its low byte.
-PortColor ColourForDC(const GraphicsPort& port, PortColor colour) {
-    if (!port.device || DisplayDepthCode() != kDepthColor256) return colour;
-    int16_t index = (colour & kPaletteIndexFlag) ? static_cast<int16_t>(colour & 0xFF) : NearestPaletteIndex(colour);
+PortColor ColorForDC(const GraphicsPort& port, PortColor color) {
+    if (!port.device || DisplayDepthCode() != kDepthColor256) return color;
+    int16_t index = (color & kPaletteIndexFlag) ? static_cast<int16_t>(color & 0xFF) : NearestPaletteIndex(color);
     ColorRgb rgb{};
     ColorTableRgb(index, &rgb);
     return RGB(rgb.red >> 8, rgb.green >> 8, rgb.blue >> 8);
@@ -19,19 +19,19 @@ PortColor ColourForDC(const GraphicsPort& port, PortColor colour) {
 
 }  // namespace
 
-void SetForeColor(PortColor colour) {
+void SetForeColor(PortColor color) {
     GraphicsPort* port = CurrentPort();
-    if (colour == port->foreColor) return;
-    port->foreColor = colour;
-    SetDCTextColor(port->dc, ColourForDC(*port, colour));
+    if (color == port->foreColor) return;
+    port->foreColor = color;
+    SetDCTextColor(port->dc, ColorForDC(*port, color));
     port->penDirty = 1;
 }
 
-void SetBackColor(PortColor colour) {
+void SetBackColor(PortColor color) {
     GraphicsPort* port = CurrentPort();
-    if (colour == port->backColor) return;
-    port->backColor = colour;
-    SetDCBackColor(port->dc, ColourForDC(*port, colour));
+    if (color == port->backColor) return;
+    port->backColor = color;
+    SetDCBackColor(port->dc, ColorForDC(*port, color));
 }
 
 void ApplyForeColorRgb(const ColorRgb& rgb) { SetForeColor(ColorRgbToPortColor(CurrentPort()->dc, rgb)); }

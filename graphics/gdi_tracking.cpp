@@ -5,9 +5,8 @@
 
 #include <cstring>
 
-#include "core/core.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/device_mapping.h"
 #include "graphics/graphics_internal.h"
 #include "platform/kernel/kernel.h"

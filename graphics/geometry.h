@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/port.h"
 
 // A point packed into 32 bits: h in the low word, v in the high word.

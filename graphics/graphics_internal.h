@@ -1,7 +1,7 @@
 // graphics/graphics_internal.h: what the files of the graphics layer share
 // and no other subsystem sees.
 #pragma once
-#include "core/core.h"
+#include "core/memory.h"
 #include "graphics/color.h"
 #include "graphics/region.h"
 #include "platform/win_types.h"

@@ -4,7 +4,7 @@
 // before GraphicsShutdown.
 #include "graphics/bit_transfer.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"

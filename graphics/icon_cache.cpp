@@ -2,7 +2,8 @@
 // images. A cache is one pointer block with three planes of 16 x 16 cells:
 // masks, black-and-white images, colour images. Cell i lies at column i mod
 // 16 and row i div 16 of each plane.
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/icon_images.h"
 #include "graphics/port.h"

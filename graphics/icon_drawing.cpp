@@ -2,7 +2,11 @@
 // into the current port. Each image is laid down as a mask that whitens its
 // shape (mode 3) and then its pixels over it (mode 1), from the cell caches
 // once converted.
-#include "core/core.h"
+#include "core/charset.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/random.h"
+#include "core/resources.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"
@@ -35,15 +39,15 @@ int16_t TakeIconCell(IconCellCache* cache, int16_t id) {
     return AllocIconCell(cache, id);
 }
 
-bool IsWhite(PortColor colour) { return (colour & 0x00FFFFFF) == 0x00FFFFFF || colour == kPaletteIndexFlag; }
+bool IsWhite(PortColor color) { return (color & 0x00FFFFFF) == 0x00FFFFFF || color == kPaletteIndexFlag; }
 
 // One-bit icon data whitened under its set pixels, which then take colour
 // unless it is white.
-void DrawIconLayer(const CoordRect& rect, Handle bits, PortColor colour) {
+void DrawIconLayer(const CoordRect& rect, Handle bits, PortColor color) {
     SetColorIndexes(kWhiteIndex, kBlackIndex);
     DrawIconImage(rect, bits, kModeBic);
-    if (IsWhite(colour)) return;
-    SetForeColor(colour);
+    if (IsWhite(color)) return;
+    SetForeColor(color);
     DrawIconImage(rect, bits, kModeOr);
 }
 

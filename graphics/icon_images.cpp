@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_order.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
+#include "core/resources.h"
 #include "graphics/color.h"
 #include "graphics/icon_images.h"
 #include "graphics/images_internal.h"

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
+#include "core/resources.h"
 #include "graphics/port.h"
 
 constexpr uint32_t kColorTableType = ResourceType("clut");

@@ -6,7 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/byte_order.h"
+#include "core/error_codes.h"
 
 // A read-only view of outside bytes. Has() is asked before every read; the
 // readers below trust it and do not check again.

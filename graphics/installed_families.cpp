@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/pascal_string.h"
 #include "graphics/fonts_internal.h"
 #include "platform/user/user.h"
 

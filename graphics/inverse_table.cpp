@@ -47,8 +47,8 @@ int FillCubeShell(const Cube4& centre, int radius, uint8_t index, uint8_t* table
 void BuildInverseTable(const ColorTableEntry* entries, int16_t count, uint8_t* table) {
     if (!entries || !table || count <= 0) return;
     count = std::min<int16_t>(count, kColorTableEntries);
-    std::vector<Cube4> colours(static_cast<size_t>(count));
-    for (int16_t i = 0; i < count; ++i) colours[i] = Cube4{entries[i].red >> 4, entries[i].green >> 4, entries[i].blue >> 4};
+    std::vector<Cube4> colors(static_cast<size_t>(count));
+    for (int16_t i = 0; i < count; ++i) colors[i] = Cube4{entries[i].red >> 4, entries[i].green >> 4, entries[i].blue >> 4};
     std::vector<bool> finished(static_cast<size_t>(count), false);
     std::bitset<kInverseTableSize> taken;
     std::fill(table, table + kInverseTableSize, 0);
@@ -56,7 +56,7 @@ void BuildInverseTable(const ColorTableEntry* entries, int16_t count, uint8_t* t
     for (int radius = 0; unfinished > 0; ++radius) {
         for (int i = count - 1; i >= 0; --i) {
             if (finished[i]) continue;
-            if (FillCubeShell(colours[i], radius, static_cast<uint8_t>(i), table, taken) == 0) {
+            if (FillCubeShell(colors[i], radius, static_cast<uint8_t>(i), table, taken) == 0) {
                 finished[i] = true;
                 --unfinished;
             }

@@ -5,7 +5,12 @@
 // layer's own.
 #include <vector>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/files.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/selectors.h"
 #include "core/paint_services.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"

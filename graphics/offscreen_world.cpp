@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
-#include "core/core.h"
+#include "core/clipboard.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"

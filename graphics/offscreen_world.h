@@ -8,7 +8,10 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/port.h"
 
 // States of a world.

@@ -1,7 +1,10 @@
 // graphics/paint_helpers.cpp: pen shortcuts, text snapshots, the pattern
 // palette, frames, selection handles, dimming, mask painting and the paint
 // settings' defaults.
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/selectors.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/color.h"
 #include "graphics/drawing.h"

@@ -6,7 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/port.h"
 
 // The text settings of a port; the face uses its low byte.

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/core.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/icon_images.h"
@@ -187,9 +186,9 @@ void ChangeSystemColors(bool noStatic) {
         static constexpr bool kIsBlack[kSavedSystemColors] = {false, false, true,  false, false, false, true,
                                                               true,  true,  false, true,  true,  false, true,
                                                               false, false, true,  false, true,  true,  true};
-        COLORREF colours[kSavedSystemColors];
-        for (int i = 0; i < kSavedSystemColors; ++i) colours[i] = kIsBlack[i] ? RGB(0, 0, 0) : RGB(255, 255, 255);
-        SetSysColors(kSavedSystemColors, indexes, colours);
+        COLORREF colors[kSavedSystemColors];
+        for (int i = 0; i < kSavedSystemColors; ++i) colors[i] = kIsBlack[i] ? RGB(0, 0, 0) : RGB(255, 255, 255);
+        SetSysColors(kSavedSystemColors, indexes, colors);
     } else if (state.hasSavedSystemColors) {
         SetSysColors(kSavedSystemColors, indexes, state.savedSystemColors);
         state.hasSavedSystemColors = false;

@@ -8,7 +8,11 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/files.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/port.h"
 
 // Kinds by the last four characters of a file's name, without case.

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/core.h"
+#include "core/memory.h"
 #include "graphics/color.h"
 
 // The first byte of a record of the compressed stream (its layout heads

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
 #include "graphics/geometry.h"

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
 #include "graphics/device_mapping.h"

@@ -6,7 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "platform/win_types.h"
 
 struct HandleRecord;

@@ -19,14 +19,14 @@ PortColor TableEntryColor(int16_t index) {
                           static_cast<BYTE>(rgb.blue >> 8)));
 }
 
-void SetPortColors(int16_t back, int16_t fore, PortColor (*colourOf)(int16_t index)) {
+void SetPortColors(int16_t back, int16_t fore, PortColor (*colorOf)(int16_t index)) {
     if (back >= 0) {
-        PortColor colour = colourOf(back);
-        SetBackColor(colour);
+        PortColor color = colorOf(back);
+        SetBackColor(color);
     }
     if (fore >= 0) {
-        PortColor colour = colourOf(fore);
-        SetForeColor(colour);
+        PortColor color = colorOf(fore);
+        SetForeColor(color);
     }
 }
 

@@ -170,34 +170,34 @@ namespace {
 
 // Beyond monochrome, palette index 0 is given as white and 255 as black, so
 // that they do not depend on what the palette holds there.
-PortColor FixedEndColor(PortColor colour) {
+PortColor FixedEndColor(PortColor color) {
     if (DisplayDepthCode() >= kDepthColor256) {
-        if (colour == (kPaletteIndexFlag | 0)) return kPortWhite;
-        if (colour == (kPaletteIndexFlag | 255)) return kPortBlack;
+        if (color == (kPaletteIndexFlag | 0)) return kPortWhite;
+        if (color == (kPaletteIndexFlag | 255)) return kPortBlack;
     }
-    return colour;
+    return color;
 }
 
 }  // namespace
 
-void SetDCTextColor(HDC dc, PortColor colour) { SetTextColor(dc, FixedEndColor(colour)); }
+void SetDCTextColor(HDC dc, PortColor color) { SetTextColor(dc, FixedEndColor(color)); }
 
-void SetDCBackColor(HDC dc, PortColor colour) { SetBkColor(dc, FixedEndColor(colour)); }
+void SetDCBackColor(HDC dc, PortColor color) { SetBkColor(dc, FixedEndColor(color)); }
 
 PortColor ColorRgbToPortColor(HDC, const ColorRgb& rgb) {
     return kPaletteRelativeFlag | static_cast<PortColor>(rgb.blue >> 8) << 16 |
            static_cast<PortColor>(rgb.green >> 8) << 8 | static_cast<PortColor>(rgb.red >> 8);
 }
 
-void PortColorToColorRgb(HDC, PortColor colour, ColorRgb* out) {
+void PortColorToColorRgb(HDC, PortColor color, ColorRgb* out) {
     if (!out) return;
-    if (colour & kPaletteIndexFlag) {
-        ColorTableRgb(static_cast<int16_t>(colour & 0xFF), out);
+    if (color & kPaletteIndexFlag) {
+        ColorTableRgb(static_cast<int16_t>(color & 0xFF), out);
         return;
     }
-    out->red = static_cast<uint16_t>((colour & 0xFF) << 8);
-    out->green = static_cast<uint16_t>(((colour >> 8) & 0xFF) << 8);
-    out->blue = static_cast<uint16_t>(((colour >> 16) & 0xFF) << 8);
+    out->red = static_cast<uint16_t>((color & 0xFF) << 8);
+    out->green = static_cast<uint16_t>(((color >> 8) & 0xFF) << 8);
+    out->blue = static_cast<uint16_t>(((color >> 16) & 0xFF) << 8);
 }
 
 bool PortBitsAreMonochrome() {

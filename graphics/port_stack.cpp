@@ -4,7 +4,8 @@
 // world may be the target at several levels; a GDI bitmap is selected into
 // one DC at a time, so ending an inner level gives the world's bitmap back
 // to the nearest level below that still draws into it.
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/drawing.h"
 #include "graphics/fonts.h"
 #include "graphics/gdi_tracking.h"

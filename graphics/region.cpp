@@ -2,7 +2,9 @@
 // size is an opaque copy of a region of any shape, used through its bounds.
 #include "graphics/region.h"
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
 #include "graphics/geometry.h"
 #include "graphics/graphics_internal.h"
 

@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 
 struct HandleRecord;
 using Handle = HandleRecord*;

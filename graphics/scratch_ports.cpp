@@ -1,6 +1,6 @@
 // graphics/scratch_ports.cpp: the port stack's scratch ports, two a level,
 // made at graphics start-up and closed at shutdown.
-#include "core/core.h"
+#include "core/memory.h"
 #include <initializer_list>
 
 #include "graphics/port.h"

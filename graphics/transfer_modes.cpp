@@ -20,9 +20,9 @@ const int32_t kTransferRop3Color[kTransferModeCount] = {
 
 int32_t TransferModeRop3(int16_t mode, bool monochrome) {
     int32_t mono = 0;
-    int32_t colour = 0;
-    TransferModePair(kTransferRop3Mono, kTransferRop3Color, mode, &mono, &colour);
-    return monochrome ? mono : colour;
+    int32_t color = 0;
+    TransferModePair(kTransferRop3Mono, kTransferRop3Color, mode, &mono, &color);
+    return monochrome ? mono : color;
 }
 
 int32_t TransferOperation(int16_t mode) {

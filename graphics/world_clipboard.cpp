@@ -41,21 +41,20 @@ constexpr uint16_t kPaletteVersion = 0x300;
 int32_t Width(const CoordRect& rect) { return rect.right - rect.left; }
 int32_t Height(const CoordRect& rect) { return rect.bottom - rect.top; }
 
-void WriteLe16(uint8_t* at, int16_t value) {
-    const auto bits = static_cast<uint16_t>(value);
-    at[0] = static_cast<uint8_t>(bits & 0xFF);
-    at[1] = static_cast<uint8_t>(bits >> 8);
-}
-int16_t ReadLe16(const uint8_t* at) { return static_cast<int16_t>(at[0] | at[1] << 8); }
-
 void WriteRect(uint8_t* at, const CoordRect& rect) {
-    WriteLe16(at, rect.top);
-    WriteLe16(at + 2, rect.left);
-    WriteLe16(at + 4, rect.bottom);
-    WriteLe16(at + 6, rect.right);
+    WriteLe16(at, static_cast<uint16_t>(rect.top));
+    WriteLe16(at + 2, static_cast<uint16_t>(rect.left));
+    WriteLe16(at + 4, static_cast<uint16_t>(rect.bottom));
+    WriteLe16(at + 6, static_cast<uint16_t>(rect.right));
 }
-CoordRect ReadRect(const uint8_t* at) {
-    return CoordRect{ReadLe16(at), ReadLe16(at + 2), ReadLe16(at + 4), ReadLe16(at + 6)};
+int16_t ReadSigned16(BoundedReader& reader) { return static_cast<int16_t>(reader.Le16()); }
+CoordRect ReadRect(BoundedReader& reader) {
+    CoordRect rect{};
+    rect.top = ReadSigned16(reader);
+    rect.left = ReadSigned16(reader);
+    rect.bottom = ReadSigned16(reader);
+    rect.right = ReadSigned16(reader);
+    return rect;
 }
 
 HPALETTE DefaultPalette() { return reinterpret_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)); }
@@ -135,7 +134,10 @@ bool ReadClipboardRect(CoordRect* out) {
     Handle bytes = GetClipboardHandle(kRectScrap);
     if (bytes == nullptr) return false;
     const bool isRect = HandleSize(bytes) == kRectBytes;
-    if (isRect) *out = ReadRect(static_cast<const uint8_t*>(HandleData(bytes)));
+    if (isRect) {
+        BoundedReader reader(static_cast<const uint8_t*>(HandleData(bytes)), kRectBytes);
+        *out = ReadRect(reader);
+    }
     FreeHandle(bytes);
     return isRect;
 }
@@ -161,10 +163,17 @@ int32_t StreamBitsOfDepth(int16_t code) { return code == kDepthMillions ? 32 : D
 // alignment units is damage.
 bool ReadWorldBlock(Handle data, WorldBlock* out) {
     const int32_t size = HandleSize(data);
-    if (size < kWorldHeaderBytes) return false;
     const auto* bytes = static_cast<const uint8_t*>(HandleData(data));
-    WorldBlock block{ReadRect(bytes + kWorldBoundsAt), ReadLe16(bytes + kWorldDepthAt),
-                     ReadRect(bytes + kWorldContentAt), size - kWorldHeaderBytes};
+    BoundedReader reader(bytes, static_cast<size_t>(std::max(size, 0)));
+    WorldBlock block{};
+    reader.Seek(kWorldBoundsAt);
+    block.bounds = ReadRect(reader);
+    reader.Seek(kWorldDepthAt);
+    block.depthCode = ReadSigned16(reader);
+    reader.Seek(kWorldContentAt);
+    block.contentRect = ReadRect(reader);
+    if (reader.IsDamaged()) return false;
+    block.streamSize = size - kWorldHeaderBytes;
     if (RectIsEmpty(block.bounds) || !IsWorldDepthCode(block.depthCode)) return false;
     if (RectIsEmpty(block.contentRect)) {
         *out = block;
@@ -346,7 +355,7 @@ ErrorCode PutWorldOnClipboardCompressed(Handle world, uint32_t scrapType, const 
     if (block != nullptr) {
         auto* bytes = static_cast<uint8_t*>(HandleData(block));
         WriteRect(bytes + kWorldBoundsAt, copyBounds);
-        WriteLe16(bytes + kWorldDepthAt, OffscreenWorldDepth(copy));
+        WriteLe16(bytes + kWorldDepthAt, static_cast<uint16_t>(OffscreenWorldDepth(copy)));
         // A blank world has no stream and an empty content rectangle.
         WriteRect(bytes + kWorldContentAt, streamSize > 0 ? content : CoordRect{});
         if (streamSize > 0) {

@@ -22,6 +22,9 @@
 #include <bit>
 #include <cstring>
 
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/failure.h"
 #include "core/verify.h"
 #include "graphics/pixel_rows_internal.h"
 

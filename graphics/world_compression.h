@@ -8,7 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
 
 // Rows of pixels to decode into: base addresses the bottom row (rows are
 // bottom-up: the row of vertical coordinate y starts at base + (bounds.bottom

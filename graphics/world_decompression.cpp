@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/byte_order.h"
 #include "core/verify.h"
 #include "graphics/pixel_rows_internal.h"
 #include "graphics/world_compression.h"
@@ -246,13 +247,8 @@ ErrorCode DecompressWorldPixels(Handle compressed, const PixelRowsTarget* target
     return answer;
 }
 
-uint32_t ReadDwordLE(const uint8_t* address) {
-    return address[0] | (address[1] << 8) | (address[2] << 16) | (static_cast<uint32_t>(address[3]) << 24);
-}
+uint32_t ReadDwordLE(const uint8_t* address) { return ReadLe32(address); }
 
 void WriteDwordLE(uint8_t* address, uint16_t lowWord, uint16_t highWord) {
-    address[0] = static_cast<uint8_t>(lowWord);
-    address[1] = static_cast<uint8_t>(lowWord >> 8);
-    address[2] = static_cast<uint8_t>(highWord);
-    address[3] = static_cast<uint8_t>(highWord >> 8);
+    WriteLe32Halves(address, lowWord, highWord);
 }

@@ -1,10 +1,12 @@
 // graphics/world_drawing.cpp: worlds drawn into the current port, read a
 // pixel at a time, and copied whole.
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
 #include "graphics/bit_transfer.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/drawing.h"
 #include "graphics/geometry.h"
 #include "graphics/world_internal.h"
@@ -110,9 +112,9 @@ int16_t GetOffscreenWorldPixel(Handle world, int16_t h, int16_t v) {
     // Both edges count as inside.
     if (h < bounds.left || h > bounds.right || v < bounds.top || v > bounds.bottom) return 0;
     if (!BeginWorldDrawing(world)) return 0;
-    ColorRgb colour{};
-    GetPortPixelColor(PackPoint(h, v), &colour);
-    int16_t index = RgbToColorIndex(colour);
+    ColorRgb color{};
+    GetPortPixelColor(PackPoint(h, v), &color);
+    int16_t index = RgbToColorIndex(color);
     EndWorldDrawing();
     return index;
 }

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/offscreen_world.h"
 #include "graphics/picture_import.h"
 #include "graphics/region.h"
@@ -80,8 +81,8 @@ void BuildPixelTranslation(const uint8_t* palette, int32_t paletteCount, uint8_t
             codes[i] = static_cast<uint8_t>(i);
             if (!palette) continue;
             // Values past the palette are black.
-            COLORREF colour = i < paletteCount ? RGB(palette[3 * i + 2], palette[3 * i + 1], palette[3 * i]) : RGB(0, 0, 0);
-            int16_t index = NearestPaletteIndex(colour);
+            COLORREF color = i < paletteCount ? RGB(palette[3 * i + 2], palette[3 * i + 1], palette[3 * i]) : RGB(0, 0, 0);
+            int16_t index = NearestPaletteIndex(color);
             codes[i] = conversion ? static_cast<uint8_t>(conversion->eightToSixteen[index & 0xFF] & 0x0F) : 0;
         }
         for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(codes[b >> 4] << 4 | codes[b & 0x0F]);
@@ -90,8 +91,8 @@ void BuildPixelTranslation(const uint8_t* palette, int32_t paletteCount, uint8_t
     for (int b = 0; b < 256; ++b) {
         table[b] = static_cast<uint8_t>(b);
         if (!palette) continue;
-        COLORREF colour = b < paletteCount ? RGB(palette[3 * b + 2], palette[3 * b + 1], palette[3 * b]) : RGB(0, 0, 0);
-        table[b] = static_cast<uint8_t>(NearestPaletteIndex(colour));
+        COLORREF color = b < paletteCount ? RGB(palette[3 * b + 2], palette[3 * b + 1], palette[3 * b]) : RGB(0, 0, 0);
+        table[b] = static_cast<uint8_t>(NearestPaletteIndex(color));
     }
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/memory.h"
 #include "graphics/offscreen_world.h"
 
 // Bounds clamped to the pixel budget at the depth code (offscreen_world.cpp).

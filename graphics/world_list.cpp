@@ -1,6 +1,7 @@
 // graphics/world_list.cpp: the list of every offscreen world, a handle of
 // world handles in which null slots are free.
-#include "core/core.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
 #include "graphics/gdi_tracking.h"
 #include "graphics/world_internal.h"
 

@@ -10,7 +10,9 @@
 // decoded for the bitmap are bottom-up, as DIBs store them.
 #include <cstring>
 
-#include "core/core.h"
+#include "core/coords.h"
+#include "core/error_codes.h"
+#include "core/memory.h"
 #include "core/verify.h"
 #include "graphics/bitmap_copy.h"
 #include "graphics/color.h"

@@ -1,4 +1,4 @@
-// paint/paint.h: pictures, paint and visual effects, subsystem 7. So far the
+// paint/paint.h: pictures, paint and visual effects. So far the
 // visual effects: the table of effects by name, the one pending effect that
 // the "visual" command arms, the redraw of a window rectangle through it, and
 // the built-in effects. Other subsystems include this header and nothing else

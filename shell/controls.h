@@ -98,6 +98,24 @@ extern const ScrollArrowImage ScrollArrowImages[4];
 // A part of a scroll bar: the bar's rectangle from `from` to `to` along its
 // axis, the whole bar across.
 CoordRect ScrollBarSpan(const CoordRect& bar, bool isVertical, int32_t from, int32_t to);
+// A scroll bar's measures along its axis, shared by the control and the
+// 'SBar' view: an arrow box at each end and the thumb each as long as the
+// bar is thick, and the track the thumb travels, the length less three
+// thicknesses. A track too short for the thumb stays negative unless
+// isShortTrackZero (the view counts it as 0). The thumb's start is computed
+// in 32 bits, so long bars with large ranges do not overflow.
+struct ScrollBarGeometry {
+    CoordRect bounds;
+    bool isVertical;
+    int32_t start;
+    int32_t end;
+    int32_t thickness;
+    int32_t range;
+    int32_t track;
+    CoordRect thumb;
+};
+ScrollBarGeometry MeasureScrollBar(const CoordRect& bounds, int16_t minimum, int16_t maximum, int16_t value,
+                                   bool isShortTrackZero);
 
 // Creation and disposal. NewWindowControl cuts the title to 255 and answers
 // null, linking nothing, when memory runs out.

@@ -206,9 +206,9 @@ QRV_METHOD(DocumentUpdateWithRect) {
     const int16_t width = Width(windowRect);
     const int16_t height = Height(windowRect);
     const bool isCentred = Send(ApplicationObject(), msgGetCenteredWindow) != 0;
-    const auto colour = static_cast<int16_t>(Send(ApplicationObject(), msgGetWindowColor));
+    const auto color = static_cast<int16_t>(Send(ApplicationObject(), msgGetWindowColor));
     PortScope scope(port);
-    SetColorIndexes(-1, colour);
+    SetColorIndexes(-1, color);
     if (isCentred) {
         PaintBand(0, 0, height, offset.h);
         PaintBand(0, offset.h, offset.v, width);

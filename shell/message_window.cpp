@@ -18,6 +18,8 @@ constexpr int16_t kMessageWindowDefinition = 2;
 
 // Strip geometry, in window coordinates.
 constexpr int16_t kCellPitch = 24;
+constexpr int16_t kStripLeft = 13;      // the first cell's left edge
+constexpr int16_t kGroupGap = 4;        // before the first kind cell, and again after it
 constexpr int16_t kCellTop = 2;
 constexpr int16_t kCellBottom = 27;
 constexpr int16_t kCellWidth = 25;
@@ -27,6 +29,19 @@ constexpr int16_t kRedrawWidth = 16;
 constexpr int16_t kRedrawGrowth = 8;
 constexpr int16_t kDragBarReach = 9;    // a press at or left of this drags
 constexpr int16_t kDragBarLine = 10;
+constexpr CoordRect kDragBarImageRect = {5, 0, 21, 16};
+constexpr int16_t kCellHitHeight = 25;  // a press this far below the port's top still hits a cell
+constexpr int16_t kImageInset = 4;      // the cell's picture inside its box, one more when pressed
+// Where the strip ends: past the kind cells (all kinds shown), or past the
+// part area (shown or hidden).
+constexpr int16_t kAllKindsStripExtra = 90;
+constexpr int16_t kStripEndPartAreaHidden = 117;
+constexpr int16_t kStripEndPastPartArea = 118;
+// The content view: its top, left and right margins in the port, and height.
+constexpr int16_t kContentTop = 32;
+constexpr int16_t kContentLeft = 15;
+constexpr int16_t kContentRightMargin = 5;
+constexpr int16_t kContentHeight = 17;
 constexpr int16_t kPartAreaTopBand = 30;
 constexpr int16_t kFirstKindCell = 3;   // cells 0 to 2: browse, information, card or background
 constexpr int16_t kEditLevel = 5;
@@ -69,9 +84,9 @@ CoordRect PortRectOf(ObjectHandle window) {
 ObjectHandle MessageWindowPart(ObjectHandle window) { return ResolveObjectRef(MessageWindowOf(window)->referencedPart); }
 
 int16_t StripCellLeft(int16_t i) {
-    int16_t left = static_cast<int16_t>(13 + kCellPitch * i);
-    if (i > 2) left = static_cast<int16_t>(left + 4);
-    if (i > 3) left = static_cast<int16_t>(left + 4);
+    int16_t left = static_cast<int16_t>(kStripLeft + kCellPitch * i);
+    if (i >= kFirstKindCell) left = static_cast<int16_t>(left + kGroupGap);
+    if (i > kFirstKindCell) left = static_cast<int16_t>(left + kGroupGap);
     return left;
 }
 
@@ -90,17 +105,22 @@ void RedrawStripCell(ObjectHandle window, int16_t i) {
 
 int16_t StripEnd(ObjectHandle window) {
     const MessageWindowObject* fields = MessageWindowOf(window);
-    if (fields->stripMode == kStripAllKinds) return static_cast<int16_t>(kCellPitch * LayerKindCount() + 90);
-    if (fields->partAreaHidden != 0) return 117;
-    return static_cast<int16_t>(fields->partArea.right - fields->partArea.left + 118);
+    if (fields->stripMode == kStripAllKinds) {
+        return static_cast<int16_t>(kCellPitch * LayerKindCount() + kAllKindsStripExtra);
+    }
+    if (fields->partAreaHidden != 0) return kStripEndPartAreaHidden;
+    return static_cast<int16_t>(fields->partArea.right - fields->partArea.left + kStripEndPastPartArea);
 }
 
 int16_t StripCellAtPoint(ObjectHandle window, const CoordPoint& point) {
     const int16_t top = PortRectOf(window).top;
-    if (point.v < top || point.v > top + 25 || point.h < 14 || point.h >= StripEnd(window)) return -1;
-    int16_t x = static_cast<int16_t>(point.h - 13);
-    if (x >= 96) x = static_cast<int16_t>(x - 4);
-    if (x >= 72) x = static_cast<int16_t>(x - 4);
+    if (point.v < top || point.v > top + kCellHitHeight || point.h <= kStripLeft || point.h >= StripEnd(window)) {
+        return -1;
+    }
+    // Take out the gaps, the later one first, so that x counts cells only.
+    int16_t x = static_cast<int16_t>(point.h - kStripLeft);
+    if (x >= kCellPitch * (kFirstKindCell + 1)) x = static_cast<int16_t>(x - kGroupGap);
+    if (x >= kCellPitch * kFirstKindCell) x = static_cast<int16_t>(x - kGroupGap);
     return static_cast<int16_t>(x / kCellPitch);
 }
 
@@ -162,7 +182,7 @@ void DrawStripCell(int16_t image, int16_t i, const CoordRect& update, bool isSel
         DrawBevelBoxResetColors(box, (kCellBevelWidth << 16) | (isSelected ? kBevelPressed : 0));
     }
     CoordRect imageRect = box;
-    const int16_t inset = isSelected ? 5 : 4;
+    const int16_t inset = isSelected ? kImageInset + 1 : kImageInset;
     RectInset(&imageRect, inset, inset);
     DrawCursorImageById(image, imageRect);
 }
@@ -170,8 +190,10 @@ void DrawStripCell(int16_t image, int16_t i, const CoordRect& update, bool isSel
 void RecomputeContentRect(ObjectHandle window) {
     const CoordRect port = PortRectOf(window);
     MessageWindowObject* fields = MessageWindowOf(window);
-    fields->contentRect = CoordRect{static_cast<int16_t>(port.top + 32), static_cast<int16_t>(port.left + 15),
-                                    static_cast<int16_t>(port.top + 32 + 17), static_cast<int16_t>(port.right - 5)};
+    const auto top = static_cast<int16_t>(port.top + kContentTop);
+    fields->contentRect = CoordRect{top, static_cast<int16_t>(port.left + kContentLeft),
+                                    static_cast<int16_t>(top + kContentHeight),
+                                    static_cast<int16_t>(port.right - kContentRightMargin)};
     CoordRect content = fields->contentRect;
     SendUnlessNull(fields->contentView, msgSetRect, &content);
 }
@@ -492,7 +514,7 @@ QRV_METHOD(MessageDraw) {
     const CoordRect update = *RectArgument(a1);
     DrawBevelBoxResetColors(update, kBackgroundBevel);
     if (update.left < kStripDragBarRight && update.right >= 0) {
-        DrawCursorImageById(kStripImageDragBar, CoordRect{5, 0, 21, 16});
+        DrawCursorImageById(kStripImageDragBar, kDragBarImageRect);
         MovePenTo(PackPoint(kDragBarLine, 0));
         DrawLineTo(kDragBarLine, kMessageWindowHeight);
     }

@@ -13,43 +13,12 @@ constexpr int16_t kLimitMargin = 24;   // the thumb may stray this far across th
 constexpr int16_t kSlopReach = 128;    // and this far beyond its ends before the drag is lost
 constexpr int16_t kArrowPixels = 16;
 
+using BarGeometry = ScrollBarGeometry;
+
 WindowControl* Record(Handle control) { return static_cast<WindowControl*>(HandleData(control)); }
 
-// The bar's measures along its axis.
-struct BarGeometry {
-    bool isVertical;
-    int32_t start;
-    int32_t end;
-    int32_t thickness;
-    int32_t range;
-    int32_t track;
-    CoordRect thumb;
-};
-
-// The thumb's start is computed in 32 bits, so long bars with large ranges
-// do not overflow.
 BarGeometry Measure(const WindowControl& control) {
-    const CoordRect& r = control.rect;
-    BarGeometry g{};
-    g.isVertical = r.right - r.left <= r.bottom - r.top;
-    g.start = g.isVertical ? r.top : r.left;
-    g.end = g.isVertical ? r.bottom : r.right;
-    g.thickness = g.isVertical ? r.right - r.left : r.bottom - r.top;
-    g.range = static_cast<int32_t>(control.maximum) - control.minimum;
-    g.track = g.end - g.start - 3 * g.thickness;
-    int32_t thumbStart = g.start + g.thickness;
-    if (g.range != 0) {
-        thumbStart += ((static_cast<int32_t>(control.value) - control.minimum) * g.track + g.range / 2) / g.range;
-    }
-    auto thumbEnd = static_cast<int16_t>(thumbStart + g.thickness);
-    if (g.isVertical) {
-        g.thumb = CoordRect{static_cast<int16_t>(thumbStart), static_cast<int16_t>(r.left + 1), thumbEnd,
-                            static_cast<int16_t>(r.right - 1)};
-    } else {
-        g.thumb = CoordRect{static_cast<int16_t>(r.top + 1), static_cast<int16_t>(thumbStart),
-                            static_cast<int16_t>(r.bottom - 1), thumbEnd};
-    }
-    return g;
+    return MeasureScrollBar(control.rect, control.minimum, control.maximum, control.value, false);
 }
 
 int32_t AlongAxis(const BarGeometry& g, const CoordPoint& point) { return g.isVertical ? point.v : point.h; }
@@ -251,4 +220,29 @@ CoordRect ScrollBarSpan(const CoordRect& bar, bool isVertical, int32_t from, int
         span.right = static_cast<int16_t>(to);
     }
     return span;
+}
+
+ScrollBarGeometry MeasureScrollBar(const CoordRect& bounds, int16_t minimum, int16_t maximum, int16_t value,
+                                   bool isShortTrackZero) {
+    const CoordRect& r = bounds;
+    ScrollBarGeometry g{};
+    g.bounds = bounds;
+    g.isVertical = r.right - r.left <= r.bottom - r.top;
+    g.start = g.isVertical ? r.top : r.left;
+    g.end = g.isVertical ? r.bottom : r.right;
+    g.thickness = g.isVertical ? r.right - r.left : r.bottom - r.top;
+    g.range = static_cast<int32_t>(maximum) - minimum;
+    g.track = g.end - g.start - 3 * g.thickness;
+    if (isShortTrackZero && g.track < 0) g.track = 0;
+    int32_t thumbStart = g.start + g.thickness;
+    if (g.range != 0) thumbStart += ((static_cast<int32_t>(value) - minimum) * g.track + g.range / 2) / g.range;
+    const auto thumbEnd = static_cast<int16_t>(thumbStart + g.thickness);
+    if (g.isVertical) {
+        g.thumb = CoordRect{static_cast<int16_t>(thumbStart), static_cast<int16_t>(r.left + 1), thumbEnd,
+                            static_cast<int16_t>(r.right - 1)};
+    } else {
+        g.thumb = CoordRect{static_cast<int16_t>(r.top + 1), static_cast<int16_t>(thumbStart),
+                            static_cast<int16_t>(r.bottom - 1), thumbEnd};
+    }
+    return g;
 }

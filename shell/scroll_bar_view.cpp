@@ -27,43 +27,13 @@ ObjectHandle Self(void* receiver) { return static_cast<ObjectHandle>(receiver); 
 ScrollBarObject* Fields(ObjectHandle bar) { return ScrollBarOf(bar); }
 CoordPoint PointAt(intptr_t unit) { return *reinterpret_cast<const CoordPoint*>(unit); }
 
-// The bar's measures along its axis, as the control manager's scroll bars
-// have them, except that a track too short for the thumb counts as 0.
-struct BarGeometry {
-    CoordRect bounds;
-    bool isVertical;
-    int32_t start;
-    int32_t end;
-    int32_t thickness;
-    int32_t range;
-    int32_t track;
-    CoordRect thumb;
-};
+// Measured as the control manager's scroll bars are, except that a track
+// too short for the thumb counts as 0.
+using BarGeometry = ScrollBarGeometry;
 
 BarGeometry Measure(ObjectHandle bar) {
     const ScrollBarObject* fields = Fields(bar);
-    BarGeometry g{};
-    g.bounds = fields->view.bounds;
-    const CoordRect& r = g.bounds;
-    g.isVertical = r.right - r.left <= r.bottom - r.top;
-    g.start = g.isVertical ? r.top : r.left;
-    g.end = g.isVertical ? r.bottom : r.right;
-    g.thickness = g.isVertical ? r.right - r.left : r.bottom - r.top;
-    g.range = static_cast<int32_t>(fields->maximum) - fields->minimum;
-    g.track = std::max<int32_t>(0, g.end - g.start - 3 * g.thickness);
-    int32_t thumbStart = g.start + g.thickness;
-    if (g.range != 0) {
-        thumbStart += ((static_cast<int32_t>(fields->value) - fields->minimum) * g.track + g.range / 2) / g.range;
-    }
-    const auto thumbEnd = static_cast<int16_t>(thumbStart + g.thickness);
-    if (g.isVertical) {
-        g.thumb = CoordRect{static_cast<int16_t>(thumbStart), static_cast<int16_t>(r.left + 1), thumbEnd,
-                            static_cast<int16_t>(r.right - 1)};
-    } else {
-        g.thumb = CoordRect{static_cast<int16_t>(r.top + 1), static_cast<int16_t>(thumbStart),
-                            static_cast<int16_t>(r.bottom - 1), thumbEnd};
-    }
-    return g;
+    return MeasureScrollBar(fields->view.bounds, fields->minimum, fields->maximum, fields->value, true);
 }
 
 bool IsTiny(const CoordRect& r) { return r.right - r.left <= kTinyBarSide && r.bottom - r.top <= kTinyBarSide; }
@@ -135,8 +105,8 @@ void PositionThumb(ObjectHandle bar, const BarGeometry& g, const CoordPoint& off
 
 // The arrow's 16 x 16 image in the box, in the transfer mode, the set bits in
 // the fore colour on white.
-void DrawArrowImage(const ScrollArrowImage& image, const CoordRect& box, PortColor colour, int16_t mode) {
-    SetForeColor(colour);
+void DrawArrowImage(const ScrollArrowImage& image, const CoordRect& box, PortColor color, int16_t mode) {
+    SetForeColor(color);
     SetBackColor(kPortWhite);
     const BitImage bits{image.rows, kArrowPixels / 8, CoordRect{0, 0, kArrowPixels, kArrowPixels}};
     DrawBitImage(bits, box, mode);

@@ -1,4 +1,4 @@
-// shell/shell.h: the application shell, subsystem 3: program entry and the
+// shell/shell.h: the application shell: program entry and the
 // hosted state, the frame window, events, idle objects, the event manager and
 // the message pump, event fetching and dispatch with the window procedures,
 // the window manager and the cursors, the event handler, view and view list

@@ -1,4 +1,4 @@
-// stack/stack.h: the stack document model, subsystem 4. Stack files are
+// stack/stack.h: the stack document model. Stack files are
 // blocks, cached in memory and placed in free space; on them stand the
 // record directories and the record store, and on the store the parts of a
 // stack document and their stored form. Other subsystems include this

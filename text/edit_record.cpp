@@ -5,7 +5,7 @@
 
 #include "core/verify.h"
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/device_mapping.h"
 #include "graphics/drawing.h"
 #include "graphics/region.h"

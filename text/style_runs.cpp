@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "graphics/color.h"
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 #include "graphics/fonts.h"
 #include "text/text_internal.h"
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/clipboard.h"
 #include "text/text_internal.h"
 
@@ -30,7 +31,6 @@ void PutLe16(std::vector<uint8_t>& out, int32_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
 }
-uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ Handle StyleScrapToClipboardForm(Handle scrap) {
 
 Handle StyleScrapFromClipboardForm(const uint8_t* bytes, int32_t size) {
     if (bytes == nullptr || size < kStylHeaderSize) return nullptr;
-    const int16_t count = static_cast<int16_t>(Le16(bytes));
+    const int16_t count = static_cast<int16_t>(ReadLe16(bytes));
     // A count the data does not hold is damage: no styles rather than a guess.
     if (count < 0 || kStylHeaderSize + count * kStylEntrySize > size) return nullptr;
     Handle scrap = AllocateClearedHandle(StyleScrapSize(std::max<int16_t>(count, 1)));
@@ -105,13 +105,13 @@ Handle StyleScrapFromClipboardForm(const uint8_t* bytes, int32_t size) {
     for (int16_t k = 0; k < count; ++k) {
         const uint8_t* at = bytes + kStylHeaderSize + k * kStylEntrySize;
         TextStyle style{};
-        style.fontNumber = static_cast<int16_t>(Le16(at + 8));
+        style.fontNumber = static_cast<int16_t>(ReadLe16(at + 8));
         style.face = at[10];
-        style.size = static_cast<int16_t>(Le16(at + 12));
-        style.color = ColorRgb{Le16(at + 14), Le16(at + 16), Le16(at + 18)};
+        style.size = static_cast<int16_t>(ReadLe16(at + 12));
+        style.color = ColorRgb{ReadLe16(at + 14), ReadLe16(at + 16), ReadLe16(at + 18)};
         ApplyTextStyleToPort(style, false);
         GetPortLineMetrics(&style.lineHeight, &style.ascent, nullptr);
-        ScrapOf(scrap)->entries[k] = StyleScrapEntry{Le16(at), style};
+        ScrapOf(scrap)->entries[k] = StyleScrapEntry{ReadLe16(at), style};
     }
     return scrap;
 }

@@ -11,8 +11,8 @@ namespace {
 
 // Entries 0-9 and 246-255 of the Windows 256-colour VGA palette: the colours
 // that stay put whatever the programs realize.
-struct StaticColour { int index; uint32_t rgb; };
-constexpr StaticColour kStaticColours[] = {
+struct StaticColor { int index; uint32_t rgb; };
+constexpr StaticColor kStaticColors[] = {
     {0, 0x000000},   {1, 0x800000},   {2, 0x008000},   {3, 0x808000},   {4, 0x000080},
     {5, 0x800080},   {6, 0x008080},   {7, 0xC0C0C0},   {8, 0xC0DCC0},   {9, 0xA6CAF0},
     {246, 0xFFFBF0}, {247, 0xA0A0A4}, {248, 0x808080}, {249, 0xFF0000}, {250, 0x00FF00},
@@ -66,8 +66,8 @@ ScreenSurface MakeScreenSurface(const ScreenMode& mode) {
     screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
     screen.palette.fill(0);
     if (mode.bitsPerPixel == 8) {
-        for (const StaticColour& colour : kStaticColours) {
-            screen.palette[colour.index] = colour.rgb;
+        for (const StaticColor& color : kStaticColors) {
+            screen.palette[color.index] = color.rgb;
         }
     }
     return screen;

@@ -77,16 +77,16 @@ bool IsBitsOpcode(uint16_t opcode, bool isVersion1) {
 }
 
 // The eight colours of the old colour opcodes; others keep the colour.
-bool OldColor(uint32_t value, uint32_t* colour) {
+bool OldColor(uint32_t value, uint32_t* color) {
     switch (value) {
-    case 33: *colour = 0x000000; return true;
-    case 30: *colour = 0xFFFFFF; return true;
-    case 205: *colour = 0xFF0000; return true;
-    case 341: *colour = 0x00FF00; return true;
-    case 409: *colour = 0x0000FF; return true;
-    case 273: *colour = 0x00FFFF; return true;
-    case 137: *colour = 0xFF00FF; return true;
-    case 69: *colour = 0xFFFF00; return true;
+    case 33: *color = 0x000000; return true;
+    case 30: *color = 0xFFFFFF; return true;
+    case 205: *color = 0xFF0000; return true;
+    case 341: *color = 0x00FF00; return true;
+    case 409: *color = 0x0000FF; return true;
+    case 273: *color = 0x00FFFF; return true;
+    case 137: *color = 0xFF00FF; return true;
+    case 69: *color = 0xFFFF00; return true;
     default: return false;
     }
 }
@@ -200,11 +200,11 @@ OSErr DecodePict(const uint8_t* data, size_t size, PictImage* out) {
             reader.Skip(regionSize - kRegionHeaderSize);
             canvas.clip = Intersect(bounds, out->space);
         } else if (opcode == kOpForeColor || opcode == kOpBackColor) {
-            uint32_t colour = 0;
-            if (OldColor(reader.Be32(), &colour)) (opcode == kOpForeColor ? canvas.foreColor : canvas.backColor) = colour;
+            uint32_t color = 0;
+            if (OldColor(reader.Be32(), &color)) (opcode == kOpForeColor ? canvas.foreColor : canvas.backColor) = color;
         } else if (opcode == kOpRgbForeColor || opcode == kOpRgbBackColor) {
-            uint32_t colour = RgbColor(reader);
-            (opcode == kOpRgbForeColor ? canvas.foreColor : canvas.backColor) = colour;
+            uint32_t color = RgbColor(reader);
+            (opcode == kOpRgbForeColor ? canvas.foreColor : canvas.backColor) = color;
         } else if (opcode == kOpLongComment) {
             reader.Be16();
             reader.Skip(reader.Be16());

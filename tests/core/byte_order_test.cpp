@@ -74,3 +74,56 @@ TEST(ByteOrder, ValuesStraddlingA64KStepOfALargeBlock)
     EXPECT_EQ(ReadBe16(block.data() + 0xFFFF), 0x7788);
     EXPECT_EQ(block[0x10000], 0x88);
 }
+
+TEST(ByteOrder, ReadsAndWritesLeastSignificantByteFirst)
+{
+    uint8_t bytes[4] = {};
+    WriteLe16(bytes, 0xBEEF);
+    EXPECT_EQ(bytes[0], 0xEF);
+    EXPECT_EQ(bytes[1], 0xBE);
+    EXPECT_EQ(ReadLe16(bytes), 0xBEEF);
+    WriteLe16(bytes + 2, 0x1234);
+    EXPECT_EQ(ReadLe32(bytes), 0x1234BEEFu);
+}
+
+TEST(BoundedReader, ReadsFieldsInOrderInBothByteOrders)
+{
+    const uint8_t bytes[] = {0x01, 0x12, 0x34, 0x34, 0x12, 0xDE, 0xAD, 0xBE, 0xEF, 0xEF, 0xBE, 0xAD, 0xDE};
+    BoundedReader reader(bytes, sizeof bytes);
+    EXPECT_EQ(reader.Byte(), 0x01);
+    EXPECT_EQ(reader.Be16(), 0x1234);
+    EXPECT_EQ(reader.Le16(), 0x1234);
+    EXPECT_EQ(reader.Be32(), 0xDEADBEEFu);
+    EXPECT_EQ(reader.Le32(), 0xDEADBEEFu);
+    EXPECT_EQ(reader.Left(), 0u);
+    EXPECT_FALSE(reader.IsDamaged());
+}
+
+TEST(BoundedReader, ARecordPastTheEndReadsNothingAndIsDamage)
+{
+    const uint8_t bytes[] = {0x12, 0x34, 0x56};
+    BoundedReader reader(bytes, sizeof bytes);
+    EXPECT_EQ(reader.Be16(), 0x1234);
+    EXPECT_EQ(reader.Be16(), 0);
+    EXPECT_TRUE(reader.IsDamaged());
+    EXPECT_EQ(reader.Offset(), 2u);
+    // Once damaged, even a read that would fit answers nothing.
+    EXPECT_EQ(reader.Byte(), 0);
+    EXPECT_EQ(reader.Bytes(0), nullptr);
+}
+
+TEST(BoundedReader, SeeksWithinTheBytesAndRefusesPastTheirEnd)
+{
+    const uint8_t bytes[] = {0x00, 0x00, 0xAB, 0xCD};
+    BoundedReader reader(bytes, sizeof bytes);
+    reader.Seek(2);
+    EXPECT_EQ(reader.Le16(), 0xCDAB);
+    reader.Seek(4);
+    EXPECT_FALSE(reader.IsDamaged());
+    reader.Seek(5);
+    EXPECT_TRUE(reader.IsDamaged());
+    BoundedReader skipping(bytes, sizeof bytes);
+    skipping.Skip(3);
+    EXPECT_EQ(skipping.Be16(), 0);
+    EXPECT_TRUE(skipping.IsDamaged());
+}

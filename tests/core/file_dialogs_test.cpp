@@ -20,51 +20,30 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/dos.h"
 #include "platform/user/user_internal.h"
+#include "tests/fake_backend.h"
 
 namespace {
 
-class StepBackend : public backend::Backend {
+class StepBackend : public test_backend::FakeBackend {
 public:
-    StepBackend() {
-        screen.width = 640;
-        screen.height = 480;
-        screen.bitsPerPixel = 24;
-        screen.pitch = 640 * 3;
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-    }
-    const char* Name() const override { return "steps"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
+    StepBackend() : FakeBackend(640, 480, 24) {}
     bool PollInput(backend::InputEvent& event) override {
-        if (isHandedOver || events.empty()) return false;
-        event = events.front();
-        events.pop_front();
+        if (isHandedOver || input.empty()) return false;
+        event = input.front();
+        input.pop_front();
         isHandedOver = true;
         return true;
     }
     void WaitForInput(uint32_t maxMs) override {
         isHandedOver = false;
         AdvanceVirtualClock(maxMs);
-        if (!events.empty()) return;
-        if (steps.empty()) {
+        if (!input.empty()) return;
+        if (!RunStep()) {
             ADD_FAILURE() << "the input ran out while the program waits for more";
             PostQuitMessage(1);
-            return;
         }
-        std::function<void()> step = std::move(steps.front());
-        steps.pop_front();
-        step();
-    }
-    void PointerState(int& x, int& y, uint32_t& buttons) override {
-        x = 0;
-        y = 0;
-        buttons = 0;
     }
 
-    backend::ScreenSurface screen;
-    std::deque<backend::InputEvent> events;
-    std::deque<std::function<void()>> steps;
     bool isHandedOver = false;
 };
 
@@ -103,15 +82,15 @@ protected:
         backend::InputEvent event;
         event.kind = backend::InputKind::Text;
         event.text = text;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
     }
     void Key(int virtualKey) {
         backend::InputEvent event;
         event.kind = backend::InputKind::KeyDown;
         event.virtualKey = virtualKey;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
         event.kind = backend::InputKind::KeyUp;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
     }
     void Then(std::function<void()> step) { screen->steps.push_back(std::move(step)); }
 
@@ -291,7 +270,7 @@ TEST_F(FileDialogs, TheFrameWindowIsHeldDisabledWhileTheDialogRuns) {
     DestroyWindow(frame);
 }
 
-TEST_F(FileDialogs, TheHookColoursTheDialogLightGrey) {
+TEST_F(FileDialogs, TheHookColorsTheDialogLightGrey) {
     FileDialogReply reply;
     Then([&] {
         HWND dialog = GetActiveWindow();
@@ -311,7 +290,7 @@ TEST_F(FileDialogs, TheHookAnswersTheBrushForButtonsStaticsAndTheDialogOnly) {
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     PushDialogBrush(brush);
     HDC dc = CreateCompatibleDC(nullptr);
-    auto colour = [&](WORD kind) {
+    auto color = [&](WORD kind) {
         return COMMDLGHOOKPROC(nullptr, WM_CTLCOLOR, reinterpret_cast<WPARAM>(dc), MAKELPARAM(0, kind));
     };
     UINT expected = static_cast<UINT>(reinterpret_cast<uintptr_t>(brush));
@@ -326,14 +305,14 @@ TEST_F(FileDialogs, TheHookAnswersTheBrushForButtonsStaticsAndTheDialogOnly) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         SetBkColor(dc, RGB(255, 255, 255));
-        EXPECT_EQ(colour(row.kind), row.answer);
+        EXPECT_EQ(color(row.kind), row.answer);
         EXPECT_EQ(GetBkColor(dc), row.isGreyed ? PALETTERGB(192, 192, 192) : RGB(255, 255, 255));
     }
     EXPECT_EQ(COMMDLGHOOKPROC(nullptr, WM_INITDIALOG, 0, 0), 1u);
     EXPECT_EQ(COMMDLGHOOKPROC(nullptr, WM_COMMAND, IDOK, 0), 0u);
     PopDialogBrush();  // deletes the brush
     EXPECT_FALSE(IsGDIObject(reinterpret_cast<HGDIOBJ>(brush)));
-    EXPECT_EQ(colour(CTLCOLOR_DLG), 0u);
+    EXPECT_EQ(color(CTLCOLOR_DLG), 0u);
     DeleteDC(dc);
 }
 

@@ -6,25 +6,16 @@
 #include <vector>
 
 #include "core/memory.h"
+#include "core/record_list_internal.h"
 #include "memory_fixture.h"
 
 namespace {
 
 using RecordLists = FreshMemory;
 
-struct Header {
-    int16_t recordSize;
-    int16_t count;
-    int16_t slotSize;
-    int16_t slots;
-    int16_t freeHead;
-    int16_t first;
-    int16_t last;
-};
-
-const Header& HeaderOf(Handle list)
+const RecordListHeader& HeaderOf(Handle list)
 {
-    return *static_cast<const Header*>(HandleData(list));
+    return *static_cast<const RecordListHeader*>(HandleData(list));
 }
 
 std::vector<int32_t> Values(Handle list)

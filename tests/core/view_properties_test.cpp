@@ -227,7 +227,7 @@ TEST_F(ViewProperties, GettersAnswerThroughTheAccumulator) {
     EXPECT_EQ(gAccumulator.number, 1);
 }
 
-TEST_F(ViewProperties, FlagsColoursAndTextSizesGoToTheirSelectors) {
+TEST_F(ViewProperties, FlagsColorsAndTextSizesGoToTheirSelectors) {
     FakeValue yes{7, {0, 0}, {0, 0, 0, 0}};
     EXPECT_TRUE(SetViewProperty(view, Atom("visible"), AsValue(yes), -1));
     EXPECT_EQ(MessageLog(), (std::vector<LoggedMessage>{{view, msgSetVisible, 1, 0, 0}}));

@@ -18,32 +18,13 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
+#include "tests/fake_backend.h"
 
 namespace {
 
-class SmallScreen : public backend::Backend {
-public:
-    SmallScreen() {
-        screen.width = 64;
-        screen.height = 48;
-        screen.bitsPerPixel = 24;
-        screen.pitch = 64 * 3;
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-    }
-    const char* Name() const override { return "small"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent&) override { return false; }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-
-    backend::ScreenSurface screen;
-};
-
 // Pictures as text, a row a line: '#' black, '.' white, 'r', 'g', 'b' red,
 // green, blue, 'o' any other colour.
-COLORREF PictureColour(char c) {
+COLORREF PictureColor(char c) {
     switch (c) {
     case '#': return RGB(0, 0, 0);
     case 'r': return RGB(255, 0, 0);
@@ -52,9 +33,9 @@ COLORREF PictureColour(char c) {
     default: return RGB(255, 255, 255);
     }
 }
-char PictureChar(COLORREF colour) {
+char PictureChar(COLORREF color) {
     for (char c : {'#', '.', 'r', 'g', 'b'}) {
-        if (PictureColour(c) == colour) return c;
+        if (PictureColor(c) == color) return c;
     }
     return 'o';
 }
@@ -71,9 +52,9 @@ std::vector<std::string> Lines(const std::string& picture) {
 }
 
 const std::string kCheckers = "#.#.#.\n.#.#.#\n##..##\n......";
-const std::string kColours = "#rgb..\n.#rgb.\n..#rgb\n......";
+const std::string kColors = "#rgb..\n.#rgb.\n..#rgb\n......";
 constexpr int16_t kAllDepths[] = {kDepthBlackWhite, kDepthColor256, kDepthColor16, kDepthThousands, kDepthMillions};
-const std::string& PictureFor(int16_t depthCode) { return depthCode == kDepthBlackWhite ? kCheckers : kColours; }
+const std::string& PictureFor(int16_t depthCode) { return depthCode == kDepthBlackWhite ? kCheckers : kColors; }
 
 std::string Le16(int value) {
     return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
@@ -111,8 +92,8 @@ protected:
         std::filesystem::create_directories(windows);
         setenv("QRV_WINDIR", windows.c_str(), 1);
         // Kept for the process: DCs of earlier tests may still point at them.
-        static std::vector<std::unique_ptr<SmallScreen>> screens;
-        screens.push_back(std::make_unique<SmallScreen>());
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(64, 48, 24));
         GdiUseBackend(*screens.back());
         GraphicsStartup();
         GraphicsObjectsStartup();
@@ -156,7 +137,7 @@ protected:
         for (size_t y = 0; y < lines.size(); ++y) {
             for (size_t x = 0; x < lines[y].size(); ++x) {
                 SetPixel(CurrentPort()->dc, bounds.left + static_cast<int>(x), bounds.top + static_cast<int>(y),
-                         PictureColour(lines[y][x]));
+                         PictureColor(lines[y][x]));
             }
         }
         EndWorldDrawing();
@@ -238,24 +219,24 @@ std::string DibHeader(int width, int height, int depth, uint32_t imageBytes) {
 
 }  // namespace
 
-TEST_F(WorldClipboard, AColourWorldGoesOnAsABitmapADibAndItsRectangle) {
+TEST_F(WorldClipboard, AColorWorldGoesOnAsABitmapADibAndItsRectangle) {
     const CoordRect bounds{2, 3, 6, 9};
     Handle world = MakeWorld(bounds, kDepthMillions);
-    Paint(world, kColours);
+    Paint(world, kColors);
     ASSERT_EQ(PutWorldImageOnClipboard(world, nullptr), kNoError);
 
     HBITMAP bitmap = ClipboardBitmap();
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(BitmapPicture(bitmap), kColours);
+    EXPECT_EQ(BitmapPicture(bitmap), kColors);
 
     // Rows bottom-up, blue green red, padded to 4 bytes.
     std::string bits;
-    const std::vector<std::string> lines = Lines(kColours);
+    const std::vector<std::string> lines = Lines(kColors);
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         for (char c : *line) {
-            const COLORREF colour = PictureColour(c);
-            bits += std::string{static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),
-                                static_cast<char>(GetRValue(colour))};
+            const COLORREF color = PictureColor(c);
+            bits += std::string{static_cast<char>(GetBValue(color)), static_cast<char>(GetGValue(color)),
+                                static_cast<char>(GetRValue(color))};
         }
         bits += std::string(2, '\0');
     }
@@ -277,16 +258,16 @@ TEST_F(WorldClipboard, AOneBitWorldGoesOnAsAOneBitBitmapAndDibOfTheRectanglesSiz
     EXPECT_EQ(info.bmPlanes * info.bmBitsPixel, 1);
     EXPECT_EQ(BitmapPicture(bitmap), "#.#.\n.#.#\n##..");
     // Black, then white, in the colour table; a 1 bit is white.
-    const std::string colours("\0\0\0\0\xFF\xFF\xFF\0", 8);
+    const std::string colors("\0\0\0\0\xFF\xFF\xFF\0", 8);
     const std::string bits = std::string("\x30\0\0\0", 4) + std::string("\xA0\0\0\0", 4) + std::string("\x50\0\0\0", 4);
-    EXPECT_EQ(RawBlock(CF_DIB), DibHeader(4, 3, 1, 12) + colours + bits);
+    EXPECT_EQ(RawBlock(CF_DIB), DibHeader(4, 3, 1, 12) + colors + bits);
     EXPECT_EQ(RawBlock(ClipboardFormatOf(kRectScrap)), Le32(8) + RectBytes(rect));
 }
 
 TEST_F(WorldClipboard, APictureComesBackIntoAWorldPixelForPixel) {
     const CoordRect bounds{2, 3, 6, 9};
     Handle world = MakeWorld(bounds, kDepthMillions);
-    Paint(world, kColours);
+    Paint(world, kColors);
     ASSERT_EQ(PutWorldImageOnClipboard(world, nullptr), kNoError);
 
     Handle pasted = MakeWorld({0, 0, 1, 1}, kDepthMillions);
@@ -296,7 +277,7 @@ TEST_F(WorldClipboard, APictureComesBackIntoAWorldPixelForPixel) {
     ASSERT_TRUE(PasteWorldImage(pasted, &out));
     EXPECT_TRUE(SameRect(out, bounds));
     EXPECT_TRUE(SameRect(BoundsOf(pasted), bounds));
-    EXPECT_EQ(Picture(pasted), kColours);
+    EXPECT_EQ(Picture(pasted), kColors);
 }
 
 TEST_F(WorldClipboard, AnotherProgramsBitmapIsPastedAtItsOwnSizeWithoutARectangle) {
@@ -372,7 +353,7 @@ TEST_F(WorldClipboard, ABlankWorldGoesOnAsAHeaderAndComesBackWhite) {
 TEST_F(WorldClipboard, ADamagedOrShortBlockIsRefusedAndTheWorldKeepsItsPixels) {
     const CoordRect bounds{3, 5, 7, 11};
     Handle source = MakeWorld(bounds, kDepthColor256);
-    Paint(source, kColours);
+    Paint(source, kColors);
     ASSERT_EQ(PutWorldOnClipboardCompressed(source, kPaintSelectionScrap, &bounds), kNoError);
     const std::string good = PrivateData(kPaintSelectionScrap);
     ASSERT_GT(good.size(), 22u);
@@ -421,7 +402,7 @@ TEST_F(WorldClipboard, ADamagedOrShortBlockIsRefusedAndTheWorldKeepsItsPixels) {
     // The same world takes the undamaged block.
     PutRawBlock(ClipboardFormatOf(kPaintSelectionScrap), Le32(static_cast<uint32_t>(good.size())) + good);
     EXPECT_TRUE(PasteCompressedWorld(world, kPaintSelectionScrap, &bounds));
-    EXPECT_EQ(Picture(world), kColours);
+    EXPECT_EQ(Picture(world), kColors);
 }
 
 TEST_F(WorldClipboard, AnAbsentTypeIsNoPaste) {
@@ -437,7 +418,7 @@ TEST_F(WorldClipboard, DibDepthsFollowTheBitmapsPlanesTimesBits) {
         UINT planes;
         UINT bits;
         int depth;
-        int colours;
+        int colors;
     };
     const Row rows[] = {{1, 1, 1, 2}, {4, 1, 4, 16}, {1, 4, 4, 16}, {1, 8, 8, 256},
                         {1, 16, 24, 0}, {1, 24, 24, 0}, {1, 32, 24, 0}};
@@ -448,7 +429,7 @@ TEST_F(WorldClipboard, DibDepthsFollowTheBitmapsPlanesTimesBits) {
         HGLOBAL dib = DibFromBitmap(bitmap);
         ASSERT_NE(dib, nullptr);
         const uint32_t rowBytes = (5 * row.depth + 31) / 32 * 4;
-        EXPECT_EQ(GlobalSize(dib), 40 + 4 * static_cast<uint32_t>(row.colours) + 3 * rowBytes);
+        EXPECT_EQ(GlobalSize(dib), 40 + 4 * static_cast<uint32_t>(row.colors) + 3 * rowBytes);
         const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
         EXPECT_EQ(header->biSize, 40u);
         EXPECT_EQ(header->biWidth, 5);
@@ -522,7 +503,7 @@ TEST_F(WorldClipboard, AnObjectDrawsItselfIntoThePicture) {
 TEST_F(WorldClipboard, APaintSelectionsWorldsGoOnSideBySide) {
     const CoordRect bounds{3, 5, 7, 11};
     Handle picture = MakeWorld(bounds, kDepthMillions);
-    Paint(picture, kColours);
+    Paint(picture, kColors);
     Handle mask = MakeWorld(bounds, kDepthBlackWhite);
     Paint(mask, kCheckers);
     Handle lasso = MakeWorld(bounds, kDepthBlackWhite);
@@ -531,7 +512,7 @@ TEST_F(WorldClipboard, APaintSelectionsWorldsGoOnSideBySide) {
     // A rectangle of the picture's size elsewhere is where all three go.
     const CoordRect rect{20, 30, 24, 36};
     ASSERT_EQ(PutWorldsOnClipboard(0, picture, mask, lasso, &rect), kNoError);
-    EXPECT_EQ(BitmapPicture(ClipboardBitmap()), kColours);
+    EXPECT_EQ(BitmapPicture(ClipboardBitmap()), kColors);
     EXPECT_TRUE(ClipboardHasData(kDibScrap));
     EXPECT_EQ(RawBlock(ClipboardFormatOf(kRectScrap)), Le32(8) + RectBytes(rect));
     EXPECT_EQ(PrivateData(kPaintSelectionScrap).substr(0, 8), RectBytes(rect));
@@ -548,7 +529,7 @@ TEST_F(WorldClipboard, APaintSelectionsWorldsGoOnSideBySide) {
     const CoordRect other{0, 0, 2, 2};
     ASSERT_EQ(PutWorldsOnClipboard(0, picture, nullptr, nullptr, &other), kNoError);
     EXPECT_EQ(RawBlock(ClipboardFormatOf(kRectScrap)), Le32(8) + RectBytes(bounds));
-    EXPECT_EQ(BitmapPicture(ClipboardBitmap()), kColours);
+    EXPECT_EQ(BitmapPicture(ClipboardBitmap()), kColors);
     EXPECT_FALSE(ClipboardHasData(kPaintSelectionScrap));
     EXPECT_FALSE(ClipboardHasData(kLassoScrap));
 }

@@ -16,7 +16,7 @@ constexpr int kAlertTop = (480 - 100) / 3;
 constexpr int kOkX = kAlertLeft + (280 + 350) / 2;
 constexpr int kOkY = kAlertTop + (68 + 88) / 2;
 constexpr unsigned kDialogGrey = 0xC0C0C0;
-constexpr unsigned kWindowColour = 0xFFFFFF;
+constexpr unsigned kWindowColor = 0xFFFFFF;
 
 std::string FailingPlayer() { return std::string(QRV_BINARY_DIR) + "/tests/QRVPLAY_FAILING"; }
 
@@ -40,7 +40,7 @@ TEST(FailureAlert, AFailureInTheMainLoopIsShownWithItsNumberAndOkGoesOn) {
     ExpectGoldenImage("tests/e2e/golden", "FailureAlertShowsTheNumber", first);
     // After OK the alert is gone and the loop serves on, until the next
     // failure shows its own number.
-    EXPECT_EQ(PixelAt(ReadSnapshot(run, "between.png"), kAlertLeft + 200, kAlertTop + 90), kWindowColour);
+    EXPECT_EQ(PixelAt(ReadSnapshot(run, "between.png"), kAlertLeft + 200, kAlertTop + 90), kWindowColor);
     ExpectGoldenImage("tests/e2e/golden", "FailureAlertShowsTheNextNumber", ReadSnapshot(run, "second.png"));
-    EXPECT_EQ(PixelAt(ReadSnapshot(run, "after.png"), kAlertLeft + 200, kAlertTop + 90), kWindowColour);
+    EXPECT_EQ(PixelAt(ReadSnapshot(run, "after.png"), kAlertLeft + 200, kAlertTop + 90), kWindowColor);
 }

@@ -10,8 +10,8 @@
 namespace {
 // Every run ends through the shutdown path, which exits with -1.
 constexpr int kShutdownStatus = 255;
-constexpr unsigned kActiveCaptionColour = 0x000080;
-constexpr unsigned kWindowColour = 0xFFFFFF;
+constexpr unsigned kActiveCaptionColor = 0x000080;
+constexpr unsigned kWindowColor = 0xFFFFFF;
 }  // namespace
 
 TEST(PlayerStart, ShowsTheFrameWindowAndQuitsWithTheShutdownStatus) {
@@ -22,15 +22,15 @@ TEST(PlayerStart, ShowsTheFrameWindowAndQuitsWithTheShutdownStatus) {
     ASSERT_EQ(screen.height, 480);
     // The frame window is the active one: its caption is drawn active, its
     // client area in the window colour.
-    EXPECT_EQ(PixelAt(screen, 200, 10), kActiveCaptionColour);
-    EXPECT_EQ(PixelAt(screen, 200, 200), kWindowColour);
+    EXPECT_EQ(PixelAt(screen, 200, 10), kActiveCaptionColor);
+    EXPECT_EQ(PixelAt(screen, 200, 200), kWindowColor);
     ExpectGoldenImage("tests/e2e/golden", "PlayerStartShowsTheFrameWindow", screen);
 }
 
 TEST(PlayerStart, AHostIdThatNamesNoWindowRunsUnhosted) {
     PlayerRun run = RunPlayer({"wait 200", "snapshot start.png", "quit"}, {"STACK.STA", "-npp", "4242"});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
-    EXPECT_EQ(PixelAt(ReadSnapshot(run, "start.png"), 200, 10), kActiveCaptionColour);
+    EXPECT_EQ(PixelAt(ReadSnapshot(run, "start.png"), 200, 10), kActiveCaptionColor);
 }
 
 TEST(PlayerStart, EndsWhenTheScriptEndsWithoutQuit) {

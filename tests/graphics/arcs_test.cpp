@@ -154,7 +154,7 @@ TEST_F(Arcs, ArcsOutsideTheClipDrawNothing) {
     SetClipToRect(CoordRect{0, 0, 8, 8});
     CoordRect rect{8, 8, 16, 16};
     FrameArc(&rect, 0, 360);
-    EXPECT_EQ(ColourPicture(port.dc, 16, 16).find('#'), std::string::npos);
+    EXPECT_EQ(ColorPicture(port.dc, 16, 16).find('#'), std::string::npos);
 }
 
 TEST_F(Arcs, ASunkenOvalHasAWhiteAndDarkGreyRingAroundALightGreyAndBlackOne) {
@@ -175,7 +175,7 @@ TEST_F(Arcs, ASunkenOvalHasAWhiteAndDarkGreyRingAroundALightGreyAndBlackOne) {
     EXPECT_EQ(Picture().substr(0, 16), "bbbbbddddddbbbbb");
 }
 
-TEST_F(Arcs, TheTableColouredSunkenOvalTakesEntriesZeroTwoFortyNineAndTwoFortySeven) {
+TEST_F(Arcs, TheTableColoredSunkenOvalTakesEntriesZeroTwoFortyNineAndTwoFortySeven) {
     PaintColumns(0, 16, kNavy);
     DrawSunkenOvalTableColors(kSquare);
     // In the Windows colour table entry 249 is red and 247 (160, 160, 164).

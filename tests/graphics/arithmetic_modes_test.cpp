@@ -25,7 +25,7 @@ const CoordRect kPixel{0, 0, 1, 1};
 struct ArithmeticRow {
     const char* name;
     int16_t mode;
-    int16_t operationColour;
+    int16_t operationColor;
     COLORREF source;
     COLORREF destination;
     COLORREF expected;
@@ -39,7 +39,7 @@ protected:
         Handle destination = MakeWorld(kPixel, depthCode);
         SetOne(source, row.source);
         SetOne(destination, row.destination);
-        ArithmeticColorIndex = row.operationColour;
+        ArithmeticColorIndex = row.operationColor;
         BeginWorldDrawing(destination);
         DrawOffscreenWorld(source, &kPixel, &kPixel, row.mode);
         COLORREF result = GetPixel(CurrentPort()->dc, 0, 0);
@@ -47,9 +47,9 @@ protected:
         ArithmeticColorIndex = 0;
         return result;
     }
-    void SetOne(Handle world, COLORREF colour) {
+    void SetOne(Handle world, COLORREF color) {
         BeginWorldDrawing(world);
-        SetPixel(CurrentPort()->dc, 0, 0, colour);
+        SetPixel(CurrentPort()->dc, 0, 0, color);
         EndWorldDrawing();
     }
 };
@@ -87,22 +87,22 @@ protected:
     int ScreenDepth() const override { return 8; }
 };
 
-TEST_F(ArithmeticModesOn8BitScreen, CombineTheTableColoursOfIndexesAndAnswerTheNearestIndex) {
-    auto colour = [](int16_t index) {
+TEST_F(ArithmeticModesOn8BitScreen, CombineTheTableColorsOfIndexesAndAnswerTheNearestIndex) {
+    auto color = [](int16_t index) {
         ColorRgb rgb;
         ColorTableRgb(index, &rgb);
         return RGB(rgb.red >> 8, rgb.green >> 8, rgb.blue >> 8);
     };
     const ArithmeticRow rows[] = {
-        {"blend, black keeps the destination", kModeBlend, kBlack, colour(kRed), colour(kBlue), colour(kBlue)},
-        {"add, cut at white", kModeAddPin, kWhite, colour(kRed), colour(kGreen), colour(kYellow)},
-        {"subtract, floored at black", kModeSubPin, kBlack, colour(kYellow), colour(kGreen), colour(kRed)},
-        {"transparent where the source is the index", kModeTransparent, kRed, colour(kRed), colour(kBlue),
-         colour(kBlue)},
-        {"transparent copies another index", kModeTransparent, kRed, colour(kGreen), colour(kBlue), colour(kGreen)},
-        {"maximum", kModeAdMax, kWhite, colour(kRed), colour(kBlue), colour(kMagenta)},
-        {"minimum", kModeAdMin, kWhite, colour(kYellow), colour(kCyan), colour(kGreen)},
-        {"34 gives index 0", 34, kWhite, colour(kRed), colour(kBlue), colour(kWhite)},
+        {"blend, black keeps the destination", kModeBlend, kBlack, color(kRed), color(kBlue), color(kBlue)},
+        {"add, cut at white", kModeAddPin, kWhite, color(kRed), color(kGreen), color(kYellow)},
+        {"subtract, floored at black", kModeSubPin, kBlack, color(kYellow), color(kGreen), color(kRed)},
+        {"transparent where the source is the index", kModeTransparent, kRed, color(kRed), color(kBlue),
+         color(kBlue)},
+        {"transparent copies another index", kModeTransparent, kRed, color(kGreen), color(kBlue), color(kGreen)},
+        {"maximum", kModeAdMax, kWhite, color(kRed), color(kBlue), color(kMagenta)},
+        {"minimum", kModeAdMin, kWhite, color(kYellow), color(kCyan), color(kGreen)},
+        {"34 gives index 0", 34, kWhite, color(kRed), color(kBlue), color(kWhite)},
     };
     for (const ArithmeticRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -23,7 +23,7 @@ const CoordRect kBox{0, 0, 8, 10};
 
 TEST_F(Bevels, ABevelFrameIsTwoPixelsSunkenInsideTheRectangle) {
     DrawBevelFrame(CoordRect{0, 0, 6, 8});
-    EXPECT_EQ(ColourPicture(port.dc, 8, 6),
+    EXPECT_EQ(ColorPicture(port.dc, 8, 6),
               Rows({"dddddddd", "d######.", "d#bbbbl.", "d#bbbbl.", "d#lllll.", "d......."}));
 }
 
@@ -115,5 +115,5 @@ TEST_F(Bevels, AnOpaqueFillCoversTheWholeRectangle) {
     FillRectOpaque(port.dc, RECT{1, 1, 4, 3});
     EXPECT_EQ(GetBkMode(port.dc), TRANSPARENT);
     SelectObject(port.dc, brush);
-    EXPECT_EQ(ColourPicture(port.dc, 6, 5), Rows({"bbbbbb", "b###bb", "b###bb", "bbbbbb", "bbbbbb"}));
+    EXPECT_EQ(ColorPicture(port.dc, 6, 5), Rows({"bbbbbb", "b###bb", "b###bb", "bbbbbb", "bbbbbb"}));
 }

@@ -54,7 +54,7 @@ TEST_F(BitImages, DrawTheirSetBitsInTheModesRasterOperation) {
     EXPECT_EQ(Picture(world), Rows({"####rrrr", "rrrr####"}));
 }
 
-TEST_F(BitImages, WithAWhiteForeColourDrawTheirSetBitsWhiteAndLeaveTheBackBlack) {
+TEST_F(BitImages, WithAWhiteForeColorDrawTheirSetBitsWhiteAndLeaveTheBackBlack) {
     Handle world = MakeWorld(kTwoRows, kDepthMillions);
     Paint(world, Rows({"########", "rrrrrrrr"}));
     BeginWorldDrawing(world);

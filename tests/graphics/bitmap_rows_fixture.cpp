@@ -23,10 +23,10 @@ COLORREF BitsOnDC::Pixel(int x, int y) const {
     return GetPixel(bits.dc, origin.x + x, origin.y + y);
 }
 
-void BitsOnDC::SetPixelAt(int x, int y, COLORREF colour) {
+void BitsOnDC::SetPixelAt(int x, int y, COLORREF color) {
     POINT origin{};
     GetWindowOrgEx(bits.dc, &origin);
-    SetPixel(bits.dc, origin.x + x, origin.y + y, colour);
+    SetPixel(bits.dc, origin.x + x, origin.y + y, color);
 }
 
 Handle HandleWithBytes(const std::vector<uint8_t>& bytes, int32_t offset, int32_t room) {

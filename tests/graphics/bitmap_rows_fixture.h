@@ -18,7 +18,7 @@ struct BitsOnDC {
     BitsOnDC& operator=(const BitsOnDC&) = delete;
     // The pixel at (x, y) from the bitmap's top-left, as 0x00BBGGRR.
     COLORREF Pixel(int x, int y) const;
-    void SetPixelAt(int x, int y, COLORREF colour);
+    void SetPixelAt(int x, int y, COLORREF color);
 
     PixelBits bits{};
 };

@@ -56,7 +56,7 @@ TEST(ColorPlatformNames, MatchWholeNamesWithoutCase) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "WINDOWS");
 }
 
-TEST_F(PaletteDisplay, StartUpLoadsTheWindowsTableKeepingItsStaticColoursApart) {
+TEST_F(PaletteDisplay, StartUpLoadsTheWindowsTableKeepingItsStaticColorsApart) {
     EXPECT_EQ(DisplayDepthCode(), kDepthColor256);
     EXPECT_EQ(StaticColorCount(), 20);
     ASSERT_TRUE(HasLogicalPalette());
@@ -88,7 +88,7 @@ TEST_F(PaletteDisplay, StartUpLoadsTheWindowsTableKeepingItsStaticColoursApart) 
     EXPECT_EQ(tracking->twentyFourBit[0].header.biSize, 40u);
 }
 
-TEST_F(PaletteDisplay, AnEntryEqualToAStaticColourHasItsRedRaised) {
+TEST_F(PaletteDisplay, AnEntryEqualToAStaticColorHasItsRedRaised) {
     std::vector<ColorTableEntry> entries(CurrentColorTable(), CurrentColorTable() + 256);
     entries[100] = ColorTableEntry{128, 0, 0, 0};    // static colour 1
     entries[101] = ColorTableEntry{255, 251, 240, 0};  // static colour 10: red cannot go up
@@ -130,7 +130,7 @@ TEST_F(TrueColorDisplay, StartUpDetectsTheDepthCodeOfEveryScreenDepth) {
     }
 }
 
-TEST_F(TrueColorDisplay, StaticColoursAreOnlyKeptApartOnPaletteDisplays) {
+TEST_F(TrueColorDisplay, StaticColorsAreOnlyKeptApartOnPaletteDisplays) {
     EXPECT_EQ(DisplayDepthCode(), kDepthMillions);
     std::vector<ColorTableEntry> entries(256, ColorTableEntry{128, 0, 0, 0});
     AdjustForStaticColors(entries.data());
@@ -168,7 +168,7 @@ TEST_F(PaletteDisplay, TheInverseTableOfTheWindowsTableHoldsANearestEntryInEvery
     }
 }
 
-TEST_F(PaletteDisplay, NearestColoursComeFromThePaletteOrTheSixteenColours) {
+TEST_F(PaletteDisplay, NearestColorsComeFromThePaletteOrTheSixteenColors) {
     EXPECT_EQ(NearestColorIndex(ColorRgb{0xFFFF, 0, 0}), 249);
     EXPECT_EQ(NearestColorIndex(ColorRgb{0xFFFF, 0xFFFF, 0xFFFF}), 0);
     EXPECT_EQ(NearestPaletteIndex(RGB(0, 0, 0)), 255);
@@ -178,7 +178,7 @@ TEST_F(PaletteDisplay, NearestColoursComeFromThePaletteOrTheSixteenColours) {
     EXPECT_EQ(NearestOf16(0x0000, 0), 15);
 }
 
-TEST_F(PaletteDisplay, ThePortColourOfAnIndexIsAPaletteIndexOnPaletteDisplays) {
+TEST_F(PaletteDisplay, ThePortColorOfAnIndexIsAPaletteIndexOnPaletteDisplays) {
     EXPECT_EQ(ColorIndexPortColor(5), 0x01000005u);
     Colors().depthCode = kDepthBlackWhite;
     EXPECT_EQ(ColorIndexPortColor(1), 0x02000080u);  // (128, 0, 0), palette-relative
@@ -197,7 +197,7 @@ TEST_F(PaletteDisplay, SupportedDepthCodesFollowTheDisplay) {
     Colors().depthCode = kDepthColor256;
 }
 
-TEST_F(PaletteDisplay, TheMacintoshPlatformTakesAllEntriesAndGivesBackTheSystemColours) {
+TEST_F(PaletteDisplay, TheMacintoshPlatformTakesAllEntriesAndGivesBackTheSystemColors) {
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -226,7 +226,7 @@ TEST_F(PaletteDisplay, TheMacintoshPlatformTakesAllEntriesAndGivesBackTheSystemC
     ReleaseDC(nullptr, screen);
 }
 
-TEST_F(PaletteDisplay, OnASixteenColourDisplayThePlatformNeverChanges) {
+TEST_F(PaletteDisplay, OnASixteenColorDisplayThePlatformNeverChanges) {
     Colors().depthCode = kDepthColor16;
     SetColorPlatform(kColorPlatformMacintosh);
     EXPECT_EQ(GetColorPlatform(), kColorPlatformWindows);
@@ -236,7 +236,7 @@ TEST_F(PaletteDisplay, OnASixteenColourDisplayThePlatformNeverChanges) {
     EXPECT_EQ(GetColorPlatform(), kColorPlatformWindows);
 }
 
-TEST_F(PaletteDisplay, ShutdownGivesBackTheSystemColoursAStackTookAway) {
+TEST_F(PaletteDisplay, ShutdownGivesBackTheSystemColorsAStackTookAway) {
     const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
     Handle table = LoadColorTableResource(kMacintoshColorTableId);
     ASSERT_NE(table, nullptr);
@@ -261,7 +261,7 @@ TEST_F(PaletteDisplay, ATableShorterThanItsCountIsReadOnlyAsFarAsItGoes) {
     FreeHandle(table);
 }
 
-TEST_F(PaletteDisplay, ColourTablesLoadAsColorRgbsAndAMissingOneAsNothing) {
+TEST_F(PaletteDisplay, ColorTablesLoadAsColorRgbsAndAMissingOneAsNothing) {
     Handle table = LoadColorTableResource(kMacintoshColorTableId);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(HandleSize(table), 256 * 6);

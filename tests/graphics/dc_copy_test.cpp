@@ -13,11 +13,11 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // Source pixels that differ from one another.
-COLORREF SourceColour(int x, int y) { return RGB(40 * x + 10, 30 * y + 20, 5 * (x + y)); }
+COLORREF SourceColor(int x, int y) { return RGB(40 * x + 10, 30 * y + 20, 5 * (x + y)); }
 
 void PaintSource(BitsOnDC& source, int width, int height) {
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) source.SetPixelAt(x, y, SourceColour(x, y));
+        for (int x = 0; x < width; ++x) source.SetPixelAt(x, y, SourceColor(x, y));
     }
 }
 
@@ -45,14 +45,14 @@ TEST_F(DcCopy, CopiesEqualRectanglesAndStretchesOthers) {
     const RECT from{0, 1, 2, 3};
     const RECT to{3, 3, 5, 5};
     EXPECT_NE(CopyBitsBetweenDCs(&source.bits, &target.bits, &from, &to, nullptr, nullptr, SRCCOPY), 0);
-    EXPECT_EQ(target.Pixel(3, 3), SourceColour(0, 1));
-    EXPECT_EQ(target.Pixel(4, 4), SourceColour(1, 2));
+    EXPECT_EQ(target.Pixel(3, 3), SourceColor(0, 1));
+    EXPECT_EQ(target.Pixel(4, 4), SourceColor(1, 2));
     EXPECT_EQ(target.Pixel(5, 5), kWhite);
     const RECT doubled{0, 0, 4, 4};
     EXPECT_NE(CopyBitsBetweenDCs(&source.bits, &target.bits, &from, &doubled, nullptr, nullptr, SRCCOPY), 0);
-    EXPECT_EQ(target.Pixel(0, 0), SourceColour(0, 1));
-    EXPECT_EQ(target.Pixel(1, 1), SourceColour(0, 1));
-    EXPECT_EQ(target.Pixel(2, 3), SourceColour(1, 2));
+    EXPECT_EQ(target.Pixel(0, 0), SourceColor(0, 1));
+    EXPECT_EQ(target.Pixel(1, 1), SourceColor(0, 1));
+    EXPECT_EQ(target.Pixel(2, 3), SourceColor(1, 2));
 }
 
 TEST_F(DcCopy, TakesRectanglesInTheOwnersCoordinatesAndPutsTheOriginsBack) {
@@ -64,8 +64,8 @@ TEST_F(DcCopy, TakesRectanglesInTheOwnersCoordinatesAndPutsTheOriginsBack) {
     const RECT from{51, 100, 53, 102};
     const RECT to{20, 12, 22, 14};
     EXPECT_NE(CopyBitsBetweenDCs(&source.bits, &target.bits, &from, &to, &sourceBounds, &targetBounds, SRCCOPY), 0);
-    EXPECT_EQ(target.Pixel(0, 2), SourceColour(1, 0));
-    EXPECT_EQ(target.Pixel(1, 3), SourceColour(2, 1));
+    EXPECT_EQ(target.Pixel(0, 2), SourceColor(1, 0));
+    EXPECT_EQ(target.Pixel(1, 3), SourceColor(2, 1));
     POINT origin{-1, -1};
     GetWindowOrgEx(source.bits.dc, &origin);
     EXPECT_EQ(origin.x, 0);
@@ -102,7 +102,7 @@ TEST_F(DcCopy, CopiesArithmeticModesItCannotCombineWithSrcCopy) {
     const RECT elsewhere{4, 4, 6, 6};
     EXPECT_NE(CopyBitsBetweenDCs(&source.bits, &target.bits, &from, &elsewhere, nullptr, nullptr, 32), 0)
         << "the same size at another place";
-    EXPECT_EQ(target.Pixel(5, 5), SourceColour(1, 1));
+    EXPECT_EQ(target.Pixel(5, 5), SourceColor(1, 1));
     BitsOnDC oneBit({0, 0, 4, 4}, 1);
     PatBlt(oneBit.bits.dc, 0, 0, 1, 4, BLACKNESS);
     EXPECT_NE(CopyBitsBetweenDCs(&oneBit.bits, &target.bits, &from, &from, nullptr, nullptr, 37), 0)
@@ -111,7 +111,7 @@ TEST_F(DcCopy, CopiesArithmeticModesItCannotCombineWithSrcCopy) {
     EXPECT_EQ(target.Pixel(1, 1), kWhite);
     const RECT stretched{0, 4, 4, 8};
     EXPECT_NE(CopyBitsBetweenDCs(&source.bits, &target.bits, &from, &stretched, nullptr, nullptr, 39), 0);
-    EXPECT_EQ(target.Pixel(3, 7), SourceColour(1, 1));
+    EXPECT_EQ(target.Pixel(3, 7), SourceColor(1, 1));
 }
 
 TEST_F(DcCopy, CopiesNothingWithoutBothDCsAndRectangles) {
@@ -134,8 +134,8 @@ TEST_F(DcCopy, CopiesThroughAMaskAsAPlainStretchOutsideTheArithmeticModes) {
     const RECT from{1, 1, 3, 3};
     const RECT to{0, 0, 4, 4};
     EXPECT_NE(CopyBitsThroughMask(&source.bits, &mask.bits, &target.bits, &from, &to, nullptr, nullptr, 1), 0);
-    EXPECT_EQ(target.Pixel(0, 0), SourceColour(1, 1));
-    EXPECT_EQ(target.Pixel(3, 3), SourceColour(2, 2));
+    EXPECT_EQ(target.Pixel(0, 0), SourceColor(1, 1));
+    EXPECT_EQ(target.Pixel(3, 3), SourceColor(2, 2));
 }
 
 TEST_F(DcCopy, DithersByTheGreenHeavyLevelOfEachPixel) {
@@ -164,8 +164,8 @@ TEST_F(DcCopy, StretchesTheSourceBitmapToAPrinterAsADib) {
     BitsOnDC printer({0, 0, 4, 4}, 24);
     HBITMAP sourceBitmap = source.bits.bitmap;
     EXPECT_TRUE(StretchAsDibToPrinter(printer.bits.dc, 0, 0, 2, 2, source.bits.dc, 1, 0, 2, 2, SRCCOPY));
-    EXPECT_EQ(printer.Pixel(0, 0), SourceColour(1, 0));
-    EXPECT_EQ(printer.Pixel(1, 1), SourceColour(2, 1));
+    EXPECT_EQ(printer.Pixel(0, 0), SourceColor(1, 0));
+    EXPECT_EQ(printer.Pixel(1, 1), SourceColor(2, 1));
     EXPECT_EQ(printer.Pixel(2, 0), kWhite);
     HBITMAP placeholder = CreateBitmap(1, 1, 1, 1, nullptr);
     EXPECT_EQ(SelectObject(source.bits.dc, placeholder), sourceBitmap) << "the source bitmap is back in its DC";

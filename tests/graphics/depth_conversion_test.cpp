@@ -12,42 +12,42 @@ using DepthConversion = PixelRowsTest;
 
 constexpr int16_t kAllDepths[] = {kDepthBlackWhite, kDepthColor256, kDepthColor16, kDepthThousands, kDepthMillions};
 
-enum Colour { kWhite, kBlack, kRed, kLime, kBlue, kGrey, kSilver, kYellow, kColourCount };
+enum Color { kWhite, kBlack, kRed, kLime, kBlue, kGrey, kSilver, kYellow, kColorCount };
 
 // Each colour as a pixel of each depth (one bit: the colours nearer black
 // are black).
-uint32_t PixelOf(int16_t depth, int colour) {
-    static constexpr uint32_t kOneBit[kColourCount] = {0, 1, 1, 1, 1, 0, 0, 0};
-    static constexpr uint32_t kWindowsTable[kColourCount] = {0, 255, 249, 250, 252, 248, 7, 251};
-    static constexpr uint32_t kStandard16[kColourCount] = {0, 15, 9, 10, 12, 8, 7, 11};
-    static constexpr uint32_t kFiveFiveFive[kColourCount] = {0x7FFF, 0x0000, 0x7C00, 0x03E0,
+uint32_t PixelOf(int16_t depth, int color) {
+    static constexpr uint32_t kOneBit[kColorCount] = {0, 1, 1, 1, 1, 0, 0, 0};
+    static constexpr uint32_t kWindowsTable[kColorCount] = {0, 255, 249, 250, 252, 248, 7, 251};
+    static constexpr uint32_t kStandard16[kColorCount] = {0, 15, 9, 10, 12, 8, 7, 11};
+    static constexpr uint32_t kFiveFiveFive[kColorCount] = {0x7FFF, 0x0000, 0x7C00, 0x03E0,
                                                               0x001F, 0x4210, 0x6318, 0x7FE0};
-    static constexpr uint32_t kRgb[kColourCount] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00,
+    static constexpr uint32_t kRgb[kColorCount] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00,
                                                      0x0000FF, 0x808080, 0xC0C0C0, 0xFFFF00};
     switch (depth) {
-    case kDepthBlackWhite: return kOneBit[colour];
-    case kDepthColor256: return kWindowsTable[colour];
-    case kDepthColor16: return kStandard16[colour];
-    case kDepthThousands: return kFiveFiveFive[colour];
-    default: return kRgb[colour];
+    case kDepthBlackWhite: return kOneBit[color];
+    case kDepthColor256: return kWindowsTable[color];
+    case kDepthColor16: return kStandard16[color];
+    case kDepthThousands: return kFiveFiveFive[color];
+    default: return kRgb[color];
     }
 }
 
 // What a pixel of a colour becomes, from one depth to another.
-uint32_t Converted(int16_t from, int16_t to, int colour) {
-    if (from == kDepthBlackWhite) return PixelOf(to, PixelOf(from, colour) != 0 ? kBlack : kWhite);
+uint32_t Converted(int16_t from, int16_t to, int color) {
+    if (from == kDepthBlackWhite) return PixelOf(to, PixelOf(from, color) != 0 ? kBlack : kWhite);
     // White through the inverse table: (255, 251, 240) at index 246 shares
     // white's cell and, as the higher index, holds it.
-    if ((from == kDepthThousands || from == kDepthMillions) && to == kDepthColor256 && colour == kWhite) return 246;
+    if ((from == kDepthThousands || from == kDepthMillions) && to == kDepthColor256 && color == kWhite) return 246;
     if (from == kDepthThousands && to == kDepthMillions) {
-        static constexpr uint32_t kTimesEight[kColourCount] = {0xFFFFFF, 0x000000, 0xF80000, 0x00F800,
+        static constexpr uint32_t kTimesEight[kColorCount] = {0xFFFFFF, 0x000000, 0xF80000, 0x00F800,
                                                                 0x0000F8, 0x808080, 0xC0C0C0, 0xF8F800};
-        return kTimesEight[colour];
+        return kTimesEight[color];
     }
-    return PixelOf(to, colour);
+    return PixelOf(to, color);
 }
 
-int ColourAt(int32_t h, int32_t v) { return (h * 3 + v * 5 + h / 7) % kColourCount; }
+int ColorAt(int32_t h, int32_t v) { return (h * 3 + v * 5 + h / 7) % kColorCount; }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ TEST_F(DepthConversion, ConvertsEveryPairOfDepthsPixelByPixel) {
     for (int16_t from : kAllDepths) {
         PixelRows rows(from, rect);
         for (int32_t v = 0; v < 3; ++v) {
-            for (int32_t h = 0; h < 64; ++h) rows.Set(h, v, PixelOf(from, ColourAt(h, v)));
+            for (int32_t h = 0; h < 64; ++h) rows.Set(h, v, PixelOf(from, ColorAt(h, v)));
         }
         const Compressed compressed = CompressRows(rows);
         for (int16_t to : kAllDepths) {
@@ -68,7 +68,7 @@ TEST_F(DepthConversion, ConvertsEveryPairOfDepthsPixelByPixel) {
                 for (int32_t v = area.top; v < area.bottom; ++v) {
                     for (int32_t h = area.left; h < area.right; ++h) {
                         const bool inside = v >= 0 && v < 3 && h >= 0 && h < 64;
-                        const uint32_t expected = inside ? Converted(from, to, ColourAt(h, v)) : BlankPixelOf(to);
+                        const uint32_t expected = inside ? Converted(from, to, ColorAt(h, v)) : BlankPixelOf(to);
                         ASSERT_EQ(target.Get(h, v), expected) << "pixel (" << h << ", " << v << ")";
                     }
                 }
@@ -116,7 +116,7 @@ TEST_F(DepthConversion, WritesNothingBetweenDepthCodesItDoesNotKnow) {
     }
 }
 
-TEST_F(DepthConversion, MapsDirectColoursThroughTheInverseTable) {
+TEST_F(DepthConversion, MapsDirectColorsThroughTheInverseTable) {
     // Four bits of each channel index the table: 0x7C00 is cell (15, 0, 0).
     EXPECT_EQ(Rgb16ToColorIndex(0x7C00), 249);
     EXPECT_EQ(Rgb32ToColorIndex(0xFF0000), 249);

@@ -124,13 +124,13 @@ TEST_F(PortOnBits, PaletteIndexZeroAndTwoFiftyFiveReachTheDCAsWhiteAndBlackBeyon
     Colors().depthCode = detected;
 }
 
-TEST_F(PortOnBits, ColorRgbAndPortColorConvertThroughHighBytesAndTheColourTable) {
-    struct Row { ColorRgb rgb; PortColor colour; };
+TEST_F(PortOnBits, ColorRgbAndPortColorConvertThroughHighBytesAndTheColorTable) {
+    struct Row { ColorRgb rgb; PortColor color; };
     const Row rows[] = {{{0xFFFF, 0x8000, 0x00FF}, 0x020080FF}, {{0x1234, 0x5678, 0x9ABC}, 0x029A5612},
                         {{0, 0, 0}, 0x02000000}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.colour);
-        EXPECT_EQ(ColorRgbToPortColor(port.dc, row.rgb), row.colour);
+        SCOPED_TRACE(row.color);
+        EXPECT_EQ(ColorRgbToPortColor(port.dc, row.rgb), row.color);
     }
     ColorRgb out{};
     PortColorToColorRgb(port.dc, 0x00123456, &out);
@@ -183,7 +183,7 @@ TEST_F(PortOnBits, PatternsStayAlignedToTheLocalOrigin) {
     EXPECT_EQ(Picture(6, 2), Rows({".#.#.#", "#.#.#."}));
 }
 
-TEST_F(PortOnBits, TheGDIPenFollowsPenSizeVisibilityAndForeColour) {
+TEST_F(PortOnBits, TheGDIPenFollowsPenSizeVisibilityAndForeColor) {
     port.penSize = CoordPoint{3, 2};  // the larger, 3, is the width
     port.penDirty = 1;
     DrawDCShape(port.dc, RECT{0, 0, 8, 7}, 0, kShapeFrameRect);
@@ -203,7 +203,7 @@ TEST_F(PortOnBits, TheGDIPenFollowsPenSizeVisibilityAndForeColour) {
     EXPECT_EQ(port.penDirty, 1);
 }
 
-TEST_F(PortOnBits, HighlightTurnsBackgroundPixelsIntoTheHighlightColour) {
+TEST_F(PortOnBits, HighlightTurnsBackgroundPixelsIntoTheHighlightColor) {
     // Pixels white, red, black, white; the highlight colour is palette-relative black.
     const RECT all{0, 0, 4, 1};
     constexpr COLORREF kHighlight = 0x02000000;
@@ -285,7 +285,7 @@ TEST_F(PortOnBits, DeletingAnObjectFieldZeroesItAndIgnoresZero) {
     EXPECT_EQ(Difference(3, 10), 7);
 }
 
-TEST_F(PortOnBits, PixelsAndPortColoursReadBackAsColourIndexesAndColorRgbs) {
+TEST_F(PortOnBits, PixelsAndPortColorsReadBackAsColorIndexesAndColorRgbs) {
     SetPixel(port.dc, 2, 1, RGB(255, 0, 0));
     EXPECT_EQ(GetPixelColorIndex(PackPoint(2, 1)), 249);  // the table's pure red
     EXPECT_EQ(GetPixelColorIndex(PackPoint(3, 1)), 0);    // white

@@ -12,13 +12,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-COLORREF TableColour(int index) {
+COLORREF TableColor(int index) {
     ColorRgb rgb{};
     ColorTableRgb(static_cast<int16_t>(index), &rgb);
     return RGB(rgb.red >> 8, rgb.green >> 8, rgb.blue >> 8);
 }
 
-COLORREF StandardColour(int index) {
+COLORREF StandardColor(int index) {
     ColorRgb rgb{};
     StandardPaletteEntry(kPaletteStandard16, static_cast<int16_t>(index), &rgb);
     return RGB(rgb.red >> 8, rgb.green >> 8, rgb.blue >> 8);
@@ -46,7 +46,7 @@ struct DepthCase {
     int16_t bitsPerPixel;
     int32_t width;
     Bytes rows;
-    std::vector<COLORREF> colours;  // width x 3, top row first
+    std::vector<COLORREF> colors;  // width x 3, top row first
     Bytes readBack;
 };
 
@@ -58,7 +58,7 @@ DepthCase OneBitCase() {
         for (int x = 0; x < 13; ++x) {
             const bool black = (x + 2 * y) % 3 == 0;
             if (black) c.rows[y * 2 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            c.colours.push_back(black ? RGB(0, 0, 0) : RGB(255, 255, 255));
+            c.colors.push_back(black ? RGB(0, 0, 0) : RGB(255, 255, 255));
         }
     }
     c.readBack = c.rows;
@@ -71,7 +71,7 @@ DepthCase FourBitCase() {
         for (int x = 0; x < 6; ++x) {
             const int index = (x * 5 + y * 6) % 16;
             c.rows[y * 3 + x / 2] |= static_cast<uint8_t>(x % 2 == 0 ? index << 4 : index);
-            c.colours.push_back(StandardColour(index));
+            c.colors.push_back(StandardColor(index));
         }
     }
     c.readBack = c.rows;
@@ -83,7 +83,7 @@ DepthCase EightBitCase() {
     DepthCase c{8, 5, {}, {}, {}};
     for (uint8_t index : kIndexes) {
         c.rows.push_back(index);
-        c.colours.push_back(TableColour(index));
+        c.colors.push_back(TableColor(index));
     }
     c.readBack = c.rows;
     return c;
@@ -95,7 +95,7 @@ DepthCase SixteenBitCase() {
     for (uint16_t pixel : kPixels) {
         c.rows.push_back(static_cast<uint8_t>(pixel >> 8));
         c.rows.push_back(static_cast<uint8_t>(pixel));
-        c.colours.push_back(Widened555(pixel));
+        c.colors.push_back(Widened555(pixel));
     }
     c.readBack = c.rows;
     return c;
@@ -110,7 +110,7 @@ DepthCase TwentyFourBitCase() {
         const uint8_t green = static_cast<uint8_t>(pixel >> 8);
         const uint8_t blue = static_cast<uint8_t>(pixel);
         c.rows.insert(c.rows.end(), {0, red, green, blue});
-        c.colours.push_back(RGB(red, green, blue));
+        c.colors.push_back(RGB(red, green, blue));
         c.readBack.insert(c.readBack.end(), {blue, green, red});
     }
     return c;
@@ -127,7 +127,7 @@ void WriteAndReadBack(const DepthCase& c) {
     EXPECT_EQ(WriteDibRows(rows, kOffset, &target.bits, deviceRect, c.bitsPerPixel), rowBytes * kRows);
     for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < c.width; ++x) {
-            ASSERT_EQ(target.Pixel(x, y), c.colours[y * c.width + x]) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(target.Pixel(x, y), c.colors[y * c.width + x]) << "pixel (" << x << ", " << y << ")";
         }
     }
     if (c.bitsPerPixel == 24) {
@@ -219,7 +219,7 @@ TEST_F(BitmapRows, StoresRowsIntoPixelBitsAndDumpsThemBack) {
     EXPECT_EQ(GetPixelBitsInfo(&target.bits, &size, nullptr), 24);
     EXPECT_EQ(size.right, 5);
     EXPECT_EQ(size.bottom, kRows);
-    EXPECT_EQ(target.Pixel(2, 0), TableColour(249));
+    EXPECT_EQ(target.Pixel(2, 0), TableColor(249));
     Handle dumped = AllocateHandle(4 + 5 * kRows);
     EXPECT_EQ(DumpPixelBitsRows(&target.bits, dumped, 8, rect, 4, 0), 4 + 5 * kRows);
     EXPECT_EQ(BytesOf(dumped, 4, 5 * kRows), c.rows);

@@ -3,7 +3,7 @@
 
 namespace graphics_test {
 
-std::string ColourPicture(HDC dc, int width, int height) {
+std::string ColorPicture(HDC dc, int width, int height) {
     int saved = SaveDC(dc);
     SelectClipRgn(dc, nullptr);
     SetWindowOrg(dc, 0, 0);
@@ -26,8 +26,8 @@ std::string ColourPicture(HDC dc, int width, int height) {
     return out;
 }
 
-void DrawingPort::PaintColumns(int left, int right, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
+void DrawingPort::PaintColumns(int left, int right, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
     int saved = SaveDC(port.dc);
     SelectClipRgn(port.dc, nullptr);
     SetWindowOrg(port.dc, 0, 0);

@@ -9,7 +9,7 @@ namespace graphics_test {
 
 // Rows of device pixels of dc from (0, 0): '#' black, '.' white, 'l' light
 // grey, 'd' dark grey, 'r' red, 'b' navy, 'o' any other colour.
-std::string ColourPicture(HDC dc, int width, int height);
+std::string ColorPicture(HDC dc, int width, int height);
 
 // A 16 x 12 port (the size a test may change before SetUp) whose pen and
 // patterns are those a new port gets.
@@ -18,9 +18,9 @@ protected:
     DrawingPort() { bitsRect = CoordRect{0, 0, 12, 16}; }
     int Width() const { return bitsRect.right - bitsRect.left; }
     int Height() const { return bitsRect.bottom - bitsRect.top; }
-    std::string Picture() { return ColourPicture(port.dc, Width(), Height()); }
+    std::string Picture() { return ColorPicture(port.dc, Width(), Height()); }
     // Paints device columns [left, right) straight through GDI.
-    void PaintColumns(int left, int right, COLORREF colour);
+    void PaintColumns(int left, int right, COLORREF color);
 };
 
 constexpr COLORREF kNavy = RGB(0, 0, 128);

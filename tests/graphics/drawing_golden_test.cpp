@@ -40,12 +40,12 @@ class DrawingSceneOn8Bits : public DrawingScene {
 protected:
     DrawingSceneOn8Bits() { bitsRect = CoordRect{0, 0, 72, 136}; }
     int ScreenDepth() const override { return 8; }
-    void DrawColourStrip() {
-        const COLORREF colours[] = {RGB(255, 128, 0), RGB(100, 60, 200), RGB(30, 200, 120), RGB(250, 200, 210),
+    void DrawColorStrip() {
+        const COLORREF colors[] = {RGB(255, 128, 0), RGB(100, 60, 200), RGB(30, 200, 120), RGB(250, 200, 210),
                                     RGB(90, 90, 90),  RGB(140, 20, 60),  RGB(20, 40, 60),   RGB(200, 255, 140)};
         int16_t left = 0;
-        for (COLORREF colour : colours) {
-            SetForeColorPaletteRgb(colour);
+        for (COLORREF color : colors) {
+            SetForeColorPaletteRgb(color);
             CoordRect cell{64, left, 72, static_cast<int16_t>(left + 17)};
             RectPaint(&cell);
             left = static_cast<int16_t>(left + 17);
@@ -102,6 +102,6 @@ TEST_F(DrawingScene, ButtonsFieldsOvalsWedgesAndLines) {
 
 TEST_F(DrawingSceneOn8Bits, ButtonsFieldsOvalsWedgesAndLinesOn8Bits) {
     DrawScene();
-    DrawColourStrip();
+    DrawColorStrip();
     ExpectGoldenImage("tests/graphics/golden", "ButtonsFieldsOvalsWedgesAndLinesOn8Bits", Capture());
 }

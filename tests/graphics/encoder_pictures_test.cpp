@@ -37,10 +37,10 @@ constexpr COLORREF kLightGrey = RGB(192, 192, 192);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kCyan = RGB(0, 255, 255);
 
-using Colours = std::vector<std::vector<COLORREF>>;
+using Colors = std::vector<std::vector<COLORREF>>;
 
 // colours.ppm.
-const Colours kSource = {
+const Colors kSource = {
     {kRed, kGreen, kBlue, kWhite, kBlack, kNavy},
     {kNavy, kBlack, kWhite, kBlue, kGreen, kRed},
     {kGrey, kLightGrey, kWhite, kBlack, kYellow, kTeal},
@@ -51,10 +51,10 @@ const std::string kChecks = Rows({"#.#.#.#.#.#", ".##..###...", "########..#"});
 
 class EncoderPictures : public Worlds {
 protected:
-    Colours ColoursOf(Handle world) {
+    Colors ColorsOf(Handle world) {
         CoordRect bounds{};
         GetOffscreenWorldBounds(world, &bounds);
-        Colours out;
+        Colors out;
         if (BeginWorldDrawing(world) != world) return out;
         for (int y = bounds.top; y < bounds.bottom; ++y) {
             out.emplace_back();
@@ -88,12 +88,12 @@ protected:
 
 }  // namespace
 
-TEST_F(EncoderPictures, BmpFilesOfEveryDepthShowTheirSourcesColours) {
+TEST_F(EncoderPictures, BmpFilesOfEveryDepthShowTheirSourcesColors) {
     for (const char* name : {"colours_24.bmp", "colours_8.bmp", "colours_4.bmp", "colours_4_core.bmp"}) {
         SCOPED_TRACE(name);
         Handle world = Bmp(name);
         ASSERT_NE(world, nullptr);
-        EXPECT_EQ(ColoursOf(world), kSource);
+        EXPECT_EQ(ColorsOf(world), kSource);
     }
 }
 
@@ -104,9 +104,9 @@ TEST_F(EncoderPictures, AOneBitBmpShowsItsSourcesBlackPixels) {
 }
 
 TEST_F(EncoderPictures, PcxFilesOfEightBitsAndOneBitShowTheirSources) {
-    Handle colours = Pcx("colours_8.pcx");
-    ASSERT_NE(colours, nullptr);
-    EXPECT_EQ(ColoursOf(colours), kSource);
+    Handle colors = Pcx("colours_8.pcx");
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(ColorsOf(colors), kSource);
     Handle checks = Pcx("checks_1.pcx");
     ASSERT_NE(checks, nullptr);
     EXPECT_EQ(Picture(checks), kChecks);
@@ -115,10 +115,10 @@ TEST_F(EncoderPictures, PcxFilesOfEightBitsAndOneBitShowTheirSources) {
 // The encoder's header palette lists the colours in the order it met them,
 // red, green, blue first; the reader takes each entry as blue, green, red,
 // and from four planes takes the first and third as bits 2 and 0.
-TEST_F(EncoderPictures, SixteenColourPcxFilesKeepTheReadersOwnPaletteAndPlaneOrder) {
+TEST_F(EncoderPictures, SixteenColorPcxFilesKeepTheReadersOwnPaletteAndPlaneOrder) {
     struct Row {
         const char* name;
-        Colours expected;
+        Colors expected;
     };
     const Row rows[] = {
         {"colours_4packed.pcx",  // red and blue of every entry exchanged
@@ -134,7 +134,7 @@ TEST_F(EncoderPictures, SixteenColourPcxFilesKeepTheReadersOwnPaletteAndPlaneOrd
         SCOPED_TRACE(row.name);
         Handle world = Pcx(row.name);
         ASSERT_NE(world, nullptr);
-        EXPECT_EQ(ColoursOf(world), row.expected);
+        EXPECT_EQ(ColorsOf(world), row.expected);
     }
 }
 

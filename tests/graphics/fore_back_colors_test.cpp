@@ -9,7 +9,7 @@ using namespace graphics_test;
 
 using PortColors = DrawingPort;
 
-TEST_F(PortColors, TheForeColourGoesToTheDCAndIntoThePen) {
+TEST_F(PortColors, TheForeColorGoesToTheDCAndIntoThePen) {
     SetForeColor(RGB(255, 0, 0));
     EXPECT_EQ(port.foreColor, RGB(255, 0, 0));
     EXPECT_EQ(GetTextColor(port.dc), RGB(255, 0, 0));
@@ -18,10 +18,10 @@ TEST_F(PortColors, TheForeColourGoesToTheDCAndIntoThePen) {
     DrawLineTo(4, 0);
     CoordRect rect{1, 0, 2, 4};
     RectPaint(&rect);
-    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"rrrr.", "rrrr."}));
+    EXPECT_EQ(ColorPicture(port.dc, 5, 2), Rows({"rrrr.", "rrrr."}));
 }
 
-TEST_F(PortColors, AnUnchangedColourTouchesNeitherTheDCNorThePen) {
+TEST_F(PortColors, AnUnchangedColorTouchesNeitherTheDCNorThePen) {
     SetForeColor(RGB(255, 0, 0));
     SetBackColor(kNavy);
     RealizePortPen();
@@ -34,37 +34,37 @@ TEST_F(PortColors, AnUnchangedColourTouchesNeitherTheDCNorThePen) {
     EXPECT_EQ(port.penDirty, 0);
 }
 
-TEST_F(PortColors, TheBackColourFillsThePatternsZeroBitsAndLeavesThePenAlone) {
+TEST_F(PortColors, TheBackColorFillsThePatternsZeroBitsAndLeavesThePenAlone) {
     RealizePortPen();
     SetBackColor(kNavy);
     EXPECT_EQ(GetBkColor(port.dc), kNavy);
     EXPECT_EQ(port.penDirty, 0);
     CoordRect rect{0, 0, 2, 4};
     RectFill(&rect, kGreyPattern);
-    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"#b#b.", "b#b#."}));
+    EXPECT_EQ(ColorPicture(port.dc, 5, 2), Rows({"#b#b.", "b#b#."}));
 }
 
-TEST_F(PortColors, RgbColoursBecomePaletteRelative) {
+TEST_F(PortColors, RgbColorsBecomePaletteRelative) {
     ApplyForeColorRgb(ColorRgb{0xC0FF, 0x8012, 0x0000});
     EXPECT_EQ(port.foreColor, 0x020080C0u);
     ApplyBackColorRgb(ColorRgb{0xFFFF, 0xFFFF, 0x0100});
     EXPECT_EQ(port.backColor, 0x0201FFFFu);
 }
 
-TEST_F(PortColors, TheRgbSettersGiveTheDCsColourOrTheNearestPaletteEntryAndDrawWithIt) {
+TEST_F(PortColors, TheRgbSettersGiveTheDCsColorOrTheNearestPaletteEntryAndDrawWithIt) {
     SetForeColorRgb(ColorRgb{0xFF00, 0x0000, 0x0000});
     EXPECT_EQ(port.foreColor, 0x020000FFu);
     SetBackColorRgb(ColorRgb{0x0000, 0x0000, 0x80FF});
     EXPECT_EQ(port.backColor, 0x02800000u);
     CoordRect rect{0, 0, 2, 4};
     RectFill(&rect, kGreyPattern);
-    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"rbrb.", "brbr."}));
+    EXPECT_EQ(ColorPicture(port.dc, 5, 2), Rows({"rbrb.", "brbr."}));
     SetForeColorPaletteRgb(RGB(192, 192, 192) | 0x01000000);  // the flag byte is replaced
     EXPECT_EQ(port.foreColor, 0x02C0C0C0u);
     SetBackColorPaletteRgb(RGB(0, 0, 0));
     EXPECT_EQ(port.backColor, 0x02000000u);
     RectFill(&rect, kGreyPattern);
-    EXPECT_EQ(ColourPicture(port.dc, 5, 2), Rows({"l#l#.", "#l#l."}));
+    EXPECT_EQ(ColorPicture(port.dc, 5, 2), Rows({"l#l#.", "#l#l."}));
     ColorRgb fore{};
     GetForeColorRgb(&fore);
     EXPECT_EQ(fore.green, 0xC000);
@@ -77,7 +77,7 @@ TEST_F(PortColors, TheRgbSettersGiveTheDCsColourOrTheNearestPaletteEntryAndDrawW
     EXPECT_EQ(port.backColor, 0x02000000u);
 }
 
-TEST_F(PortColors, ColourIndexesOfPlugInsComePackedBackFirst) {
+TEST_F(PortColors, ColorIndexesOfPlugInsComePackedBackFirst) {
     SetColorIndexesForHost(0, PackPoint(0, 255));
     ColorRgb fore{}, back{};
     GetForeColorRgb(&fore);

@@ -192,7 +192,7 @@ TEST_F(OddPortableFonts, AnUnknownPortableFontsValueKeepsTheLogicalResolution) {
     SetLogicalResolution(72, 72);
 }
 
-TEST_F(Tracking, NewPaletteColoursGiveTheFourBitTemplatesTheSixteenStandardColours) {
+TEST_F(Tracking, NewPaletteColorsGiveTheFourBitTemplatesTheSixteenStandardColors) {
     std::vector<ColorTableEntry> entries(256, ColorTableEntry{10, 20, 30, 0});
     SetPaletteColors(entries.data(), 256);
     struct Row { int index; uint8_t red, green, blue; };

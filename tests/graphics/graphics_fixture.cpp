@@ -7,37 +7,14 @@
 #include <vector>
 
 #include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
 
 namespace graphics_test {
 
-namespace {
-
-class SmallScreen : public backend::Backend {
-public:
-    SmallScreen(int width, int height, int bitsPerPixel) {
-        screen.width = width;
-        screen.height = height;
-        screen.bitsPerPixel = bitsPerPixel;
-        screen.pitch = (width * bitsPerPixel / 8 + 3) & ~3;
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * height, 0);
-    }
-    const char* Name() const override { return "small"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent&) override { return false; }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-
-    backend::ScreenSurface screen;
-};
-
-}  // namespace
-
 void UseScreen(int width, int height, int bitsPerPixel) {
     // Kept for the process: DCs of earlier tests may still point at them.
-    static std::vector<std::unique_ptr<SmallScreen>> screens;
-    screens.push_back(std::make_unique<SmallScreen>(width, height, bitsPerPixel));
+    static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+    screens.push_back(std::make_unique<test_backend::FakeBackend>(width, height, bitsPerPixel));
     GdiUseBackend(*screens.back());
 }
 

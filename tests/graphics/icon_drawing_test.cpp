@@ -52,11 +52,11 @@ protected:
 
 }  // namespace
 
-TEST_F(IconDrawing, AColourIconIsDrawnThroughItsMask) {
+TEST_F(IconDrawing, AColorIconIsDrawnThroughItsMask) {
     EXPECT_EQ(DrawnIcon(200, 0), kIcon200);
 }
 
-TEST_F(IconDrawing, AColourIconIsCachedInTheFirstCellAndDrawnAgainFromIt) {
+TEST_F(IconDrawing, AColorIconIsCachedInTheFirstCellAndDrawnAgainFromIt) {
     EXPECT_EQ(IconCache(), nullptr);
     ASSERT_EQ(DrawnIcon(200, 0), kIcon200);
     IconCellCache* cache = IconCache();
@@ -69,7 +69,7 @@ TEST_F(IconDrawing, AColourIconIsCachedInTheFirstCellAndDrawnAgainFromIt) {
     EXPECT_EQ(AllocIconCell(cache, 555), 1);
 }
 
-TEST_F(IconDrawing, AColourTableChangeFlushesTheCachesAndTheIconIsConvertedAgain) {
+TEST_F(IconDrawing, AColorTableChangeFlushesTheCachesAndTheIconIsConvertedAgain) {
     ASSERT_EQ(DrawnIcon(200, 0), kIcon200);
     Handle world = MakeWorld(kWorld6, kDepthMillions);
     BeginWorldDrawing(world);
@@ -98,7 +98,7 @@ TEST_F(IconDrawing, TheIconAfterAFullCacheIsDrawnButNotCached) {
     EXPECT_EQ(FindIconCell(cache, 202), kNoIconCell);
 }
 
-TEST_F(IconDrawing, ARefusedColourIconFallsBackToTheIconOfItsId) {
+TEST_F(IconDrawing, ARefusedColorIconFallsBackToTheIconOfItsId) {
     EXPECT_FALSE(PlotColorIcon(201, kIconRect, false));
     EXPECT_EQ(IconCache(), nullptr);
     // 'ICON' 201 is all black.
@@ -124,7 +124,7 @@ std::string Icon203(char outline, char inside) {
     return out;
 }
 
-TEST_F(IconDrawing, ABlackAndWhiteIconFillsItsShapeWithTheBackColourAndItsPixelsWithTheFore) {
+TEST_F(IconDrawing, ABlackAndWhiteIconFillsItsShapeWithTheBackColorAndItsPixelsWithTheFore) {
     struct Row {
         const char* name;
         COLORREF fore;
@@ -164,7 +164,7 @@ TEST_F(IconDrawing, DimmingWhitensEveryOtherPixelAfterTheIcon) {
               Rows({"gggggg", "gr.b.g", "g.b.gg", "g#.b.g", "g.g.gg", "gggggg"}));
 }
 
-TEST_F(IconDrawing, ThePortKeepsItsColoursAfterAnIcon) {
+TEST_F(IconDrawing, ThePortKeepsItsColorsAfterAnIcon) {
     Handle world = GreenWorld(kWorld6);
     BeginWorldDrawing(world);
     SetForeColor(RGB(255, 0, 0));
@@ -188,7 +188,7 @@ const char* const kSelectedIcon202 =
     "gggggg\n"
     "gggggg";
 
-TEST_F(IconDrawing, ASelectedColourIconIsInvertedWithinItsMaskTheFirstTimeAndFromTheCache) {
+TEST_F(IconDrawing, ASelectedColorIconIsInvertedWithinItsMaskTheFirstTimeAndFromTheCache) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "converted" : "cached");
         EXPECT_EQ(DrawnIcon(202, kIconSelected), kSelectedIcon202);
@@ -196,7 +196,7 @@ TEST_F(IconDrawing, ASelectedColourIconIsInvertedWithinItsMaskTheFirstTimeAndFro
     }
 }
 
-TEST_F(ImageWorldsOn8BitScreen, ASelectedColourIconIsInvertedWithinItsMaskOnAPaletteDisplayToo) {
+TEST_F(ImageWorldsOn8BitScreen, ASelectedColorIconIsInvertedWithinItsMaskOnAPaletteDisplayToo) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "converted" : "cached");
         Handle world = MakeWorld(kWorld6, kDepthColor256);
@@ -209,7 +209,7 @@ TEST_F(ImageWorldsOn8BitScreen, ASelectedColourIconIsInvertedWithinItsMaskOnAPal
     }
 }
 
-TEST_F(IconDrawing, AColourCursorGoesIntoTheSquareAtTheRectsCornerAndIntoTheCursorCache) {
+TEST_F(IconDrawing, AColorCursorGoesIntoTheSquareAtTheRectsCornerAndIntoTheCursorCache) {
     const CoordRect bounds{0, 0, 18, 18};
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "converted" : "cached");

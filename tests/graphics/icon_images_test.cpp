@@ -132,7 +132,7 @@ bool SameColors(const std::vector<ImageColorSpec>& a, const std::vector<ImageCol
 
 }  // namespace
 
-TEST(ColorIconLayout, ReadsThePixelMapMaskIconColourTableAndRows) {
+TEST(ColorIconLayout, ReadsThePixelMapMaskIconColorTableAndRows) {
     IconSpec layout;
     ColorIconImage icon;
     ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);
@@ -304,7 +304,7 @@ TEST_F(ImageBitmaps, ABitMapWithoutRowsIsWhite) {
     EXPECT_EQ(Made(image), Rows({"...", "..."}));
 }
 
-TEST_F(ImageBitmaps, TwoBitPixelsAreWidenedAndTakeTheirTablesColours) {
+TEST_F(ImageBitmaps, TwoBitPixelsAreWidenedAndTakeTheirTablesColors) {
     IconSpec layout;
     ColorIconImage icon;
     ASSERT_EQ(ReadIcon(ColorIconBytes(layout), &icon), kNoError);
@@ -373,7 +373,7 @@ TEST_F(ImageBitmaps, DirectPixelsOf24And32BitsKeepTheirRedGreenAndBlue) {
     }
 }
 
-TEST_F(ImageBitmaps, AColourIconOf32BitsIsReadAndMadeWithItsOwnColours) {
+TEST_F(ImageBitmaps, AColorIconOf32BitsIsReadAndMadeWithItsOwnColors) {
     IconSpec layout;
     layout.pixelMap.pixelSize = 32;
     layout.pixelMap.rowBytes = 16;

@@ -37,7 +37,7 @@ TEST_F(Lines, ThinLinesExcludeTheirEndPointAndThePenMovesOn) {
 TEST_F(Lines, ALineToItsOwnStartDrawsOnePixel) {
     MovePenTo(PackPoint(4, 2));
     DrawLineTo(4, 2);
-    EXPECT_EQ(ColourPicture(port.dc, 6, 4), Rows({"......", "......", "....#.", "......"}));
+    EXPECT_EQ(ColorPicture(port.dc, 6, 4), Rows({"......", "......", "....#.", "......"}));
 }
 
 // Black in the rows a 4-pixel-high picture shows, but not a black pattern.
@@ -71,7 +71,7 @@ TEST_F(Lines, ThickAndPatternedLinesAreStampedAsSquaresEndPointIncluded) {
         SetPenSize(row.width, row.width);
         MovePenTo(PackPoint(row.fromH, row.fromV));
         DrawLineTo(row.toH, row.toV);
-        EXPECT_EQ(ColourPicture(port.dc, 16, 4), row.picture);
+        EXPECT_EQ(ColorPicture(port.dc, 16, 4), row.picture);
         EXPECT_EQ(port.penLocation.h, row.toH);
         EXPECT_EQ(port.penLocation.v, row.toV);
         EXPECT_EQ(GetCurrentPosition(port.dc), MAKELONG(row.toH, row.toV));
@@ -83,7 +83,7 @@ TEST_F(Lines, APatternedPenDrawsItsPatternAlongTheLine) {
     MovePenTo(PackPoint(0, 2));
     DrawLineTo(15, 2);
     DrawLineTo(15, 3);
-    EXPECT_EQ(ColourPicture(port.dc, 16, 4),
+    EXPECT_EQ(ColorPicture(port.dc, 16, 4),
               Rows({"................", "................", "#.#.#.#.#.#.#.#.", "...............#"}));
 }
 
@@ -93,7 +93,7 @@ TEST_F(Lines, APenOfNoWidthDrawsNothingButTheNextLineStartsAtItsEnd) {
     DrawLineTo(5, 1);
     SetPenSize(1, 1);
     DrawLineTo(5, 3);
-    EXPECT_EQ(ColourPicture(port.dc, 8, 4), Rows({"........", ".....#..", ".....#..", "........"}));
+    EXPECT_EQ(ColorPicture(port.dc, 8, 4), Rows({"........", ".....#..", ".....#..", "........"}));
 }
 
 TEST_F(Lines, AThinLineAfterAThickOneStartsWhereTheThickOneEnded) {
@@ -102,7 +102,7 @@ TEST_F(Lines, AThinLineAfterAThickOneStartsWhereTheThickOneEnded) {
     DrawLineTo(4, 0);
     SetPenSize(1, 1);
     DrawLineTo(4, 4);
-    EXPECT_EQ(ColourPicture(port.dc, 8, 5), Rows({".#####..", ".#####..", "....#...", "....#...", "........"}));
+    EXPECT_EQ(ColorPicture(port.dc, 8, 5), Rows({".#####..", ".#####..", "....#...", "....#...", "........"}));
 }
 
 TEST_F(Lines, AHiddenPenDrawsNoLineOfAnyWidthButStillMoves) {
@@ -126,7 +126,7 @@ TEST_F(Lines, ThePenModeCombinesThePenWithWhatIsThere) {
     SetPenSize(2, 2);
     MovePenTo(PackPoint(6, 3));
     DrawLineTo(9, 3);
-    EXPECT_EQ(ColourPicture(port.dc, 16, 5), Rows({"########........",
+    EXPECT_EQ(ColorPicture(port.dc, 16, 5), Rows({"########........",
                                                    "........########",
                                                    "########........",
                                                    "######..###.....",
@@ -167,7 +167,7 @@ TEST_F(Lines, PlugInsMoveAndDrawWithPackedPoints) {
     DrawLineByForHost(0, PackPoint(4, 0));
     MovePenByForHost(0, PackPoint(-6, -3));
     DrawLineToForHost(0, PackPoint(0, 3));
-    EXPECT_EQ(ColourPicture(port.dc, 8, 4), Rows({"#.......", "#.......", "#.......", "..####.."}));
+    EXPECT_EQ(ColorPicture(port.dc, 8, 4), Rows({"#.......", "#.......", "#.......", "..####.."}));
     EXPECT_EQ(port.penLocation.h, 0);
     EXPECT_EQ(port.penLocation.v, 3);
 }
@@ -193,7 +193,7 @@ TEST_F(Lines, LinesWhileAPolygonIsRecordedAreKeptNotDrawnWhateverThePen) {
 
     SetPenSize(1, 1);
     PolygonFrame(polygon);
-    EXPECT_EQ(ColourPicture(port.dc, 12, 8), Rows({"............", ".#########..", "..##.....#..", "....#....#..",
+    EXPECT_EQ(ColorPicture(port.dc, 12, 8), Rows({"............", ".#########..", "..##.....#..", "....#....#..",
                                                    ".....##..#..", ".......###..", ".........#..", "............"}));
     PolygonFill(polygon, kGreyPattern);
     EXPECT_EQ(GetPixel(port.dc, 7, 3), RGB(0, 0, 0));  // row 3 of the pattern: 0x55
@@ -216,6 +216,6 @@ TEST_F(Lines, APortForAnOutputDeviceDrawsLinesInItsUnits) {
     int end = MulDiv(6, dpi, LogicalX()), width = MulDiv(3, dpi, LogicalX());
     std::string row(static_cast<size_t>(end + width), '#');
     row.resize(16, '.');
-    EXPECT_EQ(ColourPicture(port.dc, 16, 1), row);
-    EXPECT_EQ(ColourPicture(port.dc, 16, width + 1).substr(17 * width), std::string(16, '.'));
+    EXPECT_EQ(ColorPicture(port.dc, 16, 1), row);
+    EXPECT_EQ(ColorPicture(port.dc, 16, width + 1).substr(17 * width), std::string(16, '.'));
 }

@@ -15,10 +15,10 @@ namespace {
 constexpr int16_t kAllDepths[] = {kDepthBlackWhite, kDepthColor256, kDepthColor16, kDepthThousands, kDepthMillions};
 
 const std::string kCheckers = Rows({"#.#.#.", ".#.#.#", "##..##", "......"});
-const std::string kColours = Rows({"#rgb..", ".#rgb.", "..#rgb", "......"});
+const std::string kColors = Rows({"#rgb..", ".#rgb.", "..#rgb", "......"});
 
 // What to paint into a world of the depth: one-bit worlds have no colours.
-const std::string& PictureFor(int16_t depthCode) { return depthCode == kDepthBlackWhite ? kCheckers : kColours; }
+const std::string& PictureFor(int16_t depthCode) { return depthCode == kDepthBlackWhite ? kCheckers : kColors; }
 
 }  // namespace
 
@@ -340,7 +340,7 @@ TEST_F(Worlds, CopyTheirPixelsCopyAndFieldsAtEachDepth) {
     }
 }
 
-TEST_F(Worlds, AnswerTheColourIndexOfAPixelCountingTheRightAndBottomEdgesInside) {
+TEST_F(Worlds, AnswerTheColorIndexOfAPixelCountingTheRightAndBottomEdgesInside) {
     Handle world = MakeWorld({0, 0, 2, 6}, kDepthMillions);
     Paint(world, Rows({"#.....", "......"}));
     // Beyond the bounds but inside the bitmap, which is 12 pixels wide.

@@ -121,7 +121,7 @@ TEST_F(PaintHelpers, AWideRectangleAlsoGetsHandlesAtTheMiddleOfItsTopAndBottom) 
     EXPECT_EQ(Drawn(world), HandlesAt(100, 20, {{0, 0}, {0, 94}, {14, 0}, {14, 94}, {0, 47}, {14, 47}}));
 }
 
-TEST_F(PaintHelpers, ATallRectangleAlsoGetsHandlesAtTheMiddleOfItsSidesAndTheColoursAreReset) {
+TEST_F(PaintHelpers, ATallRectangleAlsoGetsHandlesAtTheMiddleOfItsSidesAndTheColorsAreReset) {
     Handle world = World(Filled('g', 20, 31), 20, 31);
     SetForeColor(RGB(255, 0, 0));
     DrawSelectionHandles(CoordRect{0, 0, 31, 20});
@@ -154,7 +154,7 @@ TEST_F(PaintHelpers, AShadowedFrameHasItsShadowBelowAndRightUnlessItEnclosesTheC
     EXPECT_EQ(Drawn(enclosing), Filled('g', 10, 8));
 }
 
-TEST_F(PaintHelpers, ARightEdgeIsDrawnInTheColourOfItsIndexAndTheColoursAreReset) {
+TEST_F(PaintHelpers, ARightEdgeIsDrawnInTheColorOfItsIndexAndTheColorsAreReset) {
     Handle world = World(Filled('.', 4, 4), 4, 4);
     DrawRightEdgeInColor(CoordRect{0, 0, 3, 2}, 249);
     EXPECT_EQ(CurrentPort()->foreColor, ColorIndexPortColor(255));
@@ -236,7 +236,7 @@ TEST_F(PaintHelpers, PenShortcutsMoveAndDrawAlongOneAxis) {
     EXPECT_EQ(Drawn(world), Rows({"........", ".#####..", ".....#..", ".....#..", "........", ".###...."}));
 }
 
-TEST_F(PaintHelpers, MaskPaintingUsesTheForeColourForBlackAndTheBackColourForWhite) {
+TEST_F(PaintHelpers, MaskPaintingUsesTheForeColorForBlackAndTheBackColorForWhite) {
     PixelBits mask{};
     ResourceImage image;
     image.rowBytes = 2;

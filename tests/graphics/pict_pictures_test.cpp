@@ -63,7 +63,7 @@ void PixelMapFields(ByteWriter& out, const CoordRect& bounds, int packType, int 
 }
 
 // Entries white, red, blue by value 0, 1, 2.
-void ThreeColourTable(ByteWriter& out, int countField = 2) {
+void ThreeColorTable(ByteWriter& out, int countField = 2) {
     out.Be32(0).Be16(0).Be16(static_cast<uint32_t>(countField));
     out.Be16(0).Be16(0xFFFF).Be16(0xFFFF).Be16(0xFFFF);
     out.Be16(1).Be16(0xFFFF).Be16(0).Be16(0);
@@ -84,7 +84,7 @@ std::vector<uint8_t> IndexedPicture(std::function<void(PictWriter&)> before = {}
     pict.Op(0x0098);
     pict.out.Be16(0x8000 | 8);
     PixelMapFields(pict.out, bounds, 0, 8, 1);
-    ThreeColourTable(pict.out);
+    ThreeColorTable(pict.out);
     Rects(pict.out, bounds, bounds);
     pict.out.U8(4).Raw({0xFD, 1, 0xFD, 2});
     pict.out.U8(9).Raw({0x07, 0, 1, 2, 0, 1, 2, 0, 1});
@@ -122,7 +122,7 @@ OSErr ErrorOf(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-TEST_F(PictPictures, APackedEightBitPixelMapTakesItsColourTable) {
+TEST_F(PictPictures, APackedEightBitPixelMapTakesItsColorTable) {
     EXPECT_EQ(Drawn(IndexedPicture(), 8, 2), Rows({"rrrrbbbb", ".rb.rb.r"}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(PictPictures, ThirtyTwoBitRowsOfFourPlanesSkipTheAlphaPlane) {
     EXPECT_EQ(Drawn(pict.out.bytes, 2, 1), "gr");
 }
 
-TEST_F(PictPictures, ClipAndColourOpcodesShapeAOneBitMapDrawnInModeOr) {
+TEST_F(PictPictures, ClipAndColorOpcodesShapeAOneBitMapDrawnInModeOr) {
     PictWriter pict = PictWriter::Version2(2, 8);
     pict.Op(0x0001);
     pict.out.Be16(10).BeRect(0, 0, 2, 6);  // clip: the left six columns
@@ -255,7 +255,7 @@ TEST(PictDamage, AnswersTheErrorOfEachDamagedPicture) {
         pict.Op(0x0098);
         pict.out.Be16(0x8000 | static_cast<uint32_t>(rowBytes));
         PixelMapFields(pict.out, bounds, 0, pixelSize, 1);
-        ThreeColourTable(pict.out, countField);
+        ThreeColorTable(pict.out, countField);
         Rects(pict.out, bounds, bounds);
     };
     std::vector<uint8_t> whole = IndexedPicture();

@@ -248,7 +248,7 @@ TEST_F(PictureDecodingOn8BitScreen, A24BitBmpIsConvertedToThePaletteOfTheDisplay
     EXPECT_EQ(Picture(world, CoordRect{1, 1, 2, 3}), "#r");
 }
 
-TEST_F(PictureDecoding, AnEightBitBmpReadsAsManyPaletteEntriesAsItsColoursUsed) {
+TEST_F(PictureDecoding, AnEightBitBmpReadsAsManyPaletteEntriesAsItsColorsUsed) {
     BmpSpec layout;
     layout.width = 2;
     layout.height = 1;

@@ -188,7 +188,7 @@ TEST_F(PixelBitsBitmaps, ScrollsARectangleAndAnswersTheUncoveredArea) {
     EXPECT_EQ(update.bottom, 6) << "the bounds of the uncovered left and top strips";
 }
 
-TEST_F(PixelBitsBitmaps, FloodFillsTheAreaOfThePointsColourWithThePenPattern) {
+TEST_F(PixelBitsBitmaps, FloodFillsTheAreaOfThePointsColorWithThePenPattern) {
     UseBlackPattern();
     BitsOnDC target({0, 0, 3, 6}, 24);
     PatBlt(target.bits.dc, 3, 0, 1, 3, BLACKNESS);

@@ -15,10 +15,10 @@ const Pattern8 kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
 }  // namespace
 
 TEST_F(Worlds, BeginDrawingGivesAScratchPortSetToTheWorld) {
-    Handle colour = MakeWorld({2, 3, 6, 9}, kDepthMillions);
+    Handle color = MakeWorld({2, 3, 6, 9}, kDepthMillions);
     Handle oneBit = MakeWorld({0, 0, 4, 8}, kDepthBlackWhite);
     GraphicsPort* before = CurrentPort();
-    ASSERT_EQ(BeginWorldDrawing(colour), colour);
+    ASSERT_EQ(BeginWorldDrawing(color), color);
     GraphicsPort* port = CurrentPort();
     EXPECT_EQ(port, GraphicsPortStack().colourScratch[0]);
     EXPECT_EQ(port->portRect.top, 2);
@@ -30,15 +30,15 @@ TEST_F(Worlds, BeginDrawingGivesAScratchPortSetToTheWorld) {
     EXPECT_EQ(port->backColor, kPortWhite);
     EXPECT_EQ(port->penMode, kDefaultPenMode);
     EXPECT_EQ(port->textMode, 1);
-    EXPECT_EQ(WorldData(colour)->pixelBits.dc, port->dc) << "the world notes the DC it is drawn through";
-    EXPECT_EQ(WorldData(colour)->lockCount, 1);
+    EXPECT_EQ(WorldData(color)->pixelBits.dc, port->dc) << "the world notes the DC it is drawn through";
+    EXPECT_EQ(WorldData(color)->lockCount, 1);
     ASSERT_EQ(BeginWorldDrawing(oneBit), oneBit);
     EXPECT_EQ(CurrentPort(), GraphicsPortStack().monoScratch[1]);
     EXPECT_EQ(EndWorldDrawing(), oneBit);
-    EXPECT_EQ(EndWorldDrawing(), colour);
+    EXPECT_EQ(EndWorldDrawing(), color);
     EXPECT_EQ(CurrentPort(), before);
-    EXPECT_EQ(WorldData(colour)->pixelBits.dc, nullptr);
-    EXPECT_EQ(WorldData(colour)->lockCount, 0);
+    EXPECT_EQ(WorldData(color)->pixelBits.dc, nullptr);
+    EXPECT_EQ(WorldData(color)->lockCount, 0);
     EXPECT_EQ(GraphicsPortStack().level, 0);
 }
 

@@ -35,7 +35,7 @@ protected:
             PaintColumns(8, 16, RGB(255, 255, 255));
             CoordRect r = rect;
             row.draw(&r);
-            EXPECT_EQ(ColourPicture(port.dc, 16, height), row.picture);
+            EXPECT_EQ(ColorPicture(port.dc, 16, height), row.picture);
         }
     }
 };
@@ -167,14 +167,14 @@ TEST_F(Shapes, FillingPutsThePenPatternBack) {
     EXPECT_EQ(std::memcmp(&port.penPattern, &kBlackPattern, 8), 0);
     CoordRect below{4, 9, 5, 13};
     RectPaint(&below);
-    EXPECT_EQ(ColourPicture(port.dc, 16, 5).substr(17 * 4), "########.####...");
+    EXPECT_EQ(ColorPicture(port.dc, 16, 5).substr(17 * 4), "########.####...");
 }
 
 TEST_F(Shapes, ErasingUsesTheBackPatternAndKeepsThePenPattern) {
     SetBackPattern(kGreyPattern);
     CoordRect rect{0, 0, 2, 16};
     RectErase(&rect);
-    EXPECT_EQ(ColourPicture(port.dc, 16, 2), Rows({"#.#.#.#.#.#.#.#.", ".#.#.#.#.#.#.#.#"}));
+    EXPECT_EQ(ColorPicture(port.dc, 16, 2), Rows({"#.#.#.#.#.#.#.#.", ".#.#.#.#.#.#.#.#"}));
     EXPECT_EQ(std::memcmp(&port.penPattern, &kBlackPattern, 8), 0);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Shapes, ARectangleGivenBackwardsIsNormalisedInPlaceFirst) {
     EXPECT_EQ(rect.left, 2);
     EXPECT_EQ(rect.bottom, 5);
     EXPECT_EQ(rect.right, 12);
-    EXPECT_EQ(ColourPicture(port.dc, 16, 6), Rows({"########........", "############....", "########...#....",
+    EXPECT_EQ(ColorPicture(port.dc, 16, 6), Rows({"########........", "############....", "########...#....",
                                                    "########...#....", "############....", "########........"}));
 }
 
@@ -223,7 +223,7 @@ TEST_F(Shapes, TheDottedFrameOutlinesTheRectangleLessItsBottomAndRightEdgesInThe
     SetPenMode(10);  // would make the outline white over black
     CoordRect rect{1, 1, 5, 10};
     DrawDottedFrame(rect);
-    EXPECT_EQ(ColourPicture(port.dc, 11, 6), Rows({"########...", "##########.", "########.#.", "########.#.",
+    EXPECT_EQ(ColorPicture(port.dc, 11, 6), Rows({"########...", "##########.", "########.#.", "########.#.",
                                                    "##########.", "########..."}));
     EXPECT_EQ(port.penSize.h, 3);
     EXPECT_EQ(port.penMode, 10);

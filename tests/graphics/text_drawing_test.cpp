@@ -126,7 +126,7 @@ TEST_F(TextDrawing, WidthsCountTheWholePixelsOfTheSpaceExtraFromOneHalf) {
     }
 }
 
-TEST_F(TextDrawing, OpaqueTextModesFillTheCellWithTheBackColour) {
+TEST_F(TextDrawing, OpaqueTextModesFillTheCellWithTheBackColor) {
     struct Row { int16_t mode; bool isOpaque; };
     const Row rows[] = {{0, true}, {3, true}, {8, true}, {11, true}, {1, false}, {2, false},
                         {9, false}, {3210, false}, {99, true}};

@@ -9,11 +9,11 @@
 using graphics_test::Rows;
 using graphics_test::Worlds;
 
-TEST(TransferModeRop3, AnswersEachCodesRasterOperationForOneBitAndColourPorts) {
+TEST(TransferModeRop3, AnswersEachCodesRasterOperationForOneBitAndColorPorts) {
     struct Row {
         int16_t mode;
         int32_t mono;
-        int32_t colour;
+        int32_t color;
     };
     const Row rows[] = {
         {0, 0xCC0020, 0xCC0020},  {1, 0x8800C6, 0x8800C6},   {2, 0x990066, 0x660046},  {3, 0xBB0226, 0xBB0226},
@@ -27,7 +27,7 @@ TEST(TransferModeRop3, AnswersEachCodesRasterOperationForOneBitAndColourPorts) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         EXPECT_EQ(TransferModeRop3(row.mode, true), row.mono);
-        EXPECT_EQ(TransferModeRop3(row.mode, false), row.colour);
+        EXPECT_EQ(TransferModeRop3(row.mode, false), row.color);
     }
 }
 
@@ -41,7 +41,7 @@ const Pattern8 kLeftHalf{{0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}};
 
 struct ModeRow {
     int16_t mode;
-    const char* colour;  // on a colour world
+    const char* color;  // on a colour world
     const char* mono;    // on a one-bit world
 };
 
@@ -77,10 +77,10 @@ protected:
 
 }  // namespace
 
-TEST_F(TransferModePixels, EachCodeCombinesSourceDestinationAndPatternOnAColourWorld) {
+TEST_F(TransferModePixels, EachCodeCombinesSourceDestinationAndPatternOnAColorWorld) {
     for (const ModeRow& row : kModeRows) {
         SCOPED_TRACE(row.mode);
-        EXPECT_EQ(Transfer(kDepthMillions, row.mode), row.colour);
+        EXPECT_EQ(Transfer(kDepthMillions, row.mode), row.color);
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace graphics_test {
 
-COLORREF PictureColour(char c) {
+COLORREF PictureColor(char c) {
     switch (c) {
     case '#': return RGB(0, 0, 0);
     case 'r': return RGB(255, 0, 0);
@@ -16,9 +16,9 @@ COLORREF PictureColour(char c) {
     }
 }
 
-char PictureChar(COLORREF colour) {
+char PictureChar(COLORREF color) {
     for (char c : {'#', '.', 'r', 'g', 'b'}) {
-        if (PictureColour(c) == colour) return c;
+        if (PictureColor(c) == color) return c;
     }
     return 'o';
 }
@@ -49,7 +49,7 @@ void Worlds::Paint(Handle world, const std::string& picture) {
             ++y;
             continue;
         }
-        if (c != ' ') SetPixel(dc, bounds.left + x, bounds.top + y, PictureColour(c));
+        if (c != ' ') SetPixel(dc, bounds.left + x, bounds.top + y, PictureColor(c));
         ++x;
     }
     EndWorldDrawing();

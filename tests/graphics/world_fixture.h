@@ -27,7 +27,7 @@ protected:
 };
 
 // The colours of the picture characters, and back.
-COLORREF PictureColour(char c);
-char PictureChar(COLORREF colour);
+COLORREF PictureColor(char c);
+char PictureChar(COLORREF color);
 
 }  // namespace graphics_test

@@ -17,7 +17,7 @@ const Pattern8 kGrey{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
 
 }  // namespace
 
-TEST_F(Worlds, ThroughAMaskOnlyArithmeticModesHonourItAtEachColourDepth) {
+TEST_F(Worlds, ThroughAMaskOnlyArithmeticModesHonourItAtEachColorDepth) {
     for (int16_t depth : {kDepthColor256, kDepthColor16, kDepthThousands, kDepthMillions}) {
         SCOPED_TRACE(depth);
         Handle source = MakeWorld(kRow, depth);
@@ -83,7 +83,7 @@ TEST_F(Worlds, ThroughAPatternReachThePortOnlyUnderItsSetBits) {
     EXPECT_EQ(Picture(target), Rows({"####....", "....rrrr"}));
 }
 
-TEST_F(Worlds, AsAMaskPaintTheirBlackPixelsInTheColourIndex) {
+TEST_F(Worlds, AsAMaskPaintTheirBlackPixelsInTheColorIndex) {
     Handle mask = MakeWorld(kRow, kDepthBlackWhite);
     Handle target = MakeWorld(kRow, kDepthMillions);
     Paint(mask, "##..##..");
@@ -110,9 +110,9 @@ TEST_F(Worlds, AsAMaskPaintTheirBlackPixelsInTheColourIndex) {
     }
 }
 
-TEST_F(Worlds, ThePaintBucketFillsTheAreaOfTheSeedsColourWithThePattern) {
-    Handle colour = MakeWorld({0, 0, 3, 8}, kDepthMillions);
-    Paint(colour, Rows({"rr..rr..", "rr..rr..", "........"}));
+TEST_F(Worlds, ThePaintBucketFillsTheAreaOfTheSeedsColorWithThePattern) {
+    Handle color = MakeWorld({0, 0, 3, 8}, kDepthMillions);
+    Paint(color, Rows({"rr..rr..", "rr..rr..", "........"}));
     struct Row {
         int16_t h;
         int16_t v;
@@ -129,13 +129,13 @@ TEST_F(Worlds, ThePaintBucketFillsTheAreaOfTheSeedsColourWithThePattern) {
         Handle mask = MakeWorld({0, 0, 3, 8}, kDepthBlackWhite);
         BeginWorldDrawing(mask);
         SetPenPattern(kGrey);
-        PixelBits colourBits;
-        LockOffscreenWorld(colour, &colourBits);
-        FloodFillMask(&colourBits, &WorldData(mask)->pixelBits, 0, 0, PackPoint(row.h, row.v));
-        UnlockOffscreenWorld(colour);
+        PixelBits colorBits;
+        LockOffscreenWorld(color, &colorBits);
+        FloodFillMask(&colorBits, &WorldData(mask)->pixelBits, 0, 0, PackPoint(row.h, row.v));
+        UnlockOffscreenWorld(color);
         EndWorldDrawing();
         EXPECT_EQ(Picture(mask), row.expected);
         EXPECT_EQ(DcSlotsInUse(), 0);
     }
-    EXPECT_EQ(Picture(colour), Rows({"rr..rr..", "rr..rr..", "........"})) << "the colour pixels stay";
+    EXPECT_EQ(Picture(color), Rows({"rr..rr..", "rr..rr..", "........"})) << "the colour pixels stay";
 }

@@ -9,7 +9,7 @@
 namespace effects_test {
 namespace {
 
-std::string Repeat(char colour, int count) { return std::string(static_cast<size_t>(count), colour); }
+std::string Repeat(char color, int count) { return std::string(static_cast<size_t>(count), color); }
 
 class BuiltInEffects : public EffectsTest {
 protected:

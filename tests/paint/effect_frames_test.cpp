@@ -28,10 +28,10 @@ backend::RgbImage Capture(ObjectHandle window) {
     HDC dc = GetDC(record->clientWindow);
     for (int y = 0; y < kFrameHeight; ++y) {
         for (int x = 0; x < kFrameWidth; ++x) {
-            const COLORREF colour = GetPixel(dc, x, y);
-            image.rgb.push_back(GetRValue(colour));
-            image.rgb.push_back(GetGValue(colour));
-            image.rgb.push_back(GetBValue(colour));
+            const COLORREF color = GetPixel(dc, x, y);
+            image.rgb.push_back(GetRValue(color));
+            image.rgb.push_back(GetGValue(color));
+            image.rgb.push_back(GetBValue(color));
         }
     }
     ReleaseDC(record->clientWindow, dc);

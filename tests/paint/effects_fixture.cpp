@@ -23,8 +23,8 @@ std::vector<HeardCall> gHeardCalls;
 int32_t gFinishAt = 0;
 std::string gWindowsDirectory;
 
-COLORREF ColourOf(char colour) {
-    switch (colour) {
+COLORREF ColorOf(char color) {
+    switch (color) {
     case '#':
         return RGB(0, 0, 0);
     case 'r':
@@ -34,15 +34,15 @@ COLORREF ColourOf(char colour) {
     }
 }
 
-char CharOf(COLORREF colour) {
-    colour &= 0xFFFFFF;
-    if (colour == RGB(0, 0, 0)) return '#';
-    if (colour == RGB(255, 255, 255)) return '.';
-    if (colour == RGB(255, 0, 0)) return 'r';
+char CharOf(COLORREF color) {
+    color &= 0xFFFFFF;
+    if (color == RGB(0, 0, 0)) return '#';
+    if (color == RGB(255, 255, 255)) return '.';
+    if (color == RGB(255, 0, 0)) return 'r';
     return 'o';
 }
 
-void SetForeColour(char colour) { SetForeColor(ColourOf(colour)); }
+void SetForeColorOf(char color) { SetForeColor(ColorOf(color)); }
 
 // Paints the picture over rect of the current port, a run of one colour at
 // a time.
@@ -50,10 +50,10 @@ void PaintPicture(const PictureFunction& picture, const CoordRect& rect) {
     for (int16_t v = rect.top; v < rect.bottom; ++v) {
         int16_t h = rect.left;
         while (h < rect.right) {
-            const char colour = picture(v, h);
+            const char color = picture(v, h);
             int16_t end = static_cast<int16_t>(h + 1);
-            while (end < rect.right && picture(v, end) == colour) ++end;
-            SetForeColour(colour);
+            while (end < rect.right && picture(v, end) == color) ++end;
+            SetForeColorOf(color);
             CoordRect run{v, h, static_cast<int16_t>(v + 1), end};
             RectPaint(&run);
             h = end;
@@ -71,18 +71,6 @@ QRV_METHOD(PictureViewDraw) {
 
 }  // namespace
 
-ClockedScreen::ClockedScreen() {
-    screen.width = 640;
-    screen.height = 480;
-    screen.bitsPerPixel = 8;
-    screen.pitch = 640;
-    screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-}
-
-void ClockedScreen::ScreenChanged(int left, int top, int right, int bottom) {
-    if (isRecording) changes.push_back(RECT{left, top, right, bottom});
-}
-
 bool ClockedScreen::PollInput(backend::InputEvent& event) {
     for (auto it = script.begin(); it != script.end(); ++it) {
         if (it->atMs <= ClockNowMs()) {
@@ -96,8 +84,6 @@ bool ClockedScreen::PollInput(backend::InputEvent& event) {
 }
 
 void ClockedScreen::WaitForInput(uint32_t maxMs) { AdvanceVirtualClock(maxMs); }
-
-void ClockedScreen::PointerState(int& x, int& y, uint32_t& buttons) { x = y = 0, buttons = 0; }
 
 std::vector<HeardCall>& HeardCalls() { return gHeardCalls; }
 int32_t& RecordingFinishAt() { return gFinishAt; }
@@ -256,9 +242,9 @@ std::string EffectsTest::WorldPicture(Handle world, CoordRect rect) {
     if (BeginWorldDrawing(world) == nullptr) return picture;
     for (int16_t v = rect.top; v < rect.bottom; ++v) {
         for (int16_t h = rect.left; h < rect.right; ++h) {
-            ColorRgb colour{};
-            GetPortPixelColor(PackPoint(h, v), &colour);
-            picture += CharOf(RGB(colour.red >> 8, colour.green >> 8, colour.blue >> 8));
+            ColorRgb color{};
+            GetPortPixelColor(PackPoint(h, v), &color);
+            picture += CharOf(RGB(color.red >> 8, color.green >> 8, color.blue >> 8));
         }
         picture += '\n';
     }
@@ -294,8 +280,8 @@ PictureFunction FromRows(std::vector<std::string> rows, CoordPoint topLeft) {
     };
 }
 
-PictureFunction Solid(char colour) {
-    return [colour](int16_t, int16_t) { return colour; };
+PictureFunction Solid(char color) {
+    return [color](int16_t, int16_t) { return color; };
 }
 
 }  // namespace effects_test

@@ -13,32 +13,23 @@
 #include <vector>
 
 #include "paint/paint.h"
-#include "platform/backend/backend.h"
 #include "shell/shell.h"
+#include "tests/fake_backend.h"
 
 namespace effects_test {
 
 // A screen of 8 bits whose input comes at set times of the virtual clock.
-class ClockedScreen : public backend::Backend {
+class ClockedScreen : public test_backend::FakeBackend {
 public:
-    ClockedScreen();
-    const char* Name() const override { return "clocked"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int left, int top, int right, int bottom) override;
-    void PaletteChanged() override {}
+    ClockedScreen() : FakeBackend(640, 480, 8) {}
     bool PollInput(backend::InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
-    void PointerState(int& x, int& y, uint32_t& buttons) override;
 
     struct Timed {
         uint32_t atMs;
         backend::InputEvent event;
     };
     std::vector<Timed> script;
-    backend::ScreenSurface screen;
-    // The screen areas drawn, {left, top, right, bottom}, while isRecording.
-    bool isRecording = false;
-    std::vector<RECT> changes;
 };
 
 // The colour of the new picture at a content point: '#' black, '.' white,
@@ -107,6 +98,6 @@ protected:
 
 // Rows of pictures: one character a pixel from a string per row.
 PictureFunction FromRows(std::vector<std::string> rows, CoordPoint topLeft = CoordPoint{0, 0});
-PictureFunction Solid(char colour);
+PictureFunction Solid(char color);
 
 }  // namespace effects_test

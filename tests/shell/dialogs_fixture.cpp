@@ -25,26 +25,6 @@ backend::InputEvent MouseEvent(backend::InputKind kind, int x, int y) {
 
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
-TimedBackend::TimedBackend(int width, int height) {
-    screen_.width = width;
-    screen_.height = height;
-    screen_.bitsPerPixel = 8;
-    screen_.pitch = width;
-    screen_.pixels.assign(static_cast<size_t>(screen_.pitch) * height, 0);
-}
-
-void TimedBackend::HandOver(const backend::InputEvent& event) {
-    bool isMouse = event.kind == backend::InputKind::MouseMove || event.kind == backend::InputKind::MouseDown ||
-                   event.kind == backend::InputKind::MouseUp;
-    if (isMouse) {
-        pointerX_ = event.x;
-        pointerY_ = event.y;
-    }
-    uint32_t bit = event.button >= 1 && event.button <= 3 ? 1u << (event.button - 1) : 0;
-    if (event.kind == backend::InputKind::MouseDown) buttons_ |= bit;
-    if (event.kind == backend::InputKind::MouseUp) buttons_ &= ~bit;
-}
-
 bool TimedBackend::PollInput(backend::InputEvent& event) {
     if (events_.empty() || events_.front().atMs > ClockNowMs()) {
         AdvanceVirtualClock(1);
@@ -52,7 +32,7 @@ bool TimedBackend::PollInput(backend::InputEvent& event) {
     }
     event = events_.front().event;
     events_.pop_front();
-    HandOver(event);
+    Follow(event);
     idleMs_ = 0;
     return true;
 }
@@ -64,12 +44,7 @@ void TimedBackend::WaitForInput(uint32_t maxMs) {
         AdvanceVirtualClock(due > now ? std::min(due - now, maxMs) : 0);
         return;
     }
-    if (!steps.empty()) {
-        std::function<void()> step = std::move(steps.front());
-        steps.pop_front();
-        step();
-        return;
-    }
+    if (RunStep()) return;
     AdvanceVirtualClock(maxMs);
     idleMs_ += maxMs;
     if (idleMs_ > kQuitAfterIdleMs) {
@@ -80,13 +55,6 @@ void TimedBackend::WaitForInput(uint32_t maxMs) {
         idleMs_ = 0;
     }
 }
-
-void TimedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
-    x = pointerX_;
-    y = pointerY_;
-    buttons = buttons_;
-}
-
 
 void TimedBackend::Queue(uint32_t atMs, const backend::InputEvent& event) { events_.push_back({atMs, event}); }
 

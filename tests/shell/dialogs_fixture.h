@@ -12,41 +12,30 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/png_image.h"
 #include "shell/shell.h"
+#include "tests/fake_backend.h"
 #include "tests/shell/windows_fixture.h"
 
 namespace dialogs_test {
 
-class TimedBackend : public backend::Backend {
+class TimedBackend : public test_backend::FakeBackend {
 public:
-    TimedBackend(int width, int height);
-    const char* Name() const override { return "timed"; }
-    backend::ScreenSurface& Screen() override { return screen_; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
+    TimedBackend(int width, int height) : FakeBackend(width, height, 8) {}
     bool PollInput(backend::InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
-    void PointerState(int& x, int& y, uint32_t& buttons) override;
 
     // Queues the event at the virtual time atMs.
     void Queue(uint32_t atMs, const backend::InputEvent& event);
     bool HasInput() const { return !events_.empty(); }
-    std::deque<std::function<void()>> steps;
 
 private:
     struct Timed {
         uint32_t atMs;
         backend::InputEvent event;
     };
-    void HandOver(const backend::InputEvent& event);
-    backend::ScreenSurface screen_;
     std::deque<Timed> events_;
     uint32_t idleMs_ = 0;
-    int pointerX_ = 0;
-    int pointerY_ = 0;
-    uint32_t buttons_ = 0;
 };
 
 class DialogsTest : public WindowManagerTest {

@@ -63,50 +63,20 @@ std::vector<Logged>& MessageLog() {
     return log;
 }
 
-FedBackend::FedBackend(int width, int height) {
-    screen_.width = width;
-    screen_.height = height;
-    screen_.bitsPerPixel = 24;
-    screen_.pitch = (width * 3 + 3) & ~3;
-    screen_.pixels.assign(static_cast<size_t>(screen_.pitch) * height, 0);
-}
-
-bool FedBackend::PollInput(backend::InputEvent& event) {
-    if (events_.empty()) return false;
-    event = events_.front();
-    events_.pop_front();
-    return true;
-}
-
 void FedBackend::WaitForInput(uint32_t maxMs) {
     AdvanceVirtualClock(maxMs);
     waitedMs_ += maxMs;
-    if (waitedMs_ > kQuitAfterIdleMs && events_.empty()) {
+    if (waitedMs_ > kQuitAfterIdleMs && input.empty()) {
         backend::InputEvent quit;
         quit.kind = backend::InputKind::Quit;
-        events_.push_back(quit);
+        input.push_back(quit);
         waitedMs_ = 0;
     }
 }
 
-void FedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
-    x = pointerX_;
-    y = pointerY_;
-    buttons = buttons_;
-}
-
-
 void FedBackend::Feed(const backend::InputEvent& event) {
-    bool isMouse = event.kind == backend::InputKind::MouseMove || event.kind == backend::InputKind::MouseDown ||
-                   event.kind == backend::InputKind::MouseUp;
-    if (isMouse) {
-        pointerX_ = event.x;
-        pointerY_ = event.y;
-    }
-    uint32_t bit = event.button >= 1 && event.button <= 3 ? 1u << (event.button - 1) : 0;
-    if (event.kind == backend::InputKind::MouseDown) buttons_ |= bit;
-    if (event.kind == backend::InputKind::MouseUp) buttons_ &= ~bit;
-    events_.push_back(event);
+    Follow(event);
+    input.push_back(event);
 }
 
 void EventsTest::SetUp() {

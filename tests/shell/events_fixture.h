@@ -3,42 +3,30 @@
 // memory, class and event state per test; windows and a frame window that log
 // the messages they get; and an idle-object class that logs its steps.
 #pragma once
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/backend/backend.h"
 #include "shell/shell.h"
+#include "tests/fake_backend.h"
 
 namespace shell_test {
 
-class FedBackend : public backend::Backend {
+class FedBackend : public test_backend::FakeBackend {
 public:
-    FedBackend(int width, int height);
-    const char* Name() const override { return "fed"; }
-    backend::ScreenSurface& Screen() override { return screen_; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent& event) override;
+    FedBackend(int width, int height) : FakeBackend(width, height, 24) { isFollowingInput = false; }
     // Moves the virtual clock on; a wait that no input ever ends gets a
     // Quit after ten minutes of clock, so that a test fails, not hangs.
     void WaitForInput(uint32_t maxMs) override;
-    void PointerState(int& x, int& y, uint32_t& buttons) override;
 
     // The pointer and buttons are where the event puts them at once, as a
     // real device's are, before the program takes the event.
     void Feed(const backend::InputEvent& event);
 
 private:
-    backend::ScreenSurface screen_;
-    std::deque<backend::InputEvent> events_;
     uint32_t waitedMs_ = 0;
-    int pointerX_ = 0;
-    int pointerY_ = 0;
-    uint32_t buttons_ = 0;
 };
 
 struct AcceleratorEntry {

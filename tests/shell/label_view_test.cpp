@@ -170,7 +170,7 @@ protected:
     WindowPortRecord* record = nullptr;
 };
 
-TEST_F(LabelDrawing, TheOwnersNameIsCentredOnTheBottomLineFilledWithTheBackColour) {
+TEST_F(LabelDrawing, TheOwnersNameIsCentredOnTheBottomLineFilledWithTheBackColor) {
     const std::string drawn = DrawLabel();
     EXPECT_NE(drawn.find('.'), std::string::npos);
     // The four rows above the line are left as they were.

@@ -70,11 +70,11 @@ protected:
         HDC dc = GetDC(record->clientWindow);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const COLORREF colour = GetPixel(dc, x, y);
+                const COLORREF color = GetPixel(dc, x, y);
                 uint8_t* pixel = &image.rgb[static_cast<size_t>((y * width + x) * 3)];
-                pixel[0] = GetRValue(colour);
-                pixel[1] = GetGValue(colour);
-                pixel[2] = GetBValue(colour);
+                pixel[0] = GetRValue(color);
+                pixel[1] = GetGValue(color);
+                pixel[2] = GetBValue(color);
             }
         }
         ReleaseDC(record->clientWindow, dc);

@@ -130,7 +130,7 @@ protected:
     }
 };
 
-TEST_F(Pickers, TheBlackAndWhiteColourGridShowsTwoCellsAndFramesTheStartingColour) {
+TEST_F(Pickers, TheBlackAndWhiteColorGridShowsTwoCellsAndFramesTheStartingColor) {
     // Around the top-left corner of the second cell (28, 61), black, whose
     // frame lies one unit outside it; the first cell, white, ends at 59.
     Snapshots().push_back({57, 25, 6, 5, {}});
@@ -147,7 +147,7 @@ TEST_F(Pickers, TheBlackAndWhiteColourGridShowsTwoCellsAndFramesTheStartingColou
     EXPECT_EQ(Snapshots()[1].rows, (std::vector<std::string>{"KKLLWW"}));
 }
 
-TEST_F(Pickers, TheColourCallbackSeesEachPassOverACellAndTheReleaseAnswers) {
+TEST_F(Pickers, TheColorCallbackSeesEachPassOverACellAndTheReleaseAnswers) {
     Drag(PopUpOrigin(kColorPickerDialog), {{30, 50}, {30, 80}});
     EXPECT_EQ(RunColorPicker(kAt, 0, &LogValue, 77, kDepthBlackWhite), 255);
     ASSERT_FALSE(CallbackLog().empty());
@@ -155,7 +155,7 @@ TEST_F(Pickers, TheColourCallbackSeesEachPassOverACellAndTheReleaseAnswers) {
     EXPECT_EQ(CallbackLog().back(), 255);
 }
 
-TEST_F(Pickers, AReleaseOffTheColourGridAnswersNoColour) {
+TEST_F(Pickers, AReleaseOffTheColorGridAnswersNoColor) {
     struct Row {
         const char* name;
         int16_t kind;
@@ -176,7 +176,7 @@ TEST_F(Pickers, AReleaseOffTheColourGridAnswersNoColour) {
     }
 }
 
-TEST_F(Pickers, TheColourUnderTheReleaseIsTheCellsIndexByKind) {
+TEST_F(Pickers, TheColorUnderTheReleaseIsTheCellsIndexByKind) {
     struct Row {
         int16_t kind;
         CoordPoint release;
@@ -300,7 +300,7 @@ TEST_F(Pickers, TheKeyFilterAnswersTheGridItemForEscapeAndControlPeriodOrComma) 
     }
 }
 
-TEST_F(Pickers, APropertyColourIsSetToTheChoiceOrBackToTheCurrentColour) {
+TEST_F(Pickers, APropertyColorIsSetToTheChoiceOrBackToTheCurrentColor) {
     ASSERT_NE(MakeLoggingClass("PCKR", {msgGetForeColor, msgSetForeColor}), nullptr);
     ObjectHandle object = NewObject(FourCharCode("PCKR"));
     ASSERT_NE(object, nullptr);

@@ -130,28 +130,9 @@ bool IsMessageBox(HWND window, std::string* text) {
 
 }  // namespace
 
-PrintingScreen::PrintingScreen() {
-    screen.width = 640;
-    screen.height = 480;
-    screen.bitsPerPixel = 8;
-    screen.pitch = 640;
-    screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-}
-
-bool PrintingScreen::PollInput(backend::InputEvent& event) {
-    if (events.empty()) return false;
-    event = events.front();
-    events.pop_front();
-    pointerX = event.x;
-    pointerY = event.y;
-    if (event.kind == backend::InputKind::MouseDown) buttons |= 1u << (event.button - 1);
-    if (event.kind == backend::InputKind::MouseUp) buttons &= ~(1u << (event.button - 1));
-    return true;
-}
-
 void PrintingScreen::WaitForInput(uint32_t maxMs) {
     AdvanceVirtualClock(std::max<uint32_t>(maxMs, 1));
-    if (!events.empty()) return;
+    if (!input.empty()) return;
     HWND active = GetActiveWindow();
     std::string text;
     if (active != nullptr && IsMessageBox(active, &text)) {
@@ -159,20 +140,9 @@ void PrintingScreen::WaitForInput(uint32_t maxMs) {
         PostMessage(active, WM_COMMAND, IDOK, 0);
         return;
     }
-    if (!steps.empty()) {
-        std::function<void()> step = std::move(steps.front());
-        steps.pop_front();
-        step();
-        return;
-    }
+    if (RunStep()) return;
     ADD_FAILURE() << "a modal loop waits for input that never comes";
     PostQuitMessage(1);
-}
-
-void PrintingScreen::PointerState(int& x, int& y, uint32_t& held) {
-    x = pointerX;
-    y = pointerY;
-    held = buttons;
 }
 
 std::vector<DrawnArea>& PrintingTest::DrawLog() {
@@ -323,6 +293,6 @@ void PrintingTest::Click(HWND window) {
     for (backend::InputKind kind : {backend::InputKind::MouseMove, backend::InputKind::MouseDown,
                                     backend::InputKind::MouseUp}) {
         event.kind = kind;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
     }
 }

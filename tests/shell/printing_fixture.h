@@ -13,30 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/png_image.h"
 #include "shell/printing_internal.h"
 #include "shell/windows.h"
+#include "tests/fake_backend.h"
 #include "tests/shell/windows_fixture.h"
 
-class PrintingScreen : public backend::Backend {
+class PrintingScreen : public test_backend::FakeBackend {
 public:
-    PrintingScreen();
-    const char* Name() const override { return "printing"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent& event) override;
+    PrintingScreen() : FakeBackend(640, 480, 8) {}
     void WaitForInput(uint32_t maxMs) override;
-    void PointerState(int& x, int& y, uint32_t& buttons) override;
 
-    backend::ScreenSurface screen;
-    std::deque<backend::InputEvent> events;
-    std::deque<std::function<void()>> steps;
     std::vector<std::string> messageBoxes;  // texts, in the order they came up
-    int pointerX = 0;
-    int pointerY = 0;
-    uint32_t buttons = 0;
 };
 
 // One msgDraw a card received.

@@ -151,8 +151,8 @@ TEST_F(ScriptMenus, AppendingChecksItsTextItsWordsAndTheMenusRoom) {
 TEST_F(ScriptMenus, AnItemGetsOneLevelOfSubmenuWhichTakesItsOwnItems) {
     ASSERT_EQ(Create("Tools"), 0);
     ASSERT_EQ(Append("Colour;Size", {Expr("Tools")}), 0);
-    std::vector<Token> toColour{Word("to"), Word("menuitem"), Expr("colour"), Word("of"), Word("menu"), Expr("Tools")};
-    ASSERT_EQ(Run(toColour, AddScriptSubmenu), 0);
+    std::vector<Token> toColor{Word("to"), Word("menuitem"), Expr("colour"), Word("of"), Word("menu"), Expr("Tools")};
+    ASSERT_EQ(Run(toColor, AddScriptSubmenu), 0);
     MenuHandle tools = Record("Tools");
     MenuHandle submenu = MenuById(120);
     ASSERT_NE(submenu, nullptr);
@@ -160,7 +160,7 @@ TEST_F(ScriptMenus, AnItemGetsOneLevelOfSubmenuWhichTakesItsOwnItems) {
     EXPECT_EQ(GetSubMenu(MenuRecordOf(tools)->menu, 0), MenuRecordOf(submenu)->menu);
     EXPECT_EQ(ScriptMenuOfSubmenu(120), 201);
     EXPECT_EQ(ScriptMenuOfSubmenu(121), 0xFFFF);
-    EXPECT_EQ(Run(toColour, AddScriptSubmenu), 0) << "a second time does nothing";
+    EXPECT_EQ(Run(toColor, AddScriptSubmenu), 0) << "a second time does nothing";
     EXPECT_FALSE(IsScriptSubmenuId(121));
 
     EXPECT_EQ(Append("Red;Blue", {Expr("Colour"), Word("of"), Expr("Tools")}), 0);

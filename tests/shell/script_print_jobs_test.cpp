@@ -370,17 +370,17 @@ TEST_F(ScriptPrintJobTest, APrintErrorOtherThanAnAbortIsReported) {
         backend::InputEvent key;
         key.kind = backend::InputKind::KeyDown;
         key.virtualKey = VK_RETURN;
-        screen->events.push_back(key);
+        screen->input.push_back(key);
         key.kind = backend::InputKind::KeyUp;
-        screen->events.push_back(key);
+        screen->input.push_back(key);
         ClosePrintJobDocument(false, ThePrintJob());
         PascalString text{};
         GetParameterText(0, text);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), row.shown);
         EXPECT_EQ(TopModalDialog(), nullptr);
         // Only an alert took the key.
-        EXPECT_EQ(screen->events.empty(), *row.shown != '\0');
-        screen->events.clear();
+        EXPECT_EQ(screen->input.empty(), *row.shown != '\0');
+        screen->input.clear();
     }
 }
 
@@ -395,9 +395,9 @@ TEST_F(ScriptPrintJobTest, AJobWithoutAPrinterDrawsNothingAndReportsItsCode) {
         backend::InputEvent key;
         key.kind = backend::InputKind::KeyDown;
         key.virtualKey = VK_RETURN;
-        screen->events.push_back(key);
+        screen->input.push_back(key);
         key.kind = backend::InputKind::KeyUp;
-        screen->events.push_back(key);
+        screen->input.push_back(key);
     }
     PrintCardRange(true, 2);
     EXPECT_TRUE(DrawnIds().empty());
@@ -405,7 +405,7 @@ TEST_F(ScriptPrintJobTest, AJobWithoutAPrinterDrawsNothingAndReportsItsCode) {
     PascalString text{};
     GetParameterText(0, text);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "PrintError #-1");
-    EXPECT_TRUE(screen->events.empty());
+    EXPECT_TRUE(screen->input.empty());
     EXPECT_EQ(TopModalDialog(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(FrameWindowHandle()));
     EXPECT_EQ(CurrentId(), 1);

@@ -9,30 +9,9 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/user/user_internal.h"
 #include "shell/cursors.h"
+#include "tests/fake_backend.h"
 
 namespace {
-
-// A 640 x 480 screen of 8 bits, with no input, no clock and a pointer that
-// stays where SetCursorPos puts it.
-class QuietScreen : public backend::Backend {
-public:
-    QuietScreen() {
-        screen.width = 640;
-        screen.height = 480;
-        screen.bitsPerPixel = 8;
-        screen.pitch = 640;
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-    }
-    const char* Name() const override { return "quiet"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent&) override { return false; }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-
-    backend::ScreenSurface screen;
-};
 
 QRV_METHOD(LogSend) {
     SendLog().push_back(LoggedSend{receiver, selector, a1, a2, a3});
@@ -47,11 +26,12 @@ std::vector<LoggedSend>& SendLog() {
 
 void ShellTest::SetUp() {
     // Kept for the process: DCs of earlier tests may still name a screen.
-    static std::vector<std::unique_ptr<QuietScreen>> screens;
+    static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
     if (screenBackend != nullptr) {
         GdiUseBackend(*screenBackend);
     } else {
-        screens.push_back(std::make_unique<QuietScreen>());
+        // A quiet screen: no input, no clock.
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(640, 480, 8));
         GdiUseBackend(*screens.back());
     }
     user::ResetUserState();

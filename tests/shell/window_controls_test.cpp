@@ -161,9 +161,9 @@ TEST_F(Controls, APressedPushButtonMovesItsTitleOneUnitRightAndDown) {
 
 TEST_F(Controls, AnInactiveControlDrawsItsTitleInGrey) {
     Handle box = Make(CoordRect{10, 10, 30, 90}, kCheckBoxKind, 0, 0, 1, "Text");
-    auto count = [&](char colour) {
+    auto count = [&](char color) {
         int n = 0;
-        for (const std::string& row : ClientRows(window, 28, 10, 60, 20)) n += std::count(row.begin(), row.end(), colour);
+        for (const std::string& row : ClientRows(window, 28, 10, 60, 20)) n += std::count(row.begin(), row.end(), color);
         return n;
     };
     int black = count('K');

@@ -271,13 +271,13 @@ std::string WindowObjectTest::PictureOf(WindowPortRecord* record, CoordRect rect
     std::string picture;
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {
-            COLORREF colour = GetPixel(dc, x, y) & 0xFFFFFF;
+            COLORREF color = GetPixel(dc, x, y) & 0xFFFFFF;
             char c = 'o';
-            if (colour == RGB(0, 0, 0)) c = '#';
-            if (colour == RGB(255, 255, 255)) c = '.';
-            if (colour == RGB(192, 192, 192)) c = 'l';
-            if (colour == RGB(128, 128, 128)) c = 'd';
-            if (colour == RGB(255, 0, 0)) c = 'r';
+            if (color == RGB(0, 0, 0)) c = '#';
+            if (color == RGB(255, 255, 255)) c = '.';
+            if (color == RGB(192, 192, 192)) c = 'l';
+            if (color == RGB(128, 128, 128)) c = 'd';
+            if (color == RGB(255, 0, 0)) c = 'r';
             picture += c;
         }
         picture += '\n';
@@ -290,11 +290,11 @@ std::string WindowObjectTest::Picture(WindowPortRecord* record, int width, int h
     return PictureOf(record, CoordRect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)});
 }
 
-void WindowObjectTest::Fill(WindowPortRecord* record, COLORREF colour) {
+void WindowObjectTest::Fill(WindowPortRecord* record, COLORREF color) {
     HDC dc = GetDC(record->clientWindow);
     RECT client;
     GetClientRect(record->clientWindow, &client);
-    HBRUSH brush = CreateSolidBrush(colour);
+    HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &client, brush);
     DeleteObject(brush);
     ReleaseDC(record->clientWindow, dc);

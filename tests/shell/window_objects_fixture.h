@@ -96,7 +96,7 @@ protected:
     static std::string Picture(WindowPortRecord* record, int width, int height);
     static std::string PictureOf(WindowPortRecord* record, CoordRect rect);
     // Fills the client area with the colour straight through the platform.
-    static void Fill(WindowPortRecord* record, COLORREF colour);
+    static void Fill(WindowPortRecord* record, COLORREF color);
 
     WindowPortRecord* frameWindow = nullptr;
     std::vector<ObjectHandle> made;

@@ -58,7 +58,7 @@ TEST_F(Painting, AHiddenWindowsPortSeesNothing) {
 }
 
 // White over black inside the rectangle only, and the reset colours after.
-TEST_F(Painting, PaintRectWhitePaintsOnlyItsRectangleAndResetsTheColours) {
+TEST_F(Painting, PaintRectWhitePaintsOnlyItsRectangleAndResetsTheColors) {
     MakeFrame();
     WindowPortRecord* child = MakeWindow("Child", CoordRect{10, 10, 60, 60});
     SetCurrentPort(&child->port);
@@ -72,13 +72,13 @@ TEST_F(Painting, PaintRectWhitePaintsOnlyItsRectangleAndResetsTheColours) {
     struct Row {
         int x;
         int y;
-        COLORREF colour;
+        COLORREF color;
     };
     const Row rows[] = {{20, 10, RGB(255, 255, 255)}, {29, 14, RGB(255, 255, 255)}, {19, 10, RGB(0, 0, 0)},
                         {30, 14, RGB(0, 0, 0)},       {20, 15, RGB(0, 0, 0)},       {20, 9, RGB(0, 0, 0)}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.x * 100 + row.y);
-        EXPECT_EQ(GetPixel(dc, row.x, row.y) & 0xFFFFFF, row.colour);
+        EXPECT_EQ(GetPixel(dc, row.x, row.y) & 0xFFFFFF, row.color);
     }
     ReleaseDC(child->clientWindow, dc);
     EXPECT_EQ(child->port.foreColor, fore);

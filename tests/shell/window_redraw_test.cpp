@@ -159,7 +159,7 @@ TEST_F(Redrawing, AWindowDrawingOffscreenShowsWhatWasDrawnIntoItsWorld) {
     EXPECT_EQ(world, nullptr);
 }
 
-TEST_F(Redrawing, AnUpdatePaintsTheMarginsInTheWindowColourAroundTheContent) {
+TEST_F(Redrawing, AnUpdatePaintsTheMarginsInTheWindowColorAroundTheContent) {
     CoordRect contentRect{0, 0, 2, 3};
     Send(content, msgSetRect, &contentRect);
     Fill(record, RGB(255, 0, 0));

@@ -108,7 +108,7 @@ TEST_F(TextDrawing, DeactivatingRemovesTheBandsAndActivatingRestoresThem) {
     EXPECT_EQ(Now(), selected);
 }
 
-TEST_F(TextDrawing, TheHighlightExchangesTheBackAndHighlightColours) {
+TEST_F(TextDrawing, TheHighlightExchangesTheBackAndHighlightColors) {
     Handle record = Plain("abc", 10, 1);
     engine::EditDrawArea(&EditFields(record)->viewRect, record);
     const std::string plain = Picture(48, lineHeight);

@@ -2,55 +2,30 @@
 #include "tests/text/text_fixture.h"
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <memory>
 
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
 #include "text/text_internal.h"
 
 namespace text_test {
 
-std::deque<backend::InputEvent>& FedInput() {
-    static std::deque<backend::InputEvent> events;
-    return events;
-}
+namespace {
+
+// The screen of the running test, whose input PressButton feeds. Its pointer
+// stays at the top-left corner, buttons up, whatever the input says.
+test_backend::FakeBackend* gScreen = nullptr;
+
+}  // namespace
 
 void PressButton(bool isDown) {
     backend::InputEvent event;
     event.kind = isDown ? backend::InputKind::MouseDown : backend::InputKind::MouseUp;
     event.button = 1;
-    FedInput().push_back(event);
+    gScreen->input.push_back(event);
 }
-
-namespace {
-
-class SmallScreen : public backend::Backend {
-public:
-    SmallScreen() {
-        screen.width = 128;
-        screen.height = 64;
-        screen.bitsPerPixel = 24;
-        screen.pitch = (screen.width * 3 + 3) & ~3;
-        screen.pixels.assign(static_cast<size_t>(screen.pitch) * screen.height, 0);
-    }
-    const char* Name() const override { return "small"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent& event) override {
-        if (FedInput().empty()) return false;
-        event = FedInput().front();
-        FedInput().pop_front();
-        return true;
-    }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
-    backend::ScreenSurface screen;
-};
-
-}  // namespace
 
 void TextPort::SetUp() {
     static const bool memoryStarted = InitMemoryServices() == kNoError;
@@ -61,10 +36,11 @@ void TextPort::SetUp() {
     std::filesystem::remove_all(windows);
     std::filesystem::create_directories(windows);
     setenv("QRV_WINDIR", windows.c_str(), 1);
-    static std::vector<std::unique_ptr<SmallScreen>> screens;
-    FedInput().clear();
-    screens.push_back(std::make_unique<SmallScreen>());
-    GdiUseBackend(*screens.back());
+    static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+    screens.push_back(std::make_unique<test_backend::FakeBackend>(128, 64, 24));
+    gScreen = screens.back().get();
+    gScreen->isFollowingInput = false;
+    GdiUseBackend(*gScreen);
     GraphicsStartup();
     GraphicsObjectsStartup();
     FontStartup();

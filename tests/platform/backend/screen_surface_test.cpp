@@ -44,7 +44,7 @@ TEST(ParseScreenMode, ReadsGoodSizesAndRefusesBadOnes) {
     }
 }
 
-TEST(MakeScreenSurface, StartsAn8BitScreenBlackWithTheTwentyStaticColours) {
+TEST(MakeScreenSurface, StartsAn8BitScreenBlackWithTheTwentyStaticColors) {
     ScreenSurface screen = MakeScreenSurface({641, 3, 8});
     EXPECT_EQ(screen.width, 641);
     EXPECT_EQ(screen.height, 3);

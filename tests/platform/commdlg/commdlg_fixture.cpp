@@ -22,7 +22,7 @@ bool DialogBackend::PollInput(backend::InputEvent& event) {
 
 void DialogBackend::WaitForInput(uint32_t maxMs) {
     isHandedOver = false;
-    if (events.empty()) {
+    if (input.empty()) {
         if (steps.empty()) {
             ADD_FAILURE() << "the input ran out while the program waits for more";
             PostQuitMessage(1);
@@ -107,16 +107,16 @@ void CommdlgTest::Type(const std::string& sjisText) {
     backend::InputEvent event;
     event.kind = backend::InputKind::Text;
     event.text = sjisText;
-    screen->events.push_back(event);
+    screen->input.push_back(event);
 }
 
 void CommdlgTest::Key(int virtualKey) {
     backend::InputEvent event;
     event.kind = backend::InputKind::KeyDown;
     event.virtualKey = virtualKey;
-    screen->events.push_back(event);
+    screen->input.push_back(event);
     event.kind = backend::InputKind::KeyUp;
-    screen->events.push_back(event);
+    screen->input.push_back(event);
 }
 
 void CommdlgTest::Click(HWND window) {
@@ -129,7 +129,7 @@ void CommdlgTest::Click(HWND window) {
     event.button = 1;
     for (backend::InputKind kind : {backend::InputKind::MouseMove, backend::InputKind::MouseDown, backend::InputKind::MouseUp}) {
         event.kind = kind;
-        screen->events.push_back(event);
+        screen->input.push_back(event);
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(FileDialogTest, ATypedNameAndReturnAnswerTheFullPathAndItsOffsets) {
         EXPECT_STREQ(file.title, row.title);
         EXPECT_EQ(file.record.nFilterIndex, 1u);
         EXPECT_TRUE(screen->steps.empty());
-        screen->events.clear();  // the Return key's release, after the dialog
+        screen->input.clear();  // the Return key's release, after the dialog
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(FileDialogTest, ChoosingATypeAndAFileWithTheMouseAnswersThemBoth) {
         event.button = 1;
         for (auto kind : {backend::InputKind::MouseMove, backend::InputKind::MouseDown, backend::InputKind::MouseUp}) {
             event.kind = kind;
-            screen->events.push_back(event);
+            screen->input.push_back(event);
         }
     });
     Then([&] {
@@ -190,7 +190,7 @@ TEST_F(FileDialogTest, ChoosingATypeAndAFileWithTheMouseAnswersThemBoth) {
         event.button = 1;
         for (auto kind : {backend::InputKind::MouseMove, backend::InputKind::MouseDown, backend::InputKind::MouseUp}) {
             event.kind = kind;
-            screen->events.push_back(event);
+            screen->input.push_back(event);
         }
         Click(GetDlgItem(dialog, IDOK));
     });

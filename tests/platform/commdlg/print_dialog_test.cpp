@@ -213,7 +213,7 @@ TEST_F(PrintDialogTest, APageRangeOutsideTheLimitsKeepsTheDialogOpen) {
     EXPECT_EQ(record.nToPage, 1);
 }
 
-TEST_F(PrintDialogTest, ThePrintHookGetsTheRecordAndTheDialogsColours) {
+TEST_F(PrintDialogTest, ThePrintHookGetsTheRecordAndTheDialogsColors) {
     SetPrinter(kPrinter);
     InstallPrinterDriver();
     PRINTDLG record = PrintRecord(PD_ENABLEPRINTHOOK);

@@ -86,7 +86,7 @@ TEST(BrushDither, PensOnAMonochromeBitmapStaySolid) {
     EXPECT_EQ(Picture(canvas.dc, 8, 3), Rows({"########", "........", "########"}));
 }
 
-TEST(BrushDither, OnFourAndEightBitDevicesAColourTheyLackMixesTwoOfTheirFixedColours) {
+TEST(BrushDither, OnFourAndEightBitDevicesAColorTheyLackMixesTwoOfTheirFixedColors) {
     struct Row { const char* what; int bits; COLORREF color; COLORREF first; COLORREF second; int secondCells; };
     const Row rows[] = {
         {"orange at 4 bits", 4, RGB(255, 128, 0), RGB(255, 0, 0), RGB(255, 255, 0), 32},
@@ -109,7 +109,7 @@ TEST(BrushDither, OnFourAndEightBitDevicesAColourTheyLackMixesTwoOfTheirFixedCol
     }
 }
 
-TEST(BrushDither, PaletteColoursAndTrueColourDevicesNeverDither) {
+TEST(BrushDither, PaletteColorsAndTrueColorDevicesNeverDither) {
     UseScreen(64, 48, 8);
     struct Row { const char* what; int bits; COLORREF color; COLORREF shown; };
     const Row rows[] = {

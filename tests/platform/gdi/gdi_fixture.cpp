@@ -5,18 +5,11 @@
 
 namespace gdi_test {
 
-FakeBackend::FakeBackend(int width, int height, int bitsPerPixel) {
-    screen.width = width;
-    screen.height = height;
-    screen.bitsPerPixel = bitsPerPixel;
-    screen.pitch = (width * bitsPerPixel / 8 + 3) & ~3;
-    screen.pixels.assign(static_cast<size_t>(screen.pitch) * height, 0);
-}
-
 FakeBackend& UseScreen(int width, int height, int bitsPerPixel) {
     // Kept alive for the process: window DCs of earlier tests may point at it.
     static std::vector<std::unique_ptr<FakeBackend>> screens;
     screens.push_back(std::make_unique<FakeBackend>(width, height, bitsPerPixel));
+    screens.back()->isRecording = true;
     GdiUseBackend(*screens.back());
     return *screens.back();
 }

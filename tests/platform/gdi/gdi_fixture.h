@@ -4,32 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
 
 namespace gdi_test {
 
-// An in-memory backend that records what GDI reports.
-class FakeBackend : public backend::Backend {
-public:
-    FakeBackend(int width, int height, int bitsPerPixel);
-    const char* Name() const override { return "fake"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int left, int top, int right, int bottom) override {
-        changes.push_back(RECT{left, top, right, bottom});
-    }
-    void PaletteChanged() override { ++paletteChanges; }
-    bool PollInput(backend::InputEvent&) override { return false; }
-    void WaitForInput(uint32_t) override {}
-    void PointerState(int& x, int& y, uint32_t& buttons) override { x = y = 0, buttons = 0; }
+using test_backend::FakeBackend;
 
-    backend::ScreenSurface screen;
-    std::vector<RECT> changes;
-    int paletteChanges = 0;
-};
-
-// Binds a new screen to GDI for the rest of the test (and leaves it bound).
+// Binds a new screen to GDI for the rest of the test (and leaves it bound),
+// recording what GDI reports.
 FakeBackend& UseScreen(int width, int height, int bitsPerPixel);
 
 // A memory DC with a new bitmap of the given depth selected, all white

@@ -101,14 +101,14 @@ void DrawScene(HDC dc, int width, int height) {
 
 }  // namespace
 
-TEST(Golden, ShapesAndTextOnATrueColourBitmap) {
+TEST(Golden, ShapesAndTextOnATrueColorBitmap) {
     UseScreen(64, 48, 24);
     MemoryCanvas canvas(240, 124, 24);
     DrawScene(canvas.dc, 240, 124);
     SelectObject(canvas.dc, canvas.old);
     Image image = CaptureBitmap(canvas.dc, canvas.bitmap);
     canvas.old = SelectObject(canvas.dc, canvas.bitmap);
-    ExpectGolden("ShapesAndTextOnATrueColourBitmap", image);
+    ExpectGolden("ShapesAndTextOnATrueColorBitmap", image);
 }
 
 TEST(Golden, ShapesAndTextOnAnEightBitScreen) {

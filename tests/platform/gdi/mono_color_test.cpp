@@ -9,36 +9,36 @@
 
 using namespace gdi_test;
 
-TEST(MonoColor, ColourToMonoMakesTheSourceBackgroundColourWhite) {
+TEST(MonoColor, ColorToMonoMakesTheSourceBackgroundColorWhite) {
     UseScreen(64, 48, 8);
     for (int bits : {4, 8, 16, 24, 32}) {
         SCOPED_TRACE(bits);
-        MemoryCanvas colour(4, 1, bits), mono(4, 1, 1);
-        SetPixel(colour.dc, 0, 0, RGB(255, 0, 0));
-        SetPixel(colour.dc, 1, 0, RGB(255, 255, 255));
-        SetPixel(colour.dc, 2, 0, RGB(0, 0, 0));
-        SetPixel(colour.dc, 3, 0, RGB(255, 0, 0));
-        SetBkColor(colour.dc, RGB(255, 0, 0));
-        BitBlt(mono.dc, 0, 0, 4, 1, colour.dc, 0, 0, SRCCOPY);
+        MemoryCanvas color(4, 1, bits), mono(4, 1, 1);
+        SetPixel(color.dc, 0, 0, RGB(255, 0, 0));
+        SetPixel(color.dc, 1, 0, RGB(255, 255, 255));
+        SetPixel(color.dc, 2, 0, RGB(0, 0, 0));
+        SetPixel(color.dc, 3, 0, RGB(255, 0, 0));
+        SetBkColor(color.dc, RGB(255, 0, 0));
+        BitBlt(mono.dc, 0, 0, 4, 1, color.dc, 0, 0, SRCCOPY);
         EXPECT_EQ(Picture(mono.dc, 4, 1), ".##.");
     }
 }
 
-TEST(MonoColor, MonoToColourTakesTheTextAndBackgroundColours) {
+TEST(MonoColor, MonoToColorTakesTheTextAndBackgroundColors) {
     UseScreen(64, 48, 24);
     for (int bits : {8, 24, 32}) {
         SCOPED_TRACE(bits);
-        MemoryCanvas mono(2, 1, 1), colour(2, 1, bits);
+        MemoryCanvas mono(2, 1, 1), color(2, 1, bits);
         SetPixel(mono.dc, 0, 0, RGB(0, 0, 0));
-        SetTextColor(colour.dc, RGB(255, 0, 0));
-        SetBkColor(colour.dc, RGB(0, 0, 255));
-        BitBlt(colour.dc, 0, 0, 2, 1, mono.dc, 0, 0, SRCCOPY);
-        EXPECT_EQ(GetPixel(colour.dc, 0, 0), RGB(255, 0, 0));
-        EXPECT_EQ(GetPixel(colour.dc, 1, 0), RGB(0, 0, 255));
+        SetTextColor(color.dc, RGB(255, 0, 0));
+        SetBkColor(color.dc, RGB(0, 0, 255));
+        BitBlt(color.dc, 0, 0, 2, 1, mono.dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(GetPixel(color.dc, 0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(color.dc, 1, 0), RGB(0, 0, 255));
     }
 }
 
-TEST(MonoColor, MonoToColourRowsStartAndEndAnywhereInASourceByte) {
+TEST(MonoColor, MonoToColorRowsStartAndEndAnywhereInASourceByte) {
     UseScreen(64, 48, 24);
     // 40 one-bit pixels, set where x mod 3 is 0 or x is 17.
     MemoryCanvas mono(40, 2, 1);
@@ -50,24 +50,24 @@ TEST(MonoColor, MonoToColourRowsStartAndEndAnywhereInASourceByte) {
         for (int from : {0, 3, 8, 13}) {
             for (int width : {1, 5, 8, 19, 27}) {
                 SCOPED_TRACE(testing::Message() << bits << " bits, from " << from << ", " << width << " wide");
-                MemoryCanvas colour(40, 1, bits);
-                SetTextColor(colour.dc, RGB(255, 0, 0));
-                SetBkColor(colour.dc, RGB(0, 0, 255));
-                PatBlt(colour.dc, 0, 0, 40, 1, BLACKNESS);
-                BitBlt(colour.dc, 2, 0, width, 1, mono.dc, from, 1, SRCCOPY);
+                MemoryCanvas color(40, 1, bits);
+                SetTextColor(color.dc, RGB(255, 0, 0));
+                SetBkColor(color.dc, RGB(0, 0, 255));
+                PatBlt(color.dc, 0, 0, 40, 1, BLACKNESS);
+                BitBlt(color.dc, 2, 0, width, 1, mono.dc, from, 1, SRCCOPY);
                 for (int x = 0; x < 40; ++x) {
                     const int source = x - 2 + from;
                     const bool isCopied = x >= 2 && x < 2 + width;
                     const bool isSet = source % 3 == 0 || source == 17;
                     const COLORREF expected = !isCopied ? RGB(0, 0, 0) : isSet ? RGB(255, 0, 0) : RGB(0, 0, 255);
-                    ASSERT_EQ(GetPixel(colour.dc, x, 0), expected) << "at " << x;
+                    ASSERT_EQ(GetPixel(color.dc, x, 0), expected) << "at " << x;
                 }
             }
         }
     }
 }
 
-TEST(MonoColor, OneBitPatternBrushesPaintZeroInTheTextColour) {
+TEST(MonoColor, OneBitPatternBrushesPaintZeroInTheTextColor) {
     UseScreen(64, 48, 8);
     MemoryCanvas canvas(2, 1, 8);
     const uint8_t rows[16] = {0x7F, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
@@ -183,10 +183,10 @@ TEST(MonoColor, OneBitRowsCombineInOnePassAsExpandedRowsDoThroughTheGeneralLoop)
     std::vector<uint8_t> bits(96);
     uint32_t noise = 7;
     for (size_t i = 0; i < bits.size(); ++i) bits[i] = i % 5 == 0 ? 0xFF : i % 7 == 0 ? 0x00 : static_cast<uint8_t>(NextNoise(noise) >> 24);
-    struct Colours { uint32_t zero, one; };
-    const Colours colours[] = {{0x00000000u, 0x00FFFFFFu}, {0x00FF0000u, 0x000000FFu}, {0xFF123456u, 0x00ABCDEFu}};
+    struct Colors { uint32_t zero, one; };
+    const Colors colors[] = {{0x00000000u, 0x00FFFFFFu}, {0x00FF0000u, 0x000000FFu}, {0xFF123456u, 0x00ABCDEFu}};
     for (uint8_t rop : SourceDestRops()) {
-        for (const Colours& pair : colours) {
+        for (const Colors& pair : colors) {
             const gdi::MonoRopTerms terms = gdi::MakeMonoRopTerms(rop, pair.zero, pair.one);
             for (int x : {0, 1, 3, 7, 8, 13, 16}) {
                 for (int width : {1, 2, 7, 8, 9, 15, 16, 17, 24, 31, 64, 65, 640}) {
@@ -231,15 +231,15 @@ TEST(MonoColor, OneBitSourcesCombineIntoThirtyTwoBitPixelsBitByBitForEverySource
             for (int width : {1, 7, 8, 9, 33, 64}) {
                 SCOPED_TRACE(testing::Message() << "rop " << std::hex << int{rop} << std::dec << ", from " << from << ", "
                                                 << width << " wide");
-                MemoryCanvas colour(kWidth, kHeight, 32);
+                MemoryCanvas color(kWidth, kHeight, 32);
                 std::vector<uint32_t> before(static_cast<size_t>(kWidth * kHeight)), after(before.size());
                 for (uint32_t& pixel : before) pixel = NextNoise(noise);
                 const LONG bytes = static_cast<LONG>(before.size() * 4);
-                SetBitmapBits(colour.bitmap, static_cast<DWORD>(bytes), before.data());
-                SetTextColor(colour.dc, RGB(255, 0, 0));
-                SetBkColor(colour.dc, RGB(0, 0, 255));
-                ASSERT_TRUE(BitBlt(colour.dc, 3, 1, width, 2, mono.dc, from, 0, static_cast<DWORD>(rop) << 16));
-                ASSERT_EQ(GetBitmapBits(colour.bitmap, bytes, after.data()), bytes);
+                SetBitmapBits(color.bitmap, static_cast<DWORD>(bytes), before.data());
+                SetTextColor(color.dc, RGB(255, 0, 0));
+                SetBkColor(color.dc, RGB(0, 0, 255));
+                ASSERT_TRUE(BitBlt(color.dc, 3, 1, width, 2, mono.dc, from, 0, static_cast<DWORD>(rop) << 16));
+                ASSERT_EQ(GetBitmapBits(color.bitmap, bytes, after.data()), bytes);
                 for (int y = 0; y < kHeight; ++y) {
                     for (int x = 0; x < kWidth; ++x) {
                         const size_t at = static_cast<size_t>(y * kWidth + x);

@@ -22,7 +22,7 @@ uint32_t ScreenColor(const FakeBackend& screen, int index) { return screen.scree
 
 }  // namespace
 
-TEST(Palette, TheScreenStartsWithTheTwentyStaticColours) {
+TEST(Palette, TheScreenStartsWithTheTwentyStaticColors) {
     FakeBackend& screen = UseScreen(16, 16, 8);
     EXPECT_EQ(ScreenColor(screen, 0), 0x000000u);
     EXPECT_EQ(ScreenColor(screen, 7), 0xC0C0C0u);
@@ -37,7 +37,7 @@ TEST(Palette, TheScreenStartsWithTheTwentyStaticColours) {
     GdiCloseWindowDC(dc);
 }
 
-TEST(Palette, RealizingTakesFreeEntriesAndSharesStaticColours) {
+TEST(Palette, RealizingTakesFreeEntriesAndSharesStaticColors) {
     FakeBackend& screen = UseScreen(16, 16, 8);
     HDC dc = GdiOpenWindowDC(0, 0, nullptr);
     HPALETTE palette = MakePalette({{255, 255, 255, 0}, {10, 20, 30, 0}, {40, 50, 60, 0}, {10, 20, 30, PC_NOCOLLAPSE}});
@@ -130,7 +130,7 @@ TEST(Palette, AnimatePaletteChangesOnlyReservedEntries) {
     DeleteObject(palette);
 }
 
-TEST(Palette, ATrueColourScreenResolvesPaletteColoursToTheirRgb) {
+TEST(Palette, ATrueColorScreenResolvesPaletteColorsToTheirRgb) {
     UseScreen(16, 16, 24);
     HDC dc = GdiOpenWindowDC(0, 0, nullptr);
     HPALETTE palette = MakePalette({{10, 20, 30, 0}});

@@ -151,7 +151,7 @@ TEST(Shapes, DashedPensLeaveGapsInTheBackgroundWhenOpaque) {
     EXPECT_EQ(s.Picture(), "###...##");
 }
 
-TEST(Shapes, FloodFillStopsAtTheBorderOrSpreadsOverTheSurfaceColour) {
+TEST(Shapes, FloodFillStopsAtTheBorderOrSpreadsOverTheSurfaceColor) {
     UseScreen(64, 48, 8);
     ShapeCanvas s(6, 5, PS_SOLID);
     SelectObject(s.canvas.dc, reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
@@ -164,7 +164,7 @@ TEST(Shapes, FloodFillStopsAtTheBorderOrSpreadsOverTheSurfaceColour) {
     EXPECT_FALSE(ExtFloodFill(s.canvas.dc, 0, 0, RGB(255, 255, 255), FLOODFILLSURFACE));
 }
 
-TEST(Shapes, SetPixelAnswersTheColourSetAndGetPixelOutsideAnswersInvalid) {
+TEST(Shapes, SetPixelAnswersTheColorSetAndGetPixelOutsideAnswersInvalid) {
     UseScreen(64, 48, 8);
     MemoryCanvas canvas(2, 2, 8);
     EXPECT_EQ(SetPixel(canvas.dc, 0, 0, RGB(250, 5, 5)), RGB(255, 0, 0));

@@ -292,7 +292,7 @@ TEST(Text, GlyphsAreDrawnInOneBitWithoutGreys) {
     DeleteObject(font);
 }
 
-TEST(Text, TextOutCopiesTheEnginesPictureInTheTextColourWhateverTheRop2) {
+TEST(Text, TextOutCopiesTheEnginesPictureInTheTextColorWhateverTheRop2) {
     UseScreen(64, 48, 24);
     // Japanese and Western characters, underlined, in a made bold.
     LOGFONT logFont = MakeLogFont(kPMincho, -15, FW_BOLD);

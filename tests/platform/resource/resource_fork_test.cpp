@@ -183,7 +183,7 @@ TEST(ResourceFork, EachSlotOfTheLibraryHoldsItsTypeByteForByte)
     }
 }
 
-TEST(ResourceFork, AColourCursorPointsAtItsPixelMapPixelsAndColourTable)
+TEST(ResourceFork, AColorCursorPointsAtItsPixelMapPixelsAndColorTable)
 {
     LoadedLibrary library(RestestPath());
     ASSERT_TRUE(library.IsLoaded());

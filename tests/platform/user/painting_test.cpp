@@ -120,7 +120,7 @@ TEST_F(Painting, TheClassBrushErasesAndSiblingsAndChildrenAreClippedAway) {
     EXPECT_EQ(Pixel(220, 220), GetSysColor(COLOR_BACKGROUND));
 }
 
-TEST_F(Painting, TheFrameIsDrawnInTheSystemColoursOfItsState) {
+TEST_F(Painting, TheFrameIsDrawnInTheSystemColorsOfItsState) {
     HWND window = MakeWindow("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200);
     Pump();
     // Outside line, border, caption, system-menu box, client.

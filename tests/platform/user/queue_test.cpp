@@ -111,7 +111,7 @@ TEST_F(Queue, GetMessageWithNothingToDoWaitsAndDoesNotSpin) {
     EXPECT_EQ(screen->waits, 0);
     EXPECT_TRUE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE));
     // An empty queue: each wait lets a full second pass, not a busy loop.
-    screen->events.clear();
+    screen->input.clear();
     SetTimer(window, 1, 5000, nullptr);
     ASSERT_TRUE(GetMessage(&message, nullptr, 0, 0));
     EXPECT_EQ(message.message, WM_TIMER);

@@ -38,46 +38,18 @@ LRESULT LoggedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-ScriptedBackend::ScriptedBackend(int width, int height) {
-    screen.width = width;
-    screen.height = height;
-    screen.bitsPerPixel = 24;
-    screen.pitch = (width * 3 + 3) & ~3;
-    screen.pixels.assign(static_cast<size_t>(screen.pitch) * height, 0);
-}
-
-bool ScriptedBackend::PollInput(backend::InputEvent& event) {
-    if (events.empty()) {
-        return false;
-    }
-    event = events.front();
-    events.pop_front();
-    if (event.kind == backend::InputKind::MouseMove || event.kind == backend::InputKind::MouseDown ||
-        event.kind == backend::InputKind::MouseUp) {
-        pointerX = event.x;
-        pointerY = event.y;
-    }
-    return true;
-}
-
 void ScriptedBackend::WaitForInput(uint32_t maxMs) {
     AdvanceVirtualClock(maxMs);
     waitedMs += maxMs;
     ++waits;
     // A modal loop that waits for input a test never gives ends with a quit
     // after ten idle minutes of the clock, so that the test fails, not hangs.
-    if (waitedMs > 10 * 60 * 1000 && events.empty()) {
+    if (waitedMs > 10 * 60 * 1000 && input.empty()) {
         backend::InputEvent quit;
         quit.kind = backend::InputKind::Quit;
-        events.push_back(quit);
+        input.push_back(quit);
         waitedMs = 0;
     }
-}
-
-void ScriptedBackend::PointerState(int& x, int& y, uint32_t& buttons) {
-    x = pointerX;
-    y = pointerY;
-    buttons = 0;
 }
 
 void UserTest::SetUp() {
@@ -159,30 +131,30 @@ backend::InputEvent KeyEvent(backend::InputKind kind, int virtualKey, int scanCo
 }  // namespace
 
 void UserTest::Move(int x, int y) {
-    screen->events.push_back(MouseEvent(backend::InputKind::MouseMove, x, y, 0));
+    screen->input.push_back(MouseEvent(backend::InputKind::MouseMove, x, y, 0));
 }
 
 void UserTest::Press(int x, int y, int button) {
-    screen->events.push_back(MouseEvent(backend::InputKind::MouseDown, x, y, button));
+    screen->input.push_back(MouseEvent(backend::InputKind::MouseDown, x, y, button));
 }
 
 void UserTest::Release(int x, int y, int button) {
-    screen->events.push_back(MouseEvent(backend::InputKind::MouseUp, x, y, button));
+    screen->input.push_back(MouseEvent(backend::InputKind::MouseUp, x, y, button));
 }
 
 void UserTest::KeyDown(int virtualKey, int scanCode, bool isExtended) {
-    screen->events.push_back(KeyEvent(backend::InputKind::KeyDown, virtualKey, scanCode, isExtended));
+    screen->input.push_back(KeyEvent(backend::InputKind::KeyDown, virtualKey, scanCode, isExtended));
 }
 
 void UserTest::KeyUp(int virtualKey, int scanCode, bool isExtended) {
-    screen->events.push_back(KeyEvent(backend::InputKind::KeyUp, virtualKey, scanCode, isExtended));
+    screen->input.push_back(KeyEvent(backend::InputKind::KeyUp, virtualKey, scanCode, isExtended));
 }
 
 void UserTest::Type(const std::string& sjisText) {
     backend::InputEvent event;
     event.kind = backend::InputKind::Text;
     event.text = sjisText;
-    screen->events.push_back(event);
+    screen->input.push_back(event);
 }
 
 void UserTest::Pump() {

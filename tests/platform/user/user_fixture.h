@@ -2,7 +2,6 @@
 // a queue of raw input events, a clock that moves only while USER waits),
 // a fresh USER state per test, and windows that log the messages they get.
 #pragma once
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,19 +12,16 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/user/user.h"
+#include "tests/fake_backend.h"
 
 namespace user_test {
 
-class ScriptedBackend : public backend::Backend {
+// The shared fake, with a clock that moves only while USER waits, the
+// desktop clipboard and the pointer shapes it was given.
+class ScriptedBackend : public test_backend::FakeBackend {
 public:
-    ScriptedBackend(int width, int height);
-    const char* Name() const override { return "scripted"; }
-    backend::ScreenSurface& Screen() override { return screen; }
-    void ScreenChanged(int, int, int, int) override {}
-    void PaletteChanged() override {}
-    bool PollInput(backend::InputEvent& event) override;
+    ScriptedBackend(int width, int height) : FakeBackend(width, height, 24) {}
     void WaitForInput(uint32_t maxMs) override;
-    void PointerState(int& x, int& y, uint32_t& buttons) override;
     bool GetDesktopClipboardText(std::string& utf8) override {
         utf8 = desktopText;
         return hasDesktopText;
@@ -40,12 +36,8 @@ public:
         ++pointerChanges;
     }
 
-    backend::ScreenSurface screen;
-    std::deque<backend::InputEvent> events;
     uint32_t waitedMs = 0;
     int waits = 0;
-    int pointerX = 0;
-    int pointerY = 0;
     bool hasPointer = false;
     backend::PointerImage pointer;
     int pointerChanges = 0;

@@ -1,9 +1,9 @@
-// graphics/colour_names.cpp: the colour names scripts use, the standard
+// graphics/color_names.cpp: the colour names scripts use, the standard
 // 256-colour layout, and the names of the depth codes.
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/colour_conversion.h"
+#include "graphics/color_conversion.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ ColorNameEntry gColorNames[kColorNameCount + 1] = {
 };
 
 // The colour each name stands for, in the order of gColorNames.
-constexpr ColorRgb kNamedColours[kColorNameCount] = {
+constexpr ColorRgb kNamedColors[kColorNameCount] = {
     {0x0000, 0x0000, 0x0000}, {0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0x0000, 0x0000}, {0x0000, 0xFFFF, 0x0000},
     {0x0000, 0x0000, 0xFFFF}, {0x0000, 0xFFFF, 0xFFFF}, {0xFFFF, 0x0000, 0xFFFF}, {0xFFFF, 0xFFFF, 0x0000},
     {0x8080, 0x8080, 0x8080}, {0x8080, 0x8080, 0x8080}, {0xC0C0, 0xC0C0, 0xC0C0}, {0xC0C0, 0xC0C0, 0xC0C0},
@@ -33,7 +33,7 @@ ColorNameEntry* ColorNamesTable() { return gColorNames; }
 
 void UpdateColorNameIndexes() {
     for (int i = 0; gColorNames[i].name != nullptr; ++i) {
-        gColorNames[i].index = static_cast<int16_t>(RgbToColorIndex(kNamedColours[i]) & 0xFF);
+        gColorNames[i].index = static_cast<int16_t>(RgbToColorIndex(kNamedColors[i]) & 0xFF);
     }
 }
 
@@ -68,11 +68,11 @@ int16_t ContrastingColorIndex(int16_t index) {
     return sum > 49152 ? 255 : 0;
 }
 
-uint8_t* FindColorSpec(Handle colourTable, int16_t value, ColorRgb* out) {
-    if (colourTable == nullptr || HandleData(colourTable) == nullptr) return nullptr;
-    auto* bytes = static_cast<uint8_t*>(HandleData(colourTable));
+uint8_t* FindColorSpec(Handle colorTable, int16_t value, ColorRgb* out) {
+    if (colorTable == nullptr || HandleData(colorTable) == nullptr) return nullptr;
+    auto* bytes = static_cast<uint8_t*>(HandleData(colorTable));
     // A count past the block's end is cut to the entries the block holds.
-    const int32_t held = (HandleSize(colourTable) - kColorSpecFirstOffset) / kColorSpecBytes;
+    const int32_t held = (HandleSize(colorTable) - kColorSpecFirstOffset) / kColorSpecBytes;
     if (held < 1) return nullptr;
     int16_t last = 0;
     std::memcpy(&last, bytes + kColorSpecCountOffset, 2);
@@ -82,9 +82,9 @@ uint8_t* FindColorSpec(Handle colourTable, int16_t value, ColorRgb* out) {
         std::memcpy(&entryValue, bytes + kColorSpecFirstOffset + found * kColorSpecBytes, 2);
         if (entryValue == value) break;
     }
-    uint8_t* colour = bytes + kColorSpecFirstOffset + found * kColorSpecBytes + 2;
-    std::memcpy(out, colour, sizeof(ColorRgb));
-    return colour;
+    uint8_t* color = bytes + kColorSpecFirstOffset + found * kColorSpecBytes + 2;
+    std::memcpy(out, color, sizeof(ColorRgb));
+    return color;
 }
 
 void DepthCodeName(int16_t code, uint8_t* out) {

@@ -1,4 +1,4 @@
-// tests/graphics/colour_conversion_test.cpp: the colour conversion tables
+// tests/graphics/color_conversion_test.cpp: the colour conversion tables
 // built from the Windows colour table, their lookup lists, the standard
 // palettes, the colour names, the standard 256-colour layout and the names
 // of the depth codes.
@@ -11,7 +11,7 @@
 
 namespace {
 
-using ColourConversion = PixelRowsTest;
+using ColorConversionTables = PixelRowsTest;
 
 std::vector<uint8_t> Entry(const uint8_t* table, int index, int bytes) {
     return std::vector<uint8_t>(table + index * bytes, table + (index + 1) * bytes);
@@ -26,7 +26,7 @@ constexpr uint8_t kStandard16InWindowsTable[16] = {0, 1, 2, 3, 4, 5, 6, 7, 248, 
 
 }  // namespace
 
-TEST_F(ColourConversion, ASecondBuildChangesNothing) {
+TEST_F(ColorConversionTables, ASecondBuildChangesNothing) {
     const ColorConversionBlock* block = ColorConversion();
     ASSERT_NE(block, nullptr);
     std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(block),
@@ -36,7 +36,7 @@ TEST_F(ColourConversion, ASecondBuildChangesNothing) {
     EXPECT_EQ(std::memcmp(before.data(), block, sizeof *block), 0);
 }
 
-TEST_F(ColourConversion, ExpandsOneBitPixelsFourAndEightAtATime) {
+TEST_F(ColorConversionTables, ExpandsOneBitPixelsFourAndEightAtATime) {
     const ColorConversionBlock& b = *ColorConversion();
     EXPECT_EQ(Entry(&b.oneToFour[0][0], 0x80, 4), (std::vector<uint8_t>{0xF0, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Entry(&b.oneToFour[0][0], 0x41, 4), (std::vector<uint8_t>{0x0F, 0x00, 0x00, 0x0F}));
@@ -48,7 +48,7 @@ TEST_F(ColourConversion, ExpandsOneBitPixelsFourAndEightAtATime) {
     EXPECT_EQ(Entry(&b.oneTo32Bit[0][0], 1, 4), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00}));
 }
 
-TEST_F(ColourConversion, MapsPairsOfStandardColoursToOneBitAndToTheColourTable) {
+TEST_F(ColorConversionTables, MapsPairsOfStandardColorsToOneBitAndToTheColorTable) {
     const ColorConversionBlock& b = *ColorConversion();
     EXPECT_EQ(b.sixteenToOne[0xF0], 2) << "black, then white";
     EXPECT_EQ(b.sixteenToOne[0x0F], 1) << "white, then black";
@@ -65,7 +65,7 @@ TEST_F(ColourConversion, MapsPairsOfStandardColoursToOneBitAndToTheColourTable) 
     }
 }
 
-TEST_F(ColourConversion, MapsColourTableIndexesToEveryOtherDepth) {
+TEST_F(ColorConversionTables, MapsColorTableIndexesToEveryOtherDepth) {
     const ColorConversionBlock& b = *ColorConversion();
     struct Row { int index; uint8_t one; uint8_t sixteen; uint8_t rgb16[2]; uint8_t rgb32[4]; };
     const Row rows[] = {
@@ -86,7 +86,7 @@ TEST_F(ColourConversion, MapsColourTableIndexesToEveryOtherDepth) {
     }
 }
 
-TEST_F(ColourConversion, FindsTablesThroughTheTwoLookupLists) {
+TEST_F(ColorConversionTables, FindsTablesThroughTheTwoLookupLists) {
     const ColorConversionBlock& b = *ColorConversion();
     for (int16_t empty : {0, 5, 10, 15}) {
         SCOPED_TRACE(empty);
@@ -107,11 +107,11 @@ TEST_F(ColourConversion, FindsTablesThroughTheTwoLookupLists) {
     EXPECT_EQ(PaletteToDirectTable(-1), nullptr);
 }
 
-TEST_F(ColourConversion, GivesTheStandardPalettesAndLeavesOtherEntriesAlone) {
+TEST_F(ColorConversionTables, GivesTheStandardPalettesAndLeavesOtherEntriesAlone) {
     ColorRgb out{1, 2, 3};
     StandardPaletteEntry(kPaletteStandard16, 5, &out);
     EXPECT_TRUE(SameRgb(out, ColorRgb{0x8080, 0x0000, 0x8000}));
-    StandardPaletteEntry(kPaletteTwoColours, 1, &out);
+    StandardPaletteEntry(kPaletteTwoColors, 1, &out);
     EXPECT_TRUE(SameRgb(out, ColorRgb{0, 0, 0}));
     const ColorRgb marker{1, 2, 3};
     for (auto [kind, index] : {std::pair<int16_t, int16_t>{3, 16}, {3, -1}, {0, 2}, {-1, 0}}) {
@@ -120,18 +120,18 @@ TEST_F(ColourConversion, GivesTheStandardPalettesAndLeavesOtherEntriesAlone) {
         StandardPaletteEntry(kind, index, &out);
         EXPECT_TRUE(SameRgb(out, marker));
     }
-    StandardPaletteEntry(kPaletteColourTable, 249, &out);
+    StandardPaletteEntry(kPaletteColorTable, 249, &out);
     EXPECT_TRUE(SameRgb(out, ColorRgb{0xFF00, 0x0000, 0x0000})) << "colour-table bytes shift left by 8";
 
-    PaletteColour palette[16];
+    PaletteColor palette[16];
     FillStandardPalette(palette, 16, kPaletteStandard16);
     EXPECT_EQ(palette[7].red, 0xC0);
     EXPECT_EQ(palette[5].blue, 0x80);
     EXPECT_EQ(palette[15].green, 0);
 }
 
-TEST_F(ColourConversion, NearestColourTakesTheFirstOfEqualDistances) {
-    const PaletteColour palette[] = {{10, 10, 10}, {200, 0, 0}, {0, 200, 0}, {200, 0, 0}, {100, 100, 100}};
+TEST_F(ColorConversionTables, NearestColorTakesTheFirstOfEqualDistances) {
+    const PaletteColor palette[] = {{10, 10, 10}, {200, 0, 0}, {0, 200, 0}, {200, 0, 0}, {100, 100, 100}};
     EXPECT_EQ(NearestOfPalette({200, 0, 0}, 5, palette), 1);
     EXPECT_EQ(NearestOfPalette({255, 0, 0}, 5, palette), 1);
     EXPECT_EQ(NearestOfPalette({55, 55, 55}, 5, palette), 0) << "equally far from 0 and 4";
@@ -139,7 +139,7 @@ TEST_F(ColourConversion, NearestColourTakesTheFirstOfEqualDistances) {
     EXPECT_EQ(NearestOfPalette({255, 255, 255}, 0, palette), 0);
 }
 
-TEST_F(ColourConversion, ColourNamesFollowTheColourTable) {
+TEST_F(ColorConversionTables, ColorNamesFollowTheColorTable) {
     UpdateColorNameIndexes();
     ColorNameEntry* names = ColorNamesTable();
     struct Row { const char* name; int16_t index; };
@@ -167,7 +167,7 @@ TEST_F(ColourConversion, ColourNamesFollowTheColourTable) {
     EXPECT_EQ(Standard16Indexes()[9], 100);
 }
 
-TEST_F(ColourConversion, LaysOutTheStandard256Colours) {
+TEST_F(ColorConversionTables, LaysOutTheStandard256Colors) {
     struct Row { int16_t index; ColorRgb rgb; };
     const Row rows[] = {
         {0, {0xFFFF, 0xFFFF, 0xFFFF}},   {1, {0xFFFF, 0xFFFF, 0xCCCC}}, {43, {0xCCCC, 0xCCCC, 0xCCCC}},
@@ -183,7 +183,7 @@ TEST_F(ColourConversion, LaysOutTheStandard256Colours) {
     }
 }
 
-TEST_F(ColourConversion, ContrastsBySquaredComponentsKeptIn16Bits) {
+TEST_F(ColorConversionTables, ContrastsBySquaredComponentsKeptIn16Bits) {
     struct Row { int16_t index; int16_t answer; };
     // White wraps to 64,003; grey is 49,152 exactly; (192, 192, 192) wraps to
     // 45,056; (160, 160, 164) to 12,560; (255, 251, 240) to 54,554.
@@ -194,7 +194,7 @@ TEST_F(ColourConversion, ContrastsBySquaredComponentsKeptIn16Bits) {
     }
 }
 
-TEST_F(ColourConversion, FindsAColourSpecByValueFromTheLastEntryDown) {
+TEST_F(ColorConversionTables, FindsAColorSpecByValueFromTheLastEntryDown) {
     // Header of 8 bytes (count less one at byte 6), then {value, r, g, b}.
     const int16_t words[] = {0, 0, 0, 2, 7, 0x1000, 0x1001, 0x1002, 9, 0x2000, 0x2001, 0x2002, 9, 0x3000,
                              0x3001, 0x3002};

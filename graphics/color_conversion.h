@@ -1,4 +1,4 @@
-// graphics/colour_conversion.h: the tables that convert pixels between depth
+// graphics/color_conversion.h: the tables that convert pixels between depth
 // codes, the standard palettes they are built from, the colour names scripts
 // use, the standard 256-colour layout and the names of the depth codes.
 // Groups of one-bit pixels expand through tables, palette indexes map to the
@@ -8,7 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/core.h"
+#include "core/memory.h"
+#include "core/object.h"
 #include "graphics/color.h"
 
 // Depth codes of still pictures (the depth codes of worlds are in color.h).
@@ -17,12 +18,12 @@ constexpr int16_t kDepthMpeg = 8;  // "mpeg"
 
 // Palette kinds of StandardPaletteEntry: 0 the two colours white and black,
 // 3 the 16 standard colours, any other positive kind the colour table.
-constexpr int16_t kPaletteTwoColours = 0;
+constexpr int16_t kPaletteTwoColors = 0;
 constexpr int16_t kPaletteStandard16 = 3;
-constexpr int16_t kPaletteColourTable = 1;
+constexpr int16_t kPaletteColorTable = 1;
 
 // A palette of FillStandardPalette: 8-bit components, each in a 16-bit word.
-struct PaletteColour {
+struct PaletteColor {
     uint16_t red;
     uint16_t green;
     uint16_t blue;
@@ -84,9 +85,9 @@ const uint8_t* Standard16Indexes();
 // Palettes and nearest colours. StandardPaletteEntry leaves out unchanged
 // for an entry outside its kind and for a negative kind.
 void StandardPaletteEntry(int16_t kind, int16_t index, ColorRgb* out);
-void FillStandardPalette(PaletteColour* palette, int16_t count, int16_t kind);
+void FillStandardPalette(PaletteColor* palette, int16_t count, int16_t kind);
 // The least sum of squared differences; the first of equal sums wins.
-int16_t NearestOfPalette(const PaletteColour& colour, int16_t count, const PaletteColour* palette);
+int16_t NearestOfPalette(const PaletteColor& color, int16_t count, const PaletteColor* palette);
 void ColorIndexToRgb(int16_t index, ColorRgb* out);
 int16_t RgbToColorIndex(const ColorRgb& rgb);
 
@@ -102,7 +103,7 @@ void MacStandardColor(int16_t index, ColorRgb* out);
 int16_t ContrastingColorIndex(int16_t index);
 // The colour of the entry of a colour-table block whose value matches;
 // answers the address of that entry's colour, null for a null or short block.
-uint8_t* FindColorSpec(Handle colourTable, int16_t value, ColorRgb* out);
+uint8_t* FindColorSpec(Handle colorTable, int16_t value, ColorRgb* out);
 // 0 "blackwhite", 1 "color256", 3 "color16", 4 "thousands", 5 "millions",
 // 6 "dyuv", 8 "mpeg"; any other code the empty string. out is a PascalString.
 void DepthCodeName(int16_t code, uint8_t* out);

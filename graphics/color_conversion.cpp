@@ -1,9 +1,9 @@
-// graphics/colour_conversion.cpp: the colour conversion block, its two lookup
+// graphics/color_conversion.cpp: the colour conversion block, its two lookup
 // lists, the standard palettes and nearest-colour searches. The block is
 // built once from the colour table current at graphics start-up and kept for
 // the whole run; later colour-table changes reach only the colour names and
-// the standard-16 indexes (colour_names.cpp).
-#include "graphics/colour_conversion.h"
+// the standard-16 indexes (color_names.cpp).
+#include "graphics/color_conversion.h"
 
 #include <cstring>
 
@@ -28,13 +28,13 @@ struct ConversionState {
 ConversionState gConversion;
 
 // Big-endian 16-bit pixel of 8-bit components.
-void Store16Bit(uint8_t* out, const PaletteColour& c) {
+void Store16Bit(uint8_t* out, const PaletteColor& c) {
     const uint16_t value = static_cast<uint16_t>((c.red >> 3) * 1024 + (c.green >> 3) * 32 + (c.blue >> 3));
     out[0] = static_cast<uint8_t>(value >> 8);
     out[1] = static_cast<uint8_t>(value);
 }
 
-void Store32Bit(uint8_t* out, const PaletteColour& c) {
+void Store32Bit(uint8_t* out, const PaletteColor& c) {
     out[0] = 0;
     out[1] = static_cast<uint8_t>(c.red);
     out[2] = static_cast<uint8_t>(c.green);
@@ -52,15 +52,15 @@ struct PairTables {
 
 // The tables of pairs of 4-bit pixels of palette q; other is the other
 // 16-entry palette. Row 0 (a first pixel of 0) keeps the second pixel alone.
-void FillPairTables(const PaletteColour* q, const PaletteColour* other, const PaletteColour* two,
-                    const PaletteColour* colours, const PairTables& out) {
+void FillPairTables(const PaletteColor* q, const PaletteColor* other, const PaletteColor* two,
+                    const PaletteColor* colors, const PairTables& out) {
     uint8_t toOne[16];
     uint8_t toOther[16];
     uint8_t toEight[16];
     for (int k = 0; k < 16; ++k) {
         toOne[k] = static_cast<uint8_t>(NearestOfPalette(q[k], 2, two));
         toOther[k] = static_cast<uint8_t>(NearestOfPalette(q[k], 16, other));
-        toEight[k] = static_cast<uint8_t>(NearestOfPalette(q[k], kColorTableEntries, colours));
+        toEight[k] = static_cast<uint8_t>(NearestOfPalette(q[k], kColorTableEntries, colors));
         out.indexes[k] = toEight[k];
     }
     for (int j = 0; j < 16; ++j) {
@@ -99,26 +99,26 @@ void FillBlock(ColorConversionBlock& b) {
     std::memcpy(b.oneTo16Bit, kOneTo16Bit, sizeof kOneTo16Bit);
     std::memcpy(b.oneTo32Bit, kOneTo32Bit, sizeof kOneTo32Bit);
 
-    PaletteColour colours[kColorTableEntries];
-    PaletteColour standard[16];
-    PaletteColour two[2];
+    PaletteColor colors[kColorTableEntries];
+    PaletteColor standard[16];
+    PaletteColor two[2];
     // No world has depth code 2, so its palette is left all black, as built.
-    const PaletteColour code2[16] = {};
-    FillStandardPalette(colours, kColorTableEntries, kPaletteColourTable);
+    const PaletteColor code2[16] = {};
+    FillStandardPalette(colors, kColorTableEntries, kPaletteColorTable);
     FillStandardPalette(standard, 16, kPaletteStandard16);
-    FillStandardPalette(two, 2, kPaletteTwoColours);
-    FillPairTables(code2, standard, two, colours,
+    FillStandardPalette(two, 2, kPaletteTwoColors);
+    FillPairTables(code2, standard, two, colors,
                    {b.code2ToOne, b.code2ToEight, b.code2ToSixteen, gConversion.depthCode2Indexes, b.code2To16Bit,
                     b.code2To32Bit});
-    FillPairTables(standard, code2, two, colours,
+    FillPairTables(standard, code2, two, colors,
                    {b.sixteenToOne, b.sixteenToEight, b.sixteenToCode2, gConversion.standard16Indexes,
                     b.sixteenTo16Bit, b.sixteenTo32Bit});
     for (int i = 0; i < kColorTableEntries; ++i) {
-        b.eightToOne[i] = static_cast<uint8_t>(NearestOfPalette(colours[i], 2, two));
-        b.eightToCode2[i] = static_cast<uint8_t>(NearestOfPalette(colours[i], 16, code2));
-        b.eightToSixteen[i] = static_cast<uint8_t>(NearestOfPalette(colours[i], 16, standard));
-        Store16Bit(b.eightTo16Bit[i], colours[i]);
-        Store32Bit(b.eightTo32Bit[i], colours[i]);
+        b.eightToOne[i] = static_cast<uint8_t>(NearestOfPalette(colors[i], 2, two));
+        b.eightToCode2[i] = static_cast<uint8_t>(NearestOfPalette(colors[i], 16, code2));
+        b.eightToSixteen[i] = static_cast<uint8_t>(NearestOfPalette(colors[i], 16, standard));
+        Store16Bit(b.eightTo16Bit[i], colors[i]);
+        Store32Bit(b.eightTo32Bit[i], colors[i]);
     }
 }
 
@@ -173,7 +173,7 @@ const uint8_t* DepthCode2Indexes() { return gConversion.depthCode2Indexes; }
 const uint8_t* Standard16Indexes() { return gConversion.standard16Indexes; }
 
 void StandardPaletteEntry(int16_t kind, int16_t index, ColorRgb* out) {
-    if (kind == kPaletteTwoColours) {
+    if (kind == kPaletteTwoColors) {
         if (index == 0) *out = kStandard16[0];
         if (index == 1) *out = kStandard16[15];
     } else if (kind == kPaletteStandard16) {
@@ -183,7 +183,7 @@ void StandardPaletteEntry(int16_t kind, int16_t index, ColorRgb* out) {
     }
 }
 
-void FillStandardPalette(PaletteColour* palette, int16_t count, int16_t kind) {
+void FillStandardPalette(PaletteColor* palette, int16_t count, int16_t kind) {
     for (int16_t i = 0; i < count; ++i) {
         ColorRgb rgb{};
         StandardPaletteEntry(kind, i, &rgb);
@@ -192,13 +192,13 @@ void FillStandardPalette(PaletteColour* palette, int16_t count, int16_t kind) {
     }
 }
 
-int16_t NearestOfPalette(const PaletteColour& colour, int16_t count, const PaletteColour* palette) {
+int16_t NearestOfPalette(const PaletteColor& color, int16_t count, const PaletteColor* palette) {
     uint32_t best = 0xFFFFFFFFu;
     int16_t bestIndex = 0;
     for (int16_t i = 0; i < count; ++i) {
-        const int32_t dr = colour.red - palette[i].red;
-        const int32_t dg = colour.green - palette[i].green;
-        const int32_t db = colour.blue - palette[i].blue;
+        const int32_t dr = color.red - palette[i].red;
+        const int32_t dg = color.green - palette[i].green;
+        const int32_t db = color.blue - palette[i].blue;
         const uint32_t sum = static_cast<uint32_t>(dr * dr + dg * dg + db * db);
         if (sum < best) {
             best = sum;
