@@ -17,13 +17,13 @@ namespace {
 constexpr uint8_t kKeepNotCondense = 0xBF;
 constexpr uint8_t kKeepNotExtend = 0xDF;
 
-TextStyle StyleWithSpec(const TextStyleSpec& spec) {
+TextStyle StyleWithSpec(const TextStyleSpec& styleSpec) {
     TextStyle style{};
-    style.fontNumber = spec.fontNumber;
-    style.face = spec.face;
-    style.reserved = spec.reserved;
-    style.size = spec.size;
-    style.color = spec.color;
+    style.fontNumber = styleSpec.fontNumber;
+    style.face = styleSpec.face;
+    style.reserved = styleSpec.reserved;
+    style.size = styleSpec.size;
+    style.color = styleSpec.color;
     return style;
 }
 
@@ -142,15 +142,15 @@ void InitStyleRecord(Handle styleRecord, uint16_t length) {
     GetForeColorRgb(&first.color);
 }
 
-int16_t EditFindOrAddStyle(const TextStyleSpec& spec, Handle record) {
+int16_t EditFindOrAddStyle(const TextStyleSpec& styleSpec, Handle record) {
     EditStyleRecord* style = StyleRecordOf(record);
     const StyleEntry* entries = StyleEntriesOf(record);
     int16_t freeIndex = -1;
     for (int16_t i = 0; i < style->styleCount; ++i) {
-        if (SpecsEqual(SpecOfStyle(entries[i].style), spec)) return i;
+        if (SpecsEqual(SpecOfStyle(entries[i].style), styleSpec)) return i;
         if (entries[i].useCount == 0) freeIndex = i;
     }
-    StyleEntry added{0, StyleWithSpec(spec)};
+    StyleEntry added{0, StyleWithSpec(styleSpec)};
     MeasureStyle(&added.style);
     if (freeIndex < 0) {
         Handle table = style->styleTable;
@@ -246,22 +246,22 @@ void EditReplaceTextRuns(uint16_t start, uint16_t oldEnd, uint16_t inserted, Han
         if (u >= inserted) break;
         const uint16_t at = static_cast<uint16_t>(start + u);
         if (u > 0) EditSplitRunAt(at, record);
-        const TextStyleSpec spec = SpecOfStyle(entry != nullptr ? entry->style : typing);
-        const int16_t index = EditFindOrAddStyle(spec, record);
+        const TextStyleSpec styleSpec = SpecOfStyle(entry != nullptr ? entry->style : typing);
+        const int16_t index = EditFindOrAddStyle(styleSpec, record);
         MoveUse(EditRunAtOffset(at, nullptr, nullptr, record), index, record);
     }
     EditMergeRuns(EditFields(record)->styleRecord);
 }
 
-TextStyleSpec ChangedSpec(const TextStyleSpec& spec, int16_t mode, const TextStyleSpec& change, uint8_t addFace,
+TextStyleSpec ChangedSpec(const TextStyleSpec& styleSpec, int16_t mode, const TextStyleSpec& change, uint8_t addFace,
                           uint8_t keepFace) {
-    TextStyleSpec changed = spec;
+    TextStyleSpec changed = styleSpec;
     if ((mode & kStyleModeFont) != 0) changed.fontNumber = change.fontNumber;
     if ((mode & kStyleModeColor) != 0) changed.color = change.color;
-    if ((mode & kStyleModeFace) != 0) changed.face = static_cast<uint8_t>((spec.face | addFace) & keepFace);
+    if ((mode & kStyleModeFace) != 0) changed.face = static_cast<uint8_t>((styleSpec.face | addFace) & keepFace);
     if ((mode & kStyleModeSize) != 0) {
         if ((mode & kStyleRelativeSize) != 0) {
-            const int32_t current = spec.size == 0 ? 12 : spec.size;
+            const int32_t current = styleSpec.size == 0 ? 12 : styleSpec.size;
             changed.size = static_cast<int16_t>(std::clamp<int32_t>(current + change.size, 1, 32767));
         } else {
             changed.size = change.size;
@@ -272,7 +272,7 @@ TextStyleSpec ChangedSpec(const TextStyleSpec& spec, int16_t mode, const TextSty
 
 namespace engine {
 
-void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redraw, Handle record) {
+void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* styleSpec, uint8_t redraw, Handle record) {
     if (!IsStyledEdit(record)) return;
     EditPortState state{};
     EnterEditPort(&state, redraw != 0, record);
@@ -280,18 +280,18 @@ void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redr
     uint8_t keepFace = 0xFF;
     if ((mode & kStyleModeFace) != 0) {
         if ((mode & kStyleToggleFace) != 0) {
-            addFace = spec->face;
+            addFace = styleSpec->face;
             int16_t faceOnly = kStyleModeFace;
-            TextStyleSpec common = *spec;
-            if (EditStyleContinuity(&faceOnly, &common, record)) keepFace = spec->face;
-            if (spec->face == 0) keepFace = 0;
+            TextStyleSpec common = *styleSpec;
+            if (EditStyleContinuity(&faceOnly, &common, record)) keepFace = styleSpec->face;
+            if (styleSpec->face == 0) keepFace = 0;
         } else if ((mode & kStyleAddFace) != 0) {
-            addFace = spec->face;
+            addFace = styleSpec->face;
             // Condense and extend exclude each other.
-            if ((spec->face & kFaceCondense) != 0) keepFace = kKeepNotCondense;
-            else if ((spec->face & kFaceExtend) != 0) keepFace = kKeepNotExtend;
+            if ((styleSpec->face & kFaceCondense) != 0) keepFace = kKeepNotCondense;
+            else if ((styleSpec->face & kFaceExtend) != 0) keepFace = kKeepNotExtend;
         } else {
-            keepFace = static_cast<uint8_t>(~spec->face);
+            keepFace = static_cast<uint8_t>(~styleSpec->face);
         }
     }
 
@@ -301,7 +301,7 @@ void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redr
     if (ScrapOf(pendingScrap)->count == 0) EditSetPendingStyleAt(selectionStart, record);
     TextStyle& pending = ScrapOf(pendingScrap)->entries[0].style;
     const TextStyle pendingBefore = pending;
-    TextStyle changedPending = StyleWithSpec(ChangedSpec(SpecOfStyle(pendingBefore), mode, *spec, addFace, keepFace));
+    TextStyle changedPending = StyleWithSpec(ChangedSpec(SpecOfStyle(pendingBefore), mode, *styleSpec, addFace, keepFace));
     MeasureStyle(&changedPending);
     ScrapOf(pendingScrap)->entries[0].style = changedPending;
 
@@ -311,7 +311,7 @@ void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redr
            StyleRecordOf(record)->runs[run].start < selectionEnd) {
         const EditStyleRecord* style = StyleRecordOf(record);
         const TextStyleSpec old = SpecOfStyle(StyleEntriesOf(record)[style->runs[run].styleIndex].style);
-        const TextStyleSpec changed = ChangedSpec(old, mode, *spec, addFace, keepFace);
+        const TextStyleSpec changed = ChangedSpec(old, mode, *styleSpec, addFace, keepFace);
         if (!SpecsEqual(old, changed)) {
             // The last run's text ends at the text's end, not at its sentinel.
             const uint16_t runEnd = std::min<uint16_t>(style->runs[run + 1].start, length);
@@ -333,10 +333,10 @@ void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redr
 
 }  // namespace engine
 
-bool EditStyleContinuity(int16_t* mode, TextStyleSpec* spec, Handle record) {
+bool EditStyleContinuity(int16_t* mode, TextStyleSpec* styleSpec, Handle record) {
     TextStyle typing{};
     EditTypingStyle(&typing, record);
-    *spec = SpecOfStyle(typing);
+    *styleSpec = SpecOfStyle(typing);
     *mode = static_cast<int16_t>(*mode & 0x0F);
     const EditRecord* r = EditFields(record);
     if (r->size >= 0 || r->selectionStart == r->selectionEnd) return true;
@@ -348,16 +348,16 @@ bool EditStyleContinuity(int16_t* mode, TextStyleSpec* spec, Handle record) {
     const StyleEntry* entries = StyleEntriesOf(record);
     for (; *mode != 0 && run < style->runCount && style->runs[run].start < selectionEnd; ++run) {
         const TextStyle& s = entries[style->runs[run].styleIndex].style;
-        if (s.fontNumber != spec->fontNumber) *mode = static_cast<int16_t>(*mode & ~kStyleModeFont);
-        if (s.size != spec->size) *mode = static_cast<int16_t>(*mode & ~kStyleModeSize);
-        if (s.color.red != spec->color.red || s.color.green != spec->color.green || s.color.blue != spec->color.blue) {
+        if (s.fontNumber != styleSpec->fontNumber) *mode = static_cast<int16_t>(*mode & ~kStyleModeFont);
+        if (s.size != styleSpec->size) *mode = static_cast<int16_t>(*mode & ~kStyleModeSize);
+        if (s.color.red != styleSpec->color.red || s.color.green != styleSpec->color.green || s.color.blue != styleSpec->color.blue) {
             *mode = static_cast<int16_t>(*mode & ~kStyleModeColor);
         }
         faceAnd &= s.face;
         faceOr |= s.face;
         if (faceOr != 0 && faceAnd == 0) *mode = static_cast<int16_t>(*mode & ~kStyleModeFace);
     }
-    if ((*mode & kStyleModeFace) != 0) spec->face = faceAnd;
+    if ((*mode & kStyleModeFace) != 0) styleSpec->face = faceAnd;
     return faceAnd == faceOr;
 }
 

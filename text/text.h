@@ -138,7 +138,7 @@ namespace engine {
 Handle NewEditRecord(const CoordRect* destination, const CoordRect* view);
 void DisposeEditRecord(Handle record);
 int16_t EditSetText(const uint8_t* text, int32_t length, Handle record);
-void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* spec, uint8_t redraw, Handle record);
+void EditSetSelectionStyle(int16_t mode, const TextStyleSpec* styleSpec, uint8_t redraw, Handle record);
 void EditSetSelection(int32_t start, int32_t end, Handle record);
 void EditActivate(Handle record);
 void EditDeactivate(Handle record);
@@ -256,14 +256,14 @@ void EditTypingStyle(TextStyle* out, Handle record);
 void ApplyTextStyleToPort(const TextStyle& style, bool withColor);
 void EditSetPendingStyleAt(uint16_t offset, Handle record);
 void InitStyleRecord(Handle styleRecord, uint16_t length);
-int16_t EditFindOrAddStyle(const TextStyleSpec& spec, Handle record);
+int16_t EditFindOrAddStyle(const TextStyleSpec& styleSpec, Handle record);
 void EditSplitRunAt(uint16_t offset, Handle record);
 void EditRemoveRunRange(Handle record, uint16_t start, uint16_t end);
 void EditMergeRuns(Handle styleRecord);
 // The runs after [start, oldEnd) became inserted bytes styled by the scrap
 // (null or empty: the typing style taken before the change).
 void EditReplaceTextRuns(uint16_t start, uint16_t oldEnd, uint16_t inserted, Handle scrap, Handle record);
-bool EditStyleContinuity(int16_t* mode, TextStyleSpec* spec, Handle record);
+bool EditStyleContinuity(int16_t* mode, TextStyleSpec* styleSpec, Handle record);
 void EditFitLineHeightToFont(Handle record);
 Handle EditSelectionStyleScrap(Handle record);
 Handle EditBuildStyleScrap(uint16_t start, uint16_t end, Handle record);

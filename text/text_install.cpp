@@ -6,9 +6,9 @@ namespace {
 void SetText(const uint8_t* text, int32_t length, Handle record) { engine::EditSetText(text, length, record); }
 
 void SetSelectionStyle(int16_t mode, const TextStyleRecord* style, uint8_t redraw, Handle record) {
-    // A style record starts with the spec the runs are compared on.
-    const TextStyleSpec spec{style->fontNumber, style->face, style->reserved, style->size, style->color};
-    engine::EditSetSelectionStyle(mode, &spec, redraw, record);
+    // A style record starts with the styleSpec the runs are compared on.
+    const TextStyleSpec styleSpec{style->fontNumber, style->face, style->reserved, style->size, style->color};
+    engine::EditSetSelectionStyle(mode, &styleSpec, redraw, record);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ void EnsureEditLayout(Handle record);
 // How many of count bytes fit in width with the current port's font, and
 // whether width reaches past the middle of the next character.
 bool CharsFittingWidth(const uint8_t* text, int16_t count, int16_t width, int16_t* fitting);
-// A style change's new spec for a run's spec.
-TextStyleSpec ChangedSpec(const TextStyleSpec& spec, int16_t mode, const TextStyleSpec& change, uint8_t addFace,
+// A style change's new styleSpec for a run's styleSpec.
+TextStyleSpec ChangedSpec(const TextStyleSpec& styleSpec, int16_t mode, const TextStyleSpec& change, uint8_t addFace,
                           uint8_t keepFace);
 bool SpecsEqual(const TextStyleSpec& a, const TextStyleSpec& b);
 // Grows a block to size, or shrinks it when that frees more than slack bytes.

@@ -26,9 +26,9 @@ protected:
         EditRecord* r = EditFields(record);
         r->selectionStart = start;
         r->selectionEnd = end;
-        TextStyleSpec spec{};
-        spec.face = face;
-        engine::EditSetSelectionStyle(kStyleModeFace | kStyleAddFace, &spec, 0, record);
+        TextStyleSpec styleSpec{};
+        styleSpec.face = face;
+        engine::EditSetSelectionStyle(kStyleModeFace | kStyleAddFace, &styleSpec, 0, record);
     }
 };
 

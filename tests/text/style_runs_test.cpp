@@ -20,14 +20,14 @@ protected:
         EditFields(record)->selectionEnd = end;
         ScrapOf(PendingScrapOf(record))->count = 0;
     }
-    void SetStyle(Handle record, uint16_t start, uint16_t end, int16_t mode, TextStyleSpec spec) {
+    void SetStyle(Handle record, uint16_t start, uint16_t end, int16_t mode, TextStyleSpec styleSpec) {
         Select(record, start, end);
-        engine::EditSetSelectionStyle(mode, &spec, 0, record);
+        engine::EditSetSelectionStyle(mode, &styleSpec, 0, record);
     }
     void SetFace(Handle record, uint16_t start, uint16_t end, int16_t mode, uint8_t face) {
-        TextStyleSpec spec{};
-        spec.face = face;
-        SetStyle(record, start, end, mode, spec);
+        TextStyleSpec styleSpec{};
+        styleSpec.face = face;
+        SetStyle(record, start, end, mode, styleSpec);
     }
     // A record "aabbcc" whose three runs have the given faces.
     Handle ThreeRuns(uint8_t first, uint8_t middle, uint8_t last) {
@@ -237,16 +237,16 @@ TEST_F(StyleRuns, ContinuityTellsWhatTheSelectionHasInCommon) {
         SetStyle(record, 2, 4, kStyleModeSize, TextStyleSpec{0, 0, 0, 14, {}});
         Select(record, 0, 4);
         int16_t mode = 0xFF;
-        TextStyleSpec spec{};
-        EXPECT_EQ(EditStyleContinuity(&mode, &spec, record), row.allEqual);
+        TextStyleSpec styleSpec{};
+        EXPECT_EQ(EditStyleContinuity(&mode, &styleSpec, record), row.allEqual);
         // The sizes differ in every row.
         EXPECT_EQ(mode, row.mode & ~kStyleModeSize);
-        EXPECT_EQ(spec.face, row.face);
+        EXPECT_EQ(styleSpec.face, row.face);
     }
     Handle caret = Styled("ab", 20);
     int16_t mode = 0x0F;
-    TextStyleSpec spec{};
-    EXPECT_TRUE(EditStyleContinuity(&mode, &spec, caret));
+    TextStyleSpec styleSpec{};
+    EXPECT_TRUE(EditStyleContinuity(&mode, &styleSpec, caret));
     EXPECT_EQ(mode, 0x0F);
 }
 
