@@ -14,7 +14,9 @@ namespace backend {
 
 namespace {
 
-std::string Quoted(const std::string& name, const char* value) { return "qrv: " + name + "=\"" + value + "\""; }
+std::string Quoted(const std::string& name, const char* value) {
+    return "qrv: " + name + "=\"" + EscapedForMessage(value) + "\"";
+}
 
 bool IsFolder(const char* path) {
     struct stat status {};

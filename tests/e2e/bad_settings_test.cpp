@@ -59,3 +59,21 @@ TEST(BadSettings, GoodValuesRunToTheShutdown) {
         EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
     }
 }
+
+// Found by the settings fuzz target: a value holding a line break made the
+// message two lines. Unprintable bytes of a value are shown escaped.
+TEST(BadSettings, AValueWithUnprintableBytesIsShownEscapedOnOneLine) {
+    struct Row { std::string setting; std::string said; };
+    const Row rows[] = {
+        {"QRV_SCREEN=640x480x8\n\x01", "QRV_SCREEN=\"640x480x8\\x0a\\x01\""},
+        {"QRV_DRIVES=C=/;\x1b[2J", "QRV_DRIVES=\"C=/;\\x1b[2J\""},
+        {"QRV_CLOCK=\xff\xfe", "QRV_CLOCK=\"\\xff\\xfe\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.said);
+        PlayerRun run = RunPlayer({"wait 50", "quit"}, {}, {row.setting});
+        EXPECT_EQ(run.exitStatus, kBadSettingStatus) << run.errorOutput;
+        EXPECT_NE(run.errorOutput.find(row.said), std::string::npos) << run.errorOutput;
+        EXPECT_EQ(std::count(run.errorOutput.begin(), run.errorOutput.end(), '\n'), 1) << run.errorOutput;
+    }
+}

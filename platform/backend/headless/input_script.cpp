@@ -313,9 +313,8 @@ size_t Utf8SequenceAt(const std::string& text, size_t pos) {
     return length;
 }
 
-// A message quotes the script's own words, which may be any bytes: controls
-// and bytes that are not UTF-8 are shown as \xNN, so that the terminal gets
-// text.
+}  // namespace
+
 std::string EscapedForMessage(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string shown;
@@ -338,7 +337,6 @@ std::string EscapedForMessage(const std::string& text) {
     return shown;
 }
 
-}  // namespace
 
 bool ParseInputScript(const std::string& text, int screenWidth, int screenHeight, std::vector<ScriptStep>& steps,
                       std::string& error) {
