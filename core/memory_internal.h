@@ -49,6 +49,8 @@ constexpr uint32_t GrossSize(uint32_t logical) { return (logical + 16) & ~uint32
 constexpr int32_t kLargestRequest = 0x7FFFFF00;
 
 MemoryManagerState& Manager();
+// False until the manager's state could be made.
+bool IsMemoryManagerStarted();
 void SetLastMemoryError(int32_t code);
 
 // The manager's operations.

@@ -33,6 +33,8 @@ MemoryManagerState& Manager() {
     return *gState;
 }
 
+bool IsMemoryManagerStarted() { return gState != nullptr; }
+
 void SetLastMemoryError(int32_t code) { Manager().lastError = code; }
 
 int32_t LastMemoryError() { return Manager().lastError; }

@@ -28,7 +28,8 @@ void (*gPlayerShutdown)() = nullptr;
 void SetPlayerShutdown(void (*shutdown)()) { gPlayerShutdown = shutdown; }
 
 void OutOfMemoryShutdown(int32_t) {
-    if (!Manager().fatalMode) return;
+    // A manager that could not start has no mode yet: the end is fatal.
+    if (IsMemoryManagerStarted() && !Manager().fatalMode) return;
     HINSTANCE program = GetModuleHandle(nullptr);
     char message[kMessageBytes];
     char caption[kCaptionBytes];

@@ -19,7 +19,8 @@ bool isToolboxStarted = false;
 
 void ToolboxStartup() {
     isToolboxStarted = false;
-    InitMemoryServices();
+    // Without its memory the player can only say so and end.
+    if (InitMemoryServices() != kNoError) OutOfMemoryShutdown(0);
     NewExitList();
     // Critical errors fail the call instead of asking the user.
     SetErrorMode(SEM_FAILCRITICALERRORS);

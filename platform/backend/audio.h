@@ -35,6 +35,10 @@ class AudioSource {
 public:
     virtual ~AudioSource() = default;
     virtual void Render(int16_t* frames, int frameCount) = 0;
+    // On the audio thread: true when Render would give only silence and
+    // cause nothing until the source is next changed, so that a device may
+    // count such frames without making them.
+    virtual bool IsSilent() { return false; }
 };
 
 class AudioDevice {

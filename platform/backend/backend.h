@@ -78,6 +78,11 @@ public:
     virtual bool PollInput(InputEvent& event) = 0;
     // Lets time pass until input may be waiting, at most maxMs.
     virtual void WaitForInput(uint32_t maxMs) = 0;
+    // The program found nothing to do and the next thing due of its own (a
+    // timer) is untilDueMs away (-1: none). A backend whose clock it moves
+    // may move it on to that, or to its own next input, whichever is first;
+    // the others ignore it.
+    virtual void NothingDue(int64_t untilDueMs) { (void)untilDueMs; }
     // Current pointer position and held buttons (bit 0 left, 1 right, 2 middle).
     virtual void PointerState(int& x, int& y, uint32_t& buttons) = 0;
 

@@ -12,6 +12,11 @@ namespace backend {
 constexpr int kExitBadInputScript = 2;
 constexpr int kExitBackendCannotStart = 3;
 
+// A message may quote outside text, which may be any bytes: controls and
+// bytes that are not UTF-8 are shown as \xNN, so that the line is text and
+// stays one line.
+std::string EscapedForMessage(const std::string& text);
+
 // Says why in one line on stderr and ends the process.
 [[noreturn]] void StopProcess(int exitStatus, const std::string& line);
 

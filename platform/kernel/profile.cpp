@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -75,6 +76,8 @@ bool WriteAll(int descriptor, const std::string& text) {
     return true;
 }
 
+std::atomic<bool> gIsDurable{true};
+
 // Replaces the file whole: a temporary file beside it, then a rename.
 bool ReplaceProfileText(const ProfileFile& file, const std::string& text) {
     std::string target = file.linuxPath;
@@ -94,7 +97,7 @@ bool ReplaceProfileText(const ProfileFile& file, const std::string& text) {
     int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) return false;
     bool isWritten = WriteAll(descriptor, text) && fchmod(descriptor, exists ? (info.st_mode & 07777) : 0644) == 0 &&
-                     fsync(descriptor) == 0;
+                     (!gIsDurable.load(std::memory_order_relaxed) || fsync(descriptor) == 0);
     isWritten = close(descriptor) == 0 && isWritten;
     if (!isWritten || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
@@ -215,6 +218,8 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName, bool
 }
 
 }  // namespace
+
+void SetProfileWritesDurable(bool isDurable) { gIsDurable.store(isDurable, std::memory_order_relaxed); }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size) {
     return ReadString(section, key, defaultText, buffer, size, nullptr, true);

@@ -18,6 +18,12 @@
 #pragma once
 #include "platform/win_types.h"
 
+// Each write waits for the new file to reach the disk before the rename
+// (the default), so that a crash of the machine also leaves one or the
+// other. A program whose profiles are scratch (the fuzz targets) may stop
+// the waits; the file is still replaced whole.
+void SetProfileWritesDurable(bool isDurable);
+
 // Reading a string. The answer is the number of bytes copied into buffer,
 // its closing zero not counted: at most size - 1, the text being cut there.
 // A null default reads as "", and blanks at its end are dropped. A null key

@@ -228,6 +228,9 @@ public:
     // Adds frameCount frames at sampleRate to `mix` (stereo, left then
     // right, 32-bit sums). Runs on the audio thread.
     virtual void Mix(int32_t* mix, int frameCount, int sampleRate) = 0;
+    // On the audio thread: true when Mix would add nothing until the voice
+    // is next told to play.
+    virtual bool IsSilent() { return false; }
 };
 void AddWaveVoice(WaveVoice* voice);
 // No Mix of the voice runs once this returns.

@@ -45,6 +45,8 @@ public:
 
     void Write(WAVEHDR* header);
     bool HasQueued() const { return !queue_.empty(); }
+    // Nothing queued and no frame in hand: it mixes nothing.
+    bool IsIdle() const { return queue_.empty() && !hasA_; }
     void SetPaused(bool isPaused) { isPaused_ = isPaused; }
     bool IsPaused() const { return isPaused_; }
     // Every queued header comes back done, in order; playing starts afresh.
@@ -113,6 +115,8 @@ public:
 
     // On the audio thread: mixes, then delivers what finished.
     void Render(int16_t* frames, int frameCount) override;
+    // No voice playing and no stream with anything to play.
+    bool IsSilent() override;
 
 private:
     WaveMixer();

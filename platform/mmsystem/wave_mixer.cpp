@@ -84,6 +84,15 @@ void WaveMixer::Render(int16_t* frames, int frameCount) {
     Deliver(finished);
 }
 
+bool WaveMixer::IsSilent() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return finished_.empty() &&
+           std::all_of(voices_.begin(), voices_.end(), [](WaveVoice* voice) { return voice->IsSilent(); }) &&
+           std::all_of(streams_.begin(), streams_.end(), [](const StreamEntry& entry) {
+               return entry.stream->IsPaused() || entry.stream->IsIdle();
+           });
+}
+
 }  // namespace mmsystem
 
 void AddWaveVoice(WaveVoice* voice) { mmsystem::WaveMixer::Get().AddVoice(voice); }

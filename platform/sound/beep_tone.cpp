@@ -35,6 +35,11 @@ public:
         }
     }
 
+    bool IsSilent() override {
+        std::lock_guard<std::mutex> hold(lock_);
+        return !isStarting_ && framesLeft_ == 0;
+    }
+
 private:
     std::mutex lock_;
     bool isStarting_ = false;

@@ -69,6 +69,11 @@ public:
         }
     }
 
+    bool IsSilent() override {
+        std::lock_guard<std::mutex> hold(lock);
+        return !isStarted || queue.empty();
+    }
+
 private:
     void Begin(Note& note, int sampleRate) {
         note.hasStarted = true;

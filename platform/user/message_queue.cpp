@@ -181,6 +181,10 @@ bool PeekQueue(MSG& message, HWND filter, UINT first, UINT last, UINT flags) {
         message.pt = PointerOnScreen();
         return true;
     }
+    // Only a look at every message that finds none shows the program idle.
+    if (filter == nullptr && first == 0 && last == 0) {
+        backend::CurrentBackend().NothingDue(MsUntilNextTimer(now, nullptr));
+    }
     return false;
 }
 

@@ -33,3 +33,12 @@ TEST(PlayerMainLoop, KeepsServingWhileNothingHappens) {
     EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
     EXPECT_TRUE(std::filesystem::exists(run.folder + "/idle.png"));
 }
+
+// The idle loop jumps the virtual clock to the wait's end rather than
+// polling through it: the longest wait a script can give ends, and the
+// lines after it run.
+TEST(PlayerMainLoop, TheLongestWaitEndsAndTheScriptGoesOn) {
+    PlayerRun run = RunPlayer({"wait 2147483647", "snapshot after.png", "quit"});
+    EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    EXPECT_TRUE(std::filesystem::exists(run.folder + "/after.png"));
+}

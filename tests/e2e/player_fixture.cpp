@@ -38,12 +38,13 @@ PlayerRun::~PlayerRun() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments) {
-    return RunProgram(std::string(QRV_BINARY_DIR) + "/bin/QRVPLAY", scriptLines, arguments);
+PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
+    return RunProgram(std::string(QRV_BINARY_DIR) + "/bin/QRVPLAY", scriptLines, arguments, environment);
 }
 
 PlayerRun RunProgram(const std::string& program, const std::vector<std::string>& scriptLines,
-                     const std::vector<std::string>& arguments) {
+                     const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     PlayerRun run;
     run.folder = MakeRunFolder();
     const std::string scriptPath = run.folder + "/input.txt";
@@ -66,6 +67,8 @@ PlayerRun RunProgram(const std::string& program, const std::vector<std::string>&
     envStrings.push_back("QRV_CLOCK=virtual");
     envStrings.push_back("QRV_INPUT=" + scriptPath);
     envStrings.push_back("QRV_WINDIR=" + run.folder);
+    // getenv finds the first of two items with one name: later ones go first.
+    envStrings.insert(envStrings.begin(), environment.rbegin(), environment.rend());
     std::vector<char*> envp;
     for (std::string& item : envStrings) envp.push_back(item.data());
     envp.push_back(nullptr);

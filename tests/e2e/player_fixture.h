@@ -18,11 +18,14 @@ struct PlayerRun {
     std::string errorOutput;  // what the player wrote on stderr
 };
 
-// Runs QRVPLAY with the script's lines as QRV_INPUT and the given arguments.
-PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments = {});
+// Runs QRVPLAY with the script's lines as QRV_INPUT and the given arguments;
+// environment holds NAME=VALUE items added after (and so over) the run's own.
+PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments = {},
+                    const std::vector<std::string>& environment = {});
 // The same with another build of the player (a path).
 PlayerRun RunProgram(const std::string& program, const std::vector<std::string>& scriptLines,
-                     const std::vector<std::string>& arguments = {});
+                     const std::vector<std::string>& arguments = {},
+                     const std::vector<std::string>& environment = {});
 
 // Reads a snapshot the run wrote into its folder; fails the test when missing.
 backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name);

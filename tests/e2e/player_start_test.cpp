@@ -44,3 +44,16 @@ TEST(PlayerStart, ClosingTheFrameWindowQuits) {
     EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
     EXPECT_FALSE(std::filesystem::exists(run.folder + "/after.png"));
 }
+
+// However little global memory there is, even too little for the memory
+// manager's own state, the player says it is out of memory and ends through
+// its shutdown, never by an abort.
+TEST(PlayerStart, AnyGlobalLimitEndsWithTheOutOfMemoryMessage) {
+    for (const char* limit : {"0", "1", "64", "200", "1000", "16000", "128000"}) {
+        SCOPED_TRACE(limit);
+        PlayerRun run = RunPlayer({"wait 50", "quit"}, {}, {std::string("QRV_GLOBAL_LIMIT=") + limit});
+        EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+        EXPECT_NE(run.errorOutput.find("QRVPLAY: Quorvel"), std::string::npos) << run.errorOutput;
+        EXPECT_EQ(run.errorOutput.find("VERIFY"), std::string::npos) << run.errorOutput;
+    }
+}

@@ -372,3 +372,18 @@ one_card_blocks = [
 write("stack_file", "one_card", stack_file(5632, 1536, 1024, 512, 1024,
                                            [(512, 2560, 2), (512, 3072, 0), (512, 3584, 0), (512, 4096, 0),
                                             (512, 4608, 0), (512, 5120, 0)], [], one_card_blocks))
+
+
+# The settings target reads its strings through FuzzedDataProvider: a
+# backslash doubled is one backslash, a backslash and any other byte ends
+# the string; the DOS path is the rest, as it stands.
+def provider_strings(parts, rest):
+    return b"".join(part.replace(b"\\", b"\\\\") + b"\\ " for part in parts) + rest
+
+
+write("settings", "good", provider_strings([b"640x480x8", b"C=/;D=/tmp", b"100000"], b"C:\\TMP\\FILE.TXT"))
+write("settings", "bad_drives", provider_strings([b"800x600", b"C=relative/dir;1=/tmp;=", b"-5"], b"D:FILE"))
+write("settings", "bad_screen", provider_strings([b"640x480x16", b"garbage", b"100000000000000000000000"],
+                                                 b"\\..\\..\\X"))
+# A value with a line break once made the settings check answer two lines.
+write("settings", "line_break", provider_strings([b"640x480x8\n\x00", b"C=/;\x1b", b"1\n"], b"C:\\"))

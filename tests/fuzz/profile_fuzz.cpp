@@ -81,6 +81,9 @@ void WriteAndReadBack(const std::string& section, const std::string& key) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartFuzzEnvironment();
+    // The file is scratch: waiting for the disk on each write held the
+    // target to a few runs a second.
+    SetProfileWritesDurable(false);
     return 0;
 }
 

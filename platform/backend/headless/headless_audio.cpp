@@ -192,6 +192,11 @@ public:
 
     uint64_t FramesRendered() const { return framesRendered_.load(); }
 
+    bool IsCapturing() {
+        std::lock_guard<std::mutex> hold(captureLock_);
+        return isCapturing_;
+    }
+
     void StartCapture() {
         std::lock_guard<std::mutex> hold(captureLock_);
         capture_.clear();
@@ -246,6 +251,12 @@ private:
 
     // On the audio thread.
     void RenderFrames(uint64_t frameCount) {
+        // Silence that nobody keeps is only counted: a long idle wait on the
+        // virtual clock then costs nothing.
+        if ((source_ == nullptr || source_->IsSilent()) && !file_.IsOpen() && !IsCapturing()) {
+            framesRendered_ += frameCount;
+            return;
+        }
         int16_t frames[kChunkFrames * kAudioChannels];
         while (frameCount > 0) {
             const int count = static_cast<int>(std::min<uint64_t>(frameCount, kChunkFrames));

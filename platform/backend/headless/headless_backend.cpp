@@ -139,6 +139,17 @@ void HeadlessBackend::WaitForInput(uint32_t maxMs) {
     }
 }
 
+void HeadlessBackend::NothingDue(int64_t untilDueMs) {
+    if (!ClockIsVirtual() || !pending_.empty() || !isWaiting_ || buttons_ != 0) {
+        return;
+    }
+    uint32_t spanMs = WaitLeftMs();
+    if (untilDueMs >= 0) {
+        spanMs = static_cast<uint32_t>(std::min<int64_t>(spanMs, untilDueMs));
+    }
+    AdvanceVirtualClock(spanMs);
+}
+
 void HeadlessBackend::PointerState(int& x, int& y, uint32_t& buttons) {
     x = pointerX_;
     y = pointerY_;

@@ -8,6 +8,13 @@
 // 1 ms, so that a program that never blocks still sees time pass. On the
 // real clock nothing is moved and WaitForInput sleeps instead.
 //
+// A program that polls rather than blocks would pay a poll for every
+// millisecond of a wait: when it finds nothing to do (NothingDue) during a
+// wait, the virtual clock jumps to the next thing due, its next timer or
+// the wait's end, so that a run costs what happens in it, not how long it
+// waits. While a button is held the program may be tracking it against the
+// clock, so time then moves a poll at a time.
+//
 // The script runs as the program asks for input: lines run in order while
 // no event is pending, so a snapshot after a click is taken once the
 // program has taken the click's events; a wait before it gives the program
@@ -36,6 +43,7 @@ public:
     void PaletteChanged() override {}
     bool PollInput(InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
+    void NothingDue(int64_t untilDueMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
 
     // The union of the areas reported changed since the last call, or an

@@ -300,7 +300,43 @@ bool StepBuilder::ParseLine(const std::string& line, ScriptStep& step, std::stri
     return true;
 }
 
+// The length of the well-formed UTF-8 sequence at text[pos], or 0.
+size_t Utf8SequenceAt(const std::string& text, size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4                                    ? 4
+                                                                                      : 0;
+    if (length == 0 || pos + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
 }  // namespace
+
+std::string EscapedForMessage(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += text[pos++];
+            continue;
+        }
+        if (size_t length = byte >= 0x80 ? Utf8SequenceAt(text, pos) : 0) {
+            shown.append(text, pos, length);
+            pos += length;
+            continue;
+        }
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0xF];
+        ++pos;
+    }
+    return shown;
+}
+
 
 bool ParseInputScript(const std::string& text, int screenWidth, int screenHeight, std::vector<ScriptStep>& steps,
                       std::string& error) {
@@ -322,7 +358,7 @@ bool ParseInputScript(const std::string& text, int screenWidth, int screenHeight
         step.lineNumber = lineNumber;
         std::string why;
         if (!builder.ParseLine(line, step, why)) {
-            error = "line " + std::to_string(lineNumber) + ": " + why;
+            error = "line " + std::to_string(lineNumber) + ": " + EscapedForMessage(why);
             return false;
         }
         parsed.push_back(std::move(step));

@@ -70,6 +70,59 @@ TEST_F(HeadlessClock, WaitingForInputMovesTheClockNoFurtherThanTheScriptWaits) {
     EXPECT_EQ(ClockNowMs() - startMs, 100u);
 }
 
+// A program that finds nothing to do moves the clock on to the next thing
+// due: its own next timer, the wait's end, whichever is first; never while
+// a button is held or input is waiting.
+TEST_F(HeadlessClock, NothingDueJumpsToTheNextTimerOrTheWaitsEnd) {
+    struct Row {
+        const char* script;
+        int64_t untilTimerMs;
+        uint32_t expectedMs;
+    };
+    const Row rows[] = {
+        {"wait 100000\nquit", -1, 99999},
+        {"wait 100000\nquit", 250, 250},
+        {"wait 100000\nquit", 0, 0},
+        {"wait 2147483647\nquit", -1, 2147483646},
+        {"down 5 5\nwait 1000\nup 5 5", -1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        HeadlessBackend backend = Headless(row.script);
+        InputEvent event;
+        // Takes the events before the wait; the last poll finds none and
+        // moves the clock its 1 ms of the wait.
+        while (backend.PollInput(event)) {
+        }
+        uint32_t startMs = ClockNowMs();
+        backend.NothingDue(row.untilTimerMs);
+        EXPECT_EQ(ClockNowMs() - startMs, row.expectedMs);
+    }
+}
+
+// However long the wait, the line after it comes within a few polls.
+TEST_F(HeadlessClock, AHugeWaitEndsInAFewPolls) {
+    HeadlessBackend backend = Headless("wait 2147483647\nquit");
+    InputEvent event;
+    int polls = 0;
+    while (!backend.PollInput(event)) {
+        backend.NothingDue(-1);
+        ++polls;
+        ASSERT_LT(polls, 10);
+    }
+    EXPECT_EQ(event.kind, InputKind::Quit);
+}
+
+TEST_F(HeadlessClock, NothingDueWithInputWaitingMovesNothing) {
+    HeadlessBackend backend = Headless("key A\nwait 500");
+    InputEvent event;
+    ASSERT_TRUE(backend.PollInput(event));
+    ASSERT_EQ(event.kind, InputKind::KeyDown) << "the key's release is still waiting";
+    uint32_t startMs = ClockNowMs();
+    backend.NothingDue(-1);
+    EXPECT_EQ(ClockNowMs() - startMs, 0u);
+}
+
 TEST_F(HeadlessClock, TimeMovedByOthersCountsTowardsAWait) {
     HeadlessBackend backend = Headless("wait 50\nquit");
     InputEvent event;

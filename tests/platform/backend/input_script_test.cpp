@@ -144,6 +144,27 @@ TEST(ParseInputScript, NamesTheBadLineAndWhatIsWrongWithIt) {
     }
 }
 
+// The bad words are quoted with their unprintable bytes escaped, so that
+// the message is text whatever the script holds; UTF-8 is shown as it is.
+TEST(ParseInputScript, ShowsUnprintableBytesOfABadLineEscaped) {
+    struct Row { std::string script; std::string error; };
+    const Row rows[] = {
+        {std::string("ju\0mp 1", 8), "line 1: unknown command \"ju\\x00mp\""},
+        {"\x01\x7f\x1b[2J", "unknown command \"\\x01\\x7f\\x1b[2J\""},
+        {"key \xff\xfe", "unknown key \"\\xff\\xfe\""},
+        {"key \xE3\x81", "unknown key \"\\xe3\\x81\""},
+        {"key \xE3\x81\x82", "unknown key \"\xE3\x81\x82\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(row.script, 640, 480, steps, error));
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        for (char c : error) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << error;
+    }
+}
+
 TEST(ParseInputScript, KeepsTheLineNumberOfEachStep) {
     std::vector<ScriptStep> steps;
     std::string error;

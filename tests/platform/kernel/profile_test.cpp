@@ -86,6 +86,24 @@ TEST_F(Profile, ANullSectionOrKeyListsNames) {
     EXPECT_EQ(buffer[0], '\0');
 }
 
+// Without the wait for the disk a write is still the whole new file, with
+// the old one's mode, and nothing is left beside it.
+TEST_F(Profile, AWriteThatDoesNotWaitForTheDiskStillReplacesTheFileWhole) {
+    WriteIni("[A]\r\nk=1\r\nkeep=yes\r\n");
+    ASSERT_EQ(chmod(Linux("windows/DASKIN.INI").c_str(), 0600), 0);
+    SetProfileWritesDurable(false);
+    const BOOL isWritten = WritePrivateProfileString("A", "k", "2", "DASKIN.INI");
+    SetProfileWritesDurable(true);
+    ASSERT_TRUE(isWritten);
+    EXPECT_EQ(IniText(), "[A]\r\nk=2\r\nkeep=yes\r\n");
+    struct stat info {};
+    ASSERT_EQ(stat(Linux("windows/DASKIN.INI").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Linux("windows"))) ++count;
+    EXPECT_EQ(count, 1u);
+}
+
 TEST_F(Profile, WritingKeepsEveryOtherLineAsItWas) {
     WriteIni("; comment kept\r\n[RUNZEPH]\r\nFrameWindowRect = 1 2 3 4\r\nOther=x\r\n\r\n[Keep]\r\n weird line\r\n");
     ASSERT_TRUE(WritePrivateProfileString("runzeph", "framewindowrect", "5 6 7 8", "DASKIN.INI"));

@@ -37,7 +37,7 @@ TEST(LoadLibrary, GivesAHandleAboveThirtyTwoAndFindsExportsWithoutCase)
     const Row rows[] = {{"KLVOINSTALL"}, {"KLVOInstall"}, {"klvoinstall"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto install = reinterpret_cast<intptr_t (*)(intptr_t)>(GetProcAddress(library.Handle(), row.name));
+        auto install = reinterpret_cast<int32_t (*)(intptr_t)>(GetProcAddress(library.Handle(), row.name));
         ASSERT_NE(install, nullptr);
         EXPECT_EQ(install(41), 42);
     }

@@ -2,5 +2,6 @@
 // library, named as plug-in entries are (upper case) and in mixed case.
 #include "platform/win_types.h"
 
-QRV_EXPORT intptr_t KLVOINSTALL(intptr_t root) { return root + 1; }
+// The install entry has the plug-in entry's type: the loader calls it as one.
+QRV_EXPORT int32_t KLVOINSTALL(intptr_t root) { return static_cast<int32_t>(root + 1); }
 QRV_EXPORT intptr_t RestestAnswer() { return 42; }

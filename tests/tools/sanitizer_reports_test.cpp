@@ -1,0 +1,34 @@
+// tests/tools/sanitizer_reports_test.cpp: in a sanitized build, a fault found
+// while a test captures stderr still shows its report in the test's log.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QRV_SANITIZED_TEST 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QRV_SANITIZED_TEST 1
+#endif
+#endif
+
+namespace {
+
+[[maybe_unused]] int OverflowWhileStderrIsCaptured(int value) {
+    testing::internal::CaptureStderr();
+    volatile int base = value;
+    return base + 1;
+}
+
+}  // namespace
+
+TEST(SanitizerReports, AReportMadeWhileStderrIsCapturedReachesTheLog) {
+#ifndef QRV_SANITIZED_TEST
+    GTEST_SKIP() << "not a sanitized build";
+#else
+    // The child starts afresh, so that its report goes where the program's
+    // start-up sent reports, not to a copy made before gtest took its stderr.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(OverflowWhileStderrIsCaptured(INT_MAX), "signed integer overflow");
+#endif
+}
