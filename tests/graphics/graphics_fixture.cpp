@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/window_dc.h"
+#include "tests/dc_picture.h"
 #include "tests/fake_backend.h"
 
 namespace graphics_test {
@@ -55,21 +56,7 @@ void PortOnBits::TearDown() {
     GraphicsLayer::TearDown();
 }
 
-std::string PortOnBits::Picture(int width, int height) {
-    int saved = SaveDC(port.dc);
-    SelectClipRgn(port.dc, nullptr);
-    SetWindowOrg(port.dc, 0, 0);
-    std::string out;
-    for (int y = 0; y < height; ++y) {
-        if (y > 0) out += '\n';
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = GetPixel(port.dc, x, y);
-            out += c == RGB(0, 0, 0) ? '#' : c == RGB(255, 255, 255) ? '.' : 'o';
-        }
-    }
-    RestoreDC(port.dc, saved);
-    return out;
-}
+std::string PortOnBits::Picture(int width, int height) { return DcPicture(port.dc, width, height); }
 
 void PortOnBits::UseBlackPattern() {
     FillPattern8(&port.penPattern, 0xFF, 0xFF);

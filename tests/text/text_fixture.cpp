@@ -7,6 +7,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
+#include "tests/dc_picture.h"
 #include "tests/fake_backend.h"
 #include "text/text_internal.h"
 
@@ -69,21 +70,7 @@ void TextPort::TearDown() {
     GraphicsShutdown();
 }
 
-std::string TextPort::Picture(int width, int height) {
-    int saved = SaveDC(port.dc);
-    SelectClipRgn(port.dc, nullptr);
-    SetWindowOrg(port.dc, 0, 0);
-    std::string out;
-    for (int y = 0; y < height; ++y) {
-        if (y > 0) out += '\n';
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = GetPixel(port.dc, x, y);
-            out += c == RGB(0, 0, 0) ? '#' : c == RGB(255, 255, 255) ? '.' : 'o';
-        }
-    }
-    RestoreDC(port.dc, saved);
-    return out;
-}
+std::string TextPort::Picture(int width, int height) { return DcPicture(port.dc, width, height); }
 
 Handle TextPort::Plain(const std::string& text, int16_t columns, int16_t lines) {
     const CoordRect rect{0, 0, static_cast<int16_t>(lines * lineHeight), static_cast<int16_t>(columns * charWidth + 1)};
