@@ -9,25 +9,16 @@
 #include "core/object_kinds.h"
 #include "core/pascal_string.h"
 #include "object_fixture.h"
+#include "part_classes.h"
 
 namespace {
-
-// A part class record: the host part, the part data, and the number the
-// class answers to msgGetClassNumber.
-struct TestPartClass {
-    ClassRecord host;
-    PartClassData part;
-    int32_t classNumber;
-};
-
-QRV_METHOD(AnswerClassNumber) { return static_cast<TestPartClass*>(receiver)->classNumber; }
 
 struct Name {
     explicit Name(const char* text) { CToPascal(text, bytes); }
     PascalString bytes;
 };
 
-class KindTables : public ObjectRuntime {
+class KindTables : public ObjectRuntime, public TestPartClasses {
 protected:
     void SetUp() override {
         ObjectRuntime::SetUp();
@@ -36,38 +27,11 @@ protected:
         MakePartClass("COBJ", "++++", nullptr, 0);
     }
 
-    // displayName null: the class has none. The names stay alive with the test.
-    ClassRecord* MakePartClass(const char (&code)[5], const char (&superclass)[5], const char* displayName,
-                               int32_t classNumber) {
-        ClassRecord* record = CreateClass(FourCharCode(code), FourCharCode(superclass), sizeof(TestPartClass), 4,
-                                          sizeof(RootHeader));
-        EXPECT_NE(record, nullptr);
-        AddMethod(record, msgGetClassNumber, AnswerClassNumber);
-        auto* part = reinterpret_cast<TestPartClass*>(record);
-        part->classNumber = classNumber;
-        part->part.displayName = nullptr;
-        if (displayName != nullptr) {
-            names_.emplace_back(displayName);
-            part->part.displayName = names_.back().bytes;
-        }
-        return record;
-    }
-
-    // A plug-in class under superclass, entered in the plug-in class table.
-    ClassRecord* MakePlugin(const char (&code)[5], const char* scriptName, const char* displayName,
-                            int32_t classNumber, const char (&superclass)[5] = "COBJ") {
-        ClassRecord* record = MakePartClass(code, superclass, displayName, classNumber);
-        EXPECT_GE(AddPluginClassName(Name(scriptName).bytes, record), 0);
-        return record;
-    }
-
     static std::string LayerName(int16_t id) {
         const uint8_t* entry = NameTableEntry(LayerKindTable(), id);
         if (entry == nullptr) return "(none)";
         return std::string(reinterpret_cast<const char*>(entry + 1), entry[0]);
     }
-
-    std::deque<Name> names_;
 };
 
 TEST_F(KindTables, BuiltinKindsAnswerTheirIdsAndClasses) {

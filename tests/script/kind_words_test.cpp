@@ -1,21 +1,12 @@
 // tests/script/kind_words_test.cpp: name aliases, the kind words of object
 // references and the words that name the message box and the palettes.
-#include <deque>
-
 #include "core/object_kinds.h"
 #include "script_fixture.h"
+#include "tests/core/part_classes.h"
 
 namespace {
 
-struct TestPartClass {
-    ClassRecord host;
-    PartClassData part;
-    int32_t classNumber;
-};
-
-QRV_METHOD(AnswerClassNumber) { return static_cast<TestPartClass*>(receiver)->classNumber; }
-
-class KindWords : public ScriptEngine {
+class KindWords : public ScriptEngine, public TestPartClasses {
 protected:
     void SetUp() override {
         ScriptEngine::SetUp();
@@ -23,31 +14,6 @@ protected:
         MakePartClass("++++", "OBJC", nullptr, 0);
         MakePartClass("COBJ", "++++", nullptr, 0);
     }
-
-    ClassRecord* MakePartClass(const char (&code)[5], const char (&superclass)[5], const char* displayName,
-                               int32_t classNumber) {
-        ClassRecord* record = CreateClass(FourCharCode(code), FourCharCode(superclass), sizeof(TestPartClass), 4,
-                                          sizeof(RootHeader));
-        EXPECT_NE(record, nullptr);
-        AddMethod(record, msgGetClassNumber, AnswerClassNumber);
-        auto* part = reinterpret_cast<TestPartClass*>(record);
-        part->classNumber = classNumber;
-        part->part.displayName = nullptr;
-        if (displayName != nullptr) {
-            names_.emplace_back(displayName);
-            part->part.displayName = names_.back().bytes;
-        }
-        return record;
-    }
-
-    ClassRecord* MakePlugin(const char (&code)[5], const char* scriptName, const char* displayName,
-                            int32_t classNumber) {
-        ClassRecord* record = MakePartClass(code, "COBJ", displayName, classNumber);
-        EXPECT_GE(AddPluginClassName(Pascal(scriptName), record), 0);
-        return record;
-    }
-
-    std::deque<Pascal> names_;
 };
 
 TEST_F(KindWords, TheProgramsAliasesStandForTheirNames) {
