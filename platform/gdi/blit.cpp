@@ -202,9 +202,11 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
     bool isRawCopy = converter.mode == SourceConverter::Raw && rop == 0xCC && ds.bitsPixel >= 8;
     int db = WorkBytesPerPixel(ds.bitsPixel), sb = WorkBytesPerPixel(ss.bitsPixel);
     // One-bit rows combine into 32-bit pixels in one pass, with no row of
-    // expanded pixels between.
-    bool isMonoInto32 = converter.mode == SourceConverter::MonoToColor && db == 4 && !Rop3UsesPattern(rop);
-    MonoRopTerms monoTerms = isMonoInto32 ? MakeMonoRopTerms(rop, converter.zeroPixel, converter.onePixel) : MonoRopTerms{};
+    // expanded pixels between; a solid brush is one more fixed pixel.
+    bool isMonoInto32 = converter.mode == SourceConverter::MonoToColor && db == 4 && (!Rop3UsesPattern(rop) || paint.isSolid);
+    MonoRopTerms monoTerms =
+        isMonoInto32 ? MakeMonoRopTerms(rop, converter.zeroPixel, converter.onePixel, Rop3UsesPattern(rop) ? paint.solid : 0)
+                     : MonoRopTerms{};
     int count = 0;
     const pixman_box32_t* boxes = area.Rects(&count);
     std::vector<uint8_t> sourceRow, converted, work;

@@ -203,14 +203,15 @@ void CombineRow(uint8_t rop, const uint8_t* p, const uint8_t* s, uint8_t* d, siz
     Kernels().combine[rop](p, s, d, bytes);
 }
 
-MonoRopTerms MakeMonoRopTerms(uint8_t rop, uint32_t zeroPixel, uint32_t onePixel) {
+MonoRopTerms MakeMonoRopTerms(uint8_t rop, uint32_t zeroPixel, uint32_t onePixel, uint32_t patternPixel) {
     MonoRopTerms terms{};
     const uint32_t sources[2] = {zeroPixel, onePixel};
+    const auto* pattern = reinterpret_cast<const uint8_t*>(&patternPixel);
     for (int isOne = 0; isOne < 2; ++isOne) {
         // The general row loop on a destination of all zeros and of all ones.
         uint32_t fromZeros = 0, fromOnes = ~0u;
-        CombineRow(rop, nullptr, reinterpret_cast<const uint8_t*>(&sources[isOne]), reinterpret_cast<uint8_t*>(&fromZeros), 4);
-        CombineRow(rop, nullptr, reinterpret_cast<const uint8_t*>(&sources[isOne]), reinterpret_cast<uint8_t*>(&fromOnes), 4);
+        CombineRow(rop, pattern, reinterpret_cast<const uint8_t*>(&sources[isOne]), reinterpret_cast<uint8_t*>(&fromZeros), 4);
+        CombineRow(rop, pattern, reinterpret_cast<const uint8_t*>(&sources[isOne]), reinterpret_cast<uint8_t*>(&fromOnes), 4);
         terms.flip[isOne] = fromZeros;
         terms.keep[isOne] = fromZeros ^ fromOnes;
     }

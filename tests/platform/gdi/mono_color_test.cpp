@@ -154,14 +154,21 @@ TEST(MonoColor, StretchBltDoublesAndMirrors) {
 
 namespace {
 
-// A ROP3 without a pattern on one pair of words, bit by bit from its table.
-uint32_t RopOfWords(uint8_t rop, uint32_t s, uint32_t d) {
+// A ROP3 on words of pattern, source and destination, bit by bit from its table.
+uint32_t RopOfWords(uint8_t rop, uint32_t s, uint32_t d, uint32_t p = 0) {
     uint32_t result = 0;
     for (int bit = 0; bit < 32; ++bit) {
-        const int index = static_cast<int>(((s >> bit) & 1) << 1 | ((d >> bit) & 1));
+        const int index = static_cast<int>(((p >> bit) & 1) << 2 | ((s >> bit) & 1) << 1 | ((d >> bit) & 1));
         result |= static_cast<uint32_t>((rop >> index) & 1) << bit;
     }
     return result;
+}
+
+// The 256 ROP3 codes, those with a pattern among them.
+std::vector<uint8_t> AllRops() {
+    std::vector<uint8_t> rops;
+    for (int rop = 0; rop < 256; ++rop) rops.push_back(static_cast<uint8_t>(rop));
+    return rops;
 }
 
 // The sixteen ROP3 codes of source and destination alone.
@@ -183,24 +190,29 @@ TEST(MonoColor, OneBitRowsCombineInOnePassAsExpandedRowsDoThroughTheGeneralLoop)
     std::vector<uint8_t> bits(96);
     uint32_t noise = 7;
     for (size_t i = 0; i < bits.size(); ++i) bits[i] = i % 5 == 0 ? 0xFF : i % 7 == 0 ? 0x00 : static_cast<uint8_t>(NextNoise(noise) >> 24);
-    struct Colors { uint32_t zero, one; };
-    const Colors colors[] = {{0x00000000u, 0x00FFFFFFu}, {0x00FF0000u, 0x000000FFu}, {0xFF123456u, 0x00ABCDEFu}};
-    for (uint8_t rop : SourceDestRops()) {
+    // With the pixel of a solid brush as the pattern.
+    struct Colors { uint32_t zero, one, pattern; };
+    const Colors colors[] = {{0x00000000u, 0x00FFFFFFu, 0x0000FF00u},
+                             {0x00FF0000u, 0x000000FFu, 0x00FFFFFFu},
+                             {0xFF123456u, 0x00ABCDEFu, 0x5A3C0F96u}};
+    for (uint8_t rop : AllRops()) {
         for (const Colors& pair : colors) {
-            const gdi::MonoRopTerms terms = gdi::MakeMonoRopTerms(rop, pair.zero, pair.one);
+            const gdi::MonoRopTerms terms = gdi::MakeMonoRopTerms(rop, pair.zero, pair.one, pair.pattern);
             for (int x : {0, 1, 3, 7, 8, 13, 16}) {
                 for (int width : {1, 2, 7, 8, 9, 15, 16, 17, 24, 31, 64, 65, 640}) {
                     SCOPED_TRACE(testing::Message() << "rop " << std::hex << int{rop} << " colours " << pair.zero << "/"
                                                     << pair.one << std::dec << ", from " << x << ", " << width << " wide");
-                    std::vector<uint8_t> fast(static_cast<size_t>(width) * 4), general(fast.size()), expanded(fast.size());
+                    std::vector<uint8_t> fast(static_cast<size_t>(width) * 4), general(fast.size()), expanded(fast.size()),
+                        pattern(fast.size());
                     for (uint8_t& byte : fast) byte = static_cast<uint8_t>(NextNoise(noise) >> 24);
                     general = fast;
                     for (int i = 0; i < width; ++i) {
                         const int bit = x + i;
                         const uint32_t pixel = (bits[static_cast<size_t>(bit >> 3)] >> (7 - (bit & 7))) & 1 ? pair.one : pair.zero;
                         std::memcpy(expanded.data() + 4 * i, &pixel, 4);
+                        std::memcpy(pattern.data() + 4 * i, &pair.pattern, 4);
                     }
-                    gdi::CombineRow(rop, nullptr, expanded.data(), general.data(), general.size());
+                    gdi::CombineRow(rop, pattern.data(), expanded.data(), general.data(), general.size());
                     gdi::CombineMonoRow32(terms, bits.data(), x, width, fast.data());
                     ASSERT_EQ(fast, general);
                 }
@@ -255,4 +267,54 @@ TEST(MonoColor, OneBitSourcesCombineIntoThirtyTwoBitPixelsBitByBitForEverySource
             }
         }
     }
+}
+
+TEST(MonoColor, OneBitSourcesAndASolidBrushCombineIntoThirtyTwoBitPixelsBitByBitForEveryRop) {
+    UseScreen(64, 48, 24);
+    constexpr int kWidth = 48, kHeight = 2;  // one-bit rows of whole words
+    MemoryCanvas mono(kWidth, kHeight, 1);
+    std::vector<uint8_t> monoBits(static_cast<size_t>(kWidth / 8 * kHeight));
+    uint32_t noise = 23;
+    for (uint8_t& byte : monoBits) byte = static_cast<uint8_t>(NextNoise(noise) >> 24);
+    SetBitmapBits(mono.bitmap, static_cast<DWORD>(monoBits.size()), monoBits.data());
+    // The raw pixels of the three colours, as SetPixel stores them.
+    MemoryCanvas probe(3, 1, 32);
+    SetPixel(probe.dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(probe.dc, 1, 0, RGB(0, 0, 255));
+    SetPixel(probe.dc, 2, 0, RGB(0x12, 0xC8, 0x5A));
+    uint32_t probed[3] = {};
+    GetBitmapBits(probe.bitmap, 12, probed);
+    HBRUSH brush = CreateSolidBrush(RGB(0x12, 0xC8, 0x5A));
+    for (uint8_t rop : AllRops()) {
+        for (int from : {0, 3, 8}) {
+            for (int width : {5, 8, 29}) {
+                SCOPED_TRACE(testing::Message() << "rop " << std::hex << int{rop} << std::dec << ", from " << from << ", "
+                                                << width << " wide");
+                MemoryCanvas color(kWidth, kHeight, 32);
+                std::vector<uint32_t> before(static_cast<size_t>(kWidth * kHeight)), after(before.size());
+                for (uint32_t& pixel : before) pixel = NextNoise(noise);
+                const LONG bytes = static_cast<LONG>(before.size() * 4);
+                SetBitmapBits(color.bitmap, static_cast<DWORD>(bytes), before.data());
+                SetTextColor(color.dc, RGB(255, 0, 0));
+                SetBkColor(color.dc, RGB(0, 0, 255));
+                HBRUSH old = SelectObject(color.dc, brush);
+                ASSERT_TRUE(BitBlt(color.dc, 2, 0, width, 2, mono.dc, from, 0, static_cast<DWORD>(rop) << 16));
+                SelectObject(color.dc, old);
+                ASSERT_EQ(GetBitmapBits(color.bitmap, bytes, after.data()), bytes);
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x) {
+                        const size_t at = static_cast<size_t>(y * kWidth + x);
+                        uint32_t expected = before[at];
+                        if (x >= 2 && x < 2 + width) {
+                            const int bit = x - 2 + from;
+                            const bool isOne = (monoBits[static_cast<size_t>(y * kWidth / 8 + bit / 8)] >> (7 - bit % 8)) & 1;
+                            expected = RopOfWords(rop, isOne ? probed[1] : probed[0], before[at], probed[2]);
+                        }
+                        ASSERT_EQ(after[at], expected) << "at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+    DeleteObject(brush);
 }
