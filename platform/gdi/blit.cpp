@@ -203,10 +203,11 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
     int db = WorkBytesPerPixel(ds.bitsPixel), sb = WorkBytesPerPixel(ss.bitsPixel);
     // One-bit rows combine into 32-bit pixels in one pass, with no row of
     // expanded pixels between; a solid brush is one more fixed pixel.
-    bool isMonoInto32 = converter.mode == SourceConverter::MonoToColor && db == 4 && (!Rop3UsesPattern(rop) || paint.isSolid);
-    MonoRopTerms monoTerms =
-        isMonoInto32 ? MakeMonoRopTerms(rop, converter.zeroPixel, converter.onePixel, Rop3UsesPattern(rop) ? paint.solid : 0)
-                     : MonoRopTerms{};
+    const bool usesPattern = Rop3UsesPattern(rop);
+    bool isMonoInto32 = converter.mode == SourceConverter::MonoToColor && db == 4 && (!usesPattern || paint.isSolid);
+    MonoRopTerms monoTerms = isMonoInto32 ? MakeMonoRopTerms(rop, converter.zeroPixel, converter.onePixel,
+                                                             usesPattern ? paint.solid : 0)
+                                          : MonoRopTerms{};
     int count = 0;
     const pixman_box32_t* boxes = area.Rects(&count);
     std::vector<uint8_t> sourceRow, converted, work;
