@@ -54,6 +54,59 @@ private:
     HBRUSH previous_ = nullptr;
 };
 
+// (S AND D) OR (NOT S AND P): the source's white pixels keep the
+// destination, its black ones take the brush.
+constexpr DWORD kPaintUnderBlack = 0xB8074A;
+
+bool Within(COLORREF inner, COLORREF outer) { return (inner & ~outer & 0x00FFFFFF) == 0; }
+
+// The pair of copies that paints a mask (mode 3 in black on white, then
+// mode 1 in the colour on white) equals, bit by bit, one copy through
+// kPaintUnderBlack in black on white with the colour as a solid brush when
+// black's pixel lies within the colour's and the colour's within white's, as
+// on direct colour. Taken for 32-bit destinations, where one-bit rows
+// combine into the pixels in one pass; elsewhere, and for a scaled copy
+// (printing), the pair is made. False, with nothing drawn, when not taken.
+// The port's colours are those of the pair's second copy throughout.
+bool PaintUnderBlackInOneCopy(PixelBits* source, const CoordRect& sourceRect, const CoordRect& destinationRect,
+                              COLORREF black, COLORREF white) {
+    GraphicsPort* port = CurrentPort();
+    if (!port || !source || !source->bitmap || GetPixelBitsInfo(source, nullptr, nullptr) != 1) return false;
+    PixelBits* destination = &port->portBits;
+    if (GetPixelBitsInfo(destination, nullptr, nullptr) != 32) return false;
+    RECT sourceDevice = UnscaledDeviceRect(sourceRect);
+    RECT destinationDevice;
+    RectToDeviceRect(destinationRect, &destinationDevice);
+    if (destinationDevice.right - destinationDevice.left != sourceDevice.right - sourceDevice.left ||
+        destinationDevice.bottom - destinationDevice.top != sourceDevice.bottom - sourceDevice.top) {
+        return false;
+    }
+    HDC dc = port->dc;
+    const COLORREF color = GetTextColor(dc);
+    if (!Within(GetNearestColor(dc, black), GetNearestColor(dc, color)) ||
+        !Within(GetNearestColor(dc, color), GetNearestColor(dc, white))) {
+        return false;
+    }
+    PixelBits* sourceSlot = BorrowDcSlot(source, WorkPixelBits(kWorkSource));
+    PixelBits* destinationSlot = BorrowDcSlot(destination, WorkPixelBits(kWorkDestination));
+    port->portBits.dc = port->dc;
+    // The colours reach the one-bit pixels through the port's own DC only.
+    const bool isDrawn = sourceSlot && destinationSlot && destinationSlot->dc == dc;
+    if (isDrawn) {
+        HBRUSH brush = CreateSolidBrush(color);
+        HBRUSH previous = SelectObject(dc, brush);
+        SetTextColor(dc, black);
+        CopyBitsBetweenDCs(sourceSlot, destinationSlot, &sourceDevice, &destinationDevice, &source->bounds,
+                           &destination->bounds, kPaintUnderBlack);
+        SetTextColor(dc, color);
+        SelectObject(dc, previous);
+        DeleteObject(brush);
+    }
+    ReturnDcSlot(sourceSlot, WorkPixelBits(kWorkSource));
+    ReturnDcSlot(destinationSlot, WorkPixelBits(kWorkDestination));
+    return isDrawn;
+}
+
 }  // namespace
 
 void TransferBits(PixelBits* source, PixelBits* destination, const CoordRect& sourceRect,
@@ -108,12 +161,26 @@ void TransferBitsToPort(PixelBits* bits, const CoordRect& rect, int16_t mode) {
 }
 
 void DrawBitsAsMask(PixelBits* bits, const CoordRect& rect, intptr_t, int16_t colorIndex) {
-    SetColorIndexes(kWhiteIndex, kBlackIndex);
-    TransferBitsToPort(bits, rect, kModeBic);
-    if (colorIndex != kWhiteIndex) {
-        SetColorIndexes(kWhiteIndex, colorIndex);
-        TransferBitsToPort(bits, rect, kModeOr);
+    if (colorIndex == kWhiteIndex) {
+        SetColorIndexes(kWhiteIndex, kBlackIndex);
+        TransferBitsToPort(bits, rect, kModeBic);
+        return;
     }
+    PaintBitsInColor(bits, rect, rect, colorIndex);
+}
+
+void PaintBitsInColor(PixelBits* bits, const CoordRect& sourceRect, const CoordRect& destinationRect,
+                      int16_t colorIndex) {
+    GraphicsPort* port = CurrentPort();
+    SetColorIndexes(kWhiteIndex, kBlackIndex);
+    const COLORREF black = port ? GetTextColor(port->dc) : 0;
+    const COLORREF white = port ? GetBkColor(port->dc) : 0;
+    SetColorIndexes(kWhiteIndex, colorIndex);
+    if (!port || PaintUnderBlackInOneCopy(bits, sourceRect, destinationRect, black, white)) return;
+    SetColorIndexes(kWhiteIndex, kBlackIndex);
+    TransferBits(bits, &port->portBits, sourceRect, destinationRect, kModeBic);
+    SetColorIndexes(kWhiteIndex, colorIndex);
+    TransferBits(bits, &port->portBits, sourceRect, destinationRect, kModeOr);
 }
 
 int16_t GetPixelBitsRect(PixelBits* bits, CoordRect* outRect, int16_t* outBitsPerPixel) {

@@ -80,6 +80,12 @@ void TransferBitsToPort(PixelBits* bits, const CoordRect& rect, int16_t mode);
 // Paints the black pixels of one-bit bits in the colour index (0 only
 // whitens under them).
 void DrawBitsAsMask(PixelBits* bits, const CoordRect& rect, intptr_t ignored, int16_t colorIndex);
+// What DrawBitsAsMask does for a colour index other than 0, between any
+// rectangles: copies in mode 3 with colour indexes back 0 and fore 255,
+// then in mode 1 with back 0 and fore colorIndex, made as one copy where
+// that gives the same pixels. The port's colours end back 0, fore colorIndex.
+void PaintBitsInColor(PixelBits* bits, const CoordRect& sourceRect, const CoordRect& destinationRect,
+                      int16_t colorIndex);
 
 // Small one-bit images drawn into the current port in a transfer mode's
 // raster operation, when the destination touches the clip. An image holds

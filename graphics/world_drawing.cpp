@@ -98,12 +98,27 @@ void DrawWorldAsMask(Handle world, const CoordRect* rect, int16_t, int16_t color
     if (!world || !rect) return;
     constexpr int16_t kWhiteIndex = 0;
     constexpr int16_t kBlackIndex = 255;
-    SetColorIndexes(kWhiteIndex, kBlackIndex);
-    DrawOffscreenWorld(world, rect, rect, kModeBic);
-    if (colorIndex != kWhiteIndex) {
-        SetColorIndexes(kWhiteIndex, colorIndex);
-        DrawOffscreenWorld(world, rect, rect, kModeOr);
+    // Modes 3 and 1 draw nothing of an empty world, but the colours change.
+    if (colorIndex == kWhiteIndex || !CurrentPort() || IsEmptyWorld(world)) {
+        SetColorIndexes(kWhiteIndex, kBlackIndex);
+        DrawOffscreenWorld(world, rect, rect, kModeBic);
+        if (colorIndex != kWhiteIndex) {
+            SetColorIndexes(kWhiteIndex, colorIndex);
+            DrawOffscreenWorld(world, rect, rect, kModeOr);
+        }
+        return;
     }
+    PixelBits bits{};
+    LockOffscreenWorld(world, &bits);
+    CoordRect source = *rect;
+    CoordRect destination = *rect;
+    if (ClipToWorld(world, &source, &destination)) {
+        PaintBitsInColor(&bits, source, destination, colorIndex);
+    } else {
+        SetColorIndexes(kWhiteIndex, kBlackIndex);
+        SetColorIndexes(kWhiteIndex, colorIndex);
+    }
+    UnlockOffscreenWorld(world);
 }
 
 int16_t GetOffscreenWorldPixel(Handle world, int16_t h, int16_t v) {

@@ -2,6 +2,9 @@
 // through the pen pattern and as masks, and the paint bucket's mask.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "graphics/graphics.h"
 #include "tests/graphics/world_fixture.h"
 
@@ -139,3 +142,113 @@ TEST_F(Worlds, ThePaintBucketFillsTheAreaOfTheSeedsColorWithThePattern) {
     }
     EXPECT_EQ(Picture(color), Rows({"rr..rr..", "rr..rr..", "........"})) << "the colour pixels stay";
 }
+
+namespace {
+
+// Each screen depth; colour worlds take the screen's.
+class MaskPaintOnScreens : public Worlds, public ::testing::WithParamInterface<int> {
+protected:
+    int ScreenDepth() const override { return GetParam(); }
+
+    std::vector<uint8_t> RawPixels(Handle world) {
+        HBITMAP bitmap = WorldData(world)->pixelBits.bitmap;
+        BITMAP info{};
+        GetObject(bitmap, sizeof info, &info);
+        std::vector<uint8_t> bytes(static_cast<size_t>(info.bmWidthBytes) * info.bmHeight);
+        GetBitmapBits(bitmap, static_cast<LONG>(bytes.size()), bytes.data());
+        return bytes;
+    }
+    // Pixels of any colour, the same sequence for every call.
+    void PaintNoise(Handle world, const CoordRect& bounds) {
+        uint32_t state = 5;
+        ASSERT_EQ(BeginWorldDrawing(world), world);
+        for (int y = bounds.top; y < bounds.bottom; ++y) {
+            for (int x = bounds.left; x < bounds.right; ++x) {
+                state = state * 1664525u + 1013904223u;
+                SetPixel(CurrentPort()->dc, x, y, state >> 8 & 0xFFFFFF);
+            }
+        }
+        EndWorldDrawing();
+    }
+};
+
+// The pair of copies that paints a mask, made one after the other.
+void PaintPair(Handle mask, PixelBits* bits, const CoordRect& rect, int16_t colorIndex) {
+    for (int16_t mode : {kModeBic, kModeOr}) {
+        SetColorIndexes(0, mode == kModeBic ? 255 : colorIndex);
+        if (bits) {
+            TransferBitsToPort(bits, rect, mode);
+        } else {
+            DrawOffscreenWorld(mask, &rect, &rect, mode);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_P(MaskPaintOnScreens, AsAMaskGiveThePixelsAndColorsOfTheirPairOfCopies) {
+    const CoordRect bounds{0, 0, 6, 45};
+    Handle mask = MakeWorld(bounds, kDepthBlackWhite);
+    std::string picture;
+    uint32_t state = 3;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 45; ++x) {
+            state = state * 1664525u + 1013904223u;
+            // A run of black on row 2 and of white on row 3 beside the noise.
+            const bool isBlack = y == 2 ? x < 30 : y == 3 ? x >= 30 : (state >> 24) & 1;
+            picture += isBlack ? '#' : '.';
+        }
+        picture += '\n';
+    }
+    Paint(mask, picture);
+    struct Case {
+        CoordRect rect;
+        CoordRect clip;
+    };
+    const Case cases[] = {
+        {bounds, bounds},
+        {{1, 3, 5, 37}, bounds},    // starting and ending inside a mask byte
+        {{-2, -5, 9, 50}, bounds},  // past the world's bounds
+        {bounds, {2, 7, 4, 30}},    // through a narrower clip
+    };
+    for (int16_t targetDepth : {kDepthMillions, kDepthBlackWhite}) {
+        for (int16_t colorIndex : {249, 255, 17, 128, 1}) {
+            for (const Case& test : cases) {
+                for (bool throughBits : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "target depth " << targetDepth << ", colour " << colorIndex
+                                                    << ", rect " << test.rect.left << "," << test.rect.top
+                                                    << (throughBits ? ", through the bits" : ""));
+                    Handle expected = MakeWorld(bounds, targetDepth);
+                    Handle actual = MakeWorld(bounds, targetDepth);
+                    PaintNoise(expected, bounds);
+                    PaintNoise(actual, bounds);
+                    PixelBits bits{};
+                    LockOffscreenWorld(mask, &bits);
+                    PortColor colors[2][2] = {};
+                    for (Handle target : {expected, actual}) {
+                        ASSERT_EQ(BeginWorldDrawing(target), target);
+                        SetClipToRect(test.clip);
+                        if (target == expected) {
+                            PaintPair(mask, throughBits ? &bits : nullptr, test.rect, colorIndex);
+                        } else if (throughBits) {
+                            DrawBitsAsMask(&bits, test.rect, 0, colorIndex);
+                        } else {
+                            DrawWorldAsMask(mask, &test.rect, 0, colorIndex);
+                        }
+                        colors[target == actual][0] = CurrentPort()->foreColor;
+                        colors[target == actual][1] = CurrentPort()->backColor;
+                        EndWorldDrawing();
+                    }
+                    UnlockOffscreenWorld(mask);
+                    EXPECT_EQ(RawPixels(actual), RawPixels(expected));
+                    EXPECT_EQ(colors[1][0], colors[0][0]) << "fore colour";
+                    EXPECT_EQ(colors[1][1], colors[0][1]) << "back colour";
+                    EXPECT_EQ(WorldData(mask)->lockCount, 0);
+                    EXPECT_EQ(DcSlotsInUse(), 0);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenDepths, MaskPaintOnScreens, ::testing::Values(32, 24, 16, 8));
