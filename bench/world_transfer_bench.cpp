@@ -1,7 +1,8 @@
 // bench/world_transfer_bench.cpp: a full-screen offscreen world drawn into a
 // port on the screen, plain and as a one-bit mask painted in a colour, each
 // beside the plain platform copy of the same size in the same run; the ratio
-// world / plain copy is printed at the end.
+// world / plain copy (of their medians over interleaved repetitions) is
+// printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -115,14 +116,28 @@ BENCHMARK(PlainCopy);
 BENCHMARK(WorldToScreen);
 BENCHMARK(MaskToScreen);
 
-// Keeps each run's processor time (steadier than wall time on a shared machine).
+// Keeps each benchmark's processor time (steadier than wall time on a
+// shared machine): the median of its repetitions when there are several,
+// else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") medians[name] = run.GetAdjustedCPUTime();
+            } else {
+                singles[name] = run.GetAdjustedCPUTime();
+            }
+        }
+        for (const auto& [name, time] : singles) times[name] = medians.count(name) ? medians[name] : time;
     }
     std::map<std::string, double> times;
+
+private:
+    std::map<std::string, double> singles;
+    std::map<std::string, double> medians;
 };
 
 void PrintRatio(const RatioReporter& reporter, const char* what, const std::string& measured, double target) {
@@ -136,7 +151,17 @@ void PrintRatio(const RatioReporter& reporter, const char* what, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions of each benchmark in a random interleaving, so that
+    // the copies compared run under the same load; arguments given override.
+    std::vector<char*> args{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions);
+    args.push_back(interleaving);
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
