@@ -24,6 +24,7 @@
 // anything, into a table of its own, and a refused image leaves the table
 // as it was.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -37,8 +38,17 @@ constexpr int32_t kFixedPartSize = 96;
 constexpr int kSectionCount = 7;
 enum Section { kNames, kRowIndex, kCells, kLargeSlots, kLargeFree, kSmallSlots, kSmallFree };
 
-// Damage answers through one place, so a debugger can stop where it was seen.
-int32_t Damaged(int32_t code) { return code; }
+// Damage answers through one place, which names in debug builds the line
+// that saw it.
+int32_t ImageDamage(int32_t code, int line) {
+#ifndef NDEBUG
+    std::fprintf(stderr, "cell table image damaged (code %d, line %d)\n", code, line);
+#else
+    (void)line;
+#endif
+    return code;
+}
+#define Damaged(code) ImageDamage((code), __LINE__)
 
 int64_t StoredLength(const CellTable* table) {
     int64_t length = kFixedPartSize + int64_t{table->columnCount} * kCellNameSize + int64_t{table->rowCount} * 4 +

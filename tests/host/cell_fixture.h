@@ -25,8 +25,8 @@ protected:
 
     // A handle holding the bytes, freed with the test.
     Handle Text(const std::string& bytes) {
-        Handle handle = HandleFromBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
-        if (bytes.empty()) handle = AllocateHandle(0);
+        Handle handle = bytes.empty() ? AllocateHandle(0)
+                                      : HandleFromBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
         handles.push_back(handle);
         return handle;
     }

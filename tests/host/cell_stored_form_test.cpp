@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/host/cell_fixture.h"
 
 using CellStoredForm = CellTableTest;
@@ -200,4 +203,16 @@ TEST_F(CellStoredForm, DamagedImagesAreRefusedWithTheirCodeAndChangeNothing) {
     ASSERT_EQ(Read(target, sound), kCellNoError);
     EXPECT_EQ(Grid(target), "abc|/keep|" + std::string(300, 'z'));
     EXPECT_EQ(Stored(target), sound);
+}
+
+TEST_F(CellStoredForm, TheFuzzSeedsReadAndWriteBackTheirOwnBytes) {
+    for (const char* name : {"one_cell", "empty", "free_slot"}) {
+        SCOPED_TRACE(name);
+        std::ifstream stream(std::string(QRV_SOURCE_DIR) + "/tests/fuzz/corpus/cell_table/" + name, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        CellTable* other = NewTable();
+        ASSERT_EQ(Read(other, bytes), kCellNoError);
+        EXPECT_EQ(Stored(other), bytes);
+    }
 }
