@@ -330,6 +330,7 @@ void InstallStackClassServices() {
         StackServices{.isStackReadOnly = IsStackReadOnlyService,
                       .currentStackPatterns = CurrentStackPatternsService,
                       .disposeOpenStacks = DisposeAllOpenStacks});
+    InstallBackgroundClassServices();
 }
 
 ClassRecord* RegisterStackClass() {

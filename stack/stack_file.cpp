@@ -185,8 +185,16 @@ void ComposeSaveFailureText(ObjectHandle stack, intptr_t code, uint8_t* text) {
     AppendPascal(name, text, 255);
     AppendCharToPascal('"', text, 255);
     AppendCharToPascal('\r', text, 255);
+    AppendSaveFailureReason(code, text);
+}
+
+void AppendSaveFailureReason(intptr_t code, uint8_t* text) {
     const uint8_t* reason = code < 0 ? kDiskErrorText : (code == kStoreOutOfMemory ? kMemoryErrorText : kInternalErrorText);
     AppendCToPascal(reinterpret_cast<const char*>(reason), text);
+}
+
+void ReportSaveFailureText(const uint8_t* text) {
+    if (gSaveFailureReporter != nullptr) gSaveFailureReporter(text);
 }
 
 QRV_STACK_METHOD(StackOpen) {
