@@ -300,6 +300,8 @@ QRV_STACK_METHOD(BackgroundLoad) {
         Send(background, msgClose);
         return kStackUnsupportedVersion;
     }
+    // What was just read is what the record holds.
+    Send(background, msgSetModified, 0);
     return 0;
 }
 
