@@ -139,6 +139,11 @@ QRV_METHOD(BackgroundInit) {
 
 QRV_METHOD(BackgroundDispose) {
     ObjectHandle background = Self(receiver);
+    // While in use the background stays whole; the last user disposes it.
+    if (HeaderOf(background)->useCount != 0) {
+        HeaderOf(background)->disposalPending = 1;
+        return 0;
+    }
     // A failed save is told by the save; the background goes all the same,
     // as a stack does when it is disposed.
     if (RespondsTo(background, msgSaveToStack)) Send(background, msgSaveToStack);
@@ -483,6 +488,16 @@ RecordStoreHandle BackgroundStackStore(ObjectHandle background) {
     ObjectHandle stack = OpenStackByNumber(HeaderOf(background)->stackNumber);
     if (!IsLiveObject(stack) || StackOf(stack)->fileOpen == 0) return nullptr;
     return StackOf(stack)->store;
+}
+
+void DisposeOpenBackgroundsOf(ObjectHandle stack) {
+    const int16_t number = HeaderOf(stack)->stackNumber;
+    for (size_t slot = 0; slot < gOpenBackgrounds.size(); ++slot) {
+        ObjectHandle background = gOpenBackgrounds[slot];
+        if (!IsLiveObject(background) || HeaderOf(background)->stackNumber != number) continue;
+        Send(background, msgDispose);
+        if (IsLiveObject(background)) Send(background, msgClose);
+    }
 }
 
 ObjectHandle OpenBackgroundBySlot(int32_t slot) {

@@ -97,6 +97,10 @@ ObjectHandle BackgroundPictureLayer(ObjectHandle background);
 // The store of the background's stack while its file is open, else null.
 RecordStoreHandle BackgroundStackStore(ObjectHandle background);
 void InstallBackgroundClassServices();
+// Before the stack's store closes: each open background of the stack is
+// disposed (saved first), and one whose disposal waits for its users lets
+// go of its record.
+void DisposeOpenBackgroundsOf(ObjectHandle stack);
 QRV_STACK_METHOD(BackgroundLoad);
 QRV_STACK_METHOD(BackgroundSetRecord);
 QRV_STACK_METHOD(BackgroundSetChunk);

@@ -291,9 +291,9 @@ TEST_F(BackgroundClass, ADamagedRecordIsRefusedOnLoadingAndKeepsTheFileWhole) {
 TEST_F(BackgroundClass, ASaveWhoseStackFileCannotBeOpenedAnswersTheErrorAndIsTold) {
     ObjectHandle stack = NewOpenStack();
     SetBackgroundIds(stack, {2030});
-    ObjectHandle background = NewBackground(stack, 2030);
     ASSERT_EQ(Send(stack, msgClose), 0);
     ASSERT_EQ(std::remove(Linux("HOME.STA").c_str()), 0);
+    ObjectHandle background = NewBackground(stack, 2030);
     Send(background, msgMarkModified);
     intptr_t saved = Send(background, msgSaveToStack);
     EXPECT_NE(saved, 0);
@@ -320,6 +320,31 @@ TEST_F(BackgroundClass, DeletingTheRecordTakesTheBackgroundOutOfItsStack) {
     EXPECT_EQ(static_cast<int32_t*>(HandleData(StackOf(stack)->backgroundIDs))[1], 2040);
     EXPECT_EQ(BackgroundOf(first)->number, 1);
     EXPECT_EQ(BackgroundOf(third)->number, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class BackgroundsOfAClosingStack : public BackgroundClass {};
+
+TEST_F(BackgroundsOfAClosingStack, AreSavedAndDisposedBeforeTheStoreCloses) {
+    ObjectHandle stack = NewOpenStack();
+    SetBackgroundIds(stack, {2030, 2040});
+    ObjectHandle idle = NewBackground(stack, 2030);
+    ObjectHandle held = NewBackground(stack, 2040);
+    Send(idle, msgMarkModified);
+    EXPECT_EQ(Send(stack, msgIsInUse), 0);
+    BeginObjectUse(held);
+    EXPECT_EQ(Send(stack, msgIsInUse), 1) << "a background in use keeps its stack in use";
+    ASSERT_EQ(Send(stack, msgClose), 0);
+    EXPECT_FALSE(IsLiveObject(idle));
+    ASSERT_TRUE(IsLiveObject(held)) << "disposed when its user lets go";
+    EXPECT_EQ(PartOf(held)->recordRef, nullptr) << "no reference into the closed store";
+    ASSERT_EQ(Send(stack, msgOpen), 0);
+    EXPECT_FALSE(StoredRecord(StackOf(stack)->store, kBackgroundClassCode, 2030).empty()) << "saved on the way";
+    EndObjectUse(held);
+    EXPECT_FALSE(IsLiveObject(held));
 }
 
 }  // namespace
