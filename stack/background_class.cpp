@@ -199,8 +199,8 @@ QRV_METHOD(BackgroundSetProperty) {
             layer = ConvertPictureLayer(&layer, code);
             BackgroundLayers(background)[0] = layer;
             RectViewOf(layer)->bounds = RectViewOf(background)->bounds;
+            // The layer's own changed flag makes the background modified.
             if (RespondsTo(layer, msgSetColorDepth)) Send(layer, msgSetColorDepth, code);
-            Send(background, msgMarkModified);
             RedrawACard(background);
         }
         return 1;
