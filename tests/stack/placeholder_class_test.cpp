@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include <memory>
+
+#include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
 #include "tests/stack/document_fixture.h"
 
 namespace {
@@ -142,6 +146,65 @@ TEST_F(PlaceholderUnderAClass, TheRestOfAChunkAClassReadInPartComesBackAfterItsP
     EXPECT_EQ(entry.partial, 1u);
 
     EXPECT_EQ(RecordIn(object, 3), record) << "the class's 6 bytes, then the kept 4";
+}
+
+}  // namespace
+
+namespace {
+
+class PlaceholderDrawing : public PlaceholderClass {
+protected:
+    void SetUp() override {
+        // Kept for the process: DCs of earlier tests may still name a screen.
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(64, 48, 8));
+        GdiUseBackend(*screens.back());
+        PlaceholderClass::SetUp();
+        GraphicsObjectsStartup();
+    }
+    void TearDown() override {
+        SetPrintingCard(false);
+        GraphicsObjectsShutdown();
+        PlaceholderClass::TearDown();
+    }
+    // Draws the object into a black 6 x 4 world; answers its rows, '#'
+    // black and '.' white.
+    static std::string DrawnOnBlack(ObjectHandle object) {
+        CoordRect bounds{0, 0, 4, 6};
+        Handle world = NewOffscreenWorld();
+        SetOffscreenWorldBounds(world, &bounds, kDepthOfDisplay);
+        std::string picture;
+        if (BeginWorldDrawing(world) != nullptr) {
+            CoordRect all = bounds;
+            RectPaint(&all);
+            Send(object, msgDraw);
+            for (int16_t v = 0; v < bounds.bottom; ++v) {
+                for (int16_t h = 0; h < bounds.right; ++h) {
+                    ColorRgb color{};
+                    GetPortPixelColor(PackPoint(h, v), &color);
+                    picture += color.red == 0 ? '#' : '.';
+                }
+                picture += '\n';
+            }
+            EndWorldDrawing();
+        }
+        DisposeOffscreenWorld(world);
+        return picture;
+    }
+};
+
+TEST_F(PlaceholderDrawing, IsDrawnAsAWhiteBoxOnlyOnPaper) {
+    ObjectHandle object = NewCardObject(kPlaceholderObjectClassCode, -2);
+    RectViewOf(object)->bounds = CoordRect{1, 1, 3, 4};
+    EXPECT_EQ(DrawnOnBlack(object), "######\n######\n######\n######\n") << "nothing on screen";
+    SetPrintingCard(true);
+    EXPECT_EQ(DrawnOnBlack(object), "######\n#...##\n#...##\n######\n");
+    CardObjectOf(object)->dontPrint = 1;
+    EXPECT_EQ(DrawnOnBlack(object), "######\n######\n######\n######\n") << "dontprint";
+    CardObjectOf(object)->dontPrint = 0;
+    CardObjectOf(object)->visible = 0;
+    EXPECT_EQ(DrawnOnBlack(object), "######\n######\n######\n######\n") << "invisible";
+    SetPrintingCard(false);
 }
 
 }  // namespace
