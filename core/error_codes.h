@@ -119,6 +119,9 @@ constexpr ErrorCode kScriptErrorProgramNotStarted = 57;
 constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;
 // Stack parts' properties.
+constexpr ErrorCode kScriptErrorNoSuchStyle = 18;     // a background style name not in the list
+constexpr ErrorCode kScriptErrorBadColorDepth = 84;  // a colour depth name not in the list, or one not allowed
+constexpr ErrorCode kScriptErrorCantImport = 110;    // the object takes no file import
 constexpr ErrorCode kScriptErrorCantSetProperty = 60;  // "id", "reference", a bad name
 constexpr ErrorCode kScriptErrorNoSuchDirectory = 69;  // a stack's long name without its directory
 constexpr ErrorCode kScriptErrorScriptRefused = 103;   // the script object did not take the text

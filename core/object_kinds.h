@@ -34,6 +34,8 @@ struct PartClassData {
     int16_t atoms[kPartClassAtomCount];
     uint8_t openCloseMessages;   // 1: objects hear "open" and "close" + the script name
     uint8_t newDeleteMessages;   // 1: "new" and "delete" + the script name are system messages
+    uint8_t noTextContents;      // 1: objects keep no plain text contents ("PURE")
+    uint8_t noStreamContents;    // 1: objects keep no stream contents ("ADDD")
 };
 // Null for a record too small to hold the data (a class outside the part tree).
 PartClassData* PartClassDataOf(ClassRecord* classRecord);

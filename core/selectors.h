@@ -542,6 +542,34 @@ constexpr Selector msgGetSystemPalette = 0x1B03E650;
 constexpr Selector msgSetSystemPalette = 0x1B03E65C;  // msgGetSystemPalette + 12
 constexpr Selector msgGetFullScreen = 0x061E7DB0;
 constexpr Selector msgSetFullScreen = 0x061E7DBC;  // msgGetFullScreen + 12
+// The background's and the card objects'. msgIsLayerTransparent is the
+// part base's msgIsPictureTransparent, msgImportFromPath is
+// msgImportFileByPath, msgTakesTabFocus is msgAcceptsTabFocus,
+// msgHoldsContentText is msgHasStyledText and msgGetPartFlag keeps its name;
+// the five with a value and no name are msgCardObjectReserved,
+// msgPostObjectRedraw and the three msgImporter* of the file importer.
+// msgGetSharedData is msgSetSharedData - 12; the others are our own,
+// chosen apart from every value above.
+constexpr Selector msgIsLayerTransparent = msgIsPictureTransparent;
+constexpr Selector msgImportFromPath = msgImportFileByPath;
+constexpr Selector msgTakesTabFocus = msgAcceptsTabFocus;
+constexpr Selector msgHoldsContentText = msgHasStyledText;
+constexpr Selector msgGetSharedData = 0x6A5D3960;  // msgSetSharedData - 12
+constexpr Selector msgCardObjectReserved = 0x642108C8;
+constexpr Selector msgPostObjectRedraw = 0x56D6DB65;
+constexpr Selector msgImporterImport = 0x557D79BB;
+constexpr Selector msgImporterStep = 0x60BC8FF1;
+constexpr Selector msgImporterFinish = 0x6D310C2B;
+constexpr Selector msgGetShowPict = 0x1E4B7A10;
+constexpr Selector msgSetShowPict = 0x1E4B7A1C;  // msgGetShowPict + 12
+constexpr Selector msgGetBackgroundCardCount = 0x2B90C350;
+constexpr Selector msgTakesTextShortcuts = 0x35E1D7A0;
+constexpr Selector msgStyleChangeIgnoresLock = 0x47A2C9E0;
+constexpr Selector msgWriteStoredForm = 0x5C83F1B0;
+constexpr Selector msgAcceptsEditCommands = 0x61D4A2F0;
+constexpr Selector msgSetUpdateLock = 0x6B39E4C0;
+constexpr Selector msgReadTextContents = 0x12C6E8D0;
+constexpr Selector msgReadStreamContents = 0x12C6E8DC;
 // The script object's.
 constexpr Selector msgGetScriptText = 0x39BD85D0;
 constexpr Selector msgSetScriptText = 0x39BD85DC;  // msgGetScriptText + 12

@@ -19,6 +19,7 @@ void NoHook(EditClickLoopHook, Handle) {}
 void NoStyle(int16_t, const TextStyleRecord*, uint8_t, Handle) {}
 void NoTextDrawn(const uint8_t*, int32_t, const CoordRect*, int16_t) {}
 void NoUpdate(ObjectHandle) {}
+bool NoShortcut(ObjectHandle, uint8_t, int16_t, int16_t) { return false; }
 
 TextServices gText{.initTextScrap = NoScrap,
                    .loadTextScrapFromClipboard = EmptyClipboardText,
@@ -38,7 +39,9 @@ TextServices gText{.initTextScrap = NoScrap,
                    .editSetSelectionStyle = NoStyle,
                    .drawTextInRect = NoTextDrawn,
                    .beginTextUpdate = NoUpdate,
-                   .endTextUpdate = NoUpdate};
+                   .endTextUpdate = NoUpdate,
+                   .handleTextShortcutKey = NoShortcut,
+                   .detachSharedTextView = NoUpdate};
 
 template <typename T>
 void Keep(T& installed, T offered) {
@@ -67,6 +70,8 @@ void InstallTextServices(const TextServices& services) {
     Keep(gText.drawTextInRect, services.drawTextInRect);
     Keep(gText.beginTextUpdate, services.beginTextUpdate);
     Keep(gText.endTextUpdate, services.endTextUpdate);
+    Keep(gText.handleTextShortcutKey, services.handleTextShortcutKey);
+    Keep(gText.detachSharedTextView, services.detachSharedTextView);
 }
 
 void InitTextScrap() { gText.initTextScrap(); }
@@ -94,3 +99,7 @@ void DrawTextInRect(const uint8_t* text, int32_t length, const CoordRect* rect, 
 }
 void BeginTextUpdate(ObjectHandle textObject) { gText.beginTextUpdate(textObject); }
 void EndTextUpdate(ObjectHandle textObject) { gText.endTextUpdate(textObject); }
+bool HandleTextShortcutKey(ObjectHandle object, uint8_t character, int16_t keyCode, int16_t modifiers) {
+    return gText.handleTextShortcutKey(object, character, keyCode, modifiers);
+}
+void DetachSharedTextView(ObjectHandle object) { gText.detachSharedTextView(object); }

@@ -139,6 +139,13 @@ struct TextServices {
     // Brackets a change to a text object's edit record: drawn once, at the end.
     void (*beginTextUpdate)(ObjectHandle textObject) = nullptr;
     void (*endTextUpdate)(ObjectHandle textObject) = nullptr;
+    // A card object's font and size shortcut keys: Ctrl+Shift+'.' and ','
+    // the next and previous font, Ctrl+'.' and ',' the next larger and
+    // smaller size; true when one matched. Until the engine installs it no
+    // key matches.
+    bool (*handleTextShortcutKey)(ObjectHandle object, uint8_t character, int16_t keyCode, int16_t modifiers) = nullptr;
+    // The shared text view lets go of the object when it is its owner.
+    void (*detachSharedTextView)(ObjectHandle object) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -163,3 +170,5 @@ void EditSetSelectionStyle(int16_t mode, const TextStyleRecord* style, uint8_t r
 void DrawTextInRect(const uint8_t* text, int32_t length, const CoordRect* rect, int16_t alignment);
 void BeginTextUpdate(ObjectHandle textObject);
 void EndTextUpdate(ObjectHandle textObject);
+bool HandleTextShortcutKey(ObjectHandle object, uint8_t character, int16_t keyCode, int16_t modifiers);
+void DetachSharedTextView(ObjectHandle object);

@@ -27,18 +27,19 @@ void RegisterClasses() {
     RegisterPlaceholderClass(FourCharCode("VAR "));
     RegisterPlaceholderClass(FourCharCode("CTXT"));
     RegisterPlaceholderClass(FourCharCode("SCRP"));
-    // Document model: '++++', 'STAK' (built), 'BKGD', 'CRDH', 'COBJ', '+DEF'.
+    // Document model: '++++', 'STAK', 'BKGD', 'COBJ', '+DEF' (built), 'CRDH'.
     RegisterPartClass();
     RegisterPlaceholderClass(FourCharCode("Appl"));
     RegisterStackClass();
-    RegisterPlaceholderClass(FourCharCode("BKGD"));
+    RegisterBackgroundClass();
     RegisterPlaceholderClass(FourCharCode("CRDH"));
-    RegisterPlaceholderClass(FourCharCode("COBJ"));
-    RegisterPlaceholderClass(FourCharCode("+DEF"));
-    // Paint layer: 'BMAP', 'MPEG', 'DYUV', 'Pale'; text engine: 'STEF'.
-    RegisterPlaceholderClass(FourCharCode("BMAP"));
-    RegisterPlaceholderClass(FourCharCode("MPEG"));
-    RegisterPlaceholderClass(FourCharCode("DYUV"));
+    RegisterCardObjectClass();
+    RegisterPlaceholderObjectClass();
+    // Paint layer: 'BMAP', 'MPEG', 'DYUV' (the document model's stand-in
+    // until the paint layer is built), 'Pale'; text engine: 'STEF'.
+    RegisterPictureLayerClass(FourCharCode("BMAP"));
+    RegisterPictureLayerClass(FourCharCode("MPEG"));
+    RegisterPictureLayerClass(FourCharCode("DYUV"));
     RegisterPlaceholderClass(FourCharCode("STEF"));
     RegisterViewListClass();
     RegisterPlaceholderClass(FourCharCode("Pale"));

@@ -77,9 +77,10 @@ void ChooseFontForTextObject(ObjectHandle object) {
 uint8_t ApplyTextStyleItem(ObjectHandle object, int32_t command) {
     int16_t item = ItemOf(command);
     bool isCardObject = IsKindOf(object, kCardObjectCode);
-    // FIXME: msgHoldsContentText is not among the selectors yet: card
-    // objects are taken as not holding content text.
-    if (isCardObject && (!IsModifyAllowedForUser(object) || !IsModifyAllowed(object))) return 0;
+    // Text that is a card object's content data changes without leave to
+    // modify the object itself.
+    bool holdsContentText = isCardObject && Send(object, msgHoldsContentText) != 0;
+    if (isCardObject && (!IsModifyAllowedForUser(object) || (!holdsContentText && !IsModifyAllowed(object)))) return 0;
     uint8_t face = 0;
     Handle edit = reinterpret_cast<Handle>(Send(object, msgGetEditRecord));
     const EditRecord* fields = edit != nullptr ? static_cast<const EditRecord*>(edit->data) : nullptr;
@@ -99,7 +100,7 @@ uint8_t ApplyTextStyleItem(ObjectHandle object, int32_t command) {
         style.face = face;
         SetStyle(object, kTextStyleFace, style);
     }
-    if (isCardObject) Send(object, msgSetPartChanged, 1);
+    if (isCardObject) Send(object, holdsContentText ? msgSetDataChanged : msgSetPartChanged, 1);
     return face;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/core.h"
+#include "shell/message_windows.h"
 #include "shell/views.h"
 #include "stack/record_store.h"
 
@@ -139,9 +140,176 @@ void ResetOpenStacks();
 // The text of a failed save's alert, a PascalString into text (256 bytes).
 void ComposeSaveFailureText(ObjectHandle stack, intptr_t code, uint8_t* text);
 
+// Picture layers: the paint layer classes a card or a background draws its
+// picture with, by colour depth code: 6 'DYUV', 8 'MPEG', any other 'BMAP'.
+// Until the paint layer is built the three are one stand-in class that keeps
+// its stored stream as read and writes it back unchanged.
+constexpr uint32_t kDyuvClassCode = FourCharCode("DYUV");
+constexpr uint32_t kMpegClassCode = FourCharCode("MPEG");
+constexpr int16_t kColorDepthBlackWhite = 0;
+constexpr int16_t kColorDepth256 = 1;
+constexpr int16_t kColorDepth16 = 3;
+constexpr int16_t kColorDepthThousands = 4;
+constexpr int16_t kColorDepthMillions = 5;
+constexpr int16_t kColorDepthDyuv = 6;
+constexpr int16_t kColorDepthMpeg = 8;
+// The object number of a card's or a background's picture layer.
+constexpr int16_t kPictureLayerNumber = 32767;
+struct PictureLayerObject {
+    RectViewObject view;  // its owner is the card or background
+    Handle stream;        // the stored bytes as read; never null once made
+    int16_t colorDepth;   // kColorDepth*
+    uint8_t dataChanged;
+};
+inline PictureLayerObject* PictureLayerOf(ObjectHandle layer) {
+    return static_cast<PictureLayerObject*>(HandleData(layer));
+}
+uint32_t PictureClassForDepth(int16_t depthCode);
+// The depth code of a name ("blackwhite", "color256", "color16",
+// "thousands", "millions", "dyuv", "mpeg", or the integers 256 and 16), a
+// PascalString compared case-blind; -1 for anything else.
+int16_t ColorDepthFromName(const uint8_t* name);
+// The name of a depth code into name (a PascalString); empty for a code
+// without one.
+void ColorDepthName(int16_t depthCode, uint8_t* name);
+// A new layer of the class, numbered kPictureLayerNumber, with the rectangle
+// and owned by owner; null when memory runs out.
+ObjectHandle NewPictureLayer(uint32_t classCode, ObjectHandle owner, const CoordRect& rect);
+// Replaces *layerHolder by a layer of the class for the depth code, which
+// takes over the old one's number, identity, flags, owner and rectangle and
+// is marked changed; nothing when the layer has that class already or the
+// class would be 'DYUV'. Answers the layer after the change.
+ObjectHandle ConvertPictureLayer(ObjectHandle* layerHolder, int16_t depthCode);
+// Reads a picture class chunk (tagged with the class code) into
+// *layerHolder: a layer of another class is disposed, one of the chunk's
+// class made when needed, given the owner's rectangle and identity and the
+// content, its data-changed flag cleared. False when memory runs out.
+bool ReadPictureLayerChunk(ObjectHandle owner, ObjectHandle* layerHolder, uint32_t classCode, Handle block,
+                           int32_t position, int32_t length);
+
+// 'BKGD'. The record: the part base's chunks, then "bkgd" (the card-object
+// block: a u32 count and the object records), the picture class chunk and
+// IDCD ("card", a count, the IDs).
+constexpr int32_t kBackgroundInfoBytes = 28;
+constexpr uint32_t kTagBackgroundObjects = FourCharCode("bkgd");
+// A stored card object record takes at least this many bytes, and a layer
+// holds at most kMaximumObjectId objects.
+constexpr int32_t kMinimumObjectRecordBytes = 16;
+constexpr int32_t kMaximumObjectId = 32700;
+constexpr int16_t kCardSizeMinimum = 32;
+constexpr int16_t kCardSizeMaximum = 32000;
+constexpr uint8_t kBackgroundStylePlain = 0;
+constexpr uint8_t kBackgroundStyleGray = 1;
+struct BackgroundObject {
+    PartObject part;            // its view bounds are the card size
+    int32_t number;             // 1-based in the stack's backgroundIDs; -1 stack not open; 0 deleted
+    int32_t cardCount;
+    Handle layers;              // objectCount + 1 ObjectHandles: 0 the picture layer, then the
+                                // card objects, null until loaded
+    int32_t boundCardID;        // the card whose data the card objects hold; 0 none
+    int16_t objectCount;
+    int16_t lastObjectID;
+    uint8_t canDelete;
+    uint8_t hidePicture;
+    uint8_t dontPrint;
+    uint8_t openMessageLevel;
+    uint8_t style;              // kBackgroundStyle*
+    Handle cardIDs;             // cardCount int32_t IDs in order
+    // The card-object block as read, kept unread and written back as it is
+    // until the objects are unpacked: a handle of its own (offset 0), null
+    // once unpacked or when there was none.
+    Handle rawObjectData;
+    int32_t rawObjectOffset;
+    int32_t rawObjectLength;
+    int32_t rawObjectNewOffset; // where the block went in the record last written
+    uint8_t saveFailed;         // the last save failed: kept in use, still modified
+};
+inline BackgroundObject* BackgroundOf(ObjectHandle background) {
+    return static_cast<BackgroundObject*>(HandleData(background));
+}
+inline ObjectHandle* BackgroundLayers(ObjectHandle background) {
+    return static_cast<ObjectHandle*>(HandleData(BackgroundOf(background)->layers));
+}
+// The open-backgrounds list: a new background takes the first free slot.
+ObjectHandle OpenBackgroundBySlot(int32_t slot);
+int32_t OpenBackgroundSlotCount();
+void ResetOpenBackgrounds();
+// A new 'BKGD' of the stack with the ID, or null; the caller disposes it.
+ObjectHandle NewBackgroundObject(ObjectHandle stack, int32_t id);
+// The text of a failed background save's alert, a PascalString into text
+// (256 bytes).
+void ComposeBackgroundSaveFailureText(ObjectHandle background, intptr_t code, uint8_t* text);
+
+// 'COBJ', the card objects' base, and '+DEF', the keeper of objects whose
+// class is not installed. A card object's number (the root header's
+// objectNumber) is negative on the card layer and positive on the
+// background layer; its magnitude is the object's ID.
+constexpr uint32_t kCardObjectClassCode = FourCharCode("COBJ");
+constexpr uint32_t kPlaceholderObjectClassCode = FourCharCode("+DEF");
+constexpr uint32_t kFieldClassCode = FourCharCode("+TXT");
+// The record modes of msgGetChunkTags for card objects: the definition and
+// the card's own data (3 both: a card object in its card's record).
+constexpr intptr_t kRecordModeDefinition = 1;
+constexpr intptr_t kRecordModeCardData = 2;
+constexpr int32_t kCardObjectSettingsBytes = 10;
+constexpr uint32_t kTagObjectExtra = FourCharCode("EXTI");
+constexpr uint32_t kTagObjectData = FourCharCode("data");
+constexpr uint32_t kTagPureText = FourCharCode("PURE");
+constexpr uint32_t kTagAddedData = FourCharCode("ADDD");
+// The settings byte: visible, dontprint, cantmodify.
+constexpr uint8_t kObjectVisibleBit = 0x01;
+constexpr uint8_t kObjectDontPrintBit = 0x02;
+constexpr uint8_t kObjectCantModifyBit = 0x04;
+struct CardObject {
+    PartObject part;
+    uint8_t visible;
+    uint8_t dontPrint;
+    uint8_t dataChanged;     // the contents changed since last stored
+    uint8_t sharedData;      // a background object's contents are the same on every card
+    uint8_t contentsEdited;  // set with dataChanged; the card keeps it across selection changes
+    uint8_t endingEdit;      // the card is ending this object's editing
+    Handle contents;         // the plain text contents, or null
+};
+inline CardObject* CardObjectOf(ObjectHandle object) { return static_cast<CardObject*>(HandleData(object)); }
+// The class-wide data of 'COBJ' and every class under it, after the part's.
+struct CardObjectClassData {
+    PartClassData part;
+    int32_t classNumber;     // the class's kind number (msgSetClassNumber)
+    int16_t resourceId;      // -1 none
+    int16_t resourceCount;   // -1 none
+};
+CardObjectClassData* CardObjectClassDataOf(ClassRecord* classRecord);
+// Reads a whole file into memory and hands it to the object's
+// msgImportFile (path, file type, data handle, 0, length). Answers its
+// answer, 0 when it takes no import, or the file or memory code.
+intptr_t ImportFileIntoObject(ObjectHandle object, const uint8_t* path);
+struct UnknownChunkEntry {
+    uint32_t tag;
+    uint32_t length;   // the kept bytes, which follow padded to a multiple of 4
+    uint32_t partial;  // 1: a class took the chunk's first part and the rest is kept
+};
+struct PlaceholderObject {
+    CardObject object;
+    uint32_t objectDataLength;  // the INFO chunk's content length
+    Handle objectData;          // the whole INFO content
+    Handle classStream;         // the class part of the stream ("ADDD"), null when none
+    uint32_t keptChunksLength;  // bytes used in keptChunks
+    Handle keptChunks;          // UnknownChunkEntry records back to back
+};
+inline PlaceholderObject* PlaceholderOf(ObjectHandle object) {
+    return static_cast<PlaceholderObject*>(HandleData(object));
+}
+
 // Registration, after 'REVH'; each answers null when memory runs out.
 ClassRecord* RegisterPartClass();
 ClassRecord* RegisterStackClass();
+ClassRecord* RegisterBackgroundClass();
+ClassRecord* RegisterCardObjectClass();
+// '+DEF' hands every chunk to its superclass first and keeps what is left;
+// tests may put a class of their own between it and 'COBJ'.
+ClassRecord* RegisterPlaceholderObjectClass(uint32_t superclassCode = kCardObjectClassCode);
+// The picture layer stand-in under each of 'BMAP', 'MPEG' and 'DYUV'.
+ClassRecord* RegisterPictureLayerClass(uint32_t classCode);
 // The stack services of 'STAK' (read-only stacks, the current stack's patterns).
 void InstallStackClassServices();
 // Who hears of a failed save; null restores the error alert.

@@ -197,9 +197,20 @@ QRV_METHOD(StackReleaseMemory) {
     return answer;
 }
 
-// FIXME: the open cards and backgrounds of the stack count too once the
-// open-parts list exists.
-QRV_METHOD(StackIsInUse) { return HeaderOf(Self(receiver))->useCount > 0 ? 1 : 0; }
+// FIXME: the open cards of the stack count too once the open-cards list
+// exists.
+QRV_METHOD(StackIsInUse) {
+    ObjectHandle stack = Self(receiver);
+    if (HeaderOf(stack)->useCount > 0) return 1;
+    for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
+        ObjectHandle background = OpenBackgroundBySlot(slot);
+        if (IsLiveObject(background) && HeaderOf(background)->stackNumber == HeaderOf(stack)->stackNumber &&
+            Send(background, msgIsInUse) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
 
 // (PascalString): "WINDOWS" or "MACINTOSH".
 QRV_METHOD(StackSetSystemPalette) {
@@ -330,6 +341,7 @@ void InstallStackClassServices() {
         StackServices{.isStackReadOnly = IsStackReadOnlyService,
                       .currentStackPatterns = CurrentStackPatternsService,
                       .disposeOpenStacks = DisposeAllOpenStacks});
+    InstallBackgroundClassServices();
 }
 
 ClassRecord* RegisterStackClass() {

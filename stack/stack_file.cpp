@@ -185,8 +185,16 @@ void ComposeSaveFailureText(ObjectHandle stack, intptr_t code, uint8_t* text) {
     AppendPascal(name, text, 255);
     AppendCharToPascal('"', text, 255);
     AppendCharToPascal('\r', text, 255);
+    AppendSaveFailureReason(code, text);
+}
+
+void AppendSaveFailureReason(intptr_t code, uint8_t* text) {
     const uint8_t* reason = code < 0 ? kDiskErrorText : (code == kStoreOutOfMemory ? kMemoryErrorText : kInternalErrorText);
     AppendCToPascal(reinterpret_cast<const char*>(reason), text);
+}
+
+void ReportSaveFailureText(const uint8_t* text) {
+    if (gSaveFailureReporter != nullptr) gSaveFailureReporter(text);
 }
 
 QRV_STACK_METHOD(StackOpen) {
@@ -412,8 +420,9 @@ intptr_t CloseStackFile(ObjectHandle stack, bool force) {
     if (!force && stack == CurrentStack()) return 0;
     intptr_t saved = Send(stack, msgSaveToStack);
     if (saved != 0 && !force) return saved;
-    // FIXME: the stack leaves the library stacks, and its open cards and
-    // backgrounds are disposed, once those lists exist.
+    // FIXME: the stack leaves the library stacks, and its open cards are
+    // disposed, once those lists exist.
+    DisposeOpenBackgroundsOf(stack);
     ErrorCode closed = StoreClose(StackOf(stack)->store);
     if (closed != kNoError && !force) return closed;
     StackOf(stack)->store = nullptr;

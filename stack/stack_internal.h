@@ -85,3 +85,28 @@ QRV_STACK_METHOD(PartSetProperty);
 QRV_STACK_METHOD(PartGetProperty);
 QRV_STACK_METHOD(StackSetProperty);
 QRV_STACK_METHOD(StackGetProperty);
+// Save failures (stack_file.cpp): the reason line of a failed save's text,
+// and the reporter that is told.
+void AppendSaveFailureReason(intptr_t code, uint8_t* text);
+void ReportSaveFailureText(const uint8_t* text);
+
+// 'BKGD' (background_class.cpp, background_record.cpp).
+// The picture layer, made as an empty 'BMAP' when there is none; null when
+// memory runs out.
+ObjectHandle BackgroundPictureLayer(ObjectHandle background);
+// The store of the background's stack while its file is open, else null.
+RecordStoreHandle BackgroundStackStore(ObjectHandle background);
+void InstallBackgroundClassServices();
+// Before the stack's store closes: each open background of the stack is
+// disposed (saved first), and one whose disposal waits for its users lets
+// go of its record.
+void DisposeOpenBackgroundsOf(ObjectHandle stack);
+QRV_STACK_METHOD(BackgroundLoad);
+QRV_STACK_METHOD(BackgroundSetRecord);
+QRV_STACK_METHOD(BackgroundSetChunk);
+QRV_STACK_METHOD(BackgroundGetChunk);
+QRV_STACK_METHOD(BackgroundGetChunkTags);
+QRV_STACK_METHOD(BackgroundOpen);
+QRV_STACK_METHOD(BackgroundStoreRecord);
+QRV_STACK_METHOD(BackgroundSaveToStack);
+QRV_STACK_METHOD(BackgroundDeleteRecord);

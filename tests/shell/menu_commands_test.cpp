@@ -444,5 +444,44 @@ TEST_F(MenuCommands, TheFirstObjectMenuListsTheLayerKindsThatHaveADisplayName) {
     EXPECT_EQ(ObjectMenu(0), nullptr) << "a disposed menu is forgotten";
 }
 
+// Card objects of two classes: one whose text is content data
+// (msgHoldsContentText), one whose text is part of its definition. Each
+// tells what it was told changed.
+std::vector<std::string>& ChangeNotices() {
+    static std::vector<std::string> notices;
+    return notices;
+}
+QRV_METHOD(AnswerHoldsText) { return 1; }
+QRV_METHOD(NoteDataChanged) {
+    ChangeNotices().push_back("data " + std::to_string(a1));
+    return 0;
+}
+QRV_METHOD(NotePartChanged) {
+    ChangeNotices().push_back("part " + std::to_string(a1));
+    return 0;
+}
+
+TEST_F(MenuCommands, ACardObjectIsToldWhetherItsContentsOrItsDefinitionChanged) {
+    constexpr uint32_t kCardObject = FourCharCode("COBJ");
+    constexpr uint32_t kContentText = FourCharCode("+CTX");
+    ClassRecord* base = CreateClass(kCardObject, kRootClassCode, sizeof(ClassRecord), 8, sizeof(RootHeader));
+    ASSERT_NE(base, nullptr);
+    AddMethod(base, msgGetTextStyleRecord, GetStyle);
+    AddMethod(base, msgSetTextStyleRecord, SetStyle);
+    AddMethod(base, msgSetDataChanged, NoteDataChanged);
+    AddMethod(base, msgSetPartChanged, NotePartChanged);
+    ClassRecord* content = CreateClass(kContentText, kCardObject, sizeof(ClassRecord), 4, sizeof(RootHeader));
+    ASSERT_NE(content, nullptr);
+    AddMethod(content, msgHoldsContentText, AnswerHoldsText);
+    ChangeNotices().clear();
+    ObjectHandle definition = NewObject(kCardObject);
+    ObjectHandle contents = NewObject(kContentText);
+    ApplyTextStyleItem(definition, Command(kTextMenuId, 2));
+    ApplyTextStyleItem(contents, Command(kTextMenuId, 2));
+    EXPECT_EQ(ChangeNotices(), (std::vector<std::string>{"part 1", "data 1"}));
+    Send(definition, msgDispose);
+    Send(contents, msgDispose);
+}
+
 }  // namespace
 }  // namespace shell_test
