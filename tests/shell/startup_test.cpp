@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/resources_internal.h"
 #include "program/startup.h"
+#include "script/script.h"
 #include "shell/shell.h"
 
 namespace {
@@ -21,9 +22,19 @@ std::vector<std::string>& Log() {
     return log;
 }
 
+// The engine itself keeps the globals; its tables are made where the log
+// says they are.
 void InstallLoggingServices() {
+    InstallScriptEngine();
     ScriptServices script{};
-    script.initScriptTables = [] { Log().push_back("InitScriptTables"); };
+    script.initScriptTables = [] {
+        Log().push_back("InitScriptTables");
+        InitChunkNames();
+        InitChunkCounters();
+        InitNameAliases();
+        InitEvaluatorStorage();
+        InitAccumulator();
+    };
     script.registerExternalRequests = [] { Log().push_back("RegisterExternalRequests"); };
     script.registerBuiltins = [] { Log().push_back("RegisterBuiltins"); };
     script.initItValue = [] { Log().push_back("InitItValue"); };
