@@ -78,6 +78,14 @@ int32_t CountItemsIn(const uint8_t* text, int32_t length, uint8_t delimiter);
 int32_t CountColumnsIn(const uint8_t* text, int32_t length);
 int32_t CountRowsIn(const uint8_t* text, int32_t length);
 
+// Descriptions for the selection functions. PartShortName: "card " or
+// "bkgnd " for a card object, the class's script name, a space and the
+// part's number among the objects of its class on its layer ("card field
+// 2"). LineDescription: "line ", the line of the byte offset in the part's
+// text, " of " and the short name. Both write a PascalString.
+void PartShortName(ObjectHandle part, uint8_t* out);
+void LineDescription(ObjectHandle part, int32_t byteOffset, uint8_t* out);
+
 // The item delimiter.
 // FIXME: the application object's "itemdelim" property gives it; until
 // that object exists it is ",".
