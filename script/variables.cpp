@@ -82,6 +82,8 @@ bool GetGlobalText(const uint8_t* name, ScriptValue* out) {
         InitValue(out);
         return false;
     }
+    // Numbers as they are shown, in a handle of their own.
+    ValueToText(out);
     ValueToTextHandle(out);
     return true;
 }

@@ -245,6 +245,29 @@ TEST_F(Variables, ReadsAGlobalsLines) {
     EXPECT_EQ(line[0], 255);
 }
 
+TEST_F(Variables, AGlobalNumberReadsAsItIsShown) {
+    ScriptValue half;
+    InitValue(&half);
+    SetValueReal(0.5, &half, false);
+    ASSERT_EQ(SetGlobalVariable(Pascal("half"), nullptr, kPutInto, &half), kVariablePut);
+    EXPECT_EQ(Global("half"), "0.5");
+}
+
+TEST_F(Variables, AValueWithoutAContainerTakesChunksFromTheRunningOne) {
+    ScriptValue value = TextValue("a,b");
+    value.text.container = nullptr;
+    ScriptValue item;
+    InitValue(&item);
+    ASSERT_TRUE(GetValueChunk(ListOf({Chunk("item", 2)}), &value, &item));
+    EXPECT_EQ(DisplayText(item), "b");
+    DisposeValue(&item);
+    ScriptValue x = TextValue("x");
+    ASSERT_TRUE(PutValueChunk(ListOf({Chunk("item", 4)}), kPutInto, &x, &value));
+    EXPECT_EQ(DisplayText(value), "a,b,,x");
+    DisposeValue(&x);
+    DisposeValue(&value);
+}
+
 TEST_F(Variables, TheStagingValueOfItIsAnEmptyText) {
     InitItValue();
     const ScriptValue* it = ItStagingValue();
