@@ -2,6 +2,7 @@
 // text container's puts, gets and deletes, and the numbers from scripts
 // that lie outside every text.
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,45 @@ TEST_F(Chunks, FindsAndCountsThroughTheTextContainer) {
     ASSERT_EQ(Send(SharedTextContainer(), msgCountChunks, text, nullptr, &start, &end, 0, nullptr), 1);
     EXPECT_EQ(start, 4);
     EXPECT_EQ(end, 5);
+}
+
+// Texts of the bytes chunks care about, and chunk lists of every kind of
+// number a script can give: whatever the numbers, the range lies in the
+// text, and only a made chunk changes it.
+TEST_F(Chunks, EveryRangeLiesInsideItsText) {
+    std::mt19937 random(2911);
+    const uint8_t bytes[] = {'a', 'b', ' ', ',', '\r', '\t', '"', 0x81, 0x40, 0x82, 0xa0, 0xb6, 0xde, 0xdf, 0x8e};
+    const int32_t numbers[] = {INT_MIN + 1, kChunkAny, kChunkMiddle, kChunkLast, -1, 0, 1, 2, 3, 5, 40, INT_MAX};
+    const char* const words[] = {"char", "character", "word", "item", "line"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const size_t length = random() % 24;
+        for (size_t index = 0; index < length; ++index) text.push_back(static_cast<char>(bytes[random() % sizeof bytes]));
+        Handle list = NewChunkList();
+        const int depth = 1 + static_cast<int>(random() % 3);
+        std::string trace;
+        for (int level = 0; level < depth; ++level) {
+            const char* word = words[random() % 5];
+            const int32_t start = numbers[random() % std::size(numbers)];
+            const int32_t end = random() % 2 == 0 ? start : numbers[random() % std::size(numbers)];
+            AppendChunk(list, Chunk(word, start, end));
+            trace += std::string(word) + " " + std::to_string(start) + " to " + std::to_string(end) + "; ";
+        }
+        SCOPED_TRACE(trace);
+        const Found found = Find(text, list, false, random() % 2 == 0);
+        EXPECT_TRUE(found.isFound);
+        EXPECT_EQ(found.text, text);
+        // Making chunks only adds delimiters.
+        auto withoutDelimiters = [](std::string from) {
+            std::erase_if(from, [](char byte) { return byte == ',' || byte == '\r'; });
+            return from;
+        };
+        const Found made = Find(text, list, true);
+        EXPECT_GE(made.text.size(), text.size());
+        EXPECT_EQ(withoutDelimiters(made.text), withoutDelimiters(text));
+        FreeHandle(list);
+        if (HasFailure()) break;
+    }
 }
 
 TEST_F(Chunks, LinesOfOffsetsAndStartsOfLines) {
