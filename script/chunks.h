@@ -103,10 +103,13 @@ constexpr int16_t kChunkThenOf = 1;
 constexpr int16_t kChunkAlone = 2;
 int16_t ParseChunk(ChunkDescriptor* chunk, bool evaluating);
 Handle ParseChunkList(Handle chunkList, bool ofRequired, bool evaluating);
-// The number after a chunk word. FIXME: the expression evaluator reads an
-// integer expression here (saving its pending operation when evaluating);
-// until it exists this reads an integer literal or a number word, else
-// raises kScriptErrorNotInteger.
+// Numbers below 0 are stored as 0; a chunk of points reads two numbers
+// joined by a comma at each end.
+// The number after a chunk word (script/chunk_parse.cpp). FIXME: the
+// expression evaluator reads an integer expression here, and a point for a
+// chunk of points, saving its pending operation when evaluating; until it
+// exists this reads an integer literal (a larger one as 2147483647) or a
+// number word ("one" to "ten"), else raises kScriptErrorNotInteger.
 int32_t ReadChunkNumber(bool evaluating);
 
 // Finding a range. [*start, *end) is the byte range the chunk list selects
