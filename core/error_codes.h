@@ -117,13 +117,8 @@ constexpr ErrorCode kScriptErrorSyntax = 12;
 constexpr ErrorCode kScriptErrorNoData = 41;        // a text value without its text handle
 constexpr ErrorCode kScriptErrorProgramNotStarted = 57;
 constexpr ErrorCode kScriptErrorNotPoint = 66;
-// Chunks, containers and variables.
-constexpr ErrorCode kScriptErrorChunkDimension = 4;  // an ordinal before a chunk of points
-constexpr ErrorCode kScriptErrorContainerRefused = 8;
-constexpr ErrorCode kScriptErrorContainerExpected = 34;
-constexpr ErrorCode kScriptErrorAlreadyLocal = 44;   // "global" of a name that is a local
-constexpr ErrorCode kScriptErrorClassNameVariable = 90;
 constexpr ErrorCode kScriptErrorNotRect = 67;
+constexpr ErrorCode kScriptErrorChunkDimension = 4;  // an ordinal before a chunk of points
 // Stack parts' properties.
 constexpr ErrorCode kScriptErrorCantSetProperty = 60;  // "id", "reference", a bad name
 constexpr ErrorCode kScriptErrorNoSuchDirectory = 69;  // a stack's long name without its directory
