@@ -118,6 +118,7 @@ constexpr ErrorCode kScriptErrorNoData = 41;        // a text value without its 
 constexpr ErrorCode kScriptErrorProgramNotStarted = 57;
 constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;
+constexpr ErrorCode kScriptErrorChunkDimension = 4;  // an ordinal before a chunk of points
 // Stack parts' properties.
 constexpr ErrorCode kScriptErrorNoSuchStyle = 18;     // a background style name not in the list
 constexpr ErrorCode kScriptErrorBadColorDepth = 84;  // a colour depth name not in the list, or one not allowed

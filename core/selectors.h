@@ -505,6 +505,24 @@ constexpr Selector msgFunctionKey = 0x70C25E3B;         // (address of the Pasca
 constexpr Selector msgTabToField = 0x71D36F0D;          // (0, backwards)
 constexpr Selector msgEditScript = 0x7E4A1D93;
 
+// Messages of the script engine's variable tables and execution context:
+// our own values, chosen apart from every other.
+constexpr Selector msgLookupVariable = 0x7472FDD0;     // (name, out values array, out index)
+constexpr Selector msgDeclareAlias = 0x3D5C0D10;       // (name, values array, index)
+constexpr Selector msgFindVariableName = 0x58123710;   // (name, out index)
+constexpr Selector msgPutVariable = 0x77D3B900;        // (name, chunk list, put mode, value)
+constexpr Selector msgGetVariable = 0x36EAD440;        // (name, name text, chunk list, out value, out undefined)
+constexpr Selector msgGetVariableAt = 0x716D1B60;      // (index, chunk list, out value)
+constexpr Selector msgListVariableNames = 0x7E227E00;  // (out value)
+constexpr Selector msgBeginHandlerScope = 0x223C5560;
+constexpr Selector msgEndHandlerScope = 0x09F06870;
+constexpr Selector msgDeclareGlobal = 0x71FF2C40;      // (name)
+constexpr Selector msgIsLocalVariable = 0x6D94B020;    // (name, out index)
+constexpr Selector msgPutGlobalVariable = 0x78D946E0;  // as msgPutVariable
+constexpr Selector msgGetGlobalVariable = 0x7BCF7BB0;  // as msgGetVariable
+constexpr Selector msgPushHandlerFrame = 0x70C70A10;
+constexpr Selector msgPopHandlerFrame = 0x64FD9DB0;
+
 // Messages of the document model's parts. msgReleaseMemory and
 // msgSetAppFullScreen have the system's values, msgGetHideMenuBar is the
 // stack's name for msgGetStackHidesMenuBar; the others are our own, chosen

@@ -6,6 +6,8 @@
 #include "core/menu_language.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "core/pascal_string.h"
+#include "core/program_services.h"
 #include "core/host_interface.h"
 #include "core/resources.h"
 #include "core/script_services.h"
@@ -14,6 +16,7 @@
 #include "core/text_services.h"
 #include "program/startup.h"
 #include "paint/paint.h"
+#include "script/script.h"
 #include "shell/shell.h"
 #include "stack/stack.h"
 
@@ -53,13 +56,16 @@ void StartApplication() {
     Send(mainWindow, msgCreateWindow);
     SetMainWindowObject(mainWindow);
 
-    // FIXME: a 'CTXT' instance becomes the execution context, the two
-    // international records are copied for it, the scanner's token type is
-    // set to 46 and the accumulator initialised, and the globals "stacks"
-    // (after AddLibraryFolders), "applications" and "documents" are
-    // declared in it (msgDeclareGlobal): all wait for the script engine.
+    StartExecutionContext();
     AddExitProcedure(ShowMenuBarAndStopNotes);
     SetScriptRunningFlag(0);
+    // "stacks" lists the program's folder and its library folder first.
+    AddLibraryFolders();
+    for (const char* name : {"stacks", "applications", "documents"}) {
+        PascalString global;
+        CToPascal(name, global);
+        DeclareGlobal(global);
+    }
     InitItValue();
     CreateSharedTextView();
     LoadTextScrapFromClipboard();
@@ -90,6 +96,7 @@ void StopApplication() {
     SetCardCaching(0);
     ReleaseLibraryStacks();
     DisposeOpenStacks();
+    DisposeExecutionContext();
     // FIXME: RunPluginExitCallbacks (plug-in host services) calls the
     // plug-ins' exit callbacks here; it waits for those services.
     RunExitProcedures();

@@ -5,6 +5,7 @@
 #include "core/plugins.h"
 #include "program/builtin_classes.h"
 #include "program/startup.h"
+#include "script/script.h"
 #include "shell/shell.h"
 #include "stack/stack.h"
 
@@ -22,10 +23,10 @@ void RegisterClasses() {
     RegisterCardFrameClass();
     // FIXME: a placeholder holds the place (and the sizes) of each class
     // its subsystem has not built yet; each line gives way to the class's
-    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT', 'SCRP', 'Appl'.
-    RegisterPlaceholderClass(FourCharCode("TXTC"));
-    RegisterPlaceholderClass(FourCharCode("VAR "));
-    RegisterPlaceholderClass(FourCharCode("CTXT"));
+    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT' (built), 'SCRP', 'Appl'.
+    RegisterTextContainerClass();
+    RegisterVariableTableClass();
+    RegisterExecutionContextClass();
     RegisterPlaceholderClass(FourCharCode("SCRP"));
     // Document model: '++++', 'STAK', 'BKGD', 'COBJ', '+DEF' (built), 'CRDH'.
     RegisterPartClass();

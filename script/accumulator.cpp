@@ -220,8 +220,7 @@ void InitEvaluatorStorage() {
     InitValue(&gSecondOperand);
     gPendingOperator = kNoOperator;
     gCurrentOperator = kNoOperator;
-    // FIXME: the built-in chunk counters are registered here once the chunk
-    // words exist.
+    RegisterBuiltInChunkCounters();
 }
 
 void InitAccumulator() { InitValue(&gAccumulator); }

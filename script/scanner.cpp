@@ -408,3 +408,5 @@ uint8_t GetTokenFirstChar() {
     if (gToken.start == nullptr || !More(gToken.start)) return kReturn;
     return *gToken.start;
 }
+
+void SetTokenType(int16_t type) { gToken.type = type; }

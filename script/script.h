@@ -13,6 +13,9 @@
 #include "core/pascal_string.h"
 #include "core/script_services.h"
 #include "core/script_value.h"
+// Chunks and the text container; the execution context and variables.
+#include "script/chunks.h"
+#include "script/context.h"
 
 struct ClassRecord;
 
@@ -248,6 +251,8 @@ constexpr int16_t kTokenUp = -36;
 constexpr int16_t kTokenFalse = -37;
 constexpr int16_t kTokenTrue = -38;
 constexpr int16_t kTokenOther = -39;     // any other character
+// The type of the current token before anything was read.
+constexpr int16_t kTokenNone = 46;
 
 // A saved scanner position. The scan limit travels with it, so a nested
 // reading of another text puts the first text's end back too.
@@ -277,6 +282,8 @@ const uint8_t* GetTokenStart();
 // Forgets the token start, after a script error.
 void ForgetTokenStart();
 void SaveScanner(ScannerState* state);
+// Start-up: the current token becomes kTokenNone.
+void SetTokenType(int16_t type);
 void RestoreScanner(const ScannerState& state);
 
 // Reading.

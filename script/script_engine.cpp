@@ -4,9 +4,12 @@
 
 namespace {
 
-// The interpreter's tables: the aliases, the evaluator's storage and the
-// Accumulator. The reserved words are constant tables.
+// The interpreter's tables: the chunk names and counters, the aliases, the
+// evaluator's storage and the Accumulator. The reserved words are constant
+// tables.
 void InitInterpreterTables() {
+    InitChunkNames();
+    InitChunkCounters();
     InitNameAliases();
     InitEvaluatorStorage();
     InitAccumulator();
@@ -30,7 +33,9 @@ void InstallScriptEngine() {
                                          .setAccumulatorPascal = SetAccumulatorPascal,
                                          .setAccumulatorText = ServiceSetAccumulatorText,
                                          .newScriptObject = NewStandInScriptObject,
+                                         .addLineToGlobal = AddGlobalLine,
                                          .acceptWord = ScannerAcceptWord,
                                          .initScriptTables = InitInterpreterTables,
-                                         .registerBuiltins = RegisterBuiltinTables});
+                                         .registerBuiltins = RegisterBuiltinTables,
+                                         .initItValue = PrepareItValue});
 }

@@ -26,6 +26,20 @@ ObjectHandle NewStandInScriptObject(ObjectHandle owner);
 
 // Start-up steps.
 void InitResult();
+// The engine's forms of the core's AddLineToGlobal and InitItValue.
+void AddGlobalLine(const uint8_t* name, const uint8_t* line);
+void PrepareItValue();
+
+// The largest text a chunk operation may make: the memory manager's
+// largest request.
+constexpr int64_t kLargestTextSize = 0x7FFFFF00;
+
+// Text walks for words and characters, never past length: the bytes of a
+// word blank at at (0 when none), of the character at at, and the end of
+// the word that starts at at.
+int32_t WordBlankLength(const uint8_t* text, int32_t at, int32_t length);
+int32_t CharacterLengthAt(const uint8_t* text, int32_t at, int32_t length);
+int32_t WordEndAt(const uint8_t* text, int32_t at, int32_t length);
 
 // The current token.
 struct ScriptToken {

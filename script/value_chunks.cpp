@@ -5,6 +5,16 @@
 #include "core/selectors.h"
 #include "script/script_internal.h"
 
+namespace {
+
+// A value made before any handler ran names no container: the running
+// handler's takes its chunks.
+ObjectHandle ContainerOf(const ScriptValue* value) {
+    return value->text.container != nullptr ? value->text.container : RunningTextContainer();
+}
+
+}  // namespace
+
 bool GetValueChunk(Handle chunkList, const ScriptValue* source, ScriptValue* destination) {
     if (DynArrayCount(chunkList) == 0) {
         InitValue(destination);
@@ -16,7 +26,7 @@ bool GetValueChunk(Handle chunkList, const ScriptValue* source, ScriptValue* des
     CopyValue(source, &copy, false);
     ValueToTextHandle(&copy);
     SetValueTextHandles(nullptr, nullptr, nullptr, destination, false);
-    const intptr_t answer = Send(copy.text.container, msgGetContents, &copy.text, chunkList, &destination->text);
+    const intptr_t answer = Send(ContainerOf(&copy), msgGetContents, &copy.text, chunkList, &destination->text);
     DisposeValue(&copy);
     return answer != 0;
 }
@@ -31,7 +41,7 @@ bool PutValueChunk(Handle chunkList, int16_t putMode, ScriptValue* source, Scrip
     if (destination->text.companion == nullptr && source->text.companion != nullptr) {
         destination->text.companion = AllocateHandle(0);
     }
-    return Send(destination->text.container, msgPutContents, &destination->text, chunkList, putMode,
+    return Send(ContainerOf(destination), msgPutContents, &destination->text, chunkList, putMode,
                 &source->text) != 0;
 }
 
@@ -40,7 +50,7 @@ bool NarrowValueToChunk(ScriptValue* value, Handle chunkList) {
     ValueToTextHandle(value);
     ScriptValue chunk;
     SetValueTextHandles(nullptr, nullptr, nullptr, &chunk, false);
-    if (Send(value->text.container, msgGetContents, &value->text, chunkList, &chunk.text) == 0) {
+    if (Send(ContainerOf(value), msgGetContents, &value->text, chunkList, &chunk.text) == 0) {
         DisposeValue(&chunk);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "core/resources.h"
 #include "program/builtin_classes.h"
 #include "program/startup.h"
+#include "script/script.h"
 #include "object_fixture.h"
 #include "text_fixture.h"
 
@@ -27,6 +28,10 @@ protected:
         BuildHostInterface();
         InitKindTables();
         ASSERT_EQ(InitResourceManager(), kNoError);
+        // The text container class takes its chunk names from the
+        // interpreter's tables.
+        InstallScriptEngine();
+        InitScriptTables();
         ::testing::internal::CaptureStderr();
         RegisterClasses();
         ::testing::internal::GetCapturedStderr();
@@ -55,7 +60,7 @@ TEST_F(ClassRegistration, MakesEveryBuiltinClassInOrderWithItsSizes) {
         {"REVH", "EVTH", 70, 112, true},    {"RWHD", "WINH", 375, 440, true},  {"WNCD", "RWHD", 375, 440, true},
         {"DGCD", "RWHD", 377, 448, true},   {"SBar", "REVH", 96, 152, true},   {"LBL ", "REVH", 90, 136, true},
         {"Lbl ", "LBL ", 90, 136, true},    {"FRAM", "REVH", 134, 192, true},  {"CFRM", "FRAM", 144, 216, true},
-        {"TXTC", "OBJC", 44, 72, true},    {"VAR ", "OBJC", 52, 80, true},   {"CTXT", "OBJC", 828, 856, true},
+        {"TXTC", "OBJC", 44, 72, true},    {"VAR ", "OBJC", 52, 88, true},   {"CTXT", "OBJC", 828, 872, true},
         {"SCRP", "OBJC", 80, 108, true},    {"++++", "REVH", 94, 152, true},   {"Appl", "EVTH", 271, 312, true},
         {"STAK", "++++", 540, 640, true},   {"BKGD", "++++", 146, 216, true},  {"CRDH", "++++", 213, 272, true},
         {"COBJ", "++++", 116, 168, true},   {"+DEF", "COBJ", 142, 208, true},  {"BMAP", "REVH", 110, 128, true},

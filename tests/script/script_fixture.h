@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -94,3 +95,36 @@ inline std::string DisplayText(const ScriptValue& value) {
     DisposeValue(&copy);
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
+
+// The engine with its classes and the execution context, as start-up makes
+// them: the text container, variable tables and the context.
+class ScriptContext : public ScriptEngine {
+protected:
+    void SetUp() override {
+        ScriptEngine::SetUp();
+        ASSERT_NE(RegisterTextContainerClass(), nullptr);
+        ASSERT_NE(RegisterVariableTableClass(), nullptr);
+        ASSERT_NE(RegisterExecutionContextClass(), nullptr);
+        StartExecutionContext();
+        ASSERT_NE(ExecutionContext(), nullptr);
+    }
+    void TearDown() override {
+        DisposeExecutionContext();
+        ScriptEngine::TearDown();
+    }
+
+    // A chunk of one chunk word, numbers start to end (an ordinal code when
+    // negative).
+    static ChunkDescriptor Chunk(const char* word, int32_t start, int32_t end) {
+        return ChunkDescriptor{FindChunkName(Pascal(word)), ChunkNameDimension(FindChunkName(Pascal(word))), start,
+                               end, 0, 0};
+    }
+    static ChunkDescriptor Chunk(const char* word, int32_t number) { return Chunk(word, number, number); }
+
+    // A chunk list, innermost chunk first.
+    Handle ListOf(std::initializer_list<ChunkDescriptor> chunks) {
+        Handle list = NewChunkList();
+        for (const ChunkDescriptor& chunk : chunks) AppendChunk(list, chunk);
+        return list;
+    }
+};

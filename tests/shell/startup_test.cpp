@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "core/resources_internal.h"
 #include "program/startup.h"
+#include "script/script.h"
 #include "shell/shell.h"
 
 namespace {
@@ -21,9 +22,19 @@ std::vector<std::string>& Log() {
     return log;
 }
 
+// The engine itself keeps the globals; its tables are made where the log
+// says they are.
 void InstallLoggingServices() {
+    InstallScriptEngine();
     ScriptServices script{};
-    script.initScriptTables = [] { Log().push_back("InitScriptTables"); };
+    script.initScriptTables = [] {
+        Log().push_back("InitScriptTables");
+        InitChunkNames();
+        InitChunkCounters();
+        InitNameAliases();
+        InitEvaluatorStorage();
+        InitAccumulator();
+    };
     script.registerExternalRequests = [] { Log().push_back("RegisterExternalRequests"); };
     script.registerBuiltins = [] { Log().push_back("RegisterBuiltins"); };
     script.initItValue = [] { Log().push_back("InitItValue"); };
@@ -129,6 +140,26 @@ TEST_F(StartUp, TheApplicationStartsInItsOrderAndShowsTheFrameWindow) {
     PascalString newStack;
     CToPascal("newstack", newStack);
     EXPECT_EQ(FindSystemMessageName(newStack), SystemMessageNameCount() - 1);
+    // The execution context, with the program's folder and its library
+    // folder in "stacks" and the other two globals declared.
+    ASSERT_NE(ExecutionContext(), nullptr);
+    EXPECT_EQ(GetTokenType(), kTokenNone);
+    PascalString stacks;
+    CToPascal("stacks", stacks);
+    PascalString folder;
+    PascalString library;
+    ASSERT_TRUE(GetGlobalLine(stacks, 1, folder));
+    ASSERT_TRUE(GetGlobalLine(stacks, 2, library));
+    const std::string folderText(reinterpret_cast<const char*>(folder + 1), folder[0]);
+    EXPECT_EQ(folderText.back(), '\\');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(library + 1), library[0]), folderText + "LIBRARY\\");
+    for (const char* name : {"stacks", "applications", "documents"}) {
+        SCOPED_TRACE(name);
+        PascalString global;
+        CToPascal(name, global);
+        int32_t index = -1;
+        EXPECT_EQ(Send(ExecutionContext(), msgIsLocalVariable, global, &index), 1);
+    }
     // The document model's purge callbacks, by priority.
     Log().clear();
     RunPurgeCallbacks(64);
@@ -147,6 +178,7 @@ TEST_F(StartUp, TheApplicationStopsInItsOrderAndRunsTheExitList) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"StopInterpreter", "SetCardCaching 0", "ReleaseLibraryStacks",
                                                "DisposeOpenStacks", "exit, files open"}));
     EXPECT_FALSE(IsApplicationLayerStarted());
+    EXPECT_EQ(ExecutionContext(), nullptr);
     EXPECT_FALSE(HasExitList());
     EXPECT_EQ(ResourceFileCount(), 0);
     // A second stop only stops the interpreter.

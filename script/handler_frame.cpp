@@ -1,0 +1,108 @@
+// script/handler_frame.cpp: handler frames and their scopes.
+#include <cstring>
+
+#include "core/dyn_array.h"
+#include "core/object.h"
+#include "core/record_list.h"
+#include "core/selectors.h"
+#include "script/script_internal.h"
+
+namespace {
+
+constexpr int16_t kScopeGrowth = 8;
+constexpr int16_t kParameterGrowth = 2;
+constexpr int16_t kPushedCardGrowth = 1;
+constexpr int16_t kRecentCardBytes = 6;
+
+static_assert(sizeof(SavedScope) % 2 == 0 && sizeof(Handle) % 2 == 0 && sizeof(PushedCard) % 2 == 0);
+
+HandlerFrame* FrameOf(Handle frame) { return static_cast<HandlerFrame*>(HandleData(frame)); }
+
+void FreeIfAny(Handle handle) {
+    if (handle != nullptr) FreeHandle(handle);
+}
+
+}  // namespace
+
+Handle NewHandlerFrame(ObjectHandle variables) {
+    Handle frame = AllocateClearedHandle(sizeof(HandlerFrame));
+    if (frame == nullptr) return nullptr;
+    uint8_t ownsVariables = 0;
+    if (variables == nullptr) {
+        variables = NewObject(kVariableTableClassCode);
+        ownsVariables = 1;
+    }
+    Handle savedScopes = NewDynArray(sizeof(SavedScope) / 2, kScopeGrowth);
+    Handle parameterStack = NewDynArray(sizeof(Handle) / 2, kParameterGrowth);
+    Handle chunkList = NewChunkList();
+    Handle openFiles = NewRecordList(sizeof(OpenScriptFile));
+    Handle pushedCards = NewDynArray(sizeof(PushedCard) / 2, kPushedCardGrowth);
+    Handle recentCards = NewRecordList(kRecentCardBytes);
+    HandlerFrame* fields = FrameOf(frame);
+    fields->name[0] = 0;
+    fields->localVariables = variables;
+    fields->ownsLocalVariables = ownsVariables;
+    fields->savedScopes = savedScopes;
+    fields->currentScript = nullptr;
+    fields->parameterStack = parameterStack;
+    fields->chunkList = chunkList;
+    fields->textContainer = SharedTextContainer();
+    fields->openFiles = openFiles;
+    fields->pushedCards = pushedCards;
+    fields->recentCards = recentCards;
+    // FIXME: the target is a reference to a part, which SetScriptTarget
+    // fills once object references are read from scripts; no target yet.
+    fields->target = ObjectRef{kPartKindNone, 0, 0, 0, 0, nullptr};
+    return frame;
+}
+
+void DisposeHandlerFrame(Handle frame) {
+    if (frame == nullptr) return;
+    while (PopScope(frame, nullptr)) {
+    }
+    HandlerFrame fields = *FrameOf(frame);
+    FreeIfAny(fields.savedScopes);
+    if (fields.ownsLocalVariables != 0 && fields.localVariables != nullptr) Send(fields.localVariables, msgDispose);
+    // FIXME: a ParameterList owns its texts; the handler runner disposes
+    // them here once parameter lists exist. Until then nothing pushes one.
+    const int32_t parameterLists = DynArrayCount(fields.parameterStack);
+    for (int32_t index = 0; index < parameterLists; ++index) {
+        Handle parameters = nullptr;
+        DynArrayGet(fields.parameterStack, index, &parameters);
+        FreeIfAny(parameters);
+    }
+    FreeIfAny(fields.parameterStack);
+    FreeIfAny(fields.chunkList);
+    if (fields.openFiles != nullptr) DisposeRecordList(fields.openFiles);
+    FreeIfAny(fields.pushedCards);
+    if (fields.recentCards != nullptr) DisposeRecordList(fields.recentCards);
+    FreeHandle(frame);
+}
+
+bool PushScope(Handle frame) {
+    SavedScope scope{};
+    scope.variables = FrameOf(frame)->localVariables;
+    std::memcpy(scope.name, FrameOf(frame)->name, FrameOf(frame)->name[0] + 1u);
+    ObjectHandle variables = NewObject(kVariableTableClassCode);
+    if (variables == nullptr) return false;
+    if (DynArrayAppend(FrameOf(frame)->savedScopes, &scope) < 0) {
+        Send(variables, msgDispose);
+        return false;
+    }
+    FrameOf(frame)->localVariables = variables;
+    FrameOf(frame)->name[0] = 0;
+    return true;
+}
+
+bool PopScope(Handle frame, uint8_t* restoredName) {
+    SavedScope scope;
+    if (DynArrayCount(FrameOf(frame)->savedScopes) == 0 || !DynArrayPop(FrameOf(frame)->savedScopes, &scope)) {
+        return false;
+    }
+    ObjectHandle ended = FrameOf(frame)->localVariables;
+    FrameOf(frame)->localVariables = scope.variables;
+    std::memcpy(FrameOf(frame)->name, scope.name, scope.name[0] + 1u);
+    if (restoredName != nullptr) std::memcpy(restoredName, scope.name, scope.name[0] + 1u);
+    if (ended != nullptr) Send(ended, msgDispose);
+    return true;
+}
