@@ -133,6 +133,32 @@ TEST_F(MenuCommands, AChosenItemSendsDomenuWithItsAndItsMenusNames) {
     }
 }
 
+// Ctrl+Q with a target that enables nothing, as with no stack: the quit
+// item stays enabled, so the key becomes its menu event, and the event
+// reaches the scripts as "domenu" with the item's and the menu's names.
+TEST_F(MenuCommands, ControlQReachesTheScriptsAsTheQuitItemsDomenu) {
+    OnSetUp() = [] {};
+    QueuedEvent event{};
+    while (TakeFirstEvent(event)) {
+    }
+    KeyDown(VK_CONTROL);
+    KeyDown('Q');
+    KeyUp('Q');
+    KeyUp(VK_CONTROL);
+    while (IsMessageWaiting()) ASSERT_TRUE(PumpOneMessage());
+    bool isQuitEvent = false;
+    while (TakeFirstEvent(event)) {
+        if (event.type != kMenuCommandEvent) continue;
+        isQuitEvent = event.menu.menuId == kFileMenuId && event.menu.item == kQuitItem;
+        CardMessages().clear();
+        DispatchEvent(event);
+    }
+    ASSERT_TRUE(isQuitEvent);
+    ASSERT_EQ(CardMessages().size(), 1u);
+    EXPECT_EQ(CardMessages()[0].message, "domenu");
+    EXPECT_EQ(CardMessages()[0].parameter, Sjis("\"終了(X)\",\"ﾌｧｲﾙ(F)\"\r"));
+}
+
 TEST_F(MenuCommands, AMenuCommandEventGoesToTheTargetOnlyWhenNoScriptTakesIt) {
     QueuedEvent event{};
     EnableMenuItemAt(MenuById(kEditMenuId), 4);
