@@ -448,6 +448,39 @@ TEST_F(WindowObjects, TheCentredCardWindowWithItsMarginBandsLooksAsItShould) {
     Application().windowColor = 0;
 }
 
+// With both of the card frame's bars shown, the square between them is the
+// size box, painted white; the rest of the window is left as it was.
+TEST_F(WindowObjects, TheSizeBoxUnderBothBarsIsPaintedWhite) {
+    ObjectHandle window = Keep(NewCardWindow(0, 0));
+    ObjectHandle card = Make(kTestViewClassCode);
+    CoordRect cardRect{0, 0, 600, 800};
+    Send(card, msgSetRect, &cardRect);
+    Scene().card = card;
+    auto frame = reinterpret_cast<ObjectHandle>(Send(window, msgGetContentView));
+    Scene().cardFrame = frame;
+    WindowPortRecord* record = RecordOf(window);
+    SizeWindowPort(record, 200, 150);
+    FitPortToClient(record);
+    Send(window, msgWindowMoved, 200, 150);
+    Send(frame, msgSetActiveView, card, 1);
+    PostAllChanges(frame);
+    ASSERT_TRUE(FrameHasBothScrollBars(frame));
+    Send(window, msgOpen);
+    Fill(record, RGB(255, 0, 0));
+    CoordRect box{};
+    GetSizeBoxRect(window, &box);
+    ASSERT_FALSE(RectIsEmpty(box));
+    Send(window, msgSetSizeBox, 1);
+    const std::string white(static_cast<size_t>(box.right - box.left), '.');
+    std::string expected;
+    for (int row = box.top; row < box.bottom; ++row) expected += white + "\n";
+    EXPECT_EQ(PictureOf(record, box), expected);
+    // Just outside the box, up and left, the red stays.
+    CoordRect outside{static_cast<int16_t>(box.top - 1), static_cast<int16_t>(box.left - 1), box.top, box.left};
+    EXPECT_EQ(PictureOf(record, outside), "r\n");
+    Scene().cardFrame = nullptr;
+}
+
 TEST_F(WindowObjects, ADocumentWindowPassesTheMouseToItsContentInContentCoordinates) {
     ObjectHandle content = nullptr;
     ObjectHandle window = MakeDocumentWindow(&content);
