@@ -389,6 +389,7 @@ constexpr Selector msgFind = 0x0CCB9F65;
 constexpr Selector msgFindInRange = 0x5176810B;
 constexpr Selector msgGetContentRect = 0x00D8E371;
 constexpr Selector msgGetMouseLocation = 0x1CC9FDD6;  // answers the pointer in the receiver's coordinates
+constexpr Selector msgGetWholeTextHeight = 0x3A7D2C19;  // a text view: the height of all its lines
 constexpr Selector msgRemoveAllViews = 0x4FE71E11;
 constexpr Selector msgRemoveView = 0x2BE11997;
 constexpr Selector msgSelectItem = 0x44581091;

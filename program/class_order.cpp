@@ -46,6 +46,7 @@ void RegisterClasses() {
     RegisterPlaceholderClass(FourCharCode("Pale"));
     // The message window 'RMWH' and its box 'MBOX' are not registered:
     // nothing makes a message window, and asking for the class finds none.
+    // Nor is the item frame 'SFRM': nothing makes one.
 
     SetRootObject(NewObject(kRootClassCode));
     // A placeholder while the script engine has no 'Appl': it answers 0.

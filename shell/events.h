@@ -143,8 +143,12 @@ bool IsIdleObject(ObjectHandle object);
 void RunIdleObjects();
 // The idle processing of a null event.
 void DispatchIdle();
-// Sends msgAdjustCursor(&localPoint) to a non-null object.
+// Sends msgAdjustCursor(&localPoint) to a non-null object; the arrow for
+// null. Either way the cursor-adjust request is answered.
 void AdjustCursorFor(ObjectHandle object, const CoordPoint& localPoint);
+// The watch image becomes the pointer until the cursor is next adjusted.
+void ShowWatchCursor();
+bool IsCursorAdjustRequested();
 
 // The keyboard message being turned into an event, rewritten for each one.
 struct KeyState {

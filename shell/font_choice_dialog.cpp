@@ -26,10 +26,11 @@ void ListFamilies(HWND dialog) {
     uint8_t name[256];
     char text[256];
     FirstFontFamily(&cursor);
-    for (;;) {
+    // The walk answers -1 together with the last family's name.
+    while (cursor >= 0) {
         name[0] = 0;
         cursor = NextFontFamily(cursor, name);
-        if (cursor < 0) break;
+        if (name[0] == 0) break;
         CopyToCString(name, text);
         SendDlgItemMessage(dialog, kFontChoiceList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
@@ -95,10 +96,13 @@ int16_t RunFontChoiceDialog(uint8_t* name) {
     int16_t cursor = 0;
     uint8_t family[256];
     FirstFontFamily(&cursor);
+    // The walk answers -1 with the last family's name: an empty name, not
+    // the cursor, says the index lies past the table.
     for (int index = 0; index <= result; ++index) {
+        if (cursor < 0) return kFontChoiceCancelled;
         family[0] = 0;
         cursor = NextFontFamily(cursor, family);
-        if (cursor < 0) return kFontChoiceCancelled;
+        if (family[0] == 0) return kFontChoiceCancelled;
     }
     const uint8_t length = family[0] > kFaceNameMax ? kFaceNameMax : family[0];
     name[0] = length;

@@ -287,7 +287,8 @@ QRV_METHOD(FrameDrawingBatch) {
     // An end without a begin is the caller's bug: the depth stays at 0.
     if (fields->batchDepth <= 0) return 0;
     if (--fields->batchDepth != 0) return 0;
-    if (IsFrameScreenLocked()) return 0;
+    // An item frame draws what it collected even on a locked screen.
+    if (IsFrameScreenLocked() && !IsKindOf(self, kItemFrameClassCode)) return 0;
     DrawAndClearPending(self);
     ObjectHandle card = CurrentCard();
     if (card != nullptr) UpdateWindowTitle(card);

@@ -5,7 +5,9 @@
 // and collects redraw requests while a drawing batch is open or the screen
 // is locked, to draw them once. 'CFRM' is the content frame of every card
 // window: it keeps the rulers' margins and never grows beyond the current
-// card. A bar and its frame are dependents of each other: the bar tells a
+// card. 'SFRM' is a frame over a text view that keeps a current item, the
+// view that takes the keys; nothing in the player makes one, so its class
+// is not registered at start-up. A bar and its frame are dependents of each other: the bar tells a
 // pending scroll with change code kScrollPendingCode, the frame gives the
 // bar its range and value.
 #pragma once
@@ -18,6 +20,7 @@
 constexpr uint32_t kScrollBarClassCode = FourCharCode("SBar");
 constexpr uint32_t kFrameClassCode = FourCharCode("FRAM");
 constexpr uint32_t kCardFrameClassCode = FourCharCode("CFRM");
+constexpr uint32_t kItemFrameClassCode = FourCharCode("SFRM");
 
 // A bar answers the parts of the control manager's scroll bars (controls.h:
 // kUpArrowPart to kThumbPart); a press on no part of an active bar tracks
@@ -102,12 +105,21 @@ struct CardFrameObject {
     uint8_t rulersShown;
 };
 
+struct ItemFrameObject {
+    FrameObject frame;
+    ObjectHandle currentItem;  // takes the keys
+    CoordRect blankArea;       // below the text, erased before drawing
+};
+
 inline ScrollBarObject* ScrollBarOf(ObjectHandle object) {
     return static_cast<ScrollBarObject*>(HandleData(object));
 }
 inline FrameObject* FrameOf(ObjectHandle object) { return static_cast<FrameObject*>(HandleData(object)); }
 inline CardFrameObject* CardFrameOf(ObjectHandle object) {
     return static_cast<CardFrameObject*>(HandleData(object));
+}
+inline ItemFrameObject* ItemFrameOf(ObjectHandle object) {
+    return static_cast<ItemFrameObject*>(HandleData(object));
 }
 
 // A frame keeps this much room for a bar, which is one more thick and
@@ -124,6 +136,8 @@ constexpr intptr_t kRoundUp = 1;
 ClassRecord* RegisterScrollBarClass();
 ClassRecord* RegisterFrameClass();
 ClassRecord* RegisterCardFrameClass();
+// After 'FRAM'; the player never calls it.
+ClassRecord* RegisterItemFrameClass();
 
 // The definition routine of 'SBar'; other messages answer 0.
 intptr_t ScrollBarObjectProc(int16_t message, ObjectHandle bar, intptr_t parameter);

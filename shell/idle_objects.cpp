@@ -11,6 +11,8 @@ namespace {
 // Slots below idleObjectCount are used, oldest registration first.
 ObjectHandle idleObjects[kIdleObjectSlots] = {};
 int16_t idleObjectCount = 0;
+// Set when the watch goes up, cleared when the cursor is chosen again.
+bool isCursorAdjustRequested = false;
 
 // With idle objects registered, the idle time of the target's chain comes
 // only on ticks that are multiples of this.
@@ -31,6 +33,7 @@ void RunIdleSteps() {
 }  // namespace
 
 void ForgetIdleObjects() {
+    isCursorAdjustRequested = false;
     for (ObjectHandle& slot : idleObjects) slot = nullptr;
     idleObjectCount = 0;
 }
@@ -91,9 +94,17 @@ void DispatchIdle() {
 }
 
 void AdjustCursorFor(ObjectHandle object, const CoordPoint& localPoint) {
+    isCursorAdjustRequested = false;
     if (object != nullptr) {
         Send(object, msgAdjustCursor, &localPoint);
         return;
     }
     UseArrowCursor();
 }
+
+void ShowWatchCursor() {
+    UseCursor(&WatchCursorImage());
+    isCursorAdjustRequested = true;
+}
+
+bool IsCursorAdjustRequested() { return isCursorAdjustRequested; }

@@ -28,6 +28,9 @@ constexpr int16_t kRedrawBottom = 20;
 constexpr int16_t kRedrawWidth = 16;
 constexpr int16_t kRedrawGrowth = 8;
 constexpr int16_t kDragBarReach = 9;    // a press at or left of this drags
+// The drag keeps the pointer within the screen grown across, shrunk down.
+constexpr int16_t kDragLimitGrowth = 24;
+constexpr int16_t kDragLimitShrink = 4;
 constexpr int16_t kDragBarLine = 10;
 constexpr CoordRect kDragBarImageRect = {5, 0, 21, 16};
 constexpr int16_t kCellHitHeight = 25;  // a press this far below the port's top still hits a cell
@@ -302,9 +305,10 @@ QRV_METHOD(MessageMouseDown) {
     if (FindWindowAtPoint(PackPoint(global.h, global.v), &under) != kInWindowContent) return 0;
     const CoordPoint local = *PointArgument(a1);
     if (local.h <= kDragBarReach) {
-        // FIXME: DragWindowPort (window manager) is not built: the window is
-        // dragged here within the screen grown by 24 across and shrunk by 4
-        // down.
+        CoordRect limit;
+        GetScreenRect(&limit);
+        RectInset(&limit, -kDragLimitGrowth, kDragLimitShrink);
+        DragWindowPort(MessageWindowOf(self)->window.windowRecord, global, &limit);
         return 0;
     }
     Send(self, msgNotifyDependents, 0, msgMouseDown);

@@ -210,8 +210,11 @@ int16_t FindWindowAtPoint(int32_t point, WindowPortRecord** record);
 void CenterWindowOver(HWND window, HWND other);
 int32_t ClampPackedPoint(const CoordRect& rect, int32_t point);
 void CaptureMouse(HWND window);
-// FIXME: DragWindowPort (the message window's outline drag) waits for the
-// drawing primitives it draws with: the pen pattern and mode and the frame.
+// While the button is held, a grey inverted outline of the window follows
+// the pointer over the frame window, from start (a screen point); after the
+// release the window moves up or down by the distance dragged, its left
+// edge staying. A non-null limit (screen) keeps the pointer's point inside it.
+void DragWindowPort(WindowPortRecord* record, CoordPoint start, const CoordRect* limit);
 
 // Titles, PascalStrings of at most 255 characters.
 void SetWindowPortTitle(WindowPortRecord* record, const uint8_t* title);
@@ -237,8 +240,6 @@ void ResetScreenBounds();
 void SaveFrameRect();
 void GetCurrentPortRect(CoordRect* rect);
 void GetScreenOrigin(CoordPoint* origin);
-// FIXME: PaintRectWhite (the card window's size box) waits for RectPaint of
-// the drawing primitives.
 
 // The card window: the current card window of the document model, fitted to
 // the current card. Insets are {top, left, bottom, right} of the frame

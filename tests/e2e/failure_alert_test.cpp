@@ -44,3 +44,14 @@ TEST(FailureAlert, AFailureInTheMainLoopIsShownWithItsNumberAndOkGoesOn) {
     ExpectGoldenImage("tests/e2e/golden", "FailureAlertShowsTheNextNumber", ReadSnapshot(run, "second.png"));
     EXPECT_EQ(PixelAt(ReadSnapshot(run, "after.png"), kAlertLeft + 200, kAlertTop + 90), kWindowColor);
 }
+
+// The number is signed: failure -1 shows as "(#-1)".
+TEST(FailureAlert, ANegativeNumberIsShownWithItsSign) {
+    PlayerRun run = RunProgram(FailingPlayer(), {"wait 400", "snapshot alert.png", "quit"}, {},
+                               {"FAILING_PLAYER_FIRST=-1"});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("failure -1 reached the main loop"), std::string::npos) << run.errorOutput;
+    backend::RgbImage alert = ReadSnapshot(run, "alert.png");
+    EXPECT_EQ(PixelAt(alert, kAlertLeft + 200, kAlertTop + 90), kDialogGrey);
+    ExpectGoldenImage("tests/e2e/golden", "FailureAlertShowsMinusOne", alert);
+}

@@ -3,9 +3,11 @@
 // objects of the document model, the window objects and the application.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/fake_backend.h"
 #include "tests/shell/windows_fixture.h"
 
 namespace {
@@ -249,6 +251,58 @@ TEST_F(CardWindow, TheCardIsCentredOnTheScreenInsideTheWindowsFrame) {
     EXPECT_TRUE(RectsEqual(window, (CoordRect{static_cast<int16_t>(top), static_cast<int16_t>(left),
                                               static_cast<int16_t>(top + 200), static_cast<int16_t>(left + 300)})));
     EXPECT_TRUE(RectsEqual(content, (CoordRect{0, 0, 200, 300})));
+}
+
+// The same placing on screens of several sizes: a card that fits is
+// centred (halves rounded towards 0), one that does not is cut to the
+// screen inside the frame, and the content always keeps the card's size.
+class CardWindowOnScreens : public CardWindow {
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+};
+
+TEST_F(CardWindowOnScreens, TheCardIsCentredOrCutOnEveryScreen) {
+    struct Screen {
+        int width, height;
+    };
+    const Screen screens[] = {{640, 480}, {800, 600}, {1024, 768}, {320, 240}};
+    struct Card {
+        int16_t height, width;
+    };
+    const Card cards[] = {{200, 300}, {201, 301}, {900, 100}, {100, 1200}, {2000, 2000}};
+    static std::vector<std::unique_ptr<test_backend::FakeBackend>> devices;
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        devices.push_back(std::make_unique<test_backend::FakeBackend>(screen.width, screen.height, 8));
+        screenBackend = devices.back().get();
+        CardWindow::SetUp();
+        const CoordRect insets = DocumentInsets();
+        const int insetsHigh = insets.top + insets.bottom;
+        const int insetsWide = insets.left + insets.right;
+        for (const Card& card : cards) {
+            SCOPED_TRACE(std::to_string(card.height) + " x " + std::to_string(card.width));
+            gScene.cardRect = CoordRect{0, 0, card.height, card.width};
+            const int height = card.height + insetsHigh <= screen.height ? card.height : screen.height - insetsHigh;
+            const int width = card.width + insetsWide <= screen.width ? card.width : screen.width - insetsWide;
+            const int top = screen.height / 2 - (height + insetsHigh) / 2 + insets.top;
+            const int left = screen.width / 2 - (width + insetsWide) / 2 + insets.left;
+            CoordRect window;
+            CoordRect content;
+            CenterCardRect(&window, &content);
+            EXPECT_TRUE(RectsEqual(window, (CoordRect{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                                                      static_cast<int16_t>(top + height),
+                                                      static_cast<int16_t>(left + width)})))
+                << window.top << "," << window.left << "," << window.bottom << "," << window.right;
+            EXPECT_TRUE(RectsEqual(content, gScene.cardRect));
+            // The window with its frame lies on the screen.
+            EXPECT_GE(window.top - insets.top, 0);
+            EXPECT_GE(window.left - insets.left, 0);
+            EXPECT_LE(window.bottom + insets.bottom, screen.height);
+            EXPECT_LE(window.right + insets.right, screen.width);
+        }
+        CardWindow::TearDown();
+    }
 }
 
 TEST_F(CardWindow, ACardLargerThanTheScreenIsCutToItButKeepsItsContentSize) {

@@ -9,6 +9,7 @@
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
 #include "shell/cursors.h"
+#include "shell/events.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -227,6 +228,19 @@ TEST_F(Cursors, HidingFromAHighCounterHidesForCertainAndShowingPutsItBack) {
     EXPECT_EQ(DisplayCounter(), 2);
     ShowCursor(FALSE);
     ShowCursor(FALSE);
+}
+
+// Long work puts the watch up; the next cursor choice, by an object or the
+// arrow for none, answers the request.
+TEST_F(Cursors, TheWatchStaysUpUntilTheCursorIsAdjustedAgain) {
+    UseArrowCursor();
+    ASSERT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+    ShowWatchCursor();
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_TRUE(IsCursorAdjustRequested());
+    AdjustCursorFor(nullptr, CoordPoint{0, 0});
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_FALSE(IsCursorAdjustRequested());
 }
 
 TEST_F(Cursors, ShutdownShowsAHiddenPointerAndLeavesNoShape) {

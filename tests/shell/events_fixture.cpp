@@ -64,6 +64,8 @@ std::vector<Logged>& MessageLog() {
 }
 
 void FedBackend::WaitForInput(uint32_t maxMs) {
+    // A step queued by the test runs once the program waits with no input.
+    if (input.empty() && RunStep()) return;
     AdvanceVirtualClock(maxMs);
     waitedMs_ += maxMs;
     if (waitedMs_ > kQuitAfterIdleMs && input.empty()) {

@@ -3,6 +3,7 @@
 // script shortcuts turning keys into the commands of enabled items.
 #include "platform/backend/png_image.h"
 #include "tests/golden_image.h"
+#include "shell/menu_commands.h"
 #include "tests/shell/menus_fixture.h"
 
 namespace shell_test {
@@ -185,6 +186,37 @@ TEST_F(MenuBar, TheFrameWithItsBarAndThePulledDownEditMenuLooksAsItShould) {
     ASSERT_EQ(captured.width, 640);
     EXPECT_EQ(SetUpCount(), 1);
     ExpectGoldenImage("tests/shell/golden", "FrameWithMenuBarAndEditMenu", captured);
+}
+
+// The Size submenu opens from its mnemonic once the Text menu is down.
+std::function<void()> gOpenSizeSubmenu;
+void OpenSizeSubmenu(HWND, UINT, UINT id, DWORD) {
+    KillTimer(nullptr, id);
+    gOpenSizeSubmenu();
+}
+
+// A text field of bold 12-point text, aligned left, sets up the menus:
+// the styles, the sizes and the alignments are enabled and its own checked.
+TEST_F(MenuBar, TheTextMenuWithItsSizeSubmenuOpenShowsTheTargetsStyleAndSize) {
+    InstallTarget();
+    OnSetUp() = [] {
+        UpdateStyleMenu(true, 1);
+        UpdateSizeMenu(true, 12);
+        UpdateAlignMenu(true, 0);
+    };
+    captured = backend::RgbImage{};
+    capturedScreen = &device->Screen();
+    gOpenSizeSubmenu = [this] { TypeKey('S', "s"); };
+    PostMessage(frame, WM_SYSCOMMAND, SC_KEYMENU, 't');
+    SetTimer(nullptr, 0, kCaptureTimerMs / 2, OpenSizeSubmenu);
+    SetTimer(nullptr, 0, kCaptureTimerMs, CaptureAndQuit);
+    while (PumpOneMessage()) {
+    }
+    ASSERT_EQ(captured.width, 640);
+    MenuHandle size = MenuById(kSizeMenuId);
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(IsMenuItemEnabled(size, 3));
+    ExpectGoldenImage("tests/shell/golden", "TextMenuWithSizeSubmenuOpen", captured);
 }
 
 // The target enables every item of the File and Edit menus; the commands of

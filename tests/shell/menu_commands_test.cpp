@@ -3,6 +3,7 @@
 // text object's style.
 #include <cstring>
 
+#include "shell/modal_loops.h"
 #include "tests/shell/menus_fixture.h"
 
 namespace shell_test {
@@ -131,6 +132,32 @@ TEST_F(MenuCommands, AChosenItemSendsDomenuWithItsAndItsMenusNames) {
         EXPECT_EQ(CardMessages()[0].message, "domenu");
         EXPECT_EQ(CardMessages()[0].parameter, Sjis(row.parameter));
     }
+}
+
+// Ctrl+Q with a target that enables nothing, as with no stack: the quit
+// item stays enabled, so the key becomes its menu event, and the event
+// reaches the scripts as "domenu" with the item's and the menu's names.
+TEST_F(MenuCommands, ControlQReachesTheScriptsAsTheQuitItemsDomenu) {
+    OnSetUp() = [] {};
+    QueuedEvent event{};
+    while (TakeFirstEvent(event)) {
+    }
+    KeyDown(VK_CONTROL);
+    KeyDown('Q');
+    KeyUp('Q');
+    KeyUp(VK_CONTROL);
+    while (IsMessageWaiting()) ASSERT_TRUE(PumpOneMessage());
+    bool isQuitEvent = false;
+    while (TakeFirstEvent(event)) {
+        if (event.type != kMenuCommandEvent) continue;
+        isQuitEvent = event.menu.menuId == kFileMenuId && event.menu.item == kQuitItem;
+        CardMessages().clear();
+        DispatchEvent(event);
+    }
+    ASSERT_TRUE(isQuitEvent);
+    ASSERT_EQ(CardMessages().size(), 1u);
+    EXPECT_EQ(CardMessages()[0].message, "domenu");
+    EXPECT_EQ(CardMessages()[0].parameter, Sjis("\"終了(X)\",\"ﾌｧｲﾙ(F)\"\r"));
 }
 
 TEST_F(MenuCommands, AMenuCommandEventGoesToTheTargetOnlyWhenNoScriptTakesIt) {
@@ -324,6 +351,42 @@ TEST_F(MenuCommands, TextMenuCommandsSetTheTargetsStyleThroughItsMask) {
                                                 kTextStyleSize, kTextStyleSize, kTextStyleSize, kTextStyleSize,
                                                 kTextStyleSize, kTextStyleSize, kTextStyleSize, kTextStyleSize,
                                                 kTextStyleSize}));
+}
+
+// The font item runs the font choice dialog from the object's font, and the
+// family chosen there becomes its font number.
+TEST_F(MenuCommands, TheFontItemRunsTheFontChoiceOnTheTargetsFont) {
+    ObjectHandle object = MakeTextObject();
+    ObjectMask() = kTextStyleFont;
+    std::vector<std::string> families;
+    int16_t cursor = 0;
+    FirstFontFamily(&cursor);
+    while (cursor >= 0 && families.size() < 2) {
+        PascalString name{};
+        cursor = NextFontFamily(cursor, name);
+        families.push_back(TextOf(name));
+    }
+    ASSERT_EQ(families.size(), 2u);
+    int16_t first = 0;
+    int16_t second = 0;
+    ASSERT_TRUE(FontNumberFromName(0, Pascal(families[0]), &first));
+    ASSERT_TRUE(FontNumberFromName(0, Pascal(families[1]), &second));
+    ObjectStyle().fontNumber = first;
+    std::string selectedAtOpen;
+    device->steps.push_back([&] {
+        HWND dialog = GetActiveWindow();
+        char text[64] = {};
+        const LRESULT at = SendDlgItemMessage(dialog, kFontChoiceList, LB_GETCURSEL, 0, 0);
+        SendDlgItemMessage(dialog, kFontChoiceList, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+        selectedAtOpen = text;
+        SendDlgItemMessage(dialog, kFontChoiceList, LB_SETCURSEL, 1, 0);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ApplyStyleMenuItem(object, Command(kTextMenuId, 6));
+    EXPECT_EQ(selectedAtOpen, families[0]);
+    EXPECT_EQ(SetMasks(), (std::vector<int16_t>{kTextStyleFont}));
+    EXPECT_EQ(ObjectStyle().fontNumber, second);
+
 }
 
 TEST_F(MenuCommands, StyledTextChangesOnlyItsSelection) {

@@ -2,6 +2,9 @@
 // presses and its answers to the application's changes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "tests/fake_backend.h"
 #include "tests/golden_image.h"
 #include "tests/shell/window_objects_fixture.h"
 
@@ -152,6 +155,47 @@ TEST_F(MessageWindowTest, PressesFindTheStripCellUnderThePoint) {
         EXPECT_EQ(MessageWindowOf(window)->pressedCell, row.pressedCell);
         EXPECT_EQ(MessageWindowOf(window)->pressedHilite, row.tracking == kTrackingStripCell ? 1 : 0);
     }
+}
+
+// The pointer and button follow input fed to the screen's backend.
+class MessageWindowDragging : public MessageWindowTest {
+protected:
+    void SetUp() override {
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(640, 480, 8));
+        device = screens.back().get();
+        screenBackend = device;
+        MessageWindowTest::SetUp();
+    }
+    void Feed(backend::InputKind kind, POINT at) {
+        backend::InputEvent event;
+        event.kind = kind;
+        event.x = at.x;
+        event.y = at.y;
+        event.button = kind == backend::InputKind::MouseMove ? 0 : 1;
+        device->input.push_back(event);
+    }
+    test_backend::FakeBackend* device = nullptr;
+};
+
+TEST_F(MessageWindowDragging, APressOnTheDragBarDragsTheWindowUpOrDownOnly) {
+    ObjectHandle window = MakeShown();
+    WindowPortRecord* record = RecordOf(window);
+    RECT before;
+    GetWindowRect(record->frameWindow, &before);
+    POINT at{9, 20};  // the drag bar reaches h 9
+    ClientToScreen(record->clientWindow, &at);
+    Feed(backend::InputKind::MouseDown, at);
+    Feed(backend::InputKind::MouseMove, POINT{at.x + 7, at.y + 12});
+    Feed(backend::InputKind::MouseUp, POINT{at.x + 7, at.y + 30});
+    MSG press;
+    ASSERT_TRUE(PeekMessage(&press, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    Press(window, 9, 20);
+    EXPECT_EQ(MessageWindowOf(window)->tracking, kTrackingNothing);
+    RECT after;
+    GetWindowRect(record->frameWindow, &after);
+    EXPECT_EQ(after.top, before.top + 30);
+    EXPECT_EQ(after.left, before.left);
 }
 
 TEST_F(MessageWindowTest, RefusesTheCardCellWithoutTheScriptingLevel) {

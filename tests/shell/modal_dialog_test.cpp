@@ -1,6 +1,7 @@
 // tests/shell/modal_dialog_test.cpp: the modal loop driven by clicks and
 // keys on the virtual clock: items hit by clicks, keys and typing, the two
 // filters, the state the loop holds while it runs, and a failure inside it.
+#include "platform/user/user_internal.h"
 #include "tests/shell/dialogs_fixture.h"
 
 namespace dialogs_test {
@@ -54,6 +55,25 @@ TEST_F(ModalDialog, AClickOnAButtonOrABoxIsTheItemHit) {
     ClickItem(dialog, 9);
     ClickItem(dialog, 1, 100);
     EXPECT_EQ(Run(nullptr), 1);
+}
+
+// A press outside the dialog beeps again and again while the button is
+// held, and hits nothing; the loop goes on to the next click. The press
+// lands where no window takes it, so its event is posted as the window
+// procedures would post one of a point left of and above the dialog.
+TEST_F(ModalDialog, APressOutsideTheDialogBeepsWhileHeldAndIsDropped) {
+    DialogWindow* dialog = Show(200);
+    ASSERT_NE(dialog, nullptr);
+    Press(639, 479, 0);
+    Release(639, 479, 300);
+    ClickItem(dialog, 1, 50);
+    QueuedEvent outside{};
+    outside.type = kMouseDownEvent;
+    outside.mouse.localPoint = CoordPoint{-10, -10};
+    EnqueueEvent(outside);
+    const int beepsBefore = user::BeepsSoFar();
+    EXPECT_EQ(Run(nullptr), 1);
+    EXPECT_GT(user::BeepsSoFar() - beepsBefore, 1);
 }
 
 TEST_F(ModalDialog, APressReleasedOffTheButtonHitsNothing) {
@@ -123,6 +143,25 @@ TEST_F(ModalDialog, TypingIntoAnEnabledEditItemHitsItAfterEachCharacterAndKeepsT
     Type("y", 50);
     EXPECT_EQ(Run(nullptr), 1);
     EXPECT_EQ(ItemText(dialog, 1), "xy");
+}
+
+// The current edit item disabled while the dialog is open: what is typed
+// still goes into its text, but hits nothing, so only the click on OK ends
+// the loop.
+TEST_F(ModalDialog, TypingIntoADisabledEditItemChangesItsTextAndHitsNothing) {
+    DialogWindow* dialog = Show(230);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->currentEdit, 1);
+    SetDialogItemDisabled(dialog, 1, true);
+    Type("z", 50);
+    ClickItem(dialog, 4, 100);
+    EXPECT_EQ(Run(nullptr), 4);
+    EXPECT_EQ(ItemText(dialog, 1), "z");  // the whole text was selected
+    // Enabled again, the same typing hits it.
+    SetDialogItemDisabled(dialog, 1, false);
+    Type("y", 50);
+    EXPECT_EQ(Run(nullptr), 1);
+    EXPECT_EQ(ItemText(dialog, 1), "zy");
 }
 
 // Tab passes over the disabled edit item and comes round to the first.

@@ -3,6 +3,8 @@
 // text size dialog driven by typing.
 #include <vector>
 
+#include "shell/menu_commands.h"
+#include "shell/menus.h"
 #include "tests/shell/dialogs_fixture.h"
 
 namespace dialogs_test {
@@ -153,6 +155,48 @@ TEST_F(Pickers, TheColorCallbackSeesEachPassOverACellAndTheReleaseAnswers) {
     ASSERT_FALSE(CallbackLog().empty());
     EXPECT_EQ(CallbackLog().front(), 0);
     EXPECT_EQ(CallbackLog().back(), 255);
+}
+
+std::vector<intptr_t>& TextColorsSet() {
+    static std::vector<intptr_t> colors;
+    return colors;
+}
+QRV_METHOD(AnswerTextColor) { return 3; }
+QRV_METHOD(TakeTextColor) {
+    TextColorsSet().push_back(a1);
+    return 0;
+}
+
+// The Text menu's colour item opens the colour picker at the pointer on the
+// target's text colour; the cell released on becomes its text colour, and a
+// release off the grid gives it its own colour back.
+TEST_F(Pickers, TheTextMenusColourItemPicksTheTargetsTextColourAtThePointer) {
+    ClassRecord* textClass = CreateClass(FourCharCode("PTXT"), kRootClassCode, sizeof(ClassRecord), 2,
+                                         sizeof(RootHeader));
+    ASSERT_NE(textClass, nullptr);
+    AddMethod(textClass, msgGetTextColor, AnswerTextColor);
+    AddMethod(textClass, msgSetTextColor, TakeTextColor);
+    ObjectHandle text = NewObject(FourCharCode("PTXT"));
+    TextColorsSet().clear();
+    const int32_t colorItem = kTextMenuId | (10 << 16);
+    // Each press lands on the grid; the first release on a cell, the
+    // second left of the grid. The picker run by hand on the screen's kind
+    // answers the cell's colour.
+    const CoordPoint cell{4 + 7 * 5 + 1, 28 + 7 * 3 + 2};
+    Drag(PopUpOrigin(kColorPickerDialog), {{30, 30}, cell});
+    const int16_t cellColor = RunColorPicker(kAt, 3, nullptr, 0, OffscreenWorldDepth(nullptr));
+    ASSERT_NE(cellColor, kNoPickedValue);
+    ASSERT_NE(cellColor, 3);
+    for (const CoordPoint& release : {cell, CoordPoint{50, 2}}) {
+        Move(kAt.h, kAt.v);
+        MSG waiting;
+        while (PeekMessage(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        }
+        Drag(PopUpOrigin(kColorPickerDialog), {{30, 30}, release});
+        ApplyStyleMenuItem(text, colorItem);
+    }
+    EXPECT_EQ(TextColorsSet(), (std::vector<intptr_t>{cellColor, 3}));
+    Send(text, msgDispose);
 }
 
 TEST_F(Pickers, AReleaseOffTheColorGridAnswersNoColor) {

@@ -4,6 +4,7 @@
 // routing of the mouse, and the redraw requests collected in a batch.
 #include <gtest/gtest.h>
 
+#include "tests/golden_image.h"
 #include "tests/shell/window_objects_fixture.h"
 
 namespace window_test {
@@ -463,6 +464,62 @@ TEST_F(MagnifiedDrawing, AtOneTheViewIsAskedForTheContentUnderTheUpdate) {
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].receiver, view);
     EXPECT_TRUE(RectsEqual(drawn[0].rect, area));
+}
+
+// 'TPIC', a 60 x 60 view that draws a frame, a diagonal and a block, so
+// that its enlargement shows where each content pixel went.
+constexpr uint32_t kPictureViewClassCode = FourCharCode("TPIC");
+QRV_METHOD(PictureDraw) {
+    CoordRect area = *reinterpret_cast<const CoordRect*>(a1);
+    RectErase(&area);
+    CoordRect outline{0, 0, 60, 60};
+    RectFrame(&outline);
+    MovePenTo(PackPoint(0, 0));
+    DrawLineTo(59, 59);
+    CoordRect block{4, 30, 12, 50};
+    RectPaint(&block);
+    return 0;
+}
+
+backend::RgbImage ClientImage(WindowPortRecord* record, int width, int height) {
+    backend::RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width * height * 3));
+    HDC dc = GetDC(record->clientWindow);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF color = GetPixel(dc, x, y);
+            uint8_t* pixel = &image.rgb[static_cast<size_t>((y * width + x) * 3)];
+            pixel[0] = GetRValue(color);
+            pixel[1] = GetGValue(color);
+            pixel[2] = GetBValue(color);
+        }
+    }
+    ReleaseDC(record->clientWindow, dc);
+    return image;
+}
+
+// Content four times too large in both directions: both bars, and each
+// content pixel a 4 x 4 square inside the grid. The frame leaves the
+// corner between the bars alone: it keeps the red it was filled with.
+TEST_F(MagnifiedDrawing, AtFourWithBothBarsTheFrameLooksAsItShould) {
+    ClassRecord* pictureClass =
+        CreateClass(kPictureViewClassCode, kRectViewClassCode, sizeof(ClassRecord), 2, sizeof(RectViewObject));
+    ASSERT_NE(pictureClass, nullptr);
+    AddMethod(pictureClass, msgDraw, PictureDraw);
+    ObjectHandle picture = Make(kPictureViewClassCode);
+    CoordRect pictureRect{0, 0, 60, 60};
+    Send(picture, msgSetRect, &pictureRect);
+    Send(frame, msgSetActiveView, picture, 1);
+    CoordRect bounds{0, 0, 120, 160};
+    Send(frame, msgSetRect, &bounds);
+    Send(frame, msgSetScale, 4);
+    PostAllChanges(frame);
+    ASSERT_TRUE(FrameHasBothScrollBars(frame));
+    Fill(record, RGB(255, 0, 0));
+    Send(frame, msgRedrawArea, &bounds, 0);
+    ExpectGoldenImage("tests/shell/golden", "FrameAtFourWithBothBars", ClientImage(record, 160, 120));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // and their close procedures, and the geometry messages.
 #include <gtest/gtest.h>
 
+#include "platform/backend/png_image.h"
+#include "platform/gdi/window_dc.h"
+#include "tests/golden_image.h"
 #include "tests/shell/window_objects_fixture.h"
 
 namespace window_test {
@@ -407,6 +410,75 @@ TEST_F(WindowObjects, WithCenteredWindowTheContentSitsInTheMiddleOfTheWindow) {
     Send(window, msgGetContentOffset, &offset);
     EXPECT_EQ(offset.v, 0);
     EXPECT_EQ(offset.h, 0);
+}
+
+// A window colour that the bands show apart from white, black and the red
+// the window is filled with first.
+constexpr int16_t kGoldenWindowColor = 7;
+
+// The card window centred over the frame window, larger than its card:
+// the card (the test view paints black) sits at the top left and the bands
+// right of it and below it take the window colour.
+TEST_F(WindowObjects, TheCentredCardWindowWithItsMarginBandsLooksAsItShould) {
+    // The frame window takes the screen, as the player's does.
+    PlaceWindow(frameWindow->frameWindow, HWND_TOP, 0, 0, 640, 480, kPlaceMove | kPlaceSize);
+    ObjectHandle window = Keep(NewCardWindow(0, 0));
+    ObjectHandle card = Make(kTestViewClassCode);
+    CoordRect cardRect{0, 0, 150, 200};
+    Send(card, msgSetRect, &cardRect);
+    Scene().card = card;
+    ObjectHandle frame = reinterpret_cast<ObjectHandle>(Send(window, msgGetContentView));
+    Send(frame, msgSetActiveView, card, 1);
+    Application().windowColor = kGoldenWindowColor;
+    WindowPortRecord* record = RecordOf(window);
+    SizeWindowPort(record, 300, 250);
+    FitPortToClient(record);
+    Send(window, msgWindowMoved, 300, 250);
+    CenterWindowOver(record->frameWindow, frameWindow->frameWindow);
+    Send(window, msgOpen);
+    Fill(record, RGB(255, 0, 0));
+    CoordRect whole{0, 0, 250, 300};
+    Send(window, msgUpdateWithRect, &whole);
+    CoordPoint offset{};
+    Send(window, msgGetContentOffset, &offset);
+    EXPECT_EQ(offset.v, 0);
+    EXPECT_EQ(offset.h, 0);
+    ExpectGoldenImage("tests/shell/golden", "CentredCardWindowWithMarginBands",
+                      backend::ScreenToRgb(GdiBackend().Screen()));
+    Application().windowColor = 0;
+}
+
+// With both of the card frame's bars shown, the square between them is the
+// size box, painted white; the rest of the window is left as it was.
+TEST_F(WindowObjects, TheSizeBoxUnderBothBarsIsPaintedWhite) {
+    ObjectHandle window = Keep(NewCardWindow(0, 0));
+    ObjectHandle card = Make(kTestViewClassCode);
+    CoordRect cardRect{0, 0, 600, 800};
+    Send(card, msgSetRect, &cardRect);
+    Scene().card = card;
+    auto frame = reinterpret_cast<ObjectHandle>(Send(window, msgGetContentView));
+    Scene().cardFrame = frame;
+    WindowPortRecord* record = RecordOf(window);
+    SizeWindowPort(record, 200, 150);
+    FitPortToClient(record);
+    Send(window, msgWindowMoved, 200, 150);
+    Send(frame, msgSetActiveView, card, 1);
+    PostAllChanges(frame);
+    ASSERT_TRUE(FrameHasBothScrollBars(frame));
+    Send(window, msgOpen);
+    Fill(record, RGB(255, 0, 0));
+    CoordRect box{};
+    GetSizeBoxRect(window, &box);
+    ASSERT_FALSE(RectIsEmpty(box));
+    Send(window, msgSetSizeBox, 1);
+    const std::string white(static_cast<size_t>(box.right - box.left), '.');
+    std::string expected;
+    for (int row = box.top; row < box.bottom; ++row) expected += white + "\n";
+    EXPECT_EQ(PictureOf(record, box), expected);
+    // Just outside the box, up and left, the red stays.
+    CoordRect outside{static_cast<int16_t>(box.top - 1), static_cast<int16_t>(box.left - 1), box.top, box.left};
+    EXPECT_EQ(PictureOf(record, outside), "r\n");
+    Scene().cardFrame = nullptr;
 }
 
 TEST_F(WindowObjects, ADocumentWindowPassesTheMouseToItsContentInContentCoordinates) {
