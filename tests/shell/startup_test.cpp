@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "core/resources_internal.h"
+#include "program/player.h"
 #include "program/startup.h"
 #include "script/script.h"
 #include "shell/shell.h"
@@ -185,6 +186,30 @@ TEST_F(StartUp, TheApplicationStopsInItsOrderAndRunsTheExitList) {
     Log().clear();
     StopApplication();
     EXPECT_EQ(Log(), (std::vector<std::string>{"StopInterpreter"}));
+}
+
+// A host program gives the player its window; the host's first child then
+// hands its messages to the player, and no stack opens until the host asks.
+TEST_F(StartUp, HostedThePlayerTakesTheMessagesOfTheHostsFirstChild) {
+    ToolboxStartup();
+    WNDCLASS info{};
+    info.lpfnWndProc = DefWindowProc;
+    info.lpszClassName = "HostWindow";
+    RegisterClass(&info);
+    HWND host = CreateWindow("HostWindow", "host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                             nullptr);
+    HWND child = CreateWindow("HostWindow", "view", WS_CHILD, 0, 0, 320, 240, host, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(GetWindow(host, GW_CHILD), child);
+    SetLaunchValue(1);
+    ::testing::internal::CaptureStderr();
+    const bool runsMainLoop = StartPlayer(host);
+    ::testing::internal::GetCapturedStderr();
+    SetLaunchValue(0);
+    EXPECT_TRUE(runsMainLoop);
+    EXPECT_EQ(GetWindowLong(child, GWL_WNDPROC), reinterpret_cast<intptr_t>(&VUMECLIENTWNDPROC));
+    EXPECT_EQ(TakePendingHostWindow(false), nullptr);
+    EXPECT_EQ(CurrentStack(), nullptr);
 }
 
 TEST_F(StartUp, StopApplicationWithoutItsStartUpOnlyStopsTheInterpreter) {
