@@ -54,9 +54,26 @@ void AddPending(ObjectHandle window, const CoordRect& rect) {
     AddToUpdateRects(rect, &fields->pendingA, &fields->pendingB);
 }
 
-// Drawn straight into the window's port: clipped to the area, erased first
-// when asked.
-void DrawDirectly(ObjectHandle window, const CoordRect& area, bool isErased) {
+// A document window's views draw in content coordinates: while this lives
+// the current port's origin is moved so that they land at the content's
+// place in the window. Other windows draw where they are.
+class ContentOrigin {
+public:
+    explicit ContentOrigin(ObjectHandle window) {
+        if (RespondsTo(window, msgPointToContent)) Send(window, msgPointToContent, &origin_);
+        ShiftPortOrigin(CoordPoint{0, 0}, origin_, nullptr, nullptr);
+    }
+    ~ContentOrigin() { ShiftPortOrigin(origin_, CoordPoint{0, 0}, nullptr, nullptr); }
+    ContentOrigin(const ContentOrigin&) = delete;
+    ContentOrigin& operator=(const ContentOrigin&) = delete;
+
+private:
+    CoordPoint origin_{0, 0};
+};
+
+// Drawn into the current port as it stands: clipped to the area, erased
+// first when asked.
+void DrawArea(ObjectHandle window, const CoordRect& area, bool isErased) {
     if (RectIsEmpty(area)) return;
     PushClipRect(area);
     if (isErased) {
@@ -66,6 +83,12 @@ void DrawDirectly(ObjectHandle window, const CoordRect& area, bool isErased) {
     CoordRect drawn = area;
     Send(window, msgDraw, &drawn);
     PopClip();
+}
+
+// Drawn straight into the window's port, at the content's place.
+void DrawDirectly(ObjectHandle window, const CoordRect& area, bool isErased) {
+    ContentOrigin origin(window);
+    DrawArea(window, area, isErased);
 }
 
 bool IsWorldFitted(ObjectHandle window) {
@@ -98,10 +121,14 @@ void RedrawThroughWorld(ObjectHandle window, const CoordRect& area) {
         return;
     }
     SetWorldRedrawFlag(world, 1);
-    DrawDirectly(window, drawn, isErased);
+    // The world holds the content in its own coordinates.
+    DrawArea(window, drawn, isErased);
     EndWorldDrawing();
     HidePointer();
-    DrawOffscreenWorld(world, &drawn, &drawn, kModeCopy);
+    {
+        ContentOrigin origin(window);
+        DrawOffscreenWorld(world, &drawn, &drawn, kModeCopy);
+    }
     RevealPointer();
     SetWorldRedrawFlag(world, 0);
 }

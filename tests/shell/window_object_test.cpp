@@ -416,9 +416,120 @@ TEST_F(WindowObjects, WithCenteredWindowTheContentSitsInTheMiddleOfTheWindow) {
 // the window is filled with first.
 constexpr int16_t kGoldenWindowColor = 7;
 
-// The card window centred over the frame window, larger than its card:
-// the card (the test view paints black) sits at the top left and the bands
-// right of it and below it take the window colour.
+// 'TPAT', a view that paints itself white with a black frame round its
+// bounds and a black 4 x 4 square in its top-left corner: drawn anywhere but
+// at its place, or cut, it shows.
+constexpr uint32_t kPatternViewClassCode = FourCharCode("TPAT");
+constexpr int16_t kPatternCorner = 4;
+
+QRV_METHOD(PatternViewDraw) {
+    CoordRect bounds{};
+    Send(static_cast<ObjectHandle>(receiver), msgGetRect, &bounds);
+    SetForeColor(kPortWhite);
+    RectPaint(&bounds);
+    SetForeColor(kPortBlack);
+    RectFrame(&bounds);
+    CoordRect corner{bounds.top, bounds.left, static_cast<int16_t>(bounds.top + kPatternCorner),
+                     static_cast<int16_t>(bounds.left + kPatternCorner)};
+    RectPaint(&corner);
+    ResetColors();
+    return 0;
+}
+
+// What the pattern card at offset in a window of the size looks like, the
+// bands around it light grey.
+std::string CentredPattern(int16_t width, int16_t height, CoordPoint offset, CoordRect card) {
+    const int cardHeight = card.bottom - card.top;
+    const int cardWidth = card.right - card.left;
+    std::string picture;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = y - offset.v;
+            const int h = x - offset.h;
+            char c = 'l';
+            if (v >= 0 && h >= 0 && v < cardHeight && h < cardWidth) {
+                const bool isEdge = v == 0 || h == 0 || v == cardHeight - 1 || h == cardWidth - 1;
+                const bool isCorner = v < kPatternCorner && h < kPatternCorner;
+                c = isEdge || isCorner ? '#' : '.';
+            }
+            picture += c;
+        }
+        picture += '\n';
+    }
+    return picture;
+}
+
+// With centeredwindow on, the card is drawn whole at the content offset, the
+// bands lie around it and a click on its top-left pixel reaches it at 0, 0;
+// whether the window draws straight or through its offscreen world.
+TEST_F(WindowObjects, WithCenteredWindowTheCardIsDrawnAndHitAtItsOffset) {
+    ClassRecord* patternClass =
+        CreateClass(kPatternViewClassCode, kTestViewClassCode, sizeof(ClassRecord), 4, sizeof(RectViewObject));
+    ASSERT_NE(patternClass, nullptr);
+    AddMethod(patternClass, msgDraw, PatternViewDraw);
+    for (bool isOffscreen : {true, false}) {
+        SCOPED_TRACE(isOffscreen ? "offscreen" : "direct");
+        ObjectHandle window = Keep(NewCardWindow(0, 0));
+        Send(window, msgSetOffscreen, isOffscreen ? 1 : 0);
+        ObjectHandle card = Make(kPatternViewClassCode);
+        const CoordRect cardRect{0, 0, 24, 40};
+        CoordRect given = cardRect;
+        Send(card, msgSetRect, &given);
+        Scene().card = card;
+        auto frame = reinterpret_cast<ObjectHandle>(Send(window, msgGetContentView));
+        Send(frame, msgSetActiveView, card, 1);
+        Application().centeredWindow = 1;
+        Application().windowColor = kGoldenWindowColor;
+        WindowPortRecord* record = RecordOf(window);
+        constexpr int16_t kWidth = 80;
+        constexpr int16_t kHeight = 64;
+        SizeWindowPort(record, kWidth, kHeight);
+        FitPortToClient(record);
+        Send(window, msgWindowMoved, kWidth, kHeight);
+        Send(window, msgOpen);
+        CoordPoint offset{};
+        Send(window, msgGetContentOffset, &offset);
+        ASSERT_EQ(offset.v, 20);
+        ASSERT_EQ(offset.h, 20);
+
+        Fill(record, RGB(255, 0, 0));
+        CoordRect whole{0, 0, kHeight, kWidth};
+        Send(window, msgUpdateWithRect, &whole);
+        EXPECT_EQ(Picture(record, kWidth, kHeight), CentredPattern(kWidth, kHeight, offset, cardRect));
+
+        // A part of the card redrawn alone lands at its place too.
+        Fill(record, RGB(255, 0, 0));
+        CoordRect corner{0, 0, kPatternCorner, kPatternCorner};
+        Send(window, msgRedrawArea, &corner, 0);
+        const CoordRect shownCorner{offset.v, offset.h, static_cast<int16_t>(offset.v + kPatternCorner),
+                                    static_cast<int16_t>(offset.h + kPatternCorner)};
+        EXPECT_EQ(PictureOf(record, shownCorner), "####\n####\n####\n####\n");
+        // Nothing of it lands at the window's own top left.
+        std::string red;
+        for (int row = 0; row < offset.v; ++row) red += std::string(static_cast<size_t>(offset.h), 'r') + "\n";
+        EXPECT_EQ(PictureOf(record, CoordRect{0, 0, offset.v, offset.h}), red);
+
+        HeardLog().clear();
+        const CoordPoint hits[] = {offset,
+                                   {static_cast<int16_t>(offset.v + cardRect.bottom - 1),
+                                    static_cast<int16_t>(offset.h + cardRect.right - 1)}};
+        for (CoordPoint hit : hits) Send(window, msgMouseDown, &hit, 0, 0, 1);
+        const std::vector<Heard> downs = HeardOf(msgMouseDown);
+        ASSERT_EQ(downs.size(), 2u);
+        EXPECT_EQ(downs[0].receiver, card);
+        EXPECT_EQ(downs[0].point.v, 0);
+        EXPECT_EQ(downs[0].point.h, 0);
+        EXPECT_EQ(downs[1].point.v, cardRect.bottom - 1);
+        EXPECT_EQ(downs[1].point.h, cardRect.right - 1);
+        Scene().card = nullptr;
+    }
+    Application().centeredWindow = 0;
+    Application().windowColor = 0;
+}
+
+// The card window centred over the frame window, larger than its card, with
+// centeredwindow on: the card (the test view paints black) sits whole in the
+// middle and the bands around it take the window colour.
 TEST_F(WindowObjects, TheCentredCardWindowWithItsMarginBandsLooksAsItShould) {
     // The frame window takes the screen, as the player's does.
     PlaceWindow(frameWindow->frameWindow, HWND_TOP, 0, 0, 640, 480, kPlaceMove | kPlaceSize);
@@ -430,6 +541,7 @@ TEST_F(WindowObjects, TheCentredCardWindowWithItsMarginBandsLooksAsItShould) {
     ObjectHandle frame = reinterpret_cast<ObjectHandle>(Send(window, msgGetContentView));
     Send(frame, msgSetActiveView, card, 1);
     Application().windowColor = kGoldenWindowColor;
+    Application().centeredWindow = 1;
     WindowPortRecord* record = RecordOf(window);
     SizeWindowPort(record, 300, 250);
     FitPortToClient(record);
@@ -441,10 +553,11 @@ TEST_F(WindowObjects, TheCentredCardWindowWithItsMarginBandsLooksAsItShould) {
     Send(window, msgUpdateWithRect, &whole);
     CoordPoint offset{};
     Send(window, msgGetContentOffset, &offset);
-    EXPECT_EQ(offset.v, 0);
-    EXPECT_EQ(offset.h, 0);
+    EXPECT_EQ(offset.v, 50);
+    EXPECT_EQ(offset.h, 50);
     ExpectGoldenImage("tests/shell/golden", "CentredCardWindowWithMarginBands",
                       backend::ScreenToRgb(GdiBackend().Screen()));
+    Application().centeredWindow = 0;
     Application().windowColor = 0;
 }
 
