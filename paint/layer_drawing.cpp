@@ -99,5 +99,8 @@ bool PaintLayerHit(ObjectHandle layer, CoordPoint point) {
     GetOffscreenWorldBounds(mask, &bounds);
     // The world answers for its right and bottom edges too: they lie outside.
     if (h < bounds.left || h >= bounds.right || v < bounds.top || v >= bounds.bottom) return false;
-    return GetOffscreenWorldPixel(mask, static_cast<int16_t>(h), static_cast<int16_t>(v)) != 0;
+    if (BeginWorldDrawing(mask) != mask) return false;
+    bool isSet = PortPixelIsSet(PackPoint(static_cast<int16_t>(h), static_cast<int16_t>(v)));
+    EndWorldDrawing();
+    return isSet;
 }

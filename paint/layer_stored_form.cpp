@@ -38,7 +38,8 @@ int32_t WritePaintBitmapBlock(Handle world, Handle block, int32_t offset) {
     int32_t end = WriteOffscreenWorldPixels(world, block, offset + kPaintBitmapHeaderBytes, &content, &depthCode,
                                             false, true);
     int32_t length = end > 0 ? end - offset - kPaintBitmapHeaderBytes : 0;
-    header[0] = static_cast<uint8_t>(depthCode);
+    // Pixels held only compressed keep their mark.
+    header[0] = static_cast<uint8_t>((depthCode & 0x0F) | (WorldState(world) == kWorldPinned ? 0x80 : 0));
     WriteBe16(header + 2, static_cast<uint16_t>(content.top));
     WriteBe16(header + 4, static_cast<uint16_t>(content.left));
     WriteBe16(header + 6, static_cast<uint16_t>(content.bottom));
@@ -102,7 +103,10 @@ int32_t WritePaintLayer(ObjectHandle layer, Handle block, int32_t offset) {
     bytes[offset + 1] = 0;
     int32_t at = WritePaintBitmapBlock(PaintLayerOf(layer)->picture, block, offset + 2);
     mask = PaintLayerOf(layer)->mask;
-    if (mask != nullptr) WritePaintBitmapBlock(mask, block, at);
+    if (mask != nullptr) at = WritePaintBitmapBlock(mask, block, at);
+    // The even measure's filler is part of the chunk: it must not be
+    // whatever the block held.
+    if (at < offset + size) static_cast<uint8_t*>(HandleData(block))[at] = 0;
     return size;
 }
 

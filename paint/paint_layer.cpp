@@ -132,10 +132,12 @@ QRV_METHOD(LayerDraw) {
 QRV_METHOD(LayerSetRect) {
     ObjectHandle layer = Self(receiver);
     const CoordRect rect = *reinterpret_cast<const CoordRect*>(a1);
+    bool isMoved = !RectsEqual(rect, RectViewOf(layer)->bounds);
     Send(layer, msgDrawingBatch, kBatchBegin);
     SendToRectView(receiver, msgSetRect, reinterpret_cast<intptr_t>(&rect));
     if (IsStretched(layer)) {
-        if (PaintLayerOf(layer)->stretchedNow == 0) {
+        // The same rectangle again (a commit) leaves resampled pixels as they are.
+        if (isMoved && PaintLayerOf(layer)->stretchedNow == 0) {
             PaintLayerOf(layer)->stretchedNow = 1;
             CompressOffscreenWorld(PaintLayerOf(layer)->picture);
             CompressOffscreenWorld(PaintLayerOf(layer)->mask);
