@@ -14,6 +14,8 @@ constexpr int32_t kPcxVersionOffset = 1;
 constexpr int32_t kPcxBitsOffset = 3;
 constexpr int32_t kPcxPlanesOffset = 65;
 
+PictureAlertRunner gAlertRunner = RunPlainAlert;
+
 CoordRect AtOrigin(const CoordRect& rect) {
     return {0, 0, static_cast<int16_t>(rect.bottom - rect.top), static_cast<int16_t>(rect.right - rect.left)};
 }
@@ -71,9 +73,13 @@ void FinishImport(ObjectHandle layer, CoordRect placed) {
 
 // The PCX image after its header; the empty rectangle when it cannot be had.
 CoordRect ImportPcxBytes(ObjectHandle layer, const uint8_t* header, const uint8_t* data, int32_t length) {
+    uint8_t taken[kPcxHeaderSize];
+    MoveBytes(header, taken, kPcxHeaderSize);
+    // The decoder reads the planes byte: a version 0 file is of one plane.
+    if (taken[kPcxVersionOffset] == 0) taken[kPcxPlanesOffset] = 1;
     CoordRect pictureRect{};
     Handle world = nullptr;
-    if (DecodePcx(data, length, header, &pictureRect, &world) != kNoError || world == nullptr) return CoordRect{};
+    if (DecodePcx(data, length, taken, &pictureRect, &world) != kNoError || world == nullptr) return CoordRect{};
     return PlacePicture(layer, world, pictureRect);
 }
 
@@ -89,6 +95,8 @@ void PathOfReference(const FileReference& file, uint8_t* path) {
 }
 
 }  // namespace
+
+void SetPictureAlertRunner(PictureAlertRunner runner) { gAlertRunner = runner != nullptr ? runner : RunPlainAlert; }
 
 bool IsAcceptedPcxLayout(const uint8_t* header) {
     uint8_t bits = header[kPcxBitsOffset];
@@ -133,7 +141,7 @@ bool ImportPictureFile(ObjectHandle layer, const FileReference& file) {
             CloseFileHandle(handle);
             PostRedraw(layer);
             UseArrowCursor();
-            RunPlainAlert(kUnsupportedPictureAlert, nullptr);
+            gAlertRunner(kUnsupportedPictureAlert, nullptr);
             return false;
         }
         std::vector<uint8_t> rest(static_cast<size_t>(length - kPcxHeaderSize));
@@ -235,5 +243,11 @@ void EndPaintLayerImport(ObjectHandle layer, const LayerImportState* state) {
     SendUnlessNull(LayerOwner(layer), msgSetScaleToFit, 1);
     const CoordRect saved = state->savedRect;
     Send(layer, msgSetRect, &saved);
+    // Shown stretched, the worlds are drawn and hit from their compressed
+    // content, as msgSetRect leaves them when it starts the stretching.
+    if (PaintLayerOf(layer)->stretchedNow) {
+        CompressOffscreenWorld(PaintLayerOf(layer)->picture);
+        CompressOffscreenWorld(PaintLayerOf(layer)->mask);
+    }
     Send(layer, msgDrawingBatch, kBatchEnd);
 }

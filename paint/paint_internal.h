@@ -56,3 +56,6 @@ bool PaintLayerHit(ObjectHandle layer, CoordPoint point);
 void GrowLayerWorlds(ObjectHandle layer, int16_t height, int16_t width);
 // The bitmap card object, whose layer tells it of changes.
 constexpr uint32_t kBitmapObjectClassCode = FourCharCode("+BiO");
+// What runs alert 1071 (RunPlainAlert unless a test puts its own).
+using PictureAlertRunner = int16_t (*)(int16_t alertId, DialogFilterProc filter);
+void SetPictureAlertRunner(PictureAlertRunner runner);

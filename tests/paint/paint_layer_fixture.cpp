@@ -53,6 +53,7 @@ char CharOf(const ColorRgb& color) {
 
 void PaintLayerTest::SetUp() {
     EffectsTest::SetUp();
+    InitDialogManager();
     ASSERT_NE(RegisterPaintLayerClass(), nullptr);
     ClassRecord* ownerClass =
         CreateClass(kOwnerClassCode, kRectViewClassCode, sizeof(ClassRecord), 8, sizeof(RectViewObject));
