@@ -160,4 +160,9 @@ Handle PaintLayerTest::HandleOf(const std::vector<uint8_t>& bytes) {
     return handle;
 }
 
+std::vector<uint8_t> PaintLayerTest::BytesOf(Handle handle) {
+    const auto* bytes = static_cast<const uint8_t*>(HandleData(handle));
+    return std::vector<uint8_t>(bytes, bytes + HandleSize(handle));
+}
+
 }  // namespace paint_layer_test

@@ -37,6 +37,7 @@ protected:
     // The bytes the layer writes, after its measure.
     static std::vector<uint8_t> Written(ObjectHandle layer, int32_t* measured = nullptr);
     static Handle HandleOf(const std::vector<uint8_t>& bytes);
+    static std::vector<uint8_t> BytesOf(Handle handle);
 
     ObjectHandle owner = nullptr;
     std::vector<ObjectHandle> layers;
