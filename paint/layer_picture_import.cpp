@@ -229,7 +229,7 @@ void BeginPaintLayerImport(ObjectHandle layer, LayerImportState* state, const Co
     if (!handled) state->savedRect = RectViewOf(layer)->bounds;
     state->savedPicture = PaintLayerOf(layer)->picture;
     state->savedMask = PaintLayerOf(layer)->mask;
-    NewLayerWorlds(layer, WorldData(state->savedPicture)->requestedDepth);
+    NewLayerWorlds(layer, OffscreenWorldDepth(state->savedPicture));
     Send(layer, msgSetRect, &picture);
     // A layer still stretched (an owner that keeps no scale-to-fit setting)
     // would keep worlds of no size: they take the picture's.

@@ -249,7 +249,7 @@ QRV_METHOD(LayerDropPaintMask) {
     return 0;
 }
 
-QRV_METHOD(LayerGetColorDepth) { return WorldData(PaintLayerOf(Self(receiver))->picture)->requestedDepth; }
+QRV_METHOD(LayerGetColorDepth) { return OffscreenWorldDepth(PaintLayerOf(Self(receiver))->picture); }
 
 // (depth code).
 QRV_METHOD(LayerSetColorDepth) {
@@ -611,7 +611,7 @@ void CropLayerWorlds(ObjectHandle layer) {
     GetOffscreenWorldBounds(PaintLayerOf(layer)->picture, &bounds);
     if (RectsEqual(bounds, size)) return;
     if (IsHighlightOwner(layer) && GetHighlightOwner() != nullptr) ClearHighlightOwner();
-    int16_t depth = WorldData(PaintLayerOf(layer)->picture)->requestedDepth;
+    int16_t depth = OffscreenWorldDepth(PaintLayerOf(layer)->picture);
     CutWorld(&PaintLayerOf(layer)->picture, size, depth);
     CutWorld(&PaintLayerOf(layer)->mask, size, kDepthBlackWhite);
 }

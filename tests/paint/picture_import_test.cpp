@@ -181,6 +181,19 @@ TEST_F(PictureImport, PcxDataInMemoryIsPlacedLikeAFile) {
     EXPECT_EQ(Owner().preparedCount, 1);
 }
 
+TEST_F(PictureImport, MacPaintDataFillsTheLayerFromTheTopLeftOfItsPage) {
+    ObjectHandle layer = RedLayer(2, 4);
+    Handle data = HandleOf(Fixture("checks.mac"));
+    EXPECT_EQ(Send(layer, msgImportFile, kFileTypeMacPaint, data, 0, HandleSize(data)), 1);
+    FreeHandle(data);
+    // The encoder centres the checks on the page: its top-left is white.
+    EXPECT_EQ(PictureOf(layer), Join({"....", "...."}));
+    EXPECT_EQ(MaskOf(layer), Join({"####", "####"}));
+    EXPECT_EQ(Owner().preparedCount, 1);
+    BlinkHighlight();
+    EXPECT_EQ(PictureOf(layer), Join({"rrrr", "rrrr"}));
+}
+
 TEST_F(PictureImport, UndoPutsTheOldPictureBackAndRedoTheImportedOne) {
     ObjectHandle layer = RedLayer(2, 4);
     ASSERT_TRUE(ImportPictureFile(layer, Write("CHECKS.PCX", Fixture("checks_1.pcx"))));
