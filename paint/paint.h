@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "core/core.h"
+#include "graphics/graphics.h"
+#include "shell/shell.h"
 
 // An EffectHandler's arguments, each one pointer-sized unit, so that a
 // plug-in's handler has the same shape as the built-in ones:
@@ -105,3 +107,94 @@ intptr_t ZipEffect(intptr_t window, intptr_t world, intptr_t area, intptr_t stat
                    intptr_t operation, intptr_t time);
 intptr_t ScrollEffect(intptr_t window, intptr_t world, intptr_t area, intptr_t stateSlot, intptr_t parameter,
                       intptr_t operation, intptr_t time);
+
+// The paint layer 'BMAP': the picture of a card, a background or a bitmap
+// card object, a picture world and an optional one-bit mask world whose set
+// pixels are opaque and hit. Its geometry is its owner's paint rectangle
+// when the owner answers msgGetPaintRect, else its own bounds; pixel
+// coordinates inside the worlds are local to that area.
+constexpr uint32_t kPaintLayerClassCode = FourCharCode("BMAP");
+constexpr int16_t kPaintLayerClassNumber = 1210;
+constexpr int16_t kPaintLayerResourceId = 105;
+constexpr int16_t kNewLayerWidth = 100;
+constexpr int16_t kNewLayerHeight = 70;
+constexpr int16_t kDefaultInkLevel = 255;
+// Options bit 0: the picture keeps its own pixel size and is stretched to
+// the layer's area.
+constexpr uint8_t kLayerStretched = 0x01;
+struct PaintLayerObject {
+    RectViewObject view;
+    // Where the document model's picture stand-in keeps its stream: a null
+    // here tells NewPictureLayer that msgInit failed.
+    Handle picture;            // OffscreenWorld; always present once made
+    Handle mask;               // OffscreenWorld of depth 0; null for none
+    uint16_t modifiers;        // of the mouse-down that started a stroke
+    CoordPoint anchor;         // layer-local
+    CoordPoint lastPoint;      // layer-local
+    int16_t axisLock;          // 0 undecided, 1 vertical strokes, 2 horizontal strokes
+    uint8_t dataChanged;
+    uint8_t inkEffect;         // transfer code of the picture's drawing; 0 none
+    ObjectHandle paintText;    // the 'PTEH' being typed, or null
+    int16_t inkLevel;
+    uint8_t options;           // kLayerStretched
+    uint8_t stretchedNow;      // 1 while shown stretched and not yet resampled
+};
+inline PaintLayerObject* PaintLayerOf(ObjectHandle layer) { return static_cast<PaintLayerObject*>(HandleData(layer)); }
+
+// What the program keeps of the stroke or import under way; one for all
+// layers.
+struct PaintUndoState {
+    Handle undoPicture;     // copies taken when a pixel change begins, or null
+    Handle undoMask;
+    Handle previewPicture;  // copies of a dragged shape's first move without undo
+    Handle previewMask;
+    uint8_t pictureUnchanged;  // 1 from the undo copy until something draws into the picture
+    uint8_t noUndo;            // the current stroke keeps no undo copy
+    ObjectHandle savedSelection;  // the paint selection's copy for msgUndoPaint
+    uint8_t selectionSwapped;
+};
+PaintUndoState& CurrentPaintUndoState();
+// Disposes the undo and preview copies.
+void ClearPaintUndoState();
+
+// Registers 'BMAP' under 'REVH' and installs the layer's paint services.
+ClassRecord* RegisterPaintLayerClass();
+
+// Module operations of the paint tools, the selection and the import.
+void BeginPictureDrawing(ObjectHandle layer);
+bool BeginMaskDrawing(ObjectHandle layer);
+void MarkLayerModified(ObjectHandle layer);
+void NewLayerWorlds(ObjectHandle layer, int16_t depthCode);
+void DisposeLayerWorlds(ObjectHandle layer);
+void CropLayerWorlds(ObjectHandle layer);
+void ResampleWorldToLayer(ObjectHandle layer, Handle* world);
+// The owner's paint rectangle, else the layer's own bounds.
+CoordRect LayerOwnerArea(ObjectHandle layer);
+ObjectHandle LayerOwner(ObjectHandle layer);
+
+// The stored form (layer_stored_form.cpp gives its byte table). Reading
+// answers kNoError, or kImageTruncated when a header or a length runs past
+// the data: both worlds are then left empty.
+constexpr int32_t kPaintBitmapHeaderBytes = 14;
+constexpr uint8_t kStoredNoMask = 1;
+int32_t MeasurePaintLayer(ObjectHandle layer);
+int32_t WritePaintLayer(ObjectHandle layer, Handle block, int32_t offset);
+ErrorCode ReadPaintLayer(ObjectHandle layer, Handle block, int32_t offset, int32_t length);
+
+// Picture import (layer_picture_import.cpp).
+constexpr int16_t kUnsupportedPictureAlert = 1071;
+constexpr int16_t kProgramStringList = 1;
+constexpr int16_t kChoosePictureItem = 11;
+// The file types of the whole-file import.
+constexpr uint32_t kFileTypePcx = FourCharCode("PCX ");
+constexpr uint32_t kFileTypeMacPaint = FourCharCode("PNTG");
+constexpr uint32_t kFileTypeBmp = FourCharCode("WBMP");
+constexpr uint32_t kFileTypePict = FourCharCode("PICT");
+// A PCX layout (version byte, bits per pixel, planes) the import takes.
+bool IsAcceptedPcxLayout(const uint8_t* header);
+bool ImportPictureFile(ObjectHandle layer, const FileReference& file);
+bool ImportPictureData(ObjectHandle layer, uint32_t fileType, Handle data, int32_t offset, int32_t length,
+                       const uint8_t* path);
+void ImportPictureCommand(ObjectHandle layer);
+void BeginPaintLayerImport(ObjectHandle layer, LayerImportState* state, const CoordRect* pictureRect);
+void EndPaintLayerImport(ObjectHandle layer, const LayerImportState* state);

@@ -48,3 +48,14 @@ void CopyWorldRectWithin(Handle world, const CoordRect& rect, const CoordRect& a
 // The four directions "down" 1, "left" 2, "right" 3, "up" 4 of the wipe,
 // zip, scroll and blinds; 0 for none of them.
 int32_t ParseFourDirections(const uint8_t* word);
+
+// The paint layer's drawing and hit test (layer_drawing.cpp) and its worlds'
+// growth with its rectangle.
+void DrawPaintLayer(ObjectHandle layer, CoordRect* updateRect);
+bool PaintLayerHit(ObjectHandle layer, CoordPoint point);
+void GrowLayerWorlds(ObjectHandle layer, int16_t height, int16_t width);
+// The bitmap card object, whose layer tells it of changes.
+constexpr uint32_t kBitmapObjectClassCode = FourCharCode("+BiO");
+// What runs alert 1071 (RunPlainAlert unless a test puts its own).
+using PictureAlertRunner = int16_t (*)(int16_t alertId, DialogFilterProc filter);
+void SetPictureAlertRunner(PictureAlertRunner runner);

@@ -3,6 +3,7 @@
 #include "core/class_registration.h"
 #include "core/object_kinds.h"
 #include "core/plugins.h"
+#include "paint/paint.h"
 #include "program/builtin_classes.h"
 #include "program/startup.h"
 #include "script/script.h"
@@ -36,9 +37,10 @@ void RegisterClasses() {
     RegisterPlaceholderClass(FourCharCode("CRDH"));
     RegisterCardObjectClass();
     RegisterPlaceholderObjectClass();
-    // Paint layer: 'BMAP', 'MPEG', 'DYUV' (the document model's stand-in
-    // until the paint layer is built), 'Pale'; text engine: 'STEF'.
-    RegisterPictureLayerClass(FourCharCode("BMAP"));
+    // Paint layer: 'BMAP' (built), 'MPEG', 'DYUV' (the document model's
+    // stand-in until the still-picture classes are built), 'Pale'; text
+    // engine: 'STEF'.
+    RegisterPaintLayerClass();
     RegisterPictureLayerClass(FourCharCode("MPEG"));
     RegisterPictureLayerClass(FourCharCode("DYUV"));
     RegisterPlaceholderClass(FourCharCode("STEF"));

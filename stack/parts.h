@@ -142,8 +142,8 @@ void ComposeSaveFailureText(ObjectHandle stack, intptr_t code, uint8_t* text);
 
 // Picture layers: the paint layer classes a card or a background draws its
 // picture with, by colour depth code: 6 'DYUV', 8 'MPEG', any other 'BMAP'.
-// Until the paint layer is built the three are one stand-in class that keeps
-// its stored stream as read and writes it back unchanged.
+// 'BMAP' is the paint layer's; 'MPEG' and 'DYUV' are a stand-in class that
+// keeps its stored stream as read and writes it back unchanged.
 constexpr uint32_t kDyuvClassCode = FourCharCode("DYUV");
 constexpr uint32_t kMpegClassCode = FourCharCode("MPEG");
 constexpr int16_t kColorDepthBlackWhite = 0;
@@ -157,7 +157,8 @@ constexpr int16_t kColorDepthMpeg = 8;
 constexpr int16_t kPictureLayerNumber = 32767;
 struct PictureLayerObject {
     RectViewObject view;  // its owner is the card or background
-    Handle stream;        // the stored bytes as read; never null once made
+    Handle stream;        // the stored bytes as read; never null once made (the
+                          // paint layer 'BMAP' keeps its picture world here)
     int16_t colorDepth;   // kColorDepth*
     uint8_t dataChanged;
 };

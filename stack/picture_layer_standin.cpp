@@ -2,8 +2,10 @@
 // 'MPEG' and 'DYUV' of cards and backgrounds. It keeps the stream it read
 // byte for byte and writes it back unchanged, holds a colour depth code and
 // a data-changed flag, and draws nothing.
-// FIXME: the paint layer's classes replace this one; until then a picture
-// is bytes that nothing decodes.
+// The program registers it for 'MPEG' and 'DYUV' only ('BMAP' is the paint
+// layer's); the document model's own tests take it for all three.
+// FIXME: the still-picture classes replace it; until then such a picture is
+// bytes that nothing decodes.
 #include <cstring>
 
 #include "stack/stack_internal.h"
