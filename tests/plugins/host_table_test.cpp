@@ -18,6 +18,7 @@
 #include "core/pascal_string.h"
 #include "host/cell_table.h"
 #include "host/plugin_classes.h"
+#include "paint/paint.h"
 #include "plugin_host_fixture.h"
 #include "plugins/common/plugin_support.h"
 #include "script/script.h"
@@ -414,6 +415,17 @@ TEST_F(HostTable, TheEnvironmentRecordIsTheOneThePluginsAccept) {
     // A null record: nothing written, nothing broken.
     PluginSuiteCall(Root(), kHostMiscSuite, kMiscGetEnvironment, 0);
     EXPECT_TRUE(CheckHostEnvironment(Root(), nullptr));
+}
+
+intptr_t NoEffect(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
+
+TEST_F(HostTable, AVisualEffectAddedThroughItsSlotIsFoundByName) {
+    RegisterEffects();
+    const auto* name = reinterpret_cast<const uint8_t*>("\x06" "sparks");
+    PluginCall(Root(), kHostAddVisualEffect, Unit(name), Unit(NoEffect));
+    EffectHandler found = nullptr;
+    EXPECT_GE(FindEffectId(name, &found), 0);
+    EXPECT_EQ(found, NoEffect);
 }
 
 // Plug-in code is told that a raise does not return into it: its exit
