@@ -5,6 +5,7 @@
 
 #include "core/host_services.h"
 #include "core/object.h"
+#include "core/script_services.h"
 #include "host/cell_table.h"
 #include "host/plugin_classes.h"
 #include "paint/paint.h"
@@ -59,6 +60,10 @@ Unit AddVisualEffectSlot(Unit name, Unit effect) {
 // script engine's atom list, chunk tables, property registry, command and
 // function tables and tell lists; they stay on HostUnusedSlot until those
 // tables exist.
+
+// Messages and the user's abort.
+Unit AbortRequestedSlot() { return AbortRequested() ? 1 : 0; }
+Unit PumpMessageSlot() { return PumpOneMessage() ? 1 : 0; }
 
 // Idle objects.
 Unit AddIdleObjectSlot(Unit object) {
@@ -122,6 +127,8 @@ void FillSlots(HostInterfaceTable* table) {
     Fill(table, kHostAddClassSynonym, AddClassSynonymSlot);
     Fill(table, kHostCreateObjectClassFromDescriptor, CreateObjectClassFromDescriptorSlot);
     Fill(table, kHostAddVisualEffect, AddVisualEffectSlot);
+    Fill(table, kHostAbortRequested, AbortRequestedSlot);
+    Fill(table, kHostPumpMessage, PumpMessageSlot);
     Fill(table, kHostAddIdleObject, AddIdleObjectSlot);
     Fill(table, kHostRemoveIdleObject, RemoveIdleObjectSlot);
     Fill(table, kHostRunIdleObjects, RunIdleObjectsSlot);

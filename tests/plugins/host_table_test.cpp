@@ -144,6 +144,13 @@ TEST_F(HostTable, SendIfHandledCallsOwnAndCopiedHandlersOnly) {
     EXPECT_EQ(PluginCall(object, kHostSendIfHandled, object, 0, msgIsSearchable, 0, 0, 0, 0, 0, 0, 0, 0), -1);
     EXPECT_EQ(PluginCall(object, kHostSendUnlessNull, 0, msgGetClassNumber, 0, 0, 0, 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(PluginCall(object, kHostSendClassMessage, FourCharCode("NONE"), msgNew, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    // A class code that names no class answers 0.
+    EXPECT_EQ(PluginCall(object, kHostSendToClass, object, FourCharCode("NONE"), msgGetClassNumber, 0, 0, 0, 0, 0, 0,
+                         0, 0),
+              0);
+    EXPECT_EQ(PluginCall(object, kHostSendToClass, object, FourCharCode("TBSE"), msgGetClassNumber, 0, 0, 0, 0, 0, 0,
+                         0, 0),
+              7);
     EXPECT_EQ(PluginSuiteCall(object, kHostObutSuite, kObutRespondsTo, object, msgGetClassNumber), 1);
     EXPECT_EQ(PluginSuiteCall(object, kHostObutSuite, kObutRespondsTo, object, msgIsSearchable), 0);
     EXPECT_EQ(PluginSuiteCall(object, kHostObutSuite, kObutIsKindOf, object, FourCharCode("TBSE")), 1);
