@@ -295,16 +295,14 @@ extern const HostSlotInfo kHostSlotMap[kHostSlotCount];
 // non-relocatable and lives until the suite registry disposes of it.
 struct alignas(HostSlot) ServiceSuite {
     uint32_t header;  // kSuiteHeader
-    uint32_t code;    // four characters in memory order
+    uint32_t code;  // four characters in memory order
     uint16_t count;
     uint16_t zero;
 };
 constexpr uint32_t kSuiteHeader = 0x01000000;
 constexpr int SuiteEntryIndex(int byteOffset) { return (byteOffset - 0x00C) / 4; }
 inline HostSlot* SuiteEntries(ServiceSuite* suite) { return reinterpret_cast<HostSlot*>(suite + 1); }
-inline const HostSlot* SuiteEntries(const ServiceSuite* suite) {
-    return reinterpret_cast<const HostSlot*>(suite + 1);
-}
+inline const HostSlot* SuiteEntries(const ServiceSuite* suite) { return reinterpret_cast<const HostSlot*>(suite + 1); }
 // The suite a slot points to.
 inline ServiceSuite* HostSuite(const HostInterfaceTable* table, int byteOffset) {
     return reinterpret_cast<ServiceSuite*>(table->slots[HostSlotIndex(byteOffset)]);
@@ -372,8 +370,8 @@ struct PluginClassDescriptor {
     uint32_t classCode;
     uint32_t classRecordSize;  // low 16 bits count
     uint32_t methodCountHint;  // low 16 bits count
-    uint32_t instanceSize;     // low 16 bits count
-    const uint8_t* scriptName;   // PascalString; kept by pointer
+    uint32_t instanceSize;  // low 16 bits count
+    const uint8_t* scriptName;  // PascalString; kept by pointer
     const uint8_t* displayName;  // PascalString
     uint8_t openCloseMessages;
     uint8_t newDeleteMessages;
@@ -408,9 +406,9 @@ struct ExtendedPluginClassDescriptor {
 
 // What kMiscGetEnvironment fills: 12 bytes, packed.
 struct HostEnvironmentInfo {
-    uint32_t level;    // kHostEnvironmentLevel
-    uint32_t kind;     // kHostEnvironmentKind; each half is also read alone
-    uint8_t flags;     // kHostEnvironmentFlags
+    uint32_t level;  // kHostEnvironmentLevel
+    uint32_t kind;  // kHostEnvironmentKind; each half is also read alone
+    uint8_t flags;  // kHostEnvironmentFlags
     uint8_t variant;
     uint16_t zero;
 };
@@ -448,10 +446,10 @@ constexpr uint8_t kHookCardWindows = 2;
 
 // What kHostGetWindowHandles fills; 0 where there is none.
 struct WindowHandlesRecord {
-    HWND portWindow;     // the window of the current graphics port
-    HDC portDC;          // that port's device context
+    HWND portWindow;  // the window of the current graphics port
+    HDC portDC;  // that port's device context
     HWND frameWindow;
-    HWND cardWindow;     // the window of the current card window's port
+    HWND cardWindow;  // the window of the current card window's port
     HINSTANCE instance;  // the program's
 };
 

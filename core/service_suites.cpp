@@ -113,8 +113,8 @@ void RunPluginExitCallbacks() {
         ExitCallbackEntry entry{};
         RecordListGet(callbacks, slot, &entry);
         // Plug-in code expects a raise not to return into it.
-        const int16_t code = RunProtected(
-            [&] { entry.callback(reinterpret_cast<intptr_t>(RootObject()), entry.data); });
+        const int16_t code =
+            RunProtected([&] { entry.callback(reinterpret_cast<intptr_t>(RootObject()), entry.data); });
         if (code != kNoError) std::fprintf(stderr, "QRVPLAY: a plug-in exit callback failed (%d)\n", code);
     }
     DisposeRecordList(callbacks);

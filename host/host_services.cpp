@@ -24,9 +24,9 @@ Unit Answer(const void* pointer) { return reinterpret_cast<Unit>(pointer); }
 // Class creation and registration.
 Unit CreateObjectClassSlot(Unit classCode, Unit recordSize, Unit instanceSize, Unit scriptName, Unit displayName,
                            Unit flag1, Unit flag2, Unit flag3, Unit flag4, Unit flag5, Unit flag6) {
-    const uint8_t flags[kPluginClassFlagCount] = {
-        static_cast<uint8_t>(flag1), static_cast<uint8_t>(flag2), static_cast<uint8_t>(flag3),
-        static_cast<uint8_t>(flag4), static_cast<uint8_t>(flag5), static_cast<uint8_t>(flag6)};
+    const uint8_t flags[kPluginClassFlagCount] = {static_cast<uint8_t>(flag1), static_cast<uint8_t>(flag2),
+                                                  static_cast<uint8_t>(flag3), static_cast<uint8_t>(flag4),
+                                                  static_cast<uint8_t>(flag5), static_cast<uint8_t>(flag6)};
     return Answer(RegisterPluginClass(kCardObjectClassCode, Code(classCode), static_cast<uint16_t>(recordSize), 0,
                                       static_cast<uint16_t>(instanceSize), String(scriptName), String(displayName),
                                       flags));

@@ -96,22 +96,24 @@ ClassRecord* CreatePluginClassFromDescriptor(uint32_t superclassCode, const Plug
     const uint8_t flags[kPluginClassFlagCount] = {descriptor->openCloseMessages, descriptor->newDeleteMessages,
                                                   descriptor->holdsText,         descriptor->holdsContentData,
                                                   descriptor->createdOnCard,     descriptor->keepsValueTypes};
-    return RegisterPluginClass(superclassCode, descriptor->classCode, static_cast<uint16_t>(descriptor->classRecordSize),
-                               static_cast<uint16_t>(descriptor->methodCountHint),
-                               static_cast<uint16_t>(descriptor->instanceSize), descriptor->scriptName,
-                               descriptor->displayName, flags);
+    return RegisterPluginClass(
+        superclassCode, descriptor->classCode, static_cast<uint16_t>(descriptor->classRecordSize),
+        static_cast<uint16_t>(descriptor->methodCountHint), static_cast<uint16_t>(descriptor->instanceSize),
+        descriptor->scriptName, descriptor->displayName, flags);
 }
 
 ClassRecord* CreatePluginClassFromExtendedDescriptor(const ExtendedPluginClassDescriptor* descriptor) {
     if (descriptor == nullptr) return nullptr;
     constexpr uint16_t kExtendedMethodHint = 16;
-    const uint8_t flags[kPluginClassFlagCount] = {descriptor->openCloseMessages, descriptor->newDeleteMessages,
-                                                  descriptor->holdsText,         descriptor->holdsContentData,
-                                                  1,                             descriptor->keepsValueTypes};
-    ClassRecord* record =
-        RegisterPluginClass(descriptor->superclassCode, descriptor->classCode, descriptor->classRecordSize,
-                            kExtendedMethodHint, descriptor->instanceSize, descriptor->scriptName,
-                            descriptor->displayName, flags);
+    const uint8_t flags[kPluginClassFlagCount] = {descriptor->openCloseMessages,
+                                                  descriptor->newDeleteMessages,
+                                                  descriptor->holdsText,
+                                                  descriptor->holdsContentData,
+                                                  1,
+                                                  descriptor->keepsValueTypes};
+    ClassRecord* record = RegisterPluginClass(
+        descriptor->superclassCode, descriptor->classCode, descriptor->classRecordSize, kExtendedMethodHint,
+        descriptor->instanceSize, descriptor->scriptName, descriptor->displayName, flags);
     if (record == nullptr) return nullptr;
     SendToClassId(descriptor->classCode, msgSetClassNumber, descriptor->classNumber);
     SendToClassId(descriptor->classCode, msgSetResourceInfo, descriptor->resourceId, descriptor->resourceCount);

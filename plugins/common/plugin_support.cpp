@@ -7,7 +7,7 @@
 namespace {
 
 constexpr intptr_t kCardObjectClass = 0x434F424A;  // 'COBJ'
-constexpr uint16_t kWildcardHalf = 0x2A2A;         // "**"
+constexpr uint16_t kWildcardHalf = 0x2A2A;  // "**"
 constexpr int32_t kLowestHostVersion = 2;
 
 intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0) {
@@ -100,7 +100,8 @@ QRV_PLUGIN_HANDLER(AnswerSearchable) { return 1; }
 bool MatchScriptKeyword(intptr_t object, const uint8_t* word) {
     auto matches = [&](int textSlot) {
         const auto* text = reinterpret_cast<const uint8_t*>(PluginCall(object, textSlot));
-        return text != nullptr && text[0] == word[0] && PluginCall(object, kHostEqualPascal, Unit(text), Unit(word)) != 0;
+        return text != nullptr && text[0] == word[0] &&
+               PluginCall(object, kHostEqualPascal, Unit(text), Unit(word)) != 0;
     };
     bool found = (PluginCall(object, kHostTokenIsWord) & 0xFF) != 0 && matches(kHostGetTokenText);
     if (!found) found = (PluginCall(object, kHostTokenIsReservedWord) & 0xFF) != 0 && matches(kHostGetTokenSource);

@@ -57,11 +57,11 @@ int16_t PluginRunProtected(intptr_t object, Body&& body) {
 }
 
 // The handler signature of the host.
-#define QRV_PLUGIN_HANDLER(name)                                                                  \
-    intptr_t name([[maybe_unused]] void* receiver, [[maybe_unused]] Selector selector,              \
-                  [[maybe_unused]] intptr_t a1, [[maybe_unused]] intptr_t a2, [[maybe_unused]] intptr_t a3, \
-                  [[maybe_unused]] intptr_t a4, [[maybe_unused]] intptr_t a5, [[maybe_unused]] intptr_t a6, \
-                  [[maybe_unused]] intptr_t a7, [[maybe_unused]] intptr_t a8)
+#define QRV_PLUGIN_HANDLER(name)                                                                                     \
+    intptr_t name([[maybe_unused]] void* receiver, [[maybe_unused]] Selector selector, [[maybe_unused]] intptr_t a1, \
+                  [[maybe_unused]] intptr_t a2, [[maybe_unused]] intptr_t a3, [[maybe_unused]] intptr_t a4,          \
+                  [[maybe_unused]] intptr_t a5, [[maybe_unused]] intptr_t a6, [[maybe_unused]] intptr_t a7,          \
+                  [[maybe_unused]] intptr_t a8)
 
 // Answers 0 and does nothing else: the element-reference object's contents
 // procedures, the palette's msgContainsPoint, the group's msgGetContentsHandle.

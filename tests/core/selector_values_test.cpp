@@ -366,8 +366,8 @@ TEST(SelectorValues, NoTwoSharedSelectorsShareAValue) {
 
 // A setter is its getter plus 12, but for the pairs kept as they were.
 TEST(SelectorValues, SettersAreTheirGettersPlusTwelveButForEightPairs) {
-    const std::set<std::string> exceptions = {"AutoResize",    "ColorEntry",       "ColorRange", "Endpoints",
-                                              "PaletteKind",   "ShapeHiliteColor", "Icon",       "Selection"};
+    const std::set<std::string> exceptions = {"AutoResize",  "ColorEntry",       "ColorRange", "Endpoints",
+                                              "PaletteKind", "ShapeHiliteColor", "Icon",       "Selection"};
     std::map<std::string, uint32_t> getters;
     std::map<std::string, uint32_t> setters;
     for (const SelectorRow& row : kSharedSelectors) {

@@ -4,6 +4,7 @@
 // names it registers, and the environment record.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -43,9 +44,7 @@ TEST(HostSlotMap, NamesEverySlotByItsOffset) {
             unused.insert(slot.byteOffset);
             EXPECT_STREQ(slot.name, "HostUnusedSlot");
             break;
-        case HostSlotKind::kSuite:
-            ++suites;
-            break;
+        case HostSlotKind::kSuite: ++suites; break;
         case HostSlotKind::kService:
             ++services;
             EXPECT_TRUE(names.insert(slot.name).second) << slot.name;
@@ -61,6 +60,34 @@ TEST(HostSlotMap, NamesEverySlotByItsOffset) {
     EXPECT_STREQ(kHostSlotMap[HostSlotIndex(0x0E8)].name, "HostGetValueChunk");
     EXPECT_STREQ(kHostSlotMap[HostSlotIndex(0x390)].name, "HostPenServices");
     EXPECT_STREQ(kHostSlotMap[HostSlotIndex(0x394)].name, "HostTextEditServices");
+}
+
+// The records plug-ins fill keep the field order of the install protocol;
+// names are pointer-sized here.
+TEST(HostRecords, KeepTheirFieldOrder) {
+    EXPECT_EQ(offsetof(PluginClassDescriptor, size), 0u);
+    EXPECT_EQ(offsetof(PluginClassDescriptor, classCode), 4u);
+    EXPECT_EQ(offsetof(PluginClassDescriptor, classRecordSize), 8u);
+    EXPECT_EQ(offsetof(PluginClassDescriptor, methodCountHint), 12u);
+    EXPECT_EQ(offsetof(PluginClassDescriptor, instanceSize), 16u);
+    EXPECT_LT(offsetof(PluginClassDescriptor, instanceSize), offsetof(PluginClassDescriptor, scriptName));
+    EXPECT_EQ(offsetof(PluginClassDescriptor, displayName),
+              offsetof(PluginClassDescriptor, scriptName) + sizeof(void*));
+    EXPECT_EQ(offsetof(PluginClassDescriptor, openCloseMessages),
+              offsetof(PluginClassDescriptor, displayName) + sizeof(void*));
+    EXPECT_EQ(offsetof(PluginClassDescriptor, keepsValueTypes), offsetof(PluginClassDescriptor, openCloseMessages) + 5);
+    EXPECT_EQ(kPluginDescriptorSize, 34u);
+    EXPECT_EQ(sizeof(HostEnvironmentInfo), 12u);
+    EXPECT_EQ(offsetof(HostEnvironmentInfo, flags), 8u);
+    EXPECT_EQ(offsetof(HostEnvironmentInfo, variant), 9u);
+    EXPECT_EQ(offsetof(ExtendedPluginClassDescriptor, newDeleteMessages),
+              offsetof(ExtendedPluginClassDescriptor, synonym) + sizeof(void*));
+    EXPECT_EQ(offsetof(ExtendedPluginClassDescriptor, classNumber),
+              offsetof(ExtendedPluginClassDescriptor, newDeleteMessages) + 8);
+    // Suite entries follow the header, each pointer-sized.
+    EXPECT_EQ(sizeof(ServiceSuite) % sizeof(HostSlot), 0u);
+    EXPECT_EQ(SuiteEntryIndex(0x00C), 0);
+    EXPECT_EQ(SuiteEntryIndex(0x094), 34);
 }
 
 class HostTable : public PluginHost {};
@@ -119,8 +146,7 @@ TEST_F(HostTable, TheSubsSuiteMakesAndDisposesSuites) {
 }
 
 // Handlers for the messaging cases.
-intptr_t AnswerSeven(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) {
+intptr_t AnswerSeven(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     return 7;
 }
 
@@ -134,8 +160,7 @@ TEST_F(HostTable, SendIfHandledCallsOwnAndCopiedHandlersOnly) {
     const intptr_t object = reinterpret_cast<intptr_t>(NewObject(FourCharCode("TSUB")));
     ASSERT_NE(object, 0);
     uint8_t handled = 9;
-    EXPECT_EQ(PluginCall(object, kHostSendIfHandled, object, Unit(&handled), msgGetClassNumber, 0, 0, 0, 0, 0, 0, 0,
-                         0),
+    EXPECT_EQ(PluginCall(object, kHostSendIfHandled, object, Unit(&handled), msgGetClassNumber, 0, 0, 0, 0, 0, 0, 0, 0),
               7);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(PluginCall(object, kHostSendIfHandled, object, Unit(&handled), msgIsSearchable, 0, 0, 0, 0, 0, 0, 0, 0),
@@ -145,12 +170,12 @@ TEST_F(HostTable, SendIfHandledCallsOwnAndCopiedHandlersOnly) {
     EXPECT_EQ(PluginCall(object, kHostSendUnlessNull, 0, msgGetClassNumber, 0, 0, 0, 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(PluginCall(object, kHostSendClassMessage, FourCharCode("NONE"), msgNew, 0, 0, 0, 0, 0, 0, 0, 0), 0);
     // A class code that names no class answers 0.
-    EXPECT_EQ(PluginCall(object, kHostSendToClass, object, FourCharCode("NONE"), msgGetClassNumber, 0, 0, 0, 0, 0, 0,
-                         0, 0),
-              0);
-    EXPECT_EQ(PluginCall(object, kHostSendToClass, object, FourCharCode("TBSE"), msgGetClassNumber, 0, 0, 0, 0, 0, 0,
-                         0, 0),
-              7);
+    EXPECT_EQ(
+        PluginCall(object, kHostSendToClass, object, FourCharCode("NONE"), msgGetClassNumber, 0, 0, 0, 0, 0, 0, 0, 0),
+        0);
+    EXPECT_EQ(
+        PluginCall(object, kHostSendToClass, object, FourCharCode("TBSE"), msgGetClassNumber, 0, 0, 0, 0, 0, 0, 0, 0),
+        7);
     EXPECT_EQ(PluginSuiteCall(object, kHostObutSuite, kObutRespondsTo, object, msgGetClassNumber), 1);
     EXPECT_EQ(PluginSuiteCall(object, kHostObutSuite, kObutRespondsTo, object, msgIsSearchable), 0);
     EXPECT_EQ(PluginSuiteCall(object, kHostObutSuite, kObutIsKindOf, object, FourCharCode("TBSE")), 1);
@@ -228,13 +253,34 @@ TEST_F(HostStreams, SizeOnlyWritesAdvanceAsRealOnesAndTouchNothing) {
         std::function<intptr_t(int32_t*, int)> write;
     };
     const Case cases[] = {
-        {"BE16", 2, [&](int32_t* at, int only) { return PluginCall(root, kHostStreamWriteBE16, Unit(block), Unit(at), 0x1234, only); }},
-        {"BE32", 4, [&](int32_t* at, int only) { return PluginCall(root, kHostStreamWriteBE32, Unit(block), Unit(at), 0x12345678, only); }},
-        {"bytes", 3, [&](int32_t* at, int only) { return PluginCall(root, kHostStreamWriteBytes, Unit(block), Unit(at), 3, Unit(bytes), only); }},
-        {"byte", 1, [&](int32_t* at, int only) { return PluginCall(root, kHostStreamWriteByte, Unit(block), Unit(at), 0x55, only); }},
-        {"point", 4, [&](int32_t* at, int only) { return PluginCall(root, kHostStreamWritePoint, Unit(block), Unit(at), Unit(&point), only); }},
-        {"code", 4, [&](int32_t* at, int only) { return PluginCall(root, kHostStreamWriteCode, Unit(block), Unit(at), FourCharCode("ABCD"), only); }},
-        {"rect", 8, [&](int32_t* at, int only) { return PluginCall(root, kHostStreamWriteRect, Unit(block), Unit(at), Unit(&rect), only); }},
+        {"BE16", 2,
+         [&](int32_t* at, int only) {
+             return PluginCall(root, kHostStreamWriteBE16, Unit(block), Unit(at), 0x1234, only);
+         }},
+        {"BE32", 4,
+         [&](int32_t* at, int only) {
+             return PluginCall(root, kHostStreamWriteBE32, Unit(block), Unit(at), 0x12345678, only);
+         }},
+        {"bytes", 3,
+         [&](int32_t* at, int only) {
+             return PluginCall(root, kHostStreamWriteBytes, Unit(block), Unit(at), 3, Unit(bytes), only);
+         }},
+        {"byte", 1,
+         [&](int32_t* at, int only) {
+             return PluginCall(root, kHostStreamWriteByte, Unit(block), Unit(at), 0x55, only);
+         }},
+        {"point", 4,
+         [&](int32_t* at, int only) {
+             return PluginCall(root, kHostStreamWritePoint, Unit(block), Unit(at), Unit(&point), only);
+         }},
+        {"code", 4,
+         [&](int32_t* at, int only) {
+             return PluginCall(root, kHostStreamWriteCode, Unit(block), Unit(at), FourCharCode("ABCD"), only);
+         }},
+        {"rect", 8,
+         [&](int32_t* at, int only) {
+             return PluginCall(root, kHostStreamWriteRect, Unit(block), Unit(at), Unit(&rect), only);
+         }},
     };
     for (const Case& c : cases) {
         std::memset(HandleData(block), 0xEE, 8);
@@ -265,18 +311,20 @@ TEST_F(HostStreams, ReadsComeBackBigEndianAndAReadPastTheBlockRaises) {
     EXPECT_EQ(at, 6);
     // Two bytes remain: four asked for raise end-of-file and read nothing.
     uint8_t out[4] = {0xAA, 0xAA, 0xAA, 0xAA};
-    const int16_t code = PluginRunProtected(
-        root, [&] { PluginCall(root, kHostStreamReadBytes, Unit(block), Unit(&at), 4, Unit(out)); });
+    const int16_t code =
+        PluginRunProtected(root, [&] { PluginCall(root, kHostStreamReadBytes, Unit(block), Unit(&at), 4, Unit(out)); });
     EXPECT_EQ(code, kEndOfFile);
     EXPECT_EQ(at, 6);
     EXPECT_EQ(out[2], 0xAA);
     // A position a plug-in set wrong is held to the block as well.
     int32_t wild = 1 << 20;
-    EXPECT_EQ(PluginRunProtected(root, [&] { PluginCall(root, kHostStreamReadBE32, Unit(block), Unit(&wild), Unit(&word)); }),
-              kEndOfFile);
+    EXPECT_EQ(
+        PluginRunProtected(root, [&] { PluginCall(root, kHostStreamReadBE32, Unit(block), Unit(&wild), Unit(&word)); }),
+        kEndOfFile);
     int32_t negative = -4;
-    EXPECT_EQ(PluginRunProtected(root, [&] { PluginCall(root, kHostStreamWriteBE16, Unit(block), Unit(&negative), 1, 0); }),
-              kEndOfFile);
+    EXPECT_EQ(
+        PluginRunProtected(root, [&] { PluginCall(root, kHostStreamWriteBE16, Unit(block), Unit(&negative), 1, 0); }),
+        kEndOfFile);
     EXPECT_EQ(Bytes(), std::vector<uint8_t>(stored, stored + 8));
 }
 
@@ -290,7 +338,12 @@ protected:
                                      kHostCardObjectInstancePartSize + 4,
                                      scriptName,
                                      reinterpret_cast<const uint8_t*>("\x04Test"),
-                                     1, 0, 1, 0, 1, 0};
+                                     1,
+                                     0,
+                                     1,
+                                     0,
+                                     1,
+                                     0};
     }
     static std::string Names() {
         Handle text = AllocateHandle(0);
@@ -349,7 +402,9 @@ TEST_F(PluginClasses, TheDescriptorSetsTheClassFlagsAndNames) {
 }
 
 TEST_F(PluginClasses, ALongScriptNameIsCutToFifteenInTheTablesAndKeptWhole) {
-    const auto* name = reinterpret_cast<const uint8_t*>("\x14" "ABCDEFGHIJKLMNOPQRST");
+    const auto* name = reinterpret_cast<const uint8_t*>(
+        "\x14"
+        "ABCDEFGHIJKLMNOPQRST");
     PluginClassDescriptor descriptor = Descriptor(FourCharCode("+LNG"), name);
     auto* record =
         reinterpret_cast<ClassRecord*>(PluginCall(Root(), kHostCreateObjectClassFromDescriptor, Unit(&descriptor)));
@@ -357,25 +412,43 @@ TEST_F(PluginClasses, ALongScriptNameIsCutToFifteenInTheTablesAndKeptWhole) {
     EXPECT_EQ(PartClassDataOf(record)->scriptName, name);
     EXPECT_EQ(Names(), "abcdefghijklmno");
     ClassRecord* found = nullptr;
-    EXPECT_GE(KindTableFind(PluginClassTable(), reinterpret_cast<const uint8_t*>("\x0F" "abcdefghijklmno"), &found), 0);
+    EXPECT_GE(KindTableFind(PluginClassTable(),
+                            reinterpret_cast<const uint8_t*>("\x0F"
+                                                             "abcdefghijklmno"),
+                            &found),
+              0);
     EXPECT_EQ(found, record);
 }
 
 TEST_F(PluginClasses, ClassesListsOneNameOfASynonymPair) {
-    PluginClassDescriptor chart = Descriptor(FourCharCode("+CHT"), reinterpret_cast<const uint8_t*>("\x05" "chart"));
-    PluginClassDescriptor list = Descriptor(FourCharCode("+LST"), reinterpret_cast<const uint8_t*>("\x08" "picklist"));
+    PluginClassDescriptor chart = Descriptor(FourCharCode("+CHT"), reinterpret_cast<const uint8_t*>("\x05"
+                                                                                                    "chart"));
+    PluginClassDescriptor list = Descriptor(FourCharCode("+LST"), reinterpret_cast<const uint8_t*>("\x08"
+                                                                                                   "picklist"));
     ASSERT_NE(PluginCall(Root(), kHostCreateObjectClassFromDescriptor, Unit(&chart)), 0);
-    EXPECT_GE(PluginCall(Root(), kHostAddClassSynonym, Unit("\x03" "Cht"), Unit("\x05" "Chart")), 0);
+    EXPECT_GE(PluginCall(Root(), kHostAddClassSynonym,
+                         Unit("\x03"
+                              "Cht"),
+                         Unit("\x05"
+                              "Chart")),
+              0);
     ASSERT_NE(PluginCall(Root(), kHostCreateObjectClassFromDescriptor, Unit(&list)), 0);
-    EXPECT_TRUE(IsClassName(reinterpret_cast<const uint8_t*>("\x03" "cht")));
+    EXPECT_TRUE(
+        IsClassName(reinterpret_cast<const uint8_t*>("\x03"
+                                                     "cht")));
     EXPECT_EQ(Names(), "chart/picklist");
 }
 
 TEST_F(PluginClasses, TheOtherFormsCreateUnderTheirSuperclasses) {
     // The argument form: 'COBJ' and a hint of 0, grown as handlers come.
-    auto* argued = reinterpret_cast<ClassRecord*>(
-        PluginCall(Root(), kHostCreateObjectClass, FourCharCode("+ARG"), kHostCardObjectClassPartSize,
-                   kHostCardObjectInstancePartSize, Unit("\x03" "arg"), Unit("\x03" "Arg"), 0, 1, 1, 1, 1, 1));
+    auto* argued =
+        reinterpret_cast<ClassRecord*>(PluginCall(Root(), kHostCreateObjectClass, FourCharCode("+ARG"),
+                                                  kHostCardObjectClassPartSize, kHostCardObjectInstancePartSize,
+                                                  Unit("\x03"
+                                                       "arg"),
+                                                  Unit("\x03"
+                                                       "Arg"),
+                                                  0, 1, 1, 1, 1, 1));
     ASSERT_NE(argued, nullptr);
     EXPECT_EQ(argued->superclassCode, kCardObjectClassCode);
     EXPECT_EQ(PartClassDataOf(argued)->newDeleteMessages, 1);
@@ -385,9 +458,15 @@ TEST_F(PluginClasses, TheOtherFormsCreateUnderTheirSuperclasses) {
     extended.classCode = FourCharCode("+EXT");
     extended.classRecordSize = kHostCardObjectClassPartSize + 4;
     extended.instanceSize = kHostCardObjectInstancePartSize + 4;
-    extended.scriptName = reinterpret_cast<const uint8_t*>("\x03" "ext");
-    extended.displayName = reinterpret_cast<const uint8_t*>("\x03" "Ext");
-    extended.synonym = reinterpret_cast<const uint8_t*>("\x02" "ex");
+    extended.scriptName = reinterpret_cast<const uint8_t*>(
+        "\x03"
+        "ext");
+    extended.displayName = reinterpret_cast<const uint8_t*>(
+        "\x03"
+        "Ext");
+    extended.synonym = reinterpret_cast<const uint8_t*>(
+        "\x02"
+        "ex");
     extended.classNumber = 2700;
     extended.resourceId = 300;
     extended.resourceCount = 2;
@@ -399,7 +478,9 @@ TEST_F(PluginClasses, TheOtherFormsCreateUnderTheirSuperclasses) {
     EXPECT_EQ(SendToClassId(FourCharCode("+EXT"), msgGetClassNumber), 2700);
     EXPECT_EQ(CardObjectClassDataOf(record)->resourceId, 300);
     PascalString resolved;
-    EXPECT_TRUE(ResolveNameAlias(reinterpret_cast<const uint8_t*>("\x02" "ex"), resolved));
+    EXPECT_TRUE(ResolveNameAlias(reinterpret_cast<const uint8_t*>("\x02"
+                                                                  "ex"),
+                                 resolved));
     // The direct form: a plain class, no names.
     const int16_t before = PluginClassCount();
     EXPECT_NE(PluginCall(Root(), kHostCreateClass, FourCharCode("+DIR"), kRootClassCode, kHostObjectClassPartSize, 2,
@@ -407,10 +488,11 @@ TEST_F(PluginClasses, TheOtherFormsCreateUnderTheirSuperclasses) {
               0);
     EXPECT_EQ(PluginClassCount(), before);
     // Under an unknown superclass nothing is made.
-    PluginClassDescriptor orphan = Descriptor(FourCharCode("+ORP"), reinterpret_cast<const uint8_t*>("\x03" "orp"));
-    EXPECT_EQ(PluginSuiteCall(Root(), kHostObutSuite, kObutCreateSubclassFromDescriptor, FourCharCode("NONE"),
-                              Unit(&orphan)),
-              0);
+    PluginClassDescriptor orphan = Descriptor(FourCharCode("+ORP"), reinterpret_cast<const uint8_t*>("\x03"
+                                                                                                     "orp"));
+    EXPECT_EQ(
+        PluginSuiteCall(Root(), kHostObutSuite, kObutCreateSubclassFromDescriptor, FourCharCode("NONE"), Unit(&orphan)),
+        0);
 }
 
 TEST_F(HostTable, TheEnvironmentRecordIsTheOneThePluginsAccept) {
@@ -428,7 +510,9 @@ intptr_t NoEffect(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, in
 
 TEST_F(HostTable, AVisualEffectAddedThroughItsSlotIsFoundByName) {
     RegisterEffects();
-    const auto* name = reinterpret_cast<const uint8_t*>("\x06" "sparks");
+    const auto* name = reinterpret_cast<const uint8_t*>(
+        "\x06"
+        "sparks");
     PluginCall(Root(), kHostAddVisualEffect, Unit(name), Unit(NoEffect));
     EffectHandler found = nullptr;
     EXPECT_GE(FindEffectId(name, &found), 0);

@@ -22,16 +22,14 @@ TEST(HostEnvironmentRule, AcceptsThePlayersFormAndTheWildcard) {
     };
     constexpr uint32_t kWildcard = 0x2A2A2A2A;  // "****"
     const Case cases[] = {
-        {1, 0x10, 0, true},          // the player's
-        {1, 0x11, 0, false},         // bit 0 set
-        {1, 0x30, 0, false},         // bits 4-5 are 11
-        {1, 0x50, 0, true},          // 0x50 & 0x30 is 0x10
-        {2, 0x10, 0, false},         // another kind
+        {1, 0x10, 0, true},  // the player's
+        {1, 0x11, 0, false},  // bit 0 set
+        {1, 0x30, 0, false},  // bits 4-5 are 11
+        {1, 0x50, 0, true},  // 0x50 & 0x30 is 0x10
+        {2, 0x10, 0, false},  // another kind
         {0x00010001, 0x10, 0, false},  // kind's high half not 0
-        {kWildcard, 2, 1, true},
-        {kWildcard, 0x10, 0, false},
-        {kWildcard, 2, 0, false},
-        {0x00002A2A, 2, 1, false},   // one half alone is no wildcard
+        {kWildcard, 2, 1, true},      {kWildcard, 0x10, 0, false},
+        {kWildcard, 2, 0, false},     {0x00002A2A, 2, 1, false},  // one half alone is no wildcard
     };
     for (const Case& c : cases) {
         const HostEnvironmentInfo record{0x200, c.kind, c.flags, c.variant, 0};

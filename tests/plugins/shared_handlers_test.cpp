@@ -92,7 +92,9 @@ TEST_F(SharedHandlers, AHiddenPartContainsNoPointAndAShownOneAsksTheCardObjectCl
 }
 
 TEST_F(SharedHandlers, TheChunkOwnerTextIsTheLongReferenceUpToTheMaximum) {
-    const char reference[] = "\x0C" "card field 1";
+    const char reference[] =
+        "\x0C"
+        "card field 1";
     std::memcpy(gReference, reference, sizeof reference);
     uint8_t out[256] = {0xFF};
     EXPECT_EQ(Send(object, msgGetChunkOwnerText, 12, reinterpret_cast<intptr_t>(out)), 1);

@@ -5,11 +5,15 @@
 
 namespace {
 
-constexpr uint32_t kListClass = 0x3E4C5354;   // '>LST'
+constexpr uint32_t kListClass = 0x3E4C5354;  // '>LST'
 constexpr uint32_t kSheetClass = 0x58445354;  // 'XDST'
 constexpr int32_t kWaitForList = 0x4C495354;  // 'LIST'
-constexpr uint8_t kScriptName[] = "\x09" "datasheet";
-constexpr uint8_t kDisplayName[] = "\x09" "Datasheet";
+constexpr uint8_t kScriptName[] =
+    "\x09"
+    "datasheet";
+constexpr uint8_t kDisplayName[] =
+    "\x09"
+    "Datasheet";
 
 int gInstallCalls = 0;
 
@@ -26,7 +30,12 @@ QRV_EXPORT int32_t INSTALLKLVO(intptr_t rootObject) {
                                      kHostCardObjectInstancePartSize + 32,
                                      kScriptName,
                                      kDisplayName,
-                                     0, 1, 1, 1, 1, 1};
+                                     0,
+                                     1,
+                                     1,
+                                     1,
+                                     1,
+                                     1};
     const intptr_t sheet =
         PluginSuiteCall(rootObject, kHostObutSuite, kObutCreateSubclassFromDescriptor, kListClass, Unit(&descriptor));
     return sheet != 0 ? kInstallDone : kInstallRefused;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint32_t kListClass = 0x3E4C5354;       // '>LST'
+constexpr uint32_t kListClass = 0x3E4C5354;  // '>LST'
 constexpr uint32_t kReferenceClass = 0x5043484B;  // 'PCHK'
 constexpr uint8_t kScriptName[] = "\x08picklist";
 constexpr uint8_t kDisplayName[] = "\x08Picklist";
@@ -23,12 +23,17 @@ QRV_EXPORT int32_t INSTALLKLVO(intptr_t rootObject) {
                                      kHostCardObjectInstancePartSize + 16,
                                      kScriptName,
                                      kDisplayName,
-                                     0, 1, 1, 1, 1, 1};
+                                     0,
+                                     1,
+                                     1,
+                                     1,
+                                     1,
+                                     1};
     if (PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor)) == 0) return kInstallRefused;
     PluginCall(rootObject, kHostAddClassSynonym, Unit(kSynonym), Unit(kScriptName));
-    gReferenceObject = PluginCall(rootObject, kHostNewChunkReferenceObject, kReferenceClass,
-                                  kHostObjectClassPartSize + 18, Unit(ElementContentsNoOp),
-                                  Unit(ElementContentsNoOp), Unit(ElementContentsNoOp));
+    gReferenceObject =
+        PluginCall(rootObject, kHostNewChunkReferenceObject, kReferenceClass, kHostObjectClassPartSize + 18,
+                   Unit(ElementContentsNoOp), Unit(ElementContentsNoOp), Unit(ElementContentsNoOp));
     return kInstallDone;
 }
 

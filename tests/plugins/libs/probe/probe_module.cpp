@@ -31,7 +31,12 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
                                      kHostCardObjectInstancePartSize + 8,
                                      kScriptName,
                                      kDisplayName,
-                                     0, 1, 1, 1, 1, 1};
+                                     0,
+                                     1,
+                                     1,
+                                     1,
+                                     1,
+                                     1};
     const intptr_t probe = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
     if (probe == 0) return kInstallRefused;
     PluginCall(rootObject, kHostAddClassSynonym, Unit(kSynonym), Unit(kScriptName));
