@@ -23,6 +23,7 @@ using CleanupProc = void (*)(intptr_t userData);
 struct FailureFrame {
     Handle firstCleanup = nullptr;      // newest CleanupRecord of this frame
     FailureFrame* previous = nullptr;   // the frame that was newest before
+    int16_t code = 0;                   // what the raise that resumed it carried
 };
 
 // In a relocatable block. next is the next older record of the same frame.

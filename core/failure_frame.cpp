@@ -52,6 +52,7 @@ int16_t RunProtected(FailureFrame& frame, void (*body)(void* context), void* con
 void PushFailureFrame(FailureFrame& frame) {
     frame.firstCleanup = nullptr;
     frame.previous = gNewestFrame;
+    frame.code = 0;
     gNewestFrame = &frame;
 }
 
@@ -82,6 +83,8 @@ void RaiseFailure(int16_t code) {
         entry.callback(entry.userData);
     }
     gNewestFrame = frame->previous;
+    // For a plug-in's own frame, which catches without naming the type.
+    frame->code = code == 0 ? int16_t{1} : code;
     throw FailureException{code == 0 ? int16_t{1} : code, frame};
 }
 

@@ -7,7 +7,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/byte_order.h"
+#include "core/byte_stream.h"
+#include "core/exit_list.h"
 #include "core/failure.h"
+#include "core/host_services.h"
 #include "core/object.h"
 #include "core/plugins.h"
 
@@ -15,6 +19,11 @@
 static_assert(offsetof(HandleRecord, data) == 0);
 static_assert(offsetof(RootHeader, classRecord) == 0);
 static_assert(offsetof(ClassRecord, hostTable) == 0);
+// A plug-in's frame is the host's.
+static_assert(sizeof(HostFailureFrame) == sizeof(FailureFrame));
+static_assert(offsetof(HostFailureFrame, firstCleanup) == offsetof(FailureFrame, firstCleanup));
+static_assert(offsetof(HostFailureFrame, previous) == offsetof(FailureFrame, previous));
+static_assert(offsetof(HostFailureFrame, code) == offsetof(FailureFrame, code));
 
 namespace {
 
@@ -232,6 +241,121 @@ Unit AddMessageHookSlot(Unit callback, Unit firstMessage, Unit lastMessage, Unit
                : 0;
 }
 
+// Byte order and data streams. A stream position comes from the plug-in:
+// the stream routines hold every access to the block and raise kEndOfFile
+// rather than read or write outside it.
+uint8_t* AsBytes(Unit unit) { return reinterpret_cast<uint8_t*>(unit); }
+int32_t* AsPosition(Unit unit) { return reinterpret_cast<int32_t*>(unit); }
+int16_t SizeOnly(Unit unit) { return static_cast<int16_t>(Low16(unit) != 0); }
+
+Unit ReadBE16Slot(Unit data) { return ReadBe16(AsBytes(data)); }
+Unit ReadBE32Slot(Unit data) { return ReadBe32(AsBytes(data)); }
+Unit WriteBE16Slot(Unit data, Unit value) {
+    WriteBe16(AsBytes(data), static_cast<uint16_t>(value));
+    return 0;
+}
+Unit WriteBE32Slot(Unit data, Unit value) {
+    WriteBe32(AsBytes(data), static_cast<uint32_t>(value));
+    return 0;
+}
+Unit StreamReadBE16Slot(Unit block, Unit position, Unit out) {
+    return StreamReadBe16(AsHandle(block), AsPosition(position), reinterpret_cast<uint16_t*>(out));
+}
+Unit StreamReadBE32Slot(Unit block, Unit position, Unit out) {
+    return StreamReadBe32(AsHandle(block), AsPosition(position), reinterpret_cast<uint32_t*>(out));
+}
+Unit StreamReadBytesSlot(Unit block, Unit position, Unit count, Unit destination) {
+    return StreamReadBytes(AsHandle(block), AsPosition(position), Low32(count), AsPointer(destination));
+}
+Unit StreamReadByteSlot(Unit block, Unit position, Unit out) {
+    return StreamReadByte(AsHandle(block), AsPosition(position), AsBytes(out));
+}
+Unit StreamReadPointSlot(Unit block, Unit position, Unit out) {
+    return StreamReadPoint(AsHandle(block), AsPosition(position), reinterpret_cast<CoordPoint*>(out));
+}
+Unit StreamReadRectSlot(Unit block, Unit position, Unit out) {
+    return StreamReadRect(AsHandle(block), AsPosition(position), reinterpret_cast<CoordRect*>(out));
+}
+Unit StreamReadCodeSlot(Unit block, Unit position, Unit out) {
+    return StreamReadCode(AsHandle(block), AsPosition(position), reinterpret_cast<uint32_t*>(out));
+}
+Unit StreamWriteBE16Slot(Unit block, Unit position, Unit value, Unit sizeOnly) {
+    return StreamWriteBe16(AsHandle(block), AsPosition(position), static_cast<uint16_t>(value), SizeOnly(sizeOnly));
+}
+Unit StreamWriteBE32Slot(Unit block, Unit position, Unit value, Unit sizeOnly) {
+    return StreamWriteBe32(AsHandle(block), AsPosition(position), static_cast<uint32_t>(value), SizeOnly(sizeOnly));
+}
+Unit StreamWriteBytesSlot(Unit block, Unit position, Unit count, Unit source, Unit sizeOnly) {
+    return StreamWriteBytes(AsHandle(block), AsPosition(position), Low32(count), AsPointer(source),
+                            SizeOnly(sizeOnly));
+}
+Unit StreamWriteByteSlot(Unit block, Unit position, Unit value, Unit sizeOnly) {
+    return StreamWriteByte(AsHandle(block), AsPosition(position), static_cast<uint8_t>(value), SizeOnly(sizeOnly));
+}
+Unit StreamWritePointSlot(Unit block, Unit position, Unit point, Unit sizeOnly) {
+    return StreamWritePoint(AsHandle(block), AsPosition(position), reinterpret_cast<const CoordPoint*>(point),
+                            SizeOnly(sizeOnly));
+}
+Unit StreamWriteRectSlot(Unit block, Unit position, Unit rect, Unit sizeOnly) {
+    return StreamWriteRect(AsHandle(block), AsPosition(position), reinterpret_cast<const CoordRect*>(rect),
+                           SizeOnly(sizeOnly));
+}
+Unit StreamWriteCodeSlot(Unit block, Unit position, Unit code, Unit sizeOnly) {
+    return StreamWriteCode(AsHandle(block), AsPosition(position), static_cast<uint32_t>(code), SizeOnly(sizeOnly));
+}
+
+// Exit callbacks.
+Unit AddExitCallbackSlot(Unit callback, Unit data) {
+    return AddPluginExitCallback(reinterpret_cast<PluginExitCallback>(callback), data);
+}
+
+// The suite registry.
+Unit SubsNewSuiteSlot(Unit header, Unit code, Unit count) {
+    return reinterpret_cast<Unit>(
+        SubsNewSuite(static_cast<uint32_t>(header), static_cast<uint32_t>(code), static_cast<uint16_t>(count)));
+}
+Unit SubsDisposeSuiteSlot(Unit suite) {
+    SubsDisposeSuite(reinterpret_cast<ServiceSuite*>(suite));
+    return 0;
+}
+
+// MISC entries of the core.
+Unit MiscSwapBE16Slot(Unit data) {
+    const uint16_t value = ReadBe16(AsBytes(data));
+    std::memcpy(AsBytes(data), &value, sizeof value);
+    return value;
+}
+Unit MiscSwapBE32Slot(Unit data) {
+    const uint32_t value = ReadBe32(AsBytes(data));
+    std::memcpy(AsBytes(data), &value, sizeof value);
+    return value;
+}
+
+template <typename Function>
+void SetEntry(ServiceSuite* suite, int byteOffset, Function function) {
+    SuiteEntries(suite)[SuiteEntryIndex(byteOffset)] = reinterpret_cast<HostSlot>(function);
+}
+
+void FillCoreSuiteEntries(ServiceSuite* suite) {
+    if (suite->code == FourCharCode("SUBS")) {
+        SetEntry(suite, kSubsNewSuite, SubsNewSuiteSlot);
+        SetEntry(suite, kSubsDisposeSuite, SubsDisposeSuiteSlot);
+    } else if (suite->code == FourCharCode("MISC")) {
+        SetEntry(suite, kMiscSwapBE16, MiscSwapBE16Slot);
+        SetEntry(suite, kMiscSwapBE32, MiscSwapBE32Slot);
+    }
+}
+
+// Makes the suite of a row of kHostSuites and hangs it in its slot; the slot
+// stays null when memory runs out.
+void BuildSuite(const HostSuiteInfo& info) {
+    ServiceSuite* suite = SubsNewSuite(kSuiteHeader, info.code, info.count);
+    gHostTable.slots[HostSlotIndex(info.slotOffset)] = reinterpret_cast<HostSlot>(suite);
+    if (suite == nullptr) return;
+    FillCoreSuiteEntries(suite);
+    if (CurrentHostServices().fillSuite != nullptr) CurrentHostServices().fillSuite(suite);
+}
+
 template <typename Function>
 void Fill(int byteOffset, Function function) {
     gHostTable.slots[HostSlotIndex(byteOffset)] = reinterpret_cast<HostSlot>(function);
@@ -280,4 +404,30 @@ void BuildHostInterface() {
     Fill(kHostPointerServices, PointerServicesSlot);
     Fill(kHostGetWindowHandles, GetWindowHandlesSlot);
     Fill(kHostAddMessageHook, AddMessageHookSlot);
+    Fill(kHostReadBE16, ReadBE16Slot);
+    Fill(kHostReadBE32, ReadBE32Slot);
+    Fill(kHostWriteBE16, WriteBE16Slot);
+    Fill(kHostWriteBE32, WriteBE32Slot);
+    Fill(kHostStreamReadBE16, StreamReadBE16Slot);
+    Fill(kHostStreamReadBE32, StreamReadBE32Slot);
+    Fill(kHostStreamReadBytes, StreamReadBytesSlot);
+    Fill(kHostStreamReadByte, StreamReadByteSlot);
+    Fill(kHostStreamReadPoint, StreamReadPointSlot);
+    Fill(kHostStreamReadRect, StreamReadRectSlot);
+    Fill(kHostStreamReadCode, StreamReadCodeSlot);
+    Fill(kHostStreamWriteBE16, StreamWriteBE16Slot);
+    Fill(kHostStreamWriteBE32, StreamWriteBE32Slot);
+    Fill(kHostStreamWriteBytes, StreamWriteBytesSlot);
+    Fill(kHostStreamWriteByte, StreamWriteByteSlot);
+    Fill(kHostStreamWritePoint, StreamWritePointSlot);
+    Fill(kHostStreamWriteRect, StreamWriteRectSlot);
+    Fill(kHostStreamWriteCode, StreamWriteCodeSlot);
+    Fill(kHostAddExitCallback, AddExitCallbackSlot);
+    if (CurrentHostServices().fillSlots != nullptr) CurrentHostServices().fillSlots(&gHostTable);
+
+    // A table built again (the tests do) starts a new registry: the old one's
+    // blocks may belong to a memory manager that started over.
+    ForgetServiceSuites();
+    for (const HostSuiteInfo& info : kHostSuites) BuildSuite(info);
+    AddExitProcedure(DisposeServiceSuites);
 }

@@ -3,7 +3,10 @@
 // shell finds (core/shell_services.h).
 //   HOOK RECORD: the callback, the first and last message of its range, the
 //   user data, the exclusive byte and the filter of window kinds.
+#include <cstdio>
+
 #include "core/exit_list.h"
+#include "core/failure.h"
 #include "core/object.h"
 #include "core/plugins.h"
 #include "core/record_list.h"
@@ -64,7 +67,13 @@ bool DispatchMessageHooks(const HookMessageRecord& message, uint8_t filterBit) {
         slot = RecordListNext(gHooks, slot);
         if ((hook.filter & filterBit) == 0) continue;
         if (message.message < hook.firstMessage || message.message > hook.lastMessage) continue;
-        if (hook.callback(reinterpret_cast<intptr_t>(RootObject()), hook.userData, &message) != 0) return true;
+        // Plug-in code expects a raise not to return into it; a hook that
+        // raises has not consumed the message.
+        uint8_t consumed = 0;
+        const int16_t code = RunProtected(
+            [&] { consumed = hook.callback(reinterpret_cast<intptr_t>(RootObject()), hook.userData, &message); });
+        if (code != kNoError) std::fprintf(stderr, "QRVPLAY: a plug-in message hook failed (%d)\n", code);
+        if (consumed != 0) return true;
         if (hook.exclusive != 0) return false;
     }
     return false;

@@ -36,6 +36,10 @@ struct PartClassData {
     uint8_t newDeleteMessages;   // 1: "new" and "delete" + the script name are system messages
     uint8_t noTextContents;      // 1: objects keep no plain text contents ("PURE")
     uint8_t noStreamContents;    // 1: objects keep no stream contents ("ADDD")
+    // Plug-in classes only (zero for the others).
+    uint8_t createdOnCard;       // 1: "create" without a layer makes it on the card, else the background
+    uint8_t keepsValueTypes;     // 1: a value put into it is handed over as it is, not as text
+    int16_t pluginKindId;        // its ID in the plug-in KindTable; -1 when it has none
 };
 // Null for a record too small to hold the data (a class outside the part tree).
 PartClassData* PartClassDataOf(ClassRecord* classRecord);

@@ -157,8 +157,7 @@ using CellSortOp = intptr_t (*)(CellTable*, intptr_t key, intptr_t ascending, Ce
 // this order (kCellSuiteEntryCount). The entries that name an operation answer
 // kCellNoOperation for a null table or an empty slot and otherwise call the
 // slot; the others act on the record directly.
-// FIXME: the suite registry stores these into the 'CELL' suite when the
-// service suites are built; until then nothing installs them.
+// The host services (host/host_services.h) store them into the 'CELL' suite.
 constexpr int kCellSuiteEntryCount = 35;
 CellTable* CellNewTable(intptr_t creatorValue);
 intptr_t CellDisposeTable(CellTable* table);

@@ -9,11 +9,13 @@
 #include "core/pascal_string.h"
 #include "core/program_services.h"
 #include "core/host_interface.h"
+#include "core/host_services.h"
 #include "core/resources.h"
 #include "core/script_services.h"
 #include "core/sound_services.h"
 #include "core/stack_services.h"
 #include "core/text_services.h"
+#include "host/host_services.h"
 #include "program/startup.h"
 #include "paint/paint.h"
 #include "script/script.h"
@@ -40,6 +42,7 @@ void StartApplication() {
     ResetRecentCards();
     RegisterEffects();
     InitObjectRuntime();
+    InstallHostLayerServices();
     BuildHostInterface();
     ReadBaseMenuLanguage();
     RegisterBuiltins();
@@ -97,8 +100,7 @@ void StopApplication() {
     ReleaseLibraryStacks();
     DisposeOpenStacks();
     DisposeExecutionContext();
-    // FIXME: RunPluginExitCallbacks (plug-in host services) calls the
-    // plug-ins' exit callbacks here; it waits for those services.
+    RunPluginExitCallbacks();
     RunExitProcedures();
 }
 

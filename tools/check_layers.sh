@@ -6,7 +6,8 @@
 #     Every #include "FOLDER/..." of a source or header names a folder its
 #     own folder may use: a layer uses itself and the layers below it;
 #     program/, tests/ and bench/ use anything; plugins/ uses platform/,
-#     itself and the host interface header alone; tools/ uses itself alone.
+#     itself and the host interface and selector headers alone; tools/ uses
+#     itself alone.
 #   check_layers.sh links LAYER=LIBRARY...
 #     No library leaves undefined a symbol that a library of a higher layer
 #     defines: the static link would take it from there only when another
@@ -17,8 +18,9 @@
 set -euo pipefail
 export LC_ALL=C
 
-# The one header of the program that a plug-in includes.
-plugin_headers="core/host_interface.h"
+# The headers of the program that a plug-in includes: the host interface
+# and the selector values they share.
+plugin_headers="core/host_interface.h core/selectors.h"
 
 layer_list() {
     local source="$1"

@@ -3,9 +3,11 @@
 // a plug-in asks for.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/exit_list.h"
+#include "core/failure.h"
 #include "core/plugins.h"
 #include "object_fixture.h"
 
@@ -69,6 +71,30 @@ TEST_F(MessageHooks, RegistrationRefusesEmptyRangesNoFilterAndExclusiveOverlaps)
         EXPECT_EQ(AddMessageHook(Record, row.first, row.last, 0, row.exclusive, row.filter), row.accepted);
     }
     EXPECT_EQ(MessageHookCount(), 3);
+}
+
+// Plug-in code expects a raise not to come back into it: a hook runs under a
+// frame of the host's, and one that raises has consumed nothing.
+uint8_t RaiseInHook(intptr_t root, intptr_t userData, const HookMessageRecord* message) {
+    Calls().push_back(HookCall{root, userData, message->message});
+    RaiseFailure(static_cast<int16_t>(userData));
+    Calls().push_back(HookCall{root, -1, message->message});  // never reached
+    return 1;
+}
+
+TEST_F(MessageHooks, AHookThatRaisesIsReportedAndTheNextOneStillSeesTheMessage) {
+    ASSERT_TRUE(AddMessageHook(RaiseInHook, 512, 512, 33, 0, kHookFrameWindow));
+    ASSERT_TRUE(AddMessageHook(Record, 512, 512, 1, 0, kHookFrameWindow));
+    const intptr_t root = reinterpret_cast<intptr_t>(RootObject());
+    ::testing::internal::CaptureStderr();
+    // No frame is pushed here, as in a window procedure called from outside
+    // the main loop.
+    ASSERT_EQ(NewestFailureFrame(), nullptr);
+    EXPECT_TRUE(DispatchMessageHooks(Message(512), kHookFrameWindow));
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Calls(), (std::vector<HookCall>{{root, 33, 512}, {root, 1, 512}}));
+    EXPECT_NE(report.find("message hook failed (33)"), std::string::npos) << report;
+    EXPECT_EQ(NewestFailureFrame(), nullptr);
 }
 
 TEST_F(MessageHooks, NonExclusiveHooksOverTheSameRangeAreCalledInOrderUntilOneConsumes) {

@@ -1,0 +1,71 @@
+// tests/plugins/plugin_host_fixture.cpp
+#include "plugin_host_fixture.h"
+
+#include "core/exit_list.h"
+#include "core/host_services.h"
+#include "core/memory.h"
+#include "core/object_kinds.h"
+#include "core/plugins.h"
+#include "core/record_list.h"
+#include "core/resources.h"
+#include "graphics/gdi_tracking.h"
+#include "host/host_services.h"
+#include "host/plugin_classes.h"
+#include "platform/kernel/module.h"
+#include "script/script.h"
+#include "shell/views.h"
+#include "stack/parts.h"
+
+namespace {
+
+// The DOS spelling of a Linux path through the default drive map (C: is /).
+std::string DosPath(const std::string& linuxPath) {
+    std::string dos = "C:";
+    for (char c : linuxPath) dos += c == '/' ? '\\' : c;
+    return dos;
+}
+
+}  // namespace
+
+void PluginHost::SetUp() {
+    ASSERT_EQ(InitMemoryServices(), kNoError);
+    ASSERT_TRUE(NewExitList());
+    InitObjectRuntime();
+    InitKindTables();
+    InitNameAliases();
+    ResetPluginClasses();
+    InstallHostLayerServices();
+    BuildHostInterface();
+    ASSERT_EQ(InitResourceManager(), kNoError);
+    ASSERT_NE(CreateRootClass(), nullptr);
+    GraphicsStartup();
+    ASSERT_NE(RegisterEventHandlerClass(), nullptr);
+    ASSERT_NE(RegisterRectViewClass(), nullptr);
+    ASSERT_NE(RegisterPartClass(), nullptr);
+    ASSERT_NE(RegisterCardObjectClass(), nullptr);
+    SetRootObject(NewObject(kRootClassCode));
+    ASSERT_NE(RootObject(), nullptr);
+}
+
+void PluginHost::TearDown() {
+    RunPluginExitCallbacks();
+    RunExitProcedures();
+    SetRootObject(nullptr);
+}
+
+void PluginHost::Install(const std::vector<std::string>& libraries) {
+    Handle entries = NewRecordList(sizeof(InstallEntryRecord));
+    ASSERT_NE(entries, nullptr);
+    for (const std::string& name : libraries) {
+        const std::string path = DosPath(std::string(QRV_BINARY_DIR) + "/tests/hostobjects/" + name + ".KBX");
+        LoadObjectLibrary(path.c_str(), reinterpret_cast<intptr_t>(entries));
+    }
+    RunInstallPasses(entries);
+    DisposeRecordList(entries);
+}
+
+void* PluginHost::Export(const char* library, const char* name) {
+    HINSTANCE module = GetModuleHandle(library);
+    if (module == nullptr) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(module, name));
+}

@@ -1,0 +1,26 @@
+// tests/plugins/plugin_host_fixture.h: a host as start-up leaves it for the
+// plug-ins: the table built with the host layer's services, the classes up
+// to 'COBJ', the name aliases and a root object; and the test plug-ins of
+// tests/hostobjects loaded and installed on demand.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/host_interface.h"
+#include "core/object.h"
+
+class PluginHost : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static intptr_t Root() { return reinterpret_cast<intptr_t>(RootObject()); }
+    static const HostInterfaceTable* Table() { return GetHostInterface(); }
+    // Loads the libraries (names without ".KBX", in this order) and runs the
+    // install passes over their entries.
+    static void Install(const std::vector<std::string>& libraries);
+    // An export of a loaded test library; null when there is none.
+    static void* Export(const char* library, const char* name);
+};
