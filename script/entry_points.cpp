@@ -125,7 +125,8 @@ void EvaluateNameOrRawLine(uint8_t* out) {
         return;
     }
     RestoreScanner(start);
-    const uint8_t* begin = SkipBlanks();
+    const uint8_t* begin = start.tokenStart;
+    while (begin < GetScanLimit() && (*begin == ' ' || *begin == '\t')) ++begin;
     const uint8_t* end = begin;
     while (end < GetScanLimit() && *end != '\r') ++end;
     const uint8_t* stop = end;
