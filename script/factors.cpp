@@ -187,6 +187,10 @@ void ObjectContentsIntoAccumulator(ObjectHandle object, Handle chunkList) {
         gObjectValue.classFlag = 1;
         gObjectValue.classCode = record->classCode;
         gObjectValue.open = 0;
+        // The command that opened the record takes the object itself; its
+        // value here is empty.
+        SetAccumulatorEmpty();
+        return;
     }
     if (nonText && gBooleanContext) {
         if (Send(object, msgIsEmpty) != 0) {

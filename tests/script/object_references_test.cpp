@@ -1,0 +1,210 @@
+// tests/script/object_references_test.cpp: objects named in expressions on
+// a small set of part classes: card objects of a text class and of a class
+// that keeps no text, reached as the frame's target or through a variable
+// that holds a reference, and object descriptions with a bad number.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/failure.h"
+#include "core/object.h"
+#include "core/object_kinds.h"
+#include "core/selectors.h"
+#include "core/stack_services.h"
+#include "graphics/gdi_tracking.h"
+#include "script/script.h"
+#include "shell/views.h"
+#include "stack/parts.h"
+#include "tests/script/script_fixture.h"
+
+namespace {
+
+constexpr uint32_t kNoteClass = FourCharCode("NOTE");     // keeps text
+constexpr uint32_t kPictureClass = FourCharCode("PICO");  // keeps none
+
+const char kNoteText[] = "hello world";
+
+QRV_METHOD(NoteGetContents) {
+    auto* out = reinterpret_cast<ScriptValue*>(a2);
+    SetValueTextHandles(HandleFromBytes(reinterpret_cast<const uint8_t*>(kNoteText), sizeof kNoteText - 1), nullptr,
+                        nullptr, out, true);
+    // A container takes the chunk it is asked for itself.
+    auto chunkList = reinterpret_cast<Handle>(a1);
+    return chunkList == nullptr || NarrowValueToChunk(out, chunkList) ? 1 : 0;
+}
+
+int gPictureEmpty = 0;
+QRV_METHOD(PictureIsEmpty) { return gPictureEmpty; }
+
+class ObjectReferences : public ScriptContext {
+protected:
+    void SetUp() override {
+        ScriptContext::SetUp();
+        InitKindTables();
+        GraphicsStartup();
+        ASSERT_NE(RegisterEventHandlerClass(), nullptr);
+        ASSERT_NE(RegisterRectViewClass(), nullptr);
+        ASSERT_NE(RegisterPartClass(), nullptr);
+        ClassRecord* cardObject = RegisterCardObjectClass();
+        ASSERT_NE(cardObject, nullptr);
+        ClassRecord* note = CreateClass(kNoteClass, kCardObjectClassCode, cardObject->recordSize, 4,
+                                        cardObject->instanceSize);
+        ASSERT_NE(note, nullptr);
+        AddMethod(note, msgGetContents, NoteGetContents);
+        PartClassDataOf(note)->noTextContents = 0;
+        ClassRecord* picture = CreateClass(kPictureClass, kCardObjectClassCode, cardObject->recordSize, 4,
+                                           cardObject->instanceSize);
+        ASSERT_NE(picture, nullptr);
+        AddMethod(picture, msgIsEmpty, PictureIsEmpty);
+        PartClassDataOf(picture)->noTextContents = 1;
+        ASSERT_GE(AddPluginClassName(Pascal("button").bytes, note), 0);
+        ASSERT_GE(AddPluginClassName(Pascal("picture").bytes, picture), 0);
+        note_ = NewObject(kNoteClass);
+        picture_ = NewObject(kPictureClass);
+        ASSERT_NE(note_, nullptr);
+        ASSERT_NE(picture_, nullptr);
+    }
+    void TearDown() override {
+        SetTarget(nullptr);
+        Send(note_, msgDispose);
+        Send(picture_, msgDispose);
+        ScriptContext::TearDown();
+    }
+
+    static void SetTarget(ObjectHandle object) {
+        auto* frame = static_cast<HandlerFrame*>(CurrentHandlerFrame()->data);
+        MakeObjectRef(object, frame->target);
+    }
+
+    // The error raised, or the value's text.
+    std::string Evaluate(const std::string& source, bool boolean = false) {
+        Scan(source + "\r");
+        uint8_t answer = 0;
+        const int16_t code = RunProtected([&] {
+            if (boolean) {
+                answer = EvaluateBoolean();
+            } else {
+                EvaluateExpression();
+            }
+        });
+        if (code != 0) {
+            ResetEvaluatorStorage();
+            return "error " + std::to_string(code);
+        }
+        if (boolean) return answer != 0 ? "true" : "false";
+        PascalString text;
+        ScriptValue copy;
+        InitValue(&copy);
+        CopyValue(GetAccumulatorValue(), &copy, false);
+        ValueToPascalLimited(&copy, text, 255);
+        DisposeValue(&copy);
+        return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+
+    ObjectHandle note_ = nullptr;
+    ObjectHandle picture_ = nullptr;
+};
+
+TEST_F(ObjectReferences, ATargetOfTextGivesItsContents) {
+    EXPECT_EQ(Evaluate("target"), "error 35");
+    SetTarget(note_);
+    EXPECT_EQ(Evaluate("target"), "hello world");
+    EXPECT_EQ(Evaluate("word 2 of target & \"!\""), "world!");
+    EXPECT_EQ(Evaluate("\"lo w\" is in target"), "true");
+}
+
+TEST_F(ObjectReferences, AnObjectWithoutTextIsErrorFortyOneOutsideABooleanContext) {
+    SetTarget(picture_);
+    EXPECT_EQ(Evaluate("target"), "error 41");
+    gPictureEmpty = 0;
+    EXPECT_EQ(Evaluate("target", true), "true");
+    gPictureEmpty = 1;
+    EXPECT_EQ(Evaluate("target", true), "error 10");
+    // A command that opens the record takes one such object, not two.
+    gPictureEmpty = 0;
+    OpenObjectValueRecord();
+    EXPECT_EQ(Evaluate("target"), "");
+    uint8_t classFlag = 0;
+    uint32_t classCode = 0;
+    EXPECT_TRUE(TakeObjectValueRecord(&classFlag, &classCode));
+    EXPECT_EQ(classCode, kPictureClass);
+    OpenObjectValueRecord();
+    EXPECT_EQ(Evaluate("target & target"), "error 41");
+    TakeObjectValueRecord(nullptr, nullptr);
+}
+
+TEST_F(ObjectReferences, AVariableHoldingAReferenceServesAsTheObject) {
+    SetTarget(note_);
+    ScriptValue value;
+    InitValue(&value);
+    SetValuePascalText(Pascal("the target").bytes, &value, false);
+    ASSERT_EQ(SetLocalVariable(Pascal("x").bytes, nullptr, kPutInto, &value), kVariablePut);
+    DisposeValue(&value);
+    Scan("x\r");
+    ObjectHandle object = nullptr;
+    EXPECT_EQ(RunProtected([&] { object = ParseRequiredObject(0); }), 0);
+    EXPECT_EQ(object, note_);
+    EXPECT_EQ(GetTokenType(), kTokenLineEnd);
+    // Text that names nothing is no object.
+    Scan("\"nothing here\"\r");
+    EXPECT_EQ(ParseObjectReference(), nullptr);
+    EXPECT_EQ(GetTokenType(), kTokenString);
+    Scan("\"nothing here\"\r");
+    EXPECT_EQ(RunProtected([&] { ParseRequiredObject(0); }), 35);
+}
+
+TEST_F(ObjectReferences, NumbersAndIdsMustBePositive) {
+    EXPECT_EQ(Evaluate("button 0"), "error 62");
+    EXPECT_EQ(Evaluate("card button -2"), "error 62");
+    EXPECT_EQ(Evaluate("button id 0"), "error 62");
+    EXPECT_EQ(Evaluate("deref \"x\""), "error 113");
+    ObjectDescription description;
+    ClearObjectDescription(description);
+    Scan("the third background picture\r");
+    EXPECT_EQ(ParsePartDescription(description), kDescriptionRead);
+    EXPECT_EQ(description.part.objectValue, 3);
+    EXPECT_EQ(description.part.cardLayer, 0);
+    EXPECT_EQ(description.part.classCode, kPictureClass);
+    ClearObjectDescription(description);
+    Scan("button \"OK\" of card 3 of stack \"Home\"\r");
+    EXPECT_EQ(ParsePartDescription(description), kDescriptionRead);
+    EXPECT_EQ(description.part.objectKind, kSelectByName);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(description.part.objectName + 1),
+                          description.part.objectName[0]),
+              "OK");
+    EXPECT_EQ(description.go.cardKind, kSelectByNumber);
+    EXPECT_EQ(description.go.cardValue, 3);
+    EXPECT_EQ(description.go.stackKind, kSelectByName);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(description.go.stackName + 1), description.go.stackName[0]),
+              "Home");
+}
+
+TEST_F(ObjectReferences, CardPhrases) {
+    GoDestination go;
+    ClearGoDestination(go);
+    Scan("next\r");
+    EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 1);
+    EXPECT_EQ(go.cardKind, kSelectNext);
+    ClearGoDestination(go);
+    Scan("stack My Stack\r");
+    EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(go.stackName + 1), go.stackName[0]), "My Stack");
+    ClearGoDestination(go);
+    Scan("last card of background 2\r");
+    EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 2);
+    EXPECT_EQ(go.cardKind, kSelectLast);
+    EXPECT_EQ(go.backgroundKind, kSelectByNumber);
+    EXPECT_EQ(go.backgroundValue, 2);
+    // "recent card" names the remembered previous card.
+    ClearGoDestination(go);
+    RememberRecentCard(77, 2);
+    RememberRecentCard(88, 2);
+    Scan("recent card\r");
+    EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 1);
+    EXPECT_EQ(go.cardKind, kSelectById);
+    EXPECT_EQ(go.cardValue, 88);
+    ResetRememberedRecentCards();
+}
+
+}  // namespace
