@@ -216,7 +216,7 @@ bool ObjectFactor(Handle chunkList) {
         ObjectHandle target = CurrentScriptTarget();
         if (target == nullptr) RaiseFailure(kScriptErrorNoSuchObject);
         uint8_t name[256] = {0};
-        Send(target, msgGetLongName, reinterpret_cast<intptr_t>(name), 0, 1);
+        Send(target, msgGetLongName, 0, 1, reinterpret_cast<intptr_t>(name));
         SetAccumulatorPascal(name);
         TakeChunkOfAccumulator(chunkList);
         return true;

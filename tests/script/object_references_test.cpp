@@ -112,6 +112,12 @@ TEST_F(ObjectReferences, ATargetOfTextGivesItsContents) {
     EXPECT_EQ(Evaluate("target"), "hello world");
     EXPECT_EQ(Evaluate("word 2 of target & \"!\""), "world!");
     EXPECT_EQ(Evaluate("\"lo w\" is in target"), "true");
+    // "the target" is the object's name, not its contents.
+    HeaderOf(note_)->kind = kPartKindCardObject;
+    HeaderOf(note_)->objectNumber = -4;
+    Send(note_, msgSetName, reinterpret_cast<intptr_t>(Pascal("Greeting").bytes));
+    SetTarget(note_);
+    EXPECT_EQ(Evaluate("the target"), "card object \"Greeting\"");
 }
 
 TEST_F(ObjectReferences, AnObjectWithoutTextIsErrorFortyOneOutsideABooleanContext) {

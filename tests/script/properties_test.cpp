@@ -185,6 +185,25 @@ TEST_F(Properties, NumberHelpers) {
     DisposeValue(&value);
 }
 
+TEST_F(Properties, CoreServicesEvaluateTheNextExpression) {
+    PascalString text;
+    Scan("\"a\" & 1 + 1, 5\r");
+    EvaluateString(text);
+    EXPECT_EQ(PascalText(text), "a2");
+    EXPECT_EQ(GetTokenType(), kTokenComma);
+    Handle handle = AllocateHandle(0);
+    Scan("3 * 3\r");
+    EvaluateToText(handle);
+    EXPECT_EQ(std::string(static_cast<const char*>(HandleData(handle)), HandleSize(handle)), "9");
+    FreeHandle(handle);
+    ScriptValue value = Text("1+1,2*3");
+    const CoordPoint point = ValueToPoint(&value);
+    EXPECT_EQ(point.h, 2);
+    EXPECT_EQ(point.v, 6);
+    EXPECT_EQ(RunProtected([&] { ValueToRect(&value); }), 67);
+    DisposeValue(&value);
+}
+
 TEST_F(Properties, NameOrRawLine) {
     PascalString name;
     Scan("Home Stack\r");
