@@ -120,6 +120,7 @@ void EvaluateNameOrRawLine(uint8_t* out) {
     ScannerState start;
     SaveScanner(&start);
     const int16_t code = RunProtected([] { EvaluateExpression(); });
+    PassOnTooDeep(code);
     if (code == 0 && (GetTokenType() == kTokenLineEnd || TokenIsWord(kElse))) {
         AnswerTextOfAccumulator(out);
         return;

@@ -105,7 +105,6 @@ bool ExpressionSteps(Handle& chunkList, int32_t depth) {
 }  // namespace
 
 bool ParseExpressionInto(Handle& chunkList) {
-    NestingLevel level;
     const int32_t depth = EvaluatorStackDepth();
     bool answer = false;
     const int16_t code = RunProtected([&] { answer = ExpressionSteps(chunkList, depth); });
@@ -116,11 +115,18 @@ bool ParseExpressionInto(Handle& chunkList) {
     return answer;
 }
 
+void PassOnTooDeep(int16_t code) {
+    if (code == kScriptErrorTooDeep) RaiseFailure(code);
+}
+
 void RequireExpression(Handle& chunkList) {
     if (!ParseExpressionInto(chunkList)) RaiseFailure(kScriptErrorNoOperand);
 }
 
 bool ParseOperandInto(Handle& chunkList) {
+    // Every nested reading within a line (parentheses, chunk numbers, texts
+    // read as points or references, deref) comes back through here.
+    NestingLevel level;
     int16_t prefix = kPrefixNone;
     const int16_t type = GetTokenType();
     if (type == kTokenMinus || type == kTokenNot || type == kTokenPlus) {

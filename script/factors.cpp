@@ -182,21 +182,22 @@ void ObjectContentsIntoAccumulator(ObjectHandle object, Handle chunkList) {
     gObjectValue.seen = 1;
     ClassRecord* record = ClassOfObject(object);
     const bool nonText = IsNonTextClass(record);
-    if (nonText && !gBooleanContext) {
+    if (nonText) {
+        // One object without text per evaluation, and only where the
+        // record was opened for it.
         if (gObjectValue.open == 0) RaiseFailure(kScriptErrorNoData);
         gObjectValue.classFlag = 1;
         gObjectValue.classCode = record->classCode;
         gObjectValue.open = 0;
-        // The command that opened the record takes the object itself; its
-        // value here is empty.
-        SetAccumulatorEmpty();
-        return;
-    }
-    if (nonText && gBooleanContext) {
-        if (Send(object, msgIsEmpty) != 0) {
-            SetAccumulatorEmpty();
+        if (gBooleanContext) {
+            if (Send(object, msgIsEmpty) != 0) {
+                SetAccumulatorEmpty();
+            } else {
+                SetAccumulatorBoolean(true);
+            }
         } else {
-            SetAccumulatorBoolean(true);
+            // The command that opened the record takes the object itself.
+            SetAccumulatorEmpty();
         }
         return;
     }
@@ -305,6 +306,10 @@ bool PropertyFactor(Handle chunkList) {
 // D: a variable. FIXME: the special containers (the selection, the message
 // box) are read here once the containers exist.
 bool VariableFactor(Handle chunkList) {
+    // "the" before a word that is neither a function nor a property.
+    ScannerState before;
+    SaveScanner(&before);
+    if (AcceptWord(kThe) && !TokenIsPlainWord()) RestoreScanner(before);
     ObjectHandle context = ExecutionContext();
     if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
     PascalString name;

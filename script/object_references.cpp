@@ -79,6 +79,7 @@ bool OperandText(uint8_t* out, int32_t* length) {
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
     PopSecondOperand();
+    PassOnTooDeep(code);
     return code == 0 && read;
 }
 
@@ -93,6 +94,7 @@ bool ExpressionText(bool expressionMode, uint8_t* out, int32_t* length) {
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
     PopSecondOperand();
+    PassOnTooDeep(code);
     return code == 0 && read;
 }
 
@@ -196,9 +198,9 @@ ObjectHandle OperandObjectReference() {
     int32_t length = 0;
     if (!OperandText(text, &length)) return nullptr;
     ObjectHandle object = nullptr;
-    RunProtected([&] {
+    PassOnTooDeep(RunProtected([&] {
         object = ReadTextAsPhrase(text, length, [] { return ParseLiteralObjectReference(); });
-    });
+    }));
     return object;
 }
 
@@ -268,6 +270,7 @@ ObjectHandle ParseObjectReference() {
     SaveScanner(&before);
     ObjectHandle object = nullptr;
     const int16_t code = RunProtected([&] { object = ParseLiteralObjectReference(); });
+    PassOnTooDeep(code);
     if (code == 0 && object != nullptr) return object;
     RestoreScanner(before);
     object = OperandObjectReference();
@@ -292,13 +295,14 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
     GoDestination destination;
     ClearGoDestination(destination);
     int16_t phrases = 0;
-    RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, cardOnly, operandMode, false); });
+    PassOnTooDeep(
+        RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, cardOnly, operandMode, false); }));
     ObjectHandle object = nullptr;
     if (phrases > 0) {
         ObjectDescription description;
         ClearObjectDescription(description);
         description.go = destination;
-        RunProtected([&] { object = ResolvePartDescription(description); });
+        PassOnTooDeep(RunProtected([&] { object = ResolvePartDescription(description); }));
     }
     if (object != nullptr) return object;
     RestoreScanner(before);
@@ -308,7 +312,7 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
         RestoreScanner(before);
         return nullptr;
     }
-    RunProtected([&] {
+    PassOnTooDeep(RunProtected([&] {
         object = ReadTextAsPhrase(text, length, [&] {
             GoDestination inner;
             ClearGoDestination(inner);
@@ -320,7 +324,7 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
             description.go = inner;
             return ResolvePartDescription(description);
         });
-    });
+    }));
     return object;
 }
 
@@ -513,6 +517,7 @@ bool ParseSelectorValue(bool expressionMode, int16_t* kind, int32_t* value, uint
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
     PopSecondOperand();
+    PassOnTooDeep(code);
     return code == 0 && read;
 }
 

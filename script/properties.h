@@ -66,6 +66,10 @@ bool FindObjectPropertyHandler(int16_t atom, ClassRecord* classRecord, PluginPro
 bool FindGlobalPropertyHandler(int16_t atom, PluginPropertyGetter* getter, PluginPropertySetter* setter);
 bool SetPropertyByAtom(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier);
 bool GetPropertyByAtom(ObjectHandle object, int16_t atom, int16_t modifier);
+// A request a plug-in may make of an object: sent only when the object's
+// class handles it; -1 otherwise.
+constexpr Selector kOptionalRequestSelector = 0x1607AB67;
+intptr_t SendOptionalRequest(ObjectHandle object);
 
 // User property lists: pairs of PascalStrings, name then value, in
 // ascending byte order of names (a prefix before the longer name).

@@ -263,3 +263,8 @@ bool GetPropertyByAtom(ObjectHandle object, int16_t atom, int16_t modifier) {
     }
     return true;
 }
+
+intptr_t SendOptionalRequest(ObjectHandle object) {
+    if (!RespondsTo(object, kOptionalRequestSelector)) return -1;
+    return Send(object, kOptionalRequestSelector);
+}

@@ -67,3 +67,7 @@ ObjectHandle ParseLiteralObjectReference();
 ObjectHandle CurrentScriptTarget();
 // Answers the previous setting.
 bool SetBooleanContext(bool on);
+
+// Trial readings give up on a failure, except on nesting too deep for the
+// evaluator, which is passed on once the trial has cleaned up.
+void PassOnTooDeep(int16_t code);

@@ -121,7 +121,7 @@ bool TextToCoordinates(const uint8_t* bytes, int32_t length, int32_t count, int1
     PushAccumulator();
     PushSecondOperand();
     bool read = false;
-    RunProtected([&] {
+    const int16_t code = RunProtected([&] {
         ScanTextFrom(copy, length + 1);
         EvaluateList();
         ScriptValue* value = GetAccumulatorValue();
@@ -130,6 +130,7 @@ bool TextToCoordinates(const uint8_t* bytes, int32_t length, int32_t count, int1
     PopSecondOperand();
     PopAccumulator();
     RestoreScanner(saved);
+    PassOnTooDeep(code);
     return read;
 }
 

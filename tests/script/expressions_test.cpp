@@ -141,6 +141,7 @@ const Row kRows[] = {
     {"foo(1)", 65, 0, ""},
     // An undefined variable reads as its own name.
     {"Hello", 0, kAny, "Hello"},
+    {"the Hello & 1", 0, kAny, "Hello1"},
 };
 
 TEST_F(Expressions, RowsGiveTheirValueOrError) {
@@ -209,6 +210,15 @@ TEST_F(Expressions, DeepNestingIsErrorEightyFiveNotACrash) {
     const Outcome outcome = Evaluate(fair);
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(outcome.text, "6");
+    std::string derefs;
+    for (int i = 0; i < 5000; ++i) derefs += "deref of ";
+    EXPECT_EQ(Evaluate(derefs + "x").error, 85);
+    std::string chunks;
+    for (int i = 0; i < 5000; ++i) chunks += "char (1) of ";
+    EXPECT_EQ(Evaluate(chunks + "\"abc\"").text, "a");
+    std::string numbers;
+    for (int i = 0; i < 5000; ++i) numbers += "char ";
+    EXPECT_EQ(Evaluate(numbers + "1 of \"abc\"").error, 85);
     std::string points = "\"(((((1))))),2\" is within \"0,0,5,5\"";
     EXPECT_EQ(Evaluate(points).text, "true");
 }

@@ -165,6 +165,10 @@ TEST_F(ObjectReferences, NumbersAndIdsMustBePositive) {
     EXPECT_EQ(Evaluate("card button -2"), "error 62");
     EXPECT_EQ(Evaluate("button id 0"), "error 62");
     EXPECT_EQ(Evaluate("deref \"x\""), "error 113");
+    // Each button's number is read as an operand that may name a button.
+    std::string buttons;
+    for (int i = 0; i < 5000; ++i) buttons += "button ";
+    EXPECT_EQ(Evaluate(buttons + "1"), "error 85");
     ObjectDescription description;
     ClearObjectDescription(description);
     Scan("the third background picture\r");
