@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/host_interface.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
