@@ -248,7 +248,7 @@ bool PropertyFactor(Handle chunkList) {
     SaveScanner(&before);
     const bool withThe = AcceptWord(kThe);
     int16_t modifier = -1;
-    const int16_t atom = ParsePropertyWord(false, &modifier);
+    const int16_t atom = ParsePropertyWord(true, &modifier);
     if (atom >= 0 && AcceptWord(kOf)) {
         Handle objectChunks = ParseChunkList(nullptr, false, true);
         if (AcceptWindowWords()) {

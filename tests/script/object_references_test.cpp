@@ -34,6 +34,19 @@ QRV_METHOD(NoteGetContents) {
     return chunkList == nullptr || NarrowValueToChunk(out, chunkList) ? 1 : 0;
 }
 
+QRV_METHOD(NoteGetProperty) {
+    if (a1 != InternObjectPropertyName(Pascal("forecolor").bytes)) return 0;
+    SetAccumulatorInteger(a2 >= 0 ? 1 : 42);
+    return 1;
+}
+
+QRV_METHOD(NoteGetUserProperty) {
+    const auto* name = reinterpret_cast<const uint8_t*>(a1);
+    if (std::string(reinterpret_cast<const char*>(name + 1), name[0]) != "mood") return 0;
+    SetAccumulatorPascal(Pascal("calm").bytes);
+    return 1;
+}
+
 int gPictureEmpty = 0;
 QRV_METHOD(PictureIsEmpty) { return gPictureEmpty; }
 
@@ -53,6 +66,8 @@ protected:
         ASSERT_NE(note, nullptr);
         AddMethod(note, msgGetContents, NoteGetContents);
         PartClassDataOf(note)->noTextContents = 0;
+        AddMethod(note, msgGetProperty, NoteGetProperty);
+        AddMethod(note, msgGetUserProperty, NoteGetUserProperty);
         ClassRecord* picture = CreateClass(kPictureClass, kCardObjectClassCode, cardObject->recordSize, 4,
                                            cardObject->instanceSize);
         ASSERT_NE(picture, nullptr);
@@ -118,6 +133,22 @@ TEST_F(ObjectReferences, ATargetOfTextGivesItsContents) {
     Send(note_, msgSetName, reinterpret_cast<intptr_t>(Pascal("Greeting").bytes));
     SetTarget(note_);
     EXPECT_EQ(Evaluate("the target"), "card object \"Greeting\"");
+}
+
+TEST_F(ObjectReferences, PropertiesOfObjects) {
+    InternObjectPropertyName(Pascal("forecolor").bytes);
+    InternObjectPropertyName(Pascal("textstyle").bytes);
+    EXPECT_EQ(Evaluate("the forecolor of target"), "error 35");
+    SetTarget(note_);
+    EXPECT_EQ(Evaluate("the forecolor of target + 1"), "43");
+    EXPECT_EQ(Evaluate("forecolor of target"), "42");
+    EXPECT_EQ(Evaluate("the long forecolor of target"), "1");
+    EXPECT_EQ(Evaluate("char 1 of the forecolor of target"), "4");
+    EXPECT_EQ(Evaluate("the textstyle of target"), "error 39");
+    EXPECT_EQ(Evaluate("the mood of target && \"sea\""), "calm sea");
+    EXPECT_EQ(Evaluate("the weather of target"), "error 39");
+    // A property word without "of" is a variable.
+    EXPECT_EQ(Evaluate("forecolor"), "forecolor");
 }
 
 TEST_F(ObjectReferences, AnObjectWithoutTextIsErrorFortyOneOutsideABooleanContext) {
