@@ -81,11 +81,6 @@ ObjectHandle ResolvePartDescription(ObjectDescription& description);
 // of a picture or a sound open it before they evaluate.
 void OpenObjectValueRecord();
 bool TakeObjectValueRecord(uint8_t* classFlag, uint32_t* classCode);
-// The remembered recent card of the "recent card" phrase: the previous card
-// of the history. Start-up sets both pairs to no card.
-void RememberRecentCard(int32_t cardId, int16_t stackNumber);
-void ResetRememberedRecentCards();
-
 // Raising entry points, each at the current token.
 void EvaluateOperand();
 void EvaluateExpression();

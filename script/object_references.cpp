@@ -9,6 +9,7 @@
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/object.h"
+#include "core/record_list.h"
 #include "script/expressions.h"
 #include "script/script_internal.h"
 
@@ -28,11 +29,23 @@ constexpr uint32_t kStackClassCode = 0x5354414B;       // 'STAK'
 constexpr uint32_t kBackgroundClassCode = 0x424B4744;  // 'BKGD'
 constexpr int16_t kLongestSelectorName = 63;
 
-struct RecentCard {
-    int32_t cardId;
-    int16_t stackNumber;
-};
-RecentCard gRecentCards[2] = {{-1, -1}, {-1, -1}};
+// The previous card of the frame's recent-card history (entries of a
+// 16-bit stack number and a 32-bit card ID, oldest first): the entry before
+// the newest, which is the card being shown. No previous card: ID -1.
+bool PreviousRecentCard(int32_t* cardId, int16_t* stackNumber) {
+    *cardId = -1;
+    *stackNumber = -1;
+    Handle frame = CurrentHandlerFrame();
+    if (frame == nullptr) return false;
+    Handle list = static_cast<HandlerFrame*>(frame->data)->recentCards;
+    if (list == nullptr) return false;
+    const int16_t previous = RecordListPrevious(list, RecordListLast(list));
+    uint8_t entry[6];
+    if (previous < 0 || !RecordListGet(list, previous, entry)) return false;
+    std::memcpy(stackNumber, entry, 2);
+    std::memcpy(cardId, entry + 2, 4);
+    return true;
+}
 
 void CopyNameLimited(const uint8_t* source, uint8_t* out, int16_t maximum) {
     const int16_t length = source[0] > maximum ? maximum : source[0];
@@ -408,12 +421,14 @@ int16_t ParseCardBackgroundPhrases(GoDestination& destination, bool cardFirst, b
         SaveScanner(&before);
         if (AcceptWord(kRecent)) {
             if (AcceptCardWord()) {
-                const RecentCard& card = gRecentCards[gRecentCards[0].cardId > 0 ? 0 : 1];
+                int32_t cardId = -1;
+                int16_t stackNumber = -1;
+                PreviousRecentCard(&cardId, &stackNumber);
                 destination.cardKind = kSelectById;
-                destination.cardValue = card.cardId;
-                if (card.stackNumber >= 0) {
+                destination.cardValue = cardId;
+                if (stackNumber >= 0) {
                     destination.stackKind = kSelectById;
-                    destination.stackValue = card.stackNumber;
+                    destination.stackValue = stackNumber;
                 }
                 return 1;
             }
@@ -537,12 +552,3 @@ ObjectHandle ResolvePartDescription(ObjectDescription& description) {
     return nullptr;
 }
 
-void RememberRecentCard(int32_t cardId, int16_t stackNumber) {
-    gRecentCards[1] = gRecentCards[0];
-    gRecentCards[0] = RecentCard{cardId, stackNumber};
-}
-
-void ResetRememberedRecentCards() {
-    gRecentCards[0] = RecentCard{-1, -1};
-    gRecentCards[1] = RecentCard{-1, -1};
-}

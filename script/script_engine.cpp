@@ -15,7 +15,6 @@ void InitInterpreterTables() {
     InitAccumulator();
     SetRunningTextContainer(nullptr);
     InitPropertyTables();
-    ResetRememberedRecentCards();
 }
 
 // The core's adapters take no index.

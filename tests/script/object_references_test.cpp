@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "core/record_list.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "graphics/gdi_tracking.h"
@@ -237,15 +238,26 @@ TEST_F(ObjectReferences, CardPhrases) {
     EXPECT_EQ(go.cardKind, kSelectLast);
     EXPECT_EQ(go.backgroundKind, kSelectByNumber);
     EXPECT_EQ(go.backgroundValue, 2);
-    // "recent card" names the remembered previous card.
+    // "recent card" names the previous card of the frame's recent cards.
     ClearGoDestination(go);
-    RememberRecentCard(77, 2);
-    RememberRecentCard(88, 2);
     Scan("recent card\r");
     EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 1);
     EXPECT_EQ(go.cardKind, kSelectById);
+    EXPECT_EQ(go.cardValue, -1);
+    Handle recent = static_cast<HandlerFrame*>(CurrentHandlerFrame()->data)->recentCards;
+    for (int32_t id : {77, 88, 99}) {
+        uint8_t entry[6];
+        const int16_t stackNumber = 2;
+        std::memcpy(entry, &stackNumber, 2);
+        std::memcpy(entry + 2, &id, 4);
+        ASSERT_GE(RecordListInsert(recent, entry, 1, -1), 0);
+    }
+    ClearGoDestination(go);
+    Scan("recent card\r");
+    EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 1);
     EXPECT_EQ(go.cardValue, 88);
-    ResetRememberedRecentCards();
+    EXPECT_EQ(go.stackKind, kSelectById);
+    EXPECT_EQ(go.stackValue, 2);
 }
 
 }  // namespace
