@@ -545,9 +545,15 @@ ObjectHandle ResolvePartDescription(ObjectDescription& description) {
                              (go.stackKind == kSelectNone || go.stackKind == kSelectThis);
     ObjectHandle card = currentCard ? CurrentCard() : nullptr;
     if (card == nullptr) return nullptr;
-    if (description.part.objectKind == kSelectNone) return card;
-    // FIXME: the card answers msgGetPartByName, msgGetPartByNumber and
-    // msgGetPartByID once the card class exists; no card object is found
+    const PartDescription& part = description.part;
+    if (part.objectKind == kSelectNone) return card;
+    if (part.objectKind == kSelectById) {
+        // Card-layer parts are addressed by negative IDs.
+        const int32_t id = part.cardLayer != 0 ? -part.objectValue : part.objectValue;
+        return reinterpret_cast<ObjectHandle>(Send(card, msgGetPartByID, part.classCode, id));
+    }
+    // FIXME: the card answers msgGetPartByName and msgGetPartByNumber once
+    // the card class exists; no card object is found by name or number
     // before then.
     return nullptr;
 }

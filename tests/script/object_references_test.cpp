@@ -49,6 +49,14 @@ QRV_METHOD(NoteGetUserProperty) {
 }
 
 int gPictureEmpty = 0;
+
+// A card that holds one object: the note, card-layer ID 3.
+ObjectHandle gCard = nullptr;
+ObjectHandle gCardNote = nullptr;
+QRV_METHOD(CardPartById) {
+    const bool anyClass = a1 == 0 || static_cast<uint32_t>(a1) == kNoteClass;
+    return anyClass && a2 == -3 ? reinterpret_cast<intptr_t>(gCardNote) : 0;
+}
 QRV_METHOD(PictureIsEmpty) { return gPictureEmpty; }
 
 class ObjectReferences : public ScriptContext {
@@ -80,8 +88,17 @@ protected:
         picture_ = NewObject(kPictureClass);
         ASSERT_NE(note_, nullptr);
         ASSERT_NE(picture_, nullptr);
+        ClassRecord* card = CreateClass(FourCharCode("CRDT"), kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+        ASSERT_NE(card, nullptr);
+        AddMethod(card, msgGetPartByID, CardPartById);
+        gCard = NewObject(FourCharCode("CRDT"));
+        gCardNote = note_;
+        InstallStackServices(StackServices{.currentCard = [] { return gCard; }});
     }
     void TearDown() override {
+        InstallStackServices(StackServices{.currentCard = []() -> ObjectHandle { return nullptr; }});
+        Send(gCard, msgDispose);
+        gCard = nullptr;
         SetTarget(nullptr);
         Send(note_, msgDispose);
         Send(picture_, msgDispose);
@@ -184,6 +201,16 @@ TEST_F(ObjectReferences, AVariableHoldingAReferenceServesAsTheObject) {
     EXPECT_EQ(RunProtected([&] { object = ParseRequiredObject(0); }), 0);
     EXPECT_EQ(object, note_);
     EXPECT_EQ(GetTokenType(), kTokenLineEnd);
+    // A reference to an object of the current card.
+    SetValuePascalText(Pascal("card button id 3").bytes, &value, false);
+    ASSERT_EQ(SetLocalVariable(Pascal("y").bytes, nullptr, kPutInto, &value), kVariablePut);
+    DisposeValue(&value);
+    Scan("y\r");
+    EXPECT_EQ(ParseObjectReference(), note_);
+    EXPECT_EQ(Evaluate("word 1 of card button id 3"), "hello");
+    EXPECT_EQ(Evaluate("card button id 4"), "error 35");
+    InternObjectPropertyName(Pascal("forecolor").bytes);
+    EXPECT_EQ(Evaluate("the forecolor of y"), "42");
     // Text that names nothing is no object.
     Scan("\"nothing here\"\r");
     EXPECT_EQ(ParseObjectReference(), nullptr);
