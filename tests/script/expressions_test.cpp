@@ -133,6 +133,10 @@ const Row kRows[] = {
     {"word 2 of \"one two three\" & \"!\"", 0, kValueText, "two!"},
     {"char 2 to 3 of 12345", 0, kValueText, "23"},
     {"char 2 of true", 0, kValueText, "r"},
+    {"2 + char 1 of \"54\" * 2", 0, kValueInteger, "12"},
+    {"-char 1 of \"54\"", 0, kValueInteger, "-5"},
+    {"\"x\" & word 2 of \"a b\" & \"y\"", 0, kValueText, "xby"},
+    {"char 1 of char 2 to 3 of \"abcd\"", 0, kValueText, "b"},
     // Missing pieces.
     {"2 +", 6, 0, ""},
     {"(2 + 3", 7, 0, ""},
