@@ -249,6 +249,22 @@ TEST_F(ObjectReferences, NumbersAndIdsMustBePositive) {
               "Home");
 }
 
+TEST_F(ObjectReferences, AnObjectsScriptIsWhereAPlugInsEvaluationRuns) {
+    InstallScriptEngine();
+    ObjectHandle part = NewObject(kPartClassCode);
+    ASSERT_NE(part, nullptr);
+    auto* frame = static_cast<HandlerFrame*>(CurrentHandlerFrame()->data);
+    ObjectHandle before = frame->currentScript;
+    EXPECT_EQ(EnterObjectScript(part), before);
+    ASSERT_NE(PartOf(part)->script, nullptr);
+    EXPECT_EQ(frame->currentScript, PartOf(part)->script);
+    frame->currentScript = before;
+    Scan("1 +\r");
+    EXPECT_EQ(EvaluateExpressionInObject(part), 6);
+    EXPECT_EQ(frame->currentScript, before);
+    Send(part, msgDispose);
+}
+
 TEST_F(ObjectReferences, CardPhrases) {
     GoDestination go;
     ClearGoDestination(go);
