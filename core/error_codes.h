@@ -119,6 +119,22 @@ constexpr ErrorCode kScriptErrorProgramNotStarted = 57;
 constexpr ErrorCode kScriptErrorNotPoint = 66;
 constexpr ErrorCode kScriptErrorNotRect = 67;
 constexpr ErrorCode kScriptErrorChunkDimension = 4;  // an ordinal before a chunk of points
+// Expressions, factors and properties.
+constexpr ErrorCode kScriptErrorNoOperand = 6;        // an expression or operand is required
+constexpr ErrorCode kScriptErrorExpectedCloseParen = 7;
+constexpr ErrorCode kScriptErrorBadChunk = 8;         // no contents or chunk from a container
+constexpr ErrorCode kScriptErrorBadTextAlign = 19;
+constexpr ErrorCode kScriptErrorBadTextStyle = 20;
+constexpr ErrorCode kScriptErrorNoSuchObject = 35;
+constexpr ErrorCode kScriptErrorUnknownProperty = 39;
+constexpr ErrorCode kScriptErrorDivideByZero = 43;
+constexpr ErrorCode kScriptErrorNotOneCharacter = 58;
+constexpr ErrorCode kScriptErrorBadColor = 61;
+constexpr ErrorCode kScriptErrorBadObjectReference = 62;  // a number or ID that is not positive
+constexpr ErrorCode kScriptErrorNoSuchFunction = 65;
+constexpr ErrorCode kScriptErrorBadRulerStyle = 97;
+constexpr ErrorCode kScriptErrorExpectedOf = 113;
+constexpr ErrorCode kScriptErrorConflictingStyles = 121;
 // Stack parts' properties.
 constexpr ErrorCode kScriptErrorNoSuchStyle = 18;     // a background style name not in the list
 constexpr ErrorCode kScriptErrorBadColorDepth = 84;  // a colour depth name not in the list, or one not allowed

@@ -27,23 +27,22 @@ int32_t NotBelowZero(int32_t number) { return number < 0 ? 0 : number; }
 
 }  // namespace
 
-int32_t ReadChunkNumber(bool) {
+int32_t ReadChunkNumber(bool evaluating) {
+    // Inside an expression the pending left operand waits on the stack
+    // while the number is evaluated.
+    if (evaluating) PushSecondOperand();
+    Handle chunkList = nullptr;
     int32_t number = 0;
-    const int16_t type = GetTokenType();
-    if (type == kTokenInteger) {
-        ScriptValue value = {};
-        value.type = kValueSlice;
-        value.slice.characters = GetTokenStart();
-        value.slice.length = GetTokenLength();
-        if (!SlotIsNumeric(&value)) RaiseFailure(kScriptErrorNotInteger);
-        number = SlotToIntegerInRange(&value, -INT32_MAX, INT32_MAX);
-        DisposeValue(&value);
-    } else if (type <= kTokenTen && type >= kTokenZero) {
-        number = static_cast<int32_t>(GetTokenValue());
-    } else {
-        RaiseFailure(kScriptErrorNotInteger);
-    }
-    NextToken();
+    const int16_t code = RunProtected([&] {
+        RequireExpression(chunkList);
+        // A number too large for an integer counts as the largest one.
+        ScriptValue* value = GetAccumulatorValue();
+        if (!SlotIsNumeric(value)) RaiseFailure(kScriptErrorNotInteger);
+        number = SlotToIntegerInRange(value, -INT32_MAX, INT32_MAX);
+    });
+    if (chunkList != nullptr) FreeHandle(chunkList);
+    if (evaluating) PopSecondOperand();
+    if (code != 0) ReraiseFailure();
     return number;
 }
 

@@ -105,11 +105,9 @@ int16_t ParseChunk(ChunkDescriptor* chunk, bool evaluating);
 Handle ParseChunkList(Handle chunkList, bool ofRequired, bool evaluating);
 // Numbers below 0 are stored as 0; a chunk of points reads two numbers
 // joined by a comma at each end.
-// The number after a chunk word (script/chunk_parse.cpp). FIXME: the
-// expression evaluator reads an integer expression here, and a point for a
-// chunk of points, saving its pending operation when evaluating; until it
-// exists this reads an integer literal (a larger one as 2147483647) or a
-// number word ("one" to "ten"), else raises kScriptErrorNotInteger.
+// The number after a chunk word: a numeric expression cut to an integer
+// (a larger one as 2147483647), else kScriptErrorNotInteger. With the evaluation flag the pending operation
+// is kept around it.
 int32_t ReadChunkNumber(bool evaluating);
 
 // Finding a range. [*start, *end) is the byte range the chunk list selects

@@ -16,6 +16,9 @@
 // Chunks and the text container; the execution context and variables.
 #include "script/chunks.h"
 #include "script/context.h"
+// Expressions and their entry points; properties and their adapters.
+#include "script/expressions.h"
+#include "script/properties.h"
 
 struct ClassRecord;
 

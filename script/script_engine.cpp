@@ -14,7 +14,21 @@ void InitInterpreterTables() {
     InitEvaluatorStorage();
     InitAccumulator();
     SetRunningTextContainer(nullptr);
+    InitPropertyTables();
 }
+
+// The core's adapters take no index.
+template <intptr_t (*Set)(ObjectHandle, Selector, const ScriptValue*, int16_t),
+          void (*Get)(ObjectHandle, Selector, int16_t)>
+ScriptPropertyAdapter AdapterOf() {
+    return ScriptPropertyAdapter{
+        .set = [](ObjectHandle object, Selector setter, const ScriptValue* value) { Set(object, setter, value, -1); },
+        .get = [](ObjectHandle object, Selector getter) { Get(object, getter, -1); },
+    };
+}
+
+void EvaluateStringService(uint8_t* text) { EvaluateStringInto(text); }
+void EvaluateToTextService(Handle text) { EvaluateToTextInto(text); }
 
 // FIXME: the command and function tables are made here once they exist.
 void RegisterBuiltinTables() { InitResult(); }
@@ -22,8 +36,11 @@ void RegisterBuiltinTables() { InitResult(); }
 }  // namespace
 
 void InstallScriptEngine() {
-    InstallScriptServices(ScriptServices{.valueToInteger = ServiceValueToInteger,
+    InstallScriptServices(ScriptServices{.internPropertyName = InternObjectPropertyName,
+                                         .valueToInteger = ServiceValueToInteger,
                                          .valueToBoolean = ServiceValueToBoolean,
+                                         .valueToPoint = ServiceValueToPoint,
+                                         .valueToRect = ServiceValueToRect,
                                          .setAccumulatorInteger = StoreAccumulatorInteger,
                                          .setAccumulatorBoolean = StoreAccumulatorBoolean,
                                          .setAccumulatorPoint = StoreAccumulatorPoint,
@@ -33,8 +50,14 @@ void InstallScriptEngine() {
                                          .setAccumulatorPascal = SetAccumulatorPascal,
                                          .setAccumulatorText = ServiceSetAccumulatorText,
                                          .newScriptObject = NewStandInScriptObject,
+                                         .colorProperty = AdapterOf<SetColorProperty, GetColorProperty>(),
+                                         .fontProperty = AdapterOf<SetFontProperty, GetFontProperty>(),
+                                         .textAlignProperty = AdapterOf<SetTextAlignProperty, GetTextAlignProperty>(),
+                                         .textStyleProperty = AdapterOf<SetTextStyleProperty, GetTextStyleProperty>(),
                                          .addLineToGlobal = AddGlobalLine,
                                          .acceptWord = ScannerAcceptWord,
+                                         .evaluateString = EvaluateStringService,
+                                         .evaluateToText = EvaluateToTextService,
                                          .initScriptTables = InitInterpreterTables,
                                          .registerBuiltins = RegisterBuiltinTables,
                                          .initItValue = PrepareItValue});

@@ -21,6 +21,8 @@ void ServiceValueTextInto(const ScriptValue* value, Handle out);
 int32_t ServiceValueToInteger(const ScriptValue* value);
 bool ServiceValueToBoolean(const ScriptValue* value);
 void ServiceSetAccumulatorText(Handle text);
+CoordPoint ServiceValueToPoint(const ScriptValue* value);
+CoordRect ServiceValueToRect(const ScriptValue* value);
 // The script object 'SCRP' of a stack part, a stand-in (script_object_standin.cpp).
 ObjectHandle NewStandInScriptObject(ObjectHandle owner);
 
@@ -57,3 +59,15 @@ bool LookUpReservedWord(const uint8_t* word, int16_t* code, intptr_t* value);
 
 // Elements in a DynArray; 0 for null.
 int32_t DynArrayCount(Handle array);
+
+// Object references and the boolean context (factors.cpp,
+// object_references.cpp).
+ObjectHandle ParseLiteralObjectReference();
+// The running frame's target; null when there is none.
+ObjectHandle CurrentScriptTarget();
+// Answers the previous setting.
+bool SetBooleanContext(bool on);
+
+// Trial readings give up on a failure, except on nesting too deep for the
+// evaluator, which is passed on once the trial has cleaned up.
+void PassOnTooDeep(int16_t code);

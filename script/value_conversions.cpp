@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/pascal_string.h"
 #include "core/sjis_text.h"
+#include "core/failure.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -108,30 +109,29 @@ bool ItemsToCoordinates(Handle list, int32_t count, int16_t* out) {
     return true;
 }
 
-// FIXME: the text is to be evaluated as a list of expressions in the running
-// script's context ("1+1,2*3"); until the evaluator exists it must hold
-// plain numbers joined by commas.
+// The text, with a carriage return after it, is evaluated as a list of
+// expressions ("1+1,2*3"); the script's position and the evaluator's
+// values are put back after it, and a failure only makes the reading fail.
 bool TextToCoordinates(const uint8_t* bytes, int32_t length, int32_t count, int16_t* out) {
-    uint8_t copy[kCoordinateTextLimit];
+    uint8_t copy[kCoordinateTextLimit + 1];
     if (length > 0) std::memcpy(copy, bytes, static_cast<size_t>(length));
-    int32_t items = 0;
-    int32_t start = 0;
-    for (int32_t at = 0; at <= length; ++at) {
-        if (at < length && copy[at] != ',') continue;
-        if (items == count) return false;
-        ScriptValue item;
-        InitValue(&item);
-        item.type = kValueSlice;
-        item.slice.characters = copy + start;
-        item.slice.length = static_cast<int16_t>(at - start);
-        int32_t integer = 0;
-        const bool isInteger = GetValueInteger(&item, &integer);
-        DisposeValue(&item);
-        if (!isInteger) return false;
-        out[items++] = static_cast<int16_t>(integer);
-        start = at + 1;
-    }
-    return items == count;
+    copy[length] = '\r';
+    ScannerState saved;
+    SaveScanner(&saved);
+    PushAccumulator();
+    PushSecondOperand();
+    bool read = false;
+    const int16_t code = RunProtected([&] {
+        ScanTextFrom(copy, length + 1);
+        EvaluateList();
+        ScriptValue* value = GetAccumulatorValue();
+        if (value->type == kValueList) read = ItemsToCoordinates(value->list, count, out);
+    });
+    PopSecondOperand();
+    PopAccumulator();
+    RestoreScanner(saved);
+    PassOnTooDeep(code);
+    return read;
 }
 
 // The four or two numbers in the text's order: h, v or left, top, right, bottom.

@@ -1,0 +1,371 @@
+// script/factors.cpp: the smallest operands. The forms are tried in a fixed
+// order: an object or the target, a function, a property, a variable, a
+// parenthesised expression, a literal, a constant. A form that does not
+// match puts the scanner back.
+#include <cstring>
+
+#include "core/dyn_array.h"
+#include "core/error_codes.h"
+#include "core/failure.h"
+#include "core/object.h"
+#include "core/object_kinds.h"
+#include "script/expressions.h"
+#include "script/properties.h"
+#include "script/script_internal.h"
+
+namespace {
+
+const uint8_t kThe[] = {3, 't', 'h', 'e'};
+const uint8_t kOf[] = {2, 'o', 'f'};
+const uint8_t kTarget[] = {6, 't', 'a', 'r', 'g', 'e', 't'};
+constexpr uint32_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
+constexpr double kLargestIntegerLiteralStart = 214748364.0;
+
+// The non-text object value record.
+struct ObjectValueRecord {
+    uint8_t open;
+    uint8_t seen;
+    uint8_t classFlag;
+    uint32_t classCode;
+};
+ObjectValueRecord gObjectValue{};
+bool gBooleanContext = false;
+
+bool HasChunk(Handle chunkList) { return chunkList != nullptr && DynArrayCount(chunkList) > 0; }
+
+// The Accumulator's text, taken through its container's chunk handler.
+void TakeChunkOfAccumulator(Handle chunkList) {
+    if (!HasChunk(chunkList)) return;
+    MakeAccumulatorPlainText();
+    ScriptValue whole;
+    InitValue(&whole);
+    whole = *GetAccumulatorValue();
+    InitValue(GetAccumulatorValue());
+    ScriptValue part;
+    InitValue(&part);
+    const bool taken = GetValueChunk(chunkList, &whole, &part);
+    DisposeValue(&whole);
+    if (!taken) {
+        DisposeValue(&part);
+        RaiseFailure(kScriptErrorBadChunk);
+    }
+    *GetAccumulatorValue() = part;
+}
+
+// Source characters as the Accumulator's text, through the chunk when given.
+void SourceTextIntoAccumulator(const uint8_t* characters, int32_t length, Handle chunkList, bool blankContinuations) {
+    Handle text = HandleFromBytes(characters, length);
+    if (blankContinuations) BlankContinuations(text);
+    SetAccumulatorTextHandle(text);
+    TakeChunkOfAccumulator(chunkList);
+}
+
+bool StringLiteral(Handle chunkList) {
+    SourceTextIntoAccumulator(GetTokenStart() + 1, GetTokenLength(), chunkList, true);
+    NextToken();
+    return true;
+}
+
+bool IntegerLiteral(Handle chunkList) {
+    const uint8_t* digits = GetTokenStart();
+    const int16_t length = GetTokenLength();
+    if (HasChunk(chunkList)) {
+        SourceTextIntoAccumulator(digits, length, chunkList, false);
+        NextToken();
+        return true;
+    }
+    // Digits are gathered while the value stays below 214748364; a literal
+    // with digits left over is read as a real.
+    int32_t value = 0;
+    int16_t at = 0;
+    while (at < length && value < kLargestIntegerLiteralStart) {
+        value = value * 10 + (digits[at] - '0');
+        ++at;
+    }
+    if (at == length) {
+        SetAccumulatorInteger(value);
+    } else {
+        double real = 0.0;
+        for (int16_t i = 0; i < length; ++i) real = real * 10.0 + (digits[i] - '0');
+        SetAccumulatorReal(real);
+    }
+    NextToken();
+    return true;
+}
+
+bool RealLiteral() {
+    if (TokenIsReservedWord()) {
+        SetAccumulatorReal(*reinterpret_cast<const double*>(GetTokenValue()));
+        NextToken();
+        return true;
+    }
+    const uint8_t* digits = GetTokenStart();
+    const int16_t length = GetTokenLength();
+    if (length == 1 && digits[0] == '.') RaiseFailure(kScriptErrorNotInteger);
+    double real = 0.0;
+    double scale = 0.0;
+    for (int16_t i = 0; i < length; ++i) {
+        if (digits[i] == '.') {
+            scale = 1.0;
+            continue;
+        }
+        if (scale > 0.0) {
+            scale /= 10.0;
+            real += (digits[i] - '0') * scale;
+        } else {
+            real = real * 10.0 + (digits[i] - '0');
+        }
+    }
+    SetAccumulatorReal(real);
+    NextToken();
+    return true;
+}
+
+bool IsConstantWord(int16_t type) { return type <= kTokenTen && type >= kTokenTrue; }
+
+bool ConstantWord(Handle chunkList) {
+    const int16_t type = GetTokenType();
+    const intptr_t value = GetTokenValue();
+    NextToken();
+    if (type == kTokenTrue || type == kTokenFalse) {
+        if (!HasChunk(chunkList)) {
+            SetAccumulatorBoolean(type == kTokenTrue);
+            return true;
+        }
+        static const uint8_t kTrueText[] = {4, 't', 'r', 'u', 'e'};
+        static const uint8_t kFalseText[] = {5, 'f', 'a', 'l', 's', 'e'};
+        const uint8_t* text = type == kTokenTrue ? kTrueText : kFalseText;
+        SourceTextIntoAccumulator(text + 1, text[0], chunkList, false);
+        return true;
+    }
+    if (type <= kTokenTen && type >= kTokenZero) {
+        SetAccumulatorInteger(static_cast<int32_t>(value));
+        if (HasChunk(chunkList)) {
+            MakeAccumulatorPlainText();
+            TakeChunkOfAccumulator(chunkList);
+        }
+        return true;
+    }
+    // The constants' texts outlive every value: a slice will do.
+    const auto* text = reinterpret_cast<const uint8_t*>(value);
+    ScriptValue* accumulator = GetAccumulatorValue();
+    SetValueEmpty(accumulator, true);
+    accumulator->slice.characters = text + 1;
+    accumulator->slice.length = text[0];
+    TakeChunkOfAccumulator(chunkList);
+    return true;
+}
+
+bool Parenthesised(Handle chunkList) {
+    NextToken();
+    PushSecondOperand();
+    Handle inner = nullptr;
+    const int16_t code = RunProtected([&] { RequireExpression(inner); });
+    if (inner != nullptr) FreeHandle(inner);
+    if (code != 0) ReraiseFailure();
+    PopSecondOperand();
+    ExpectToken(kTokenCloseParen, kScriptErrorExpectedCloseParen);
+    TakeChunkOfAccumulator(chunkList);
+    return true;
+}
+
+ClassRecord* ClassOfObject(ObjectHandle object) { return static_cast<RootHeader*>(object->data)->classRecord; }
+
+bool IsNonTextClass(ClassRecord* record) {
+    const PartClassData* data = PartClassDataOf(record);
+    return data != nullptr && data->noTextContents != 0;
+}
+
+// The value of an object named in an expression: a card object's contents.
+void ObjectContentsIntoAccumulator(ObjectHandle object, Handle chunkList) {
+    if (!IsKindOf(object, kCardObjectClassCode)) RaiseFailure(kScriptErrorNoData);
+    gObjectValue.seen = 1;
+    ClassRecord* record = ClassOfObject(object);
+    const bool nonText = IsNonTextClass(record);
+    if (nonText) {
+        // One object without text per evaluation, and only where the
+        // record was opened for it.
+        if (gObjectValue.open == 0) RaiseFailure(kScriptErrorNoData);
+        gObjectValue.classFlag = 1;
+        gObjectValue.classCode = record->classCode;
+        gObjectValue.open = 0;
+        if (gBooleanContext) {
+            if (Send(object, msgIsEmpty) != 0) {
+                SetAccumulatorEmpty();
+            } else {
+                SetAccumulatorBoolean(true);
+            }
+        } else {
+            // The command that opened the record takes the object itself.
+            SetAccumulatorEmpty();
+        }
+        return;
+    }
+    SetAccumulatorEmpty();
+    if (Send(object, msgGetContents, reinterpret_cast<intptr_t>(chunkList),
+             reinterpret_cast<intptr_t>(GetAccumulatorValue())) == 0) {
+        RaiseFailure(kScriptErrorBadChunk);
+    }
+}
+
+// A: "the target" as its name, or an object as its contents.
+bool ObjectFactor(Handle chunkList) {
+    ScannerState before;
+    SaveScanner(&before);
+    if (AcceptWord(kThe) && TokenIsWord(kTarget)) {
+        NextToken();
+        ObjectHandle target = CurrentScriptTarget();
+        if (target == nullptr) RaiseFailure(kScriptErrorNoSuchObject);
+        uint8_t name[256] = {0};
+        Send(target, msgGetLongName, 0, 1, reinterpret_cast<intptr_t>(name));
+        SetAccumulatorPascal(name);
+        TakeChunkOfAccumulator(chunkList);
+        return true;
+    }
+    RestoreScanner(before);
+    ObjectHandle object = ParseLiteralObjectReference();
+    if (object == nullptr) return false;
+    ObjectContentsIntoAccumulator(object, chunkList);
+    return true;
+}
+
+// B: built-in functions and function messages. FIXME: the function table
+// and the message path answer these once they exist; until then no
+// built-in function name is known and a call finds no handler.
+bool FunctionFactor() {
+    ScannerState before;
+    SaveScanner(&before);
+    const uint8_t* after = GetScanPointer();
+    while (after < GetScanLimit() && (*after == ' ' || *after == '\t')) ++after;
+    if (after < GetScanLimit() && *after == '(') RaiseFailure(kScriptErrorNoSuchFunction);
+    RestoreScanner(before);
+    return false;
+}
+
+// C: the property of an object, or a user property.
+bool PropertyFactor(Handle chunkList) {
+    ScannerState before;
+    SaveScanner(&before);
+    const bool withThe = AcceptWord(kThe);
+    int16_t modifier = -1;
+    const int16_t atom = ParsePropertyWord(true, &modifier);
+    if (atom >= 0 && AcceptWord(kOf)) {
+        Handle objectChunks = ParseChunkList(nullptr, false, true);
+        if (AcceptWindowWords()) {
+            if (objectChunks != nullptr) FreeHandle(objectChunks);
+            RaiseFailure(kScriptErrorNoSuchObject);
+        }
+        ObjectHandle object = nullptr;
+        const int16_t code = RunProtected([&] { object = ParseRequiredObject(1); });
+        if (code != 0) {
+            if (objectChunks != nullptr) FreeHandle(objectChunks);
+            ReraiseFailure();
+        }
+        bool answered = false;
+        const int16_t asked = RunProtected([&] {
+            if (!HasChunk(objectChunks)) answered = Send(object, msgGetProperty, atom, modifier) != 0;
+            if (!answered) {
+                answered = Send(object, msgGetElementProperty, atom, modifier,
+                                reinterpret_cast<intptr_t>(objectChunks)) != 0;
+            }
+        });
+        if (objectChunks != nullptr) FreeHandle(objectChunks);
+        if (asked != 0) ReraiseFailure();
+        if (!answered) RaiseFailure(kScriptErrorUnknownProperty);
+        TakeChunkOfAccumulator(chunkList);
+        return true;
+    }
+    RestoreScanner(before);
+    if (!withThe) return false;
+    // FIXME: the global properties of the application object are read here
+    // once that object exists.
+    AcceptWord(kThe);
+    if (!TokenIsPlainWord()) {
+        RestoreScanner(before);
+        return false;
+    }
+    PascalString name;
+    std::memcpy(name, GetTokenText(), static_cast<size_t>(GetTokenText()[0]) + 1);
+    NextToken();
+    if (!AcceptWord(kOf)) {
+        RestoreScanner(before);
+        return false;
+    }
+    Handle objectChunks = ParseChunkList(nullptr, false, true);
+    if (objectChunks != nullptr) FreeHandle(objectChunks);
+    ObjectHandle object = ParseRequiredObject(1);
+    SetAccumulatorEmpty();
+    if (!RespondsTo(object, msgGetUserProperty) ||
+        Send(object, msgGetUserProperty, reinterpret_cast<intptr_t>(name), -1, -1) == 0) {
+        RaiseFailure(kScriptErrorUnknownProperty);
+    }
+    TakeChunkOfAccumulator(chunkList);
+    return true;
+}
+
+// D: a variable. FIXME: the special containers (the selection, the message
+// box) are read here once the containers exist.
+bool VariableFactor(Handle chunkList) {
+    // "the" before a word that is neither a function nor a property.
+    ScannerState before;
+    SaveScanner(&before);
+    if (AcceptWord(kThe) && !TokenIsPlainWord()) RestoreScanner(before);
+    ObjectHandle context = ExecutionContext();
+    if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
+    PascalString name;
+    std::memcpy(name, GetTokenText(), static_cast<size_t>(GetTokenText()[0]) + 1);
+    const uint8_t* nameText = GetTokenStart();
+    NextToken();
+    SetAccumulatorEmpty();
+    uint8_t undefined = 0;
+    if (Send(context, msgGetVariable, reinterpret_cast<intptr_t>(name), reinterpret_cast<intptr_t>(nameText),
+             reinterpret_cast<intptr_t>(chunkList), reinterpret_cast<intptr_t>(GetAccumulatorValue()),
+             reinterpret_cast<intptr_t>(&undefined)) == 0) {
+        RaiseFailure(kScriptErrorBadChunk);
+    }
+    return true;
+}
+
+bool IsPositionWord(int16_t type) { return (type <= kTokenTenth && type >= kTokenAny); }
+
+}  // namespace
+
+bool ParseFactorInto(Handle chunkList) {
+    const int16_t type = GetTokenType();
+    const bool plainWord = TokenIsPlainWord();
+    if (plainWord || IsPositionWord(type)) {
+        if (ObjectFactor(chunkList)) return true;
+    }
+    if (plainWord) {
+        if (FunctionFactor()) return true;
+        if (PropertyFactor(chunkList)) return true;
+        return VariableFactor(chunkList);
+    }
+    switch (type) {
+        case kTokenOpenParen: return Parenthesised(chunkList);
+        case kTokenString: return StringLiteral(chunkList);
+        case kTokenInteger: return IntegerLiteral(chunkList);
+        case kTokenReal: return RealLiteral();
+        default: break;
+    }
+    if (IsConstantWord(type)) return ConstantWord(chunkList);
+    return false;
+}
+
+void OpenObjectValueRecord() { gObjectValue = ObjectValueRecord{1, 0, 0, 0}; }
+
+bool TakeObjectValueRecord(uint8_t* classFlag, uint32_t* classCode) {
+    const bool seen = gObjectValue.classFlag != 0;
+    if (classFlag != nullptr) *classFlag = gObjectValue.classFlag;
+    if (classCode != nullptr) *classCode = gObjectValue.classCode;
+    gObjectValue = ObjectValueRecord{};
+    return seen;
+}
+
+bool InBooleanContext() { return gBooleanContext; }
+
+bool SetBooleanContext(bool on) {
+    const bool was = gBooleanContext;
+    gBooleanContext = on;
+    return was;
+}
