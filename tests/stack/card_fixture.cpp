@@ -9,12 +9,28 @@ namespace {
 const uint8_t kButtonName[] = "\x06" "button";
 const uint8_t kFieldName[] = "\x05" "field";
 
+// The field's plain text is its contents; no text empties them.
+QRV_METHOD(ReadTextContents) {
+    auto object = static_cast<ObjectHandle>(receiver);
+    auto block = reinterpret_cast<Handle>(a1);
+    auto length = static_cast<int32_t>(block != nullptr ? a3 : 0);
+    Handle contents = CardObjectOf(object)->contents;
+    if (contents == nullptr) {
+        contents = AllocateHandle(0);
+        CardObjectOf(object)->contents = contents;
+    }
+    if (contents == nullptr || ResizeHandle(contents, length) != 0) return 0;
+    if (length > 0) std::memcpy(HandleData(contents), static_cast<const uint8_t*>(HandleData(block)) + a2, static_cast<size_t>(length));
+    return 0;
+}
+
 ClassRecord* MakeObjectClass(uint32_t code, const uint8_t* scriptName, bool textContents) {
     ClassRecord* record =
         CreateClass(code, kCardObjectClassCode, LookUpClass(kCardObjectClassCode)->recordSize, 4, sizeof(CardObject));
     if (record == nullptr) return nullptr;
     PartClassDataOf(record)->scriptName = scriptName;
     PartClassDataOf(record)->noTextContents = textContents ? 0 : 1;
+    if (textContents && !AddMethod(record, msgReadTextContents, ReadTextContents)) return nullptr;
     return record;
 }
 
