@@ -107,10 +107,22 @@ bool ShowsCurrentCard(ObjectHandle background) {
     return position.stackNumber == HeaderOf(background)->stackNumber && position.backgroundId == HeaderOf(background)->id;
 }
 
-// FIXME: any open card of the background is redrawn once the open-cards
-// list exists; until then only the current one.
+bool IsCardOf(ObjectHandle card, ObjectHandle background) {
+    return card != nullptr && IsLiveObject(card) && IsKindOf(card, kCardClassCode) &&
+           HeaderOf(card)->stackNumber == HeaderOf(background)->stackNumber &&
+           CardOf(card)->backgroundID == static_cast<uint32_t>(HeaderOf(background)->id);
+}
+
+template <typename Visit>
+void ForEachOpenCard(ObjectHandle background, Visit visit) {
+    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
+        ObjectHandle card = OpenCardBySlot(slot);
+        if (IsCardOf(card, background)) visit(card);
+    }
+}
+
 void RedrawACard(ObjectHandle background) {
-    if (ShowsCurrentCard(background)) PostRedraw(CurrentCard());
+    ForEachOpenCard(background, [](ObjectHandle card) { PostRedraw(card); });
 }
 
 QRV_METHOD(BackgroundInit) {
@@ -264,8 +276,7 @@ QRV_METHOD(BackgroundSetRect) {
     ObjectHandle layer = BackgroundLayers(background)[0];
     if (IsLiveObject(layer)) Send(layer, msgSetRect, &rect);
     Send(background, msgMarkModified);
-    // FIXME: every open card of the background takes the rectangle once the
-    // open-cards list exists; until then the current one does.
+    ForEachOpenCard(background, [&rect](ObjectHandle card) { Send(card, msgSetRect, &rect); });
     if (ShowsCurrentCard(background)) {
         Send(CurrentCard(), msgSetRect, &rect);
         FitCardWindowToCard(true);
@@ -278,9 +289,10 @@ QRV_METHOD(BackgroundGetID) { return HeaderOf(Self(receiver))->id; }
 QRV_METHOD(BackgroundIsInUse) {
     ObjectHandle background = Self(receiver);
     if (HeaderOf(background)->useCount > 0 || BackgroundOf(background)->saveFailed != 0) return 1;
-    // FIXME: an open card of the background keeps it in use too once the
-    // open-cards list exists; until then the current card does.
     if (ShowsCurrentCard(background)) return 1;
+    bool cardOpen = false;
+    ForEachOpenCard(background, [&cardOpen](ObjectHandle) { cardOpen = true; });
+    if (cardOpen) return 1;
     const int32_t count = BackgroundOf(background)->objectCount;
     for (int32_t i = 1; i <= count; ++i) {
         ObjectHandle object = BackgroundLayers(background)[i];

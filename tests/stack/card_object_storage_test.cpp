@@ -328,3 +328,48 @@ TEST_F(CardObjectStorage, AWrittenRecordIsPaddedTo16AndNamesTheKeptClass) {
 }
 
 }  // namespace
+
+namespace {
+
+class CardsOfABackground : public CardTest {};
+
+TEST_F(CardsOfABackground, TheOpenCardsTakeTheBackgroundsSizeAndKeepItInUse) {
+    ObjectHandle stack = NewStackWithCards({2031, 2040});
+    ObjectHandle background = FindOrLoadBackground(stack, 2030);
+    EXPECT_EQ(Send(background, msgIsInUse), 0);
+    ObjectHandle a = NewCardOf(stack, 2031, background);
+    ObjectHandle b = NewCardOf(stack, 2040, background);
+    EXPECT_EQ(Send(background, msgIsInUse), 1) << "an open card of it";
+    CoordRect rect{0, 0, 200, 300};
+    Send(background, msgSetRect, &rect);
+    for (ObjectHandle card : {a, b}) {
+        EXPECT_EQ(RectViewOf(card)->bounds.bottom, 200);
+        EXPECT_EQ(RectViewOf(card)->bounds.right, 300);
+    }
+}
+
+TEST_F(CardsOfABackground, AnObjectsStoredFormIsItsFullRecordAndReadsBack) {
+    ObjectHandle stack = NewStackWithCards({2031});
+    ObjectHandle card = NewCardOf(stack, 2031, FindOrLoadBackground(stack, 2030));
+    ObjectHandle field = AddObject(card, kTextFieldClass, 7, "Notes", "hello");
+    auto form = reinterpret_cast<Handle>(Send(field, msgWriteStoredForm));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ReadBe32(static_cast<const uint8_t*>(HandleData(form))), kTextFieldClass);
+    EXPECT_EQ(static_cast<int32_t>(ReadBe32(static_cast<const uint8_t*>(HandleData(form)) + 4)), HandleSize(form));
+    ObjectHandle copy = ObjectFromRecordHandle(form);
+    FreeHandle(form);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(HeaderOf(copy)->objectNumber, 7);
+    EXPECT_EQ(TextOf(copy), "hello");
+    Send(copy, msgDispose);
+
+    int32_t path[3] = {1, 0, 0};
+    Send(card, msgSetHilitedChunk, field, 1, path, 2, 4);
+    EXPECT_EQ(Send(card, msgGetHilitedChunk, nullptr, nullptr, nullptr, nullptr), reinterpret_cast<intptr_t>(field));
+    Send(field, msgDispose);
+    EXPECT_EQ(CardOf(card)->hiliteHolder, nullptr) << "a disposed holder gives up the highlight";
+    CardLayers(card)[1] = nullptr;
+    CardOf(card)->objectCount = 0;
+}
+
+}  // namespace
