@@ -64,7 +64,7 @@ int16_t StyleFromName(const uint8_t* name) {
 // its error.
 CoordPoint CardSizeFromValue(const ScriptValue* value) {
     uint8_t text[256] = {};
-    text[0] = static_cast<uint8_t>(ValueToPascalText(value, text + 1, 255));
+    text[0] = static_cast<uint8_t>(ValueToPascalText(value, text, 255));
     int64_t numbers[2] = {0, 0};
     int found = 0;
     int at = 1;
@@ -201,7 +201,7 @@ QRV_METHOD(BackgroundSetProperty) {
     }
     if (Is(atom, kColorDepth)) {
         uint8_t name[256] = {};
-        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name + 1, 255));
+        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name, 255));
         int16_t code = ColorDepthFromName(name);
         // A background's picture cannot become a DYUV picture.
         if (code < 0 || code == kColorDepthDyuv) RaiseFailure(kScriptErrorBadColorDepth);
@@ -219,7 +219,7 @@ QRV_METHOD(BackgroundSetProperty) {
     }
     if (Is(atom, kStyle)) {
         uint8_t name[256] = {};
-        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name + 1, 255));
+        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name, 255));
         int16_t code = StyleFromName(name);
         if (code < 0) RaiseFailure(kScriptErrorNoSuchStyle);
         Send(background, msgSetStyle, code, 0);

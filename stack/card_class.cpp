@@ -144,7 +144,7 @@ QRV_METHOD(CardSetProperty) {
     if (Is(atom, kColorDepth)) {
         if (element >= 0) RaiseFailure(kScriptErrorBadModifier);
         uint8_t name[256] = {};
-        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name + 1, 255));
+        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name, 255));
         int16_t code = ColorDepthFromName(name);
         if (code < 0 || code == kColorDepthDyuv) RaiseFailure(kScriptErrorBadColorDepth);
         ObjectHandle layer = CardLayers(card)[0];
