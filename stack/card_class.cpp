@@ -55,7 +55,8 @@ ObjectHandle Background(ObjectHandle card) {
     return IsLiveObject(background) ? background : nullptr;
 }
 
-// The picture layer, made as an empty 'BMAP' when there is none.
+}  // namespace
+
 ObjectHandle CardPictureLayer(ObjectHandle card) {
     ObjectHandle layer = CardLayers(card)[0];
     if (IsLiveObject(layer)) return layer;
@@ -70,6 +71,8 @@ ObjectHandle CardPictureLayer(ObjectHandle card) {
     CardLayers(card)[0] = layer;
     return layer;
 }
+
+namespace {
 
 QRV_METHOD(CardInit) {
     ObjectHandle card = Self(receiver);

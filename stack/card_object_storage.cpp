@@ -314,6 +314,7 @@ void LoadAllPartObjects(ObjectHandle card) {
 
 ObjectHandle GetCardPart(ObjectHandle card, int32_t n) {
     if (n < 0 || n > CardOf(card)->objectCount) return nullptr;
+    if (n == 0) return CardPictureLayer(card);
     if (CardLayers(card)[n] == nullptr) LoadPartObjects(card);
     return CardLayers(card)[n];
 }
@@ -321,6 +322,7 @@ ObjectHandle GetCardPart(ObjectHandle card, int32_t n) {
 ObjectHandle GetBackgroundPart(ObjectHandle card, int32_t n) {
     ObjectHandle background = BackgroundOfCard(card);
     if (background == nullptr || n < 0 || n > BackgroundOf(background)->objectCount) return nullptr;
+    if (n == 0) return BackgroundPictureLayer(background);
     if (BackgroundLayers(background)[n] == nullptr) LoadPartObjects(card);
     ObjectHandle object = BackgroundLayers(background)[n];
     if (n > 0 && IsLiveObject(object)) {

@@ -528,8 +528,10 @@ QRV_STACK_METHOD(CardSaveToStack) {
         ReportCardSaveFailure(card, code);
     }
     if (openedHere && IsLiveObject(stack)) {
-        // Closing here leaves the open parts alone; they are saved again
-        // when the stack closes for good.
+        // Closing here leaves the other open parts alone; they are saved
+        // when the stack closes for good. The card lets go of its record,
+        // whose store goes, and finds it again when next stored.
+        Send(card, msgClose);
         StoreClose(StackOf(stack)->store);
         StackOf(stack)->store = nullptr;
         StackOf(stack)->fileOpen = 0;

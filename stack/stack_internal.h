@@ -114,6 +114,9 @@ QRV_STACK_METHOD(BackgroundDeleteRecord);
 // 'CRDH' (card_class.cpp, card_record.cpp) and the card-object storage
 // (card_object_storage.cpp).
 ObjectHandle FindOpenCard(int16_t stackNumber, int32_t id);
+// The card's picture layer, made as an empty 'BMAP' when there is none;
+// null when memory runs out.
+ObjectHandle CardPictureLayer(ObjectHandle card);
 // Before the stack's store closes for good: its open cards are disposed
 // whatever their saves answer.
 void DisposeOpenCardsOf(ObjectHandle stack);

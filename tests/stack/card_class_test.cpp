@@ -290,3 +290,32 @@ TEST_F(CardClass, BackgroundsInsideCardRecordsAreWrittenFirstAndReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class CardOfAClosedStack : public CardClass {};
+
+// The file opened for the save is closed again, and the card finds its
+// record anew when saved once more.
+TEST_F(CardOfAClosedStack, ASaveOpensTheFileAndClosesItAgain) {
+    ObjectHandle stack = NewStackWithCards({2031});
+    ObjectHandle card = NewCardOf(stack, 2031, FindOrLoadBackground(stack, 2030));
+    ASSERT_EQ(Send(card, msgSaveToStack), 0);
+    Send(CardOf(card)->background, msgSetModified, 0);
+    ASSERT_EQ(Send(stack, msgSaveToStack), 0);
+    StackOf(stack)->fileOpen = 0;
+    ASSERT_EQ(StoreClose(StackOf(stack)->store), kNoError);
+    StackOf(stack)->store = nullptr;
+    Send(card, msgClose);
+    Send(card, msgSetDontPrint, 1);
+    ASSERT_EQ(Send(card, msgSaveToStack), 0);
+    EXPECT_EQ(StackOf(stack)->fileOpen, 0);
+    EXPECT_EQ(PartOf(card)->recordRef, nullptr);
+    Send(card, msgSetDontPrint, 0);
+    ASSERT_EQ(Send(card, msgSaveToStack), 0);
+    ASSERT_EQ(Send(stack, msgOpen), 0);
+    ObjectHandle again = Reload(stack, 2031);
+    EXPECT_EQ(CardOf(again)->dontPrint, 0);
+}
+
+}  // namespace

@@ -261,7 +261,8 @@ TEST_F(CardObjectStorage, PartsAreFoundByNumberIdNameAndPosition) {
     for (int16_t i = 0; i < 5; ++i) buttons[i] = AddObject(card, kButtonClass, static_cast<int16_t>(i + 1));
     ObjectHandle field = AddObject(card, kTextFieldClass, 9, "Notes");
     ObjectHandle backgroundField = AddObject(background, kTextFieldClass, 4, "Title");
-    ASSERT_NE(Send(card, msgGetProperty, Atom("colordepth"), -1, -1), 0);
+    ASSERT_EQ(BackgroundLayers(background)[0], nullptr);
+    ASSERT_EQ(CardLayers(card)[0], nullptr);
 
     auto byNumber = [&](intptr_t layer, uint32_t cls, intptr_t n) {
         return reinterpret_cast<ObjectHandle>(Send(card, msgGetPartByNumber, layer, cls, n));
@@ -282,11 +283,14 @@ TEST_F(CardObjectStorage, PartsAreFoundByNumberIdNameAndPosition) {
     EXPECT_EQ(Send(card, msgGetPartByID, 0, 4), reinterpret_cast<intptr_t>(backgroundField));
     EXPECT_EQ(Send(card, msgGetPartByID, kButtonClass, -9), 0) << "another class";
     EXPECT_EQ(Send(card, msgGetPartByID, 0, 0), 0);
-    EXPECT_EQ(Send(card, msgGetPartByID, 0, kPictureLayerNumber),
-              reinterpret_cast<intptr_t>(BackgroundLayers(background)[0]))
-        << "32767 on the background layer is its picture";
-    EXPECT_EQ(Send(card, msgGetPartByID, 0, kCardPictureNumber), reinterpret_cast<intptr_t>(CardLayers(card)[0]));
-    EXPECT_NE(CardLayers(card)[0], nullptr);
+    auto picture = reinterpret_cast<ObjectHandle>(Send(card, msgGetPartByID, 0, kPictureLayerNumber));
+    ASSERT_NE(picture, nullptr) << "32767 on the background layer is its picture, made when missing";
+    EXPECT_EQ(picture, BackgroundLayers(background)[0]);
+    EXPECT_EQ(HeaderOf(picture)->objectNumber, kPictureLayerNumber);
+    auto cardPicture = reinterpret_cast<ObjectHandle>(Send(card, msgGetPartByID, 0, kCardPictureNumber));
+    ASSERT_NE(cardPicture, nullptr);
+    EXPECT_EQ(cardPicture, CardLayers(card)[0]);
+    EXPECT_EQ(HeaderOf(cardPicture)->objectNumber, kCardPictureNumber);
     EXPECT_EQ(Send(card, msgGetPartByName, 1, 0, Pascal("NOTES").data()), reinterpret_cast<intptr_t>(field));
     EXPECT_EQ(Send(card, msgGetPartByName, 2, 0, Pascal("notes").data()), 0);
     EXPECT_EQ(Send(card, msgCountByClass, kButtonClass, 1), 5);
