@@ -593,3 +593,11 @@ constexpr Selector msgReadStreamContents = 0x12C6E8DC;
 constexpr Selector msgGetScriptText = 0x39BD85D0;
 constexpr Selector msgSetScriptText = 0x39BD85DC;  // msgGetScriptText + 12
 constexpr Selector msgSetScriptOwner = 0x1523AFA0;
+// The card's lookups and settings; our own values but for
+// msgGetHilitedChunk, which is msgSetHilitedChunk - 12.
+constexpr Selector msgGetHilitedChunk = 0x13875160;  // msgSetHilitedChunk - 12
+constexpr Selector msgGetPartByNumber = 0x38F5CE93;
+constexpr Selector msgGetPartByName = 0x38F5CE9F;
+constexpr Selector msgGetLastClickPoint = 0x4C2E81A0;
+constexpr Selector msgSetLoadState = 0x4C2E81AC;
+constexpr Selector msgSetCardWideValue = 0x2A6AE35E;

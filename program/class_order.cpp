@@ -29,12 +29,12 @@ void RegisterClasses() {
     RegisterVariableTableClass();
     RegisterExecutionContextClass();
     RegisterPlaceholderClass(FourCharCode("SCRP"));
-    // Document model: '++++', 'STAK', 'BKGD', 'COBJ', '+DEF' (built), 'CRDH'.
+    // Document model: '++++', 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (built).
     RegisterPartClass();
     RegisterPlaceholderClass(FourCharCode("Appl"));
     RegisterStackClass();
     RegisterBackgroundClass();
-    RegisterPlaceholderClass(FourCharCode("CRDH"));
+    RegisterCardClass();
     RegisterCardObjectClass();
     RegisterPlaceholderObjectClass();
     // Paint layer: 'BMAP' (built), 'MPEG', 'DYUV' (the document model's

@@ -64,7 +64,7 @@ int16_t StyleFromName(const uint8_t* name) {
 // its error.
 CoordPoint CardSizeFromValue(const ScriptValue* value) {
     uint8_t text[256] = {};
-    text[0] = static_cast<uint8_t>(ValueToPascalText(value, text + 1, 255));
+    text[0] = static_cast<uint8_t>(ValueToPascalText(value, text, 255));
     int64_t numbers[2] = {0, 0};
     int found = 0;
     int at = 1;
@@ -107,10 +107,22 @@ bool ShowsCurrentCard(ObjectHandle background) {
     return position.stackNumber == HeaderOf(background)->stackNumber && position.backgroundId == HeaderOf(background)->id;
 }
 
-// FIXME: any open card of the background is redrawn once the open-cards
-// list exists; until then only the current one.
+bool IsCardOf(ObjectHandle card, ObjectHandle background) {
+    return card != nullptr && IsLiveObject(card) && IsKindOf(card, kCardClassCode) &&
+           HeaderOf(card)->stackNumber == HeaderOf(background)->stackNumber &&
+           CardOf(card)->backgroundID == static_cast<uint32_t>(HeaderOf(background)->id);
+}
+
+template <typename Visit>
+void ForEachOpenCard(ObjectHandle background, Visit visit) {
+    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
+        ObjectHandle card = OpenCardBySlot(slot);
+        if (IsCardOf(card, background)) visit(card);
+    }
+}
+
 void RedrawACard(ObjectHandle background) {
-    if (ShowsCurrentCard(background)) PostRedraw(CurrentCard());
+    ForEachOpenCard(background, [](ObjectHandle card) { PostRedraw(card); });
 }
 
 QRV_METHOD(BackgroundInit) {
@@ -189,7 +201,7 @@ QRV_METHOD(BackgroundSetProperty) {
     }
     if (Is(atom, kColorDepth)) {
         uint8_t name[256] = {};
-        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name + 1, 255));
+        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name, 255));
         int16_t code = ColorDepthFromName(name);
         // A background's picture cannot become a DYUV picture.
         if (code < 0 || code == kColorDepthDyuv) RaiseFailure(kScriptErrorBadColorDepth);
@@ -207,7 +219,7 @@ QRV_METHOD(BackgroundSetProperty) {
     }
     if (Is(atom, kStyle)) {
         uint8_t name[256] = {};
-        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name + 1, 255));
+        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name, 255));
         int16_t code = StyleFromName(name);
         if (code < 0) RaiseFailure(kScriptErrorNoSuchStyle);
         Send(background, msgSetStyle, code, 0);
@@ -264,8 +276,7 @@ QRV_METHOD(BackgroundSetRect) {
     ObjectHandle layer = BackgroundLayers(background)[0];
     if (IsLiveObject(layer)) Send(layer, msgSetRect, &rect);
     Send(background, msgMarkModified);
-    // FIXME: every open card of the background takes the rectangle once the
-    // open-cards list exists; until then the current one does.
+    ForEachOpenCard(background, [&rect](ObjectHandle card) { Send(card, msgSetRect, &rect); });
     if (ShowsCurrentCard(background)) {
         Send(CurrentCard(), msgSetRect, &rect);
         FitCardWindowToCard(true);
@@ -278,9 +289,10 @@ QRV_METHOD(BackgroundGetID) { return HeaderOf(Self(receiver))->id; }
 QRV_METHOD(BackgroundIsInUse) {
     ObjectHandle background = Self(receiver);
     if (HeaderOf(background)->useCount > 0 || BackgroundOf(background)->saveFailed != 0) return 1;
-    // FIXME: an open card of the background keeps it in use too once the
-    // open-cards list exists; until then the current card does.
     if (ShowsCurrentCard(background)) return 1;
+    bool cardOpen = false;
+    ForEachOpenCard(background, [&cardOpen](ObjectHandle) { cardOpen = true; });
+    if (cardOpen) return 1;
     const int32_t count = BackgroundOf(background)->objectCount;
     for (int32_t i = 1; i <= count; ++i) {
         ObjectHandle object = BackgroundLayers(background)[i];

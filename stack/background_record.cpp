@@ -107,9 +107,18 @@ intptr_t ReadObjectBlock(ObjectHandle background, Handle block, int32_t position
 int32_t WriteObjectBlock(ObjectHandle background, bool measureOnly, Handle block, int32_t position) {
     BackgroundObject* fields = BackgroundOf(background);
     if (fields->rawObjectData == nullptr) {
-        // FIXME: unpacked objects are written with the card-object writer
-        // of the card-object storage; until it exists nothing unpacks them.
-        return 0;
+        // Unpacked objects write their definitions; the cards keep the rest.
+        const int16_t count = fields->objectCount;
+        if (count <= 0 || fields->layers == nullptr) return 0;
+        int32_t length = 4;
+        for (int32_t i = 1; i <= count; ++i) {
+            length += WriteObjectRecord(BackgroundLayers(background)[i], measureOnly, block, position + length,
+                                        kRecordModeDefinition);
+        }
+        if (length <= 4 || measureOnly) return length <= 4 ? 0 : length;
+        if (!ReservePartBlock(block, static_cast<int64_t>(position) + 4)) return 0;
+        WriteBe32(static_cast<uint8_t*>(HandleData(block)) + position, static_cast<uint32_t>(count));
+        return length;
     }
     int32_t length = fields->rawObjectLength;
     if (length <= 4) return 0;

@@ -62,8 +62,10 @@ QRV_METHOD(CardObjectInit) {
 QRV_METHOD(CardObjectDispose) {
     ObjectHandle object = Self(receiver);
     DetachSharedTextView(object);
-    // FIXME: the owner card's highlighted chunk is removed when this object
-    // holds it (msgSetHilitedChunk with no holder) once cards keep one.
+    ObjectHandle owner = OwnerOf(object);
+    if (IsLiveObject(owner) && IsKindOf(owner, kCardClassCode) && CardOf(owner)->hiliteHolder == object) {
+        Send(owner, msgSetHilitedChunk, 0);
+    }
     Handle contents = CardObjectOf(object)->contents;
     CardObjectOf(object)->contents = nullptr;
     if (contents != nullptr) FreeHandle(contents);
@@ -261,9 +263,20 @@ QRV_METHOD(CardObjectReadObjectStream) {
     return 0;
 }
 
-// FIXME: the object's full stored record comes with the card-object
-// storage, which owns its form; until then there is none to copy.
-QRV_METHOD(CardObjectWriteStoredForm) { return 0; }
+// A new handle holding the object's record in full form; null when memory
+// runs out or there is nothing to write.
+QRV_METHOD(CardObjectWriteStoredForm) {
+    ObjectHandle object = Self(receiver);
+    int32_t length = WriteObjectRecord(object, true, nullptr, 0, kRecordModeFull);
+    if (length <= 0) return 0;
+    Handle form = AllocateHandle(length);
+    if (form == nullptr) return 0;
+    if (WriteObjectRecord(object, false, form, 0, kRecordModeFull) != length) {
+        FreeHandle(form);
+        return 0;
+    }
+    return reinterpret_cast<intptr_t>(form);
+}
 
 QRV_METHOD(CardObjectEditModeChanged) {
     if (CardObjectOf(Self(receiver))->visible != 0) PostRedraw(Self(receiver));

@@ -109,7 +109,7 @@ QRV_METHOD(PartSetProperty) {
     }
     if (Is(atom, kName)) {
         uint8_t name[256] = {};
-        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name + 1, 255));
+        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name, 255));
         intptr_t answer = Send(part, msgSetName, name);
         if (answer == -1) {
             uint8_t kind = HeaderOf(part)->kind;
@@ -170,7 +170,7 @@ QRV_METHOD(StackSetProperty) {
     if (Is(atom, kSystemPalette)) {
         if (static_cast<int32_t>(a3) >= 0) RaiseFailure(kScriptErrorBadModifier);
         uint8_t name[256] = {};
-        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name + 1, 255));
+        name[0] = static_cast<uint8_t>(ValueToPascalText(value, name, 255));
         Send(stack, msgSetSystemPalette, name);
         return 1;
     }

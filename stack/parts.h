@@ -296,16 +296,112 @@ struct PlaceholderObject {
     Handle classStream;         // the class part of the stream ("ADDD"), null when none
     uint32_t keptChunksLength;  // bytes used in keptChunks
     Handle keptChunks;          // UnknownChunkEntry records back to back
+    uint32_t keptClassCode;     // the class of the object it stands for; 0 none
 };
 inline PlaceholderObject* PlaceholderOf(ObjectHandle object) {
     return static_cast<PlaceholderObject*>(HandleData(object));
 }
+
+// 'CRDH'. The record: the part base's chunks, then "card" (the card's
+// object block), "bkgd" (its data for the background objects) and the
+// picture class chunk. A stack that keeps backgrounds inside card records
+// puts the background's whole record and an empty 'BKGD' chunk in front.
+constexpr int32_t kCardInfoBytes = 28;
+constexpr uint32_t kTagCardObjects = FourCharCode("card");
+constexpr uint32_t kTagEmbeddedBackground = FourCharCode("BKGD");
+constexpr int16_t kCardPictureNumber = -kPictureLayerNumber;
+constexpr intptr_t kCardNameInUse = -1;
+// The record mode of a card object in its card's record.
+constexpr intptr_t kRecordModeFull = kRecordModeDefinition | kRecordModeCardData;
+struct CardPartObject {
+    PartObject part;
+    int16_t selectedPart;
+    int16_t hoveredPart;
+    int16_t pressedPart;
+    uint8_t withinToggle;
+    uint8_t editMode;
+    int16_t paintingPicture;
+    uint8_t openMessageLevel;
+    CoordPoint lastClickPoint;
+    ObjectHandle background;
+    Handle layers;              // objectCount + 1 ObjectHandles: 0 the picture layer, then the
+                                // card objects; an empty entry is made when first asked for
+    uint32_t backgroundID;
+    int32_t number;             // 1-based in the stack; 0 in no stack
+    int32_t numberInBackground;
+    int16_t objectCount;
+    int16_t lastObjectID;
+    uint8_t canDelete;
+    uint8_t hidePicture;
+    uint8_t dontPrint;
+    Handle rawObjectData;       // a copy of the object block, kept unread; null once unpacked
+    Handle backgroundObjectData;  // the card's data for the background objects, stored form
+    ObjectHandle hiliteHolder;
+    int32_t hiliteChunkCount;
+    int32_t hiliteChunkPath[3];
+    int32_t hiliteStart;
+    int32_t hiliteEnd;
+    int32_t rawObjectOffset;
+    int32_t rawObjectLength;
+    int32_t rawObjectNewOffset;
+    int16_t cardWideValue;
+    uint8_t saveFailed;         // the last save failed: kept in use, still modified
+};
+inline CardPartObject* CardOf(ObjectHandle card) { return static_cast<CardPartObject*>(HandleData(card)); }
+inline ObjectHandle* CardLayers(ObjectHandle card) {
+    return static_cast<ObjectHandle*>(HandleData(CardOf(card)->layers));
+}
+// The open-cards list: a new card takes the first empty slot.
+ObjectHandle OpenCardBySlot(int32_t slot);
+int32_t OpenCardSlotCount();
+void ResetOpenCards();
+// A new 'CRDH' of the stack with the ID, or null; the caller disposes it.
+ObjectHandle NewCard(ObjectHandle stack, int32_t id);
+// The text of a failed card save's alert, a PascalString into text (256 bytes).
+void ComposeCardSaveFailureText(ObjectHandle card, intptr_t code, uint8_t* text);
+
+// Card-object storage. A CardObjectRecord: class code, record length (16 +
+// the chunks, rounded up to 16), version 0x01000000, the object's ID, then
+// the object's chunks in a record mode and zero padding.
+constexpr int32_t kObjectRecordHeaderBytes = 16;
+constexpr uint32_t kObjectRecordVersion = 0x01000000;
+// Answers the record length, 0 for no object or nothing to write.
+int32_t WriteObjectRecord(ObjectHandle object, bool measureOnly, Handle block, int32_t offset, intptr_t mode);
+// 0 with the object read from the record at offset, or 1 with none. The
+// object's chunks are read within the record's length.
+int32_t ReadObjectRecord(Handle block, int32_t offset, ObjectHandle* object);
+// The offset of the chunks of the first record with the ID, or -1.
+int32_t FindObjectRecord(Handle block, int32_t start, int32_t id);
+intptr_t ReadObjectCardData(ObjectHandle object, Handle block, int32_t start);
+// The object of a handle holding one record, or null.
+ObjectHandle ObjectFromRecordHandle(Handle record);
+ObjectHandle GetCardPart(ObjectHandle card, int32_t n);
+ObjectHandle GetBackgroundPart(ObjectHandle card, int32_t n);
+void LoadPartObjects(ObjectHandle card);
+void RebindBackgroundParts(ObjectHandle card);
+void LoadAllPartObjects(ObjectHandle card);
+void LoadBackgroundPartCardData(ObjectHandle object, ObjectHandle card);
+// The kinds of FindPart, as of go destinations.
+constexpr int16_t kFindPartByNumber = 1;
+constexpr int16_t kFindPartById = 2;
+constexpr int16_t kFindPartByName = 3;
+constexpr int16_t kFindPartFirst = 4;
+constexpr int16_t kFindPartLast = 5;
+constexpr int16_t kFindPartMiddle = 6;
+constexpr int16_t kFindPartAny = 7;
+// name is a PascalString, used by kFindPartByName.
+ObjectHandle FindPart(ObjectHandle card, bool cardLayer, uint32_t classCode, int16_t kind, int32_t value,
+                      const uint8_t* name);
+int32_t CountParts(ObjectHandle card, bool cardLayer, uint32_t classCode);
+// A disposed card leaves the background objects it owned.
+void ForgetCardInParts(ObjectHandle card);
 
 // Registration, after 'REVH'; each answers null when memory runs out.
 ClassRecord* RegisterPartClass();
 ClassRecord* RegisterStackClass();
 ClassRecord* RegisterBackgroundClass();
 ClassRecord* RegisterCardObjectClass();
+ClassRecord* RegisterCardClass();
 // '+DEF' hands every chunk to its superclass first and keeps what is left;
 // tests may put a class of their own between it and 'COBJ'.
 ClassRecord* RegisterPlaceholderObjectClass(uint32_t superclassCode = kCardObjectClassCode);

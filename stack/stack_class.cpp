@@ -342,6 +342,7 @@ void InstallStackClassServices() {
                       .currentStackPatterns = CurrentStackPatternsService,
                       .disposeOpenStacks = DisposeAllOpenStacks});
     InstallBackgroundClassServices();
+    InstallCardClassServices();
 }
 
 ClassRecord* RegisterStackClass() {

@@ -420,8 +420,9 @@ intptr_t CloseStackFile(ObjectHandle stack, bool force) {
     if (!force && stack == CurrentStack()) return 0;
     intptr_t saved = Send(stack, msgSaveToStack);
     if (saved != 0 && !force) return saved;
-    // FIXME: the stack leaves the library stacks, and its open cards are
-    // disposed, once those lists exist.
+    // FIXME: the stack leaves the library stacks once that list exists.
+    // Cards go first: their saves write their backgrounds' objects' data.
+    DisposeOpenCardsOf(stack);
     DisposeOpenBackgroundsOf(stack);
     ErrorCode closed = StoreClose(StackOf(stack)->store);
     if (closed != kNoError && !force) return closed;

@@ -110,3 +110,32 @@ QRV_STACK_METHOD(BackgroundOpen);
 QRV_STACK_METHOD(BackgroundStoreRecord);
 QRV_STACK_METHOD(BackgroundSaveToStack);
 QRV_STACK_METHOD(BackgroundDeleteRecord);
+
+// 'CRDH' (card_class.cpp, card_record.cpp) and the card-object storage
+// (card_object_storage.cpp).
+ObjectHandle FindOpenCard(int16_t stackNumber, int32_t id);
+// The card's picture layer, made as an empty 'BMAP' when there is none;
+// null when memory runs out.
+ObjectHandle CardPictureLayer(ObjectHandle card);
+// Before the stack's store closes for good: its open cards are disposed
+// whatever their saves answer.
+void DisposeOpenCardsOf(ObjectHandle stack);
+void InstallCardClassServices();
+// The open background of the stack with the ID, else one loaded from the
+// stack's store; null when there is none.
+ObjectHandle FindOrLoadBackground(ObjectHandle stack, int32_t id);
+QRV_STACK_METHOD(CardLoad);
+QRV_STACK_METHOD(CardSetRecord);
+QRV_STACK_METHOD(CardGetRecord);
+QRV_STACK_METHOD(CardSetChunk);
+QRV_STACK_METHOD(CardGetChunk);
+QRV_STACK_METHOD(CardGetChunkTags);
+QRV_STACK_METHOD(CardOpen);
+QRV_STACK_METHOD(CardStoreRecord);
+QRV_STACK_METHOD(CardSaveToStack);
+QRV_STACK_METHOD(CardDeleteRecord);
+QRV_STACK_METHOD(CardGetPartByName);
+QRV_STACK_METHOD(CardGetPartByID);
+QRV_STACK_METHOD(CardGetPartByNumber);
+QRV_STACK_METHOD(CardCountByClass);
+QRV_STACK_METHOD(CardGetNumberOf);

@@ -85,7 +85,7 @@ intptr_t PartSetUserProperty(ObjectHandle part, const uint8_t* name, int32_t ind
     PairPlace place = FindPair(list, name, index);
     if (!place.found) return 0;
     uint8_t text[256] = {};
-    text[0] = static_cast<uint8_t>(ValueToPascalText(value, text + 1, 255));
+    text[0] = static_cast<uint8_t>(ValueToPascalText(value, text, 255));
     const auto* bytes = static_cast<const uint8_t*>(HandleData(list));
     int32_t valueAt = place.offset + 1 + bytes[place.offset];
     if (!SpliceBytes(list, valueAt, 1 + bytes[valueAt], text, 1 + text[0])) RaiseFailure(kMemNotEnough);

@@ -22,6 +22,7 @@ CoordPoint RefusePoint(const ScriptValue*) {
 void DocumentTest::SetUp() {
     PartTest::SetUp();
     ASSERT_NE(RegisterBackgroundClass(), nullptr);
+    ASSERT_NE(RegisterCardClass(), nullptr);
     ASSERT_NE(RegisterCardObjectClass(), nullptr);
     ASSERT_NE(RegisterPlaceholderObjectClass(PlaceholderSuperclass()), nullptr);
     for (uint32_t code : {kBitmapClassCode, kMpegClassCode, kDyuvClassCode}) {
@@ -29,14 +30,20 @@ void DocumentTest::SetUp() {
     }
     InstallScriptServices(ScriptServices{.valueToPoint = RefusePoint, .setAccumulatorPoint = AccumulatePoint});
     ResetOpenBackgrounds();
+    ResetOpenCards();
 }
 
 void DocumentTest::TearDown() {
-    // Backgrounds first: their saves need their stacks.
+    // Cards first, as their saves write their backgrounds' objects' data;
+    // then backgrounds, whose saves need their stacks.
+    for (ObjectHandle part : owned_) {
+        if (IsLiveObject(part) && IsKindOf(part, kCardClassCode)) Send(part, msgDispose);
+    }
     for (ObjectHandle part : owned_) {
         if (IsLiveObject(part) && !IsKindOf(part, kStackClassCode)) Send(part, msgDispose);
     }
     ResetOpenBackgrounds();
+    ResetOpenCards();
     PartTest::TearDown();
 }
 

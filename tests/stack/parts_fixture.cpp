@@ -37,7 +37,9 @@ ObjectHandle NewScriptDouble(ObjectHandle) { return NewObject(kScriptDoubleCode)
 int16_t PascalValue(const ScriptValue* value, uint8_t* out, int16_t maximum) {
     const auto* text = reinterpret_cast<const uint8_t*>(value);
     int16_t length = text[0] < maximum ? text[0] : maximum;
-    std::memcpy(out, text + 1, static_cast<size_t>(length));
+    // As the engine does: a PascalString into out.
+    out[0] = static_cast<uint8_t>(length);
+    std::memcpy(out + 1, text + 1, static_cast<size_t>(length));
     return length;
 }
 void AccumulatePascal(const uint8_t* text) {

@@ -29,6 +29,27 @@ bool Utf8ToShiftJis(const std::string& utf8, std::string* shiftJis)
     return true;
 }
 
+bool ShiftJisToUtf8(const std::string& shiftJis, std::string* utf8)
+{
+    static iconv_t converter = iconv_open("UTF-8", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv has no CP932 converter");
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::vector<char> input(shiftJis.begin(), shiftJis.end());
+    // A character of code page 932 takes at most three bytes of UTF-8.
+    std::vector<char> output(shiftJis.size() * 3 + 4);
+    char* in = input.data();
+    size_t inLeft = input.size();
+    char* out = output.data();
+    size_t outLeft = output.size();
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
+        return false;
+    if (iconv(converter, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1))
+        return false;
+    utf8->assign(output.data(), out);
+    return true;
+}
+
 static bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 static unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 

@@ -7,6 +7,10 @@
 // that are not UTF-8.
 bool Utf8ToShiftJis(const std::string& utf8, std::string* shiftJis);
 
+// The way back, for tools that list what the system keeps: false for bytes
+// that are not Shift-JIS.
+bool ShiftJisToUtf8(const std::string& shiftJis, std::string* utf8);
+
 // True when the two Shift-JIS names are equal with ASCII letters compared
 // without case; the second byte of a double-byte character is compared as
 // it is, since it may fall in the range of ASCII letters.

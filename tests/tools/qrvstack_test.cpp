@@ -1,0 +1,203 @@
+// The stack builder run as the build runs it: descriptions made into files,
+// files listed back, and listings made into the same files again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct BuilderRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::filesystem::path WorkFolder() {
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("qrvstack_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path WriteText(const std::string& name, const std::string& text) {
+    std::filesystem::path path = WorkFolder() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+BuilderRun Qrvstack(const std::string& arguments) {
+    std::filesystem::path out = WorkFolder() / "stdout.txt", err = WorkFolder() / "stderr.txt";
+    std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack " + arguments + " >" + out.string() +
+                          " 2>" + err.string();
+    BuilderRun run;
+    int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+// Builds the description into name; answers the file's bytes.
+std::string Build(const std::string& description, const std::string& name) {
+    std::filesystem::path source = WriteText(name + ".txt", description);
+    std::filesystem::path stack = WorkFolder() / name;
+    BuilderRun run = Qrvstack("build " + source.string() + " " + stack.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadFile(stack);
+}
+
+std::string List(const std::string& name) {
+    BuilderRun run = Qrvstack("list " + (WorkFolder() / name).string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+}
+
+// Everything the format has: settings, names, scripts and user properties
+// of every part, objects of a class the builder lacks with their own INFO,
+// stream and chunks, shared and per-card contents, Japanese text.
+const char kFullDescription[] = R"(# a stack of every kind of part
+stack
+  set userlevel 4
+  set cantdelete true
+  script <<END
+on openstack
+  put "日本語" into it
+end openstack
+END
+  prop "author" "星"
+
+background 1001
+  name "Main"
+  set width 400
+  set height 300
+  set style 1
+  set dontprint true
+  prop "kind" "main"
+  object +TXT 1
+    rect 10 10 40 200
+    name "Title"
+    set shared false
+  end
+  object +TXT 2
+    rect 50 10 80 200
+    name "Shared"
+    text "共有のテキスト"
+  end
+
+background 1002
+  name "Other"
+  set showpict false
+
+card 2001 background 1001
+  name "First"
+  set cantmodify true
+  object +BUT 1
+    rect 100 100 130 200
+    name "Go"
+    set visible false
+    info hex:00010203
+    stream hex:CAFE
+    chunk XTRA 0x01000000 hex:0102030405
+    script <<END
+on mouseup
+  go next
+end mouseup
+END
+  end
+  bkgddata 1 text "カード一"
+
+card 2002 background 1002
+  name "Second"
+  set showpict false
+  set dontprint true
+
+card 2003 background 1001
+  bkgddata 1 text "second line\nof the third card"
+  chunk ZZZZ 0x01000002 hex:0102
+)";
+
+TEST(Qrvstack, ADescriptionListsBackAsOneThatBuildsTheSameBytes) {
+    std::string first = Build(kFullDescription, "FULL.STA");
+    ASSERT_GT(first.size(), 512u);
+    std::string listing = List("FULL.STA");
+    EXPECT_NE(listing.find("星"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("bkgddata 1 text \"カード一\""), std::string::npos) << listing;
+    EXPECT_NE(listing.find("bkgddata 1 text \"second line\\nof the third card\""), std::string::npos) << listing;
+    EXPECT_NE(listing.find("object +BUT 1"), std::string::npos) << "the class it was stored with";
+    EXPECT_NE(listing.find("info hex:00010203"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("stream hex:CAFE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("chunk XTRA 0x01000000 hex:0102030405"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("chunk ZZZZ 0x01000002 hex:0102"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("共有のテキスト"), listing.rfind("共有のテキスト")) << "shared text is listed once";
+
+    std::string second = Build(listing, "AGAIN.STA");
+    EXPECT_TRUE(first == second) << "the listing builds the same file";
+    EXPECT_EQ(List("AGAIN.STA"), listing);
+}
+
+TEST(Qrvstack, TextsAreShiftJisInTheFile) {
+    std::string file = Build(kFullDescription, "TEXTS.STA");
+    EXPECT_NE(file.find("\x83\x4A\x81\x5B\x83\x68\x88\xEA"), std::string::npos) << "カード一 in Shift-JIS";
+    EXPECT_EQ(file.find("カード一"), std::string::npos);
+    EXPECT_NE(file.find("second line\rof the third card"), std::string::npos) << "line breaks are CR";
+}
+
+TEST(Qrvstack, PatchesChangeOnlyTheirBytes) {
+    std::string plain = Build(kFullDescription, "PLAIN.STA");
+    std::string patched = Build(std::string(kFullDescription) + "patch 100 hex:DEADBEEF\n", "PATCHED.STA");
+    ASSERT_EQ(plain.size(), patched.size());
+    EXPECT_EQ(patched.substr(100, 4), "\xDE\xAD\xBE\xEF");
+    patched.replace(100, 4, plain.substr(100, 4));
+    EXPECT_TRUE(plain == patched);
+}
+
+TEST(Qrvstack, BadDescriptionsAreRefusedWithTheirLine) {
+    struct Row {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"unknown word", "stack\n  colour red\n", "line 2: unknown word colour"},
+        {"text not closed", "stack\nbackground 1\n  name \"Main\n", "line 3: a text without its closing quote"},
+        {"script not ended", "stack\n  script <<END\non x\n", "no line END ends the text"},
+        {"card of no background", "stack\nbackground 1\ncard 2 background 9\n", "card 2 names no background"},
+        {"no such background object", "stack\nbackground 1\ncard 2 background 1\n  bkgddata 4 text \"x\"\n",
+         "no background object 4"},
+        {"a class code of three characters", "stack\nbackground 1\n  object BUT 1\n  end\n", "four characters"},
+        {"a setting a card lacks", "stack\nbackground 1\ncard 2 background 1\n  set style 1\n", "a card has no setting style"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::path source = WriteText("bad.txt", row.text);
+        BuilderRun run = Qrvstack("build " + source.string() + " " + (WorkFolder() / "BAD.STA").string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(Qrvstack, TheBuildMakesTheDemoAndSystemStacks) {
+    const std::string demo = std::string(QRV_BINARY_DIR) + "/stacks/Demo.sta";
+    ASSERT_TRUE(std::filesystem::exists(demo));
+    ASSERT_TRUE(std::filesystem::exists(std::string(QRV_BINARY_DIR) + "/bin/System.sta"));
+    BuilderRun run = Qrvstack("list " + demo);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The first two cards stand on backgrounds of different sizes and styles.
+    EXPECT_NE(run.out.find("card 2001 background 1001"), std::string::npos);
+    EXPECT_NE(run.out.find("card 2002 background 1002"), std::string::npos);
+    EXPECT_NE(run.out.find("background 1001\n  name \"Large plain\""), std::string::npos);
+    EXPECT_NE(run.out.find("set style 1\n  set width 400"), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// tools/stackbuild/stack_building.cpp: a description made into a stack
+// file, and a file listed back, through the stack classes and the record
+// store: the parts are made, set and saved as the player makes, sets and
+// saves them. Only the damage of a description (chunks added to a stored
+// record, patched bytes) is written past the classes.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/host_interface.h"
+#include "core/object_kinds.h"
+#include "graphics/graphics.h"
+#include "script/script.h"
+#include "shell/views.h"
+#include "stack/stack_internal.h"
+#include "tools/stackbuild/stack_description.h"
+
+namespace stackbuild {
+namespace {
+
+std::string gSaveFailure;
+
+void NoteSaveFailure(const uint8_t* text) { gSaveFailure.assign(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+[[noreturn]] void Fail(const std::string& what) { throw DescriptionError(what); }
+
+std::vector<uint8_t> Pascal(const std::string& text) {
+    size_t length = text.size() > 255 ? 255 : text.size();
+    std::vector<uint8_t> pascal(1 + length);
+    pascal[0] = static_cast<uint8_t>(length);
+    if (length > 0) std::memcpy(pascal.data() + 1, text.data(), length);
+    return pascal;
+}
+
+Handle HandleOf(const std::string& bytes) {
+    Handle handle = AllocateHandle(static_cast<int32_t>(bytes.size()));
+    if (handle == nullptr) Fail("out of memory");
+    if (!bytes.empty()) std::memcpy(HandleData(handle), bytes.data(), bytes.size());
+    return handle;
+}
+
+std::string BytesOf(Handle handle) {
+    if (handle == nullptr) return "";
+    return std::string(static_cast<const char*>(HandleData(handle)), static_cast<size_t>(HandleSize(handle)));
+}
+
+int64_t Setting(const PartDescription& part, const char* name, int64_t otherwise) {
+    auto found = part.settings.find(name);
+    return found != part.settings.end() ? found->second : otherwise;
+}
+
+void CheckSettings(const PartDescription& part, std::set<std::string> known, const std::string& what) {
+    for (const auto& [name, value] : part.settings) {
+        if (known.count(name) == 0) Fail(what + " has no setting " + name);
+    }
+}
+
+// Name, script and user properties, as the part base takes them.
+void SetPartBasics(ObjectHandle part, const PartDescription& description) {
+    if (!description.name.empty() && Send(part, msgSetName, Pascal(description.name).data()) != 0) {
+        Fail("the name " + description.name + " is taken");
+    }
+    if (!description.script.empty()) {
+        Handle text = HandleOf(description.script);
+        Send(part, msgSetScript, text);
+        FreeHandle(text);
+    }
+    for (const UserProperty& property : description.properties) {
+        std::vector<uint8_t> name = Pascal(property.name);
+        int16_t index = -1;
+        PartAddUserProperty(part, name.data(), &index);
+        ScriptValue value;
+        InitValue(&value);
+        std::vector<uint8_t> text = Pascal(property.value);
+        SetValuePascalText(text.data(), &value, false);
+        PartSetUserProperty(part, name.data(), index, &value);
+        DisposeValue(&value);
+    }
+}
+
+void SetContents(ObjectHandle object, const std::string& text) {
+    Handle contents = CardObjectOf(object)->contents;
+    if (contents == nullptr) {
+        contents = AllocateHandle(0);
+        if (contents == nullptr) Fail("out of memory");
+        CardObjectOf(object)->contents = contents;
+    }
+    if (ResizeHandle(contents, static_cast<int32_t>(text.size())) != 0) Fail("out of memory");
+    if (!text.empty()) std::memcpy(HandleData(contents), text.data(), text.size());
+}
+
+void SetStream(ObjectHandle object, const std::string& bytes) {
+    if (!IsKindOf(object, kPlaceholderObjectClassCode)) Fail("only an object kept by '+DEF' takes a stream");
+    Handle& stream = PlaceholderOf(object)->classStream;
+    if (stream != nullptr) FreeHandle(stream);
+    stream = bytes.empty() ? nullptr : HandleOf(bytes);
+}
+
+// A card object of a class the builder has, or kept by '+DEF'.
+ObjectHandle MakeObject(const ObjectDescription& description, ObjectHandle owner, bool onCard) {
+    CheckSettings(description, {"visible", "dontprint", "cantmodify", "shared"}, "an object");
+    ClassRecord* known = LookUpClass(description.classCode);
+    bool kept = known == nullptr;
+    ObjectHandle object = NewObject(kept ? kPlaceholderObjectClassCode : description.classCode);
+    if (object == nullptr || !IsKindOf(object, kCardObjectClassCode)) Fail("not a card object class");
+    if (kept) PlaceholderOf(object)->keptClassCode = description.classCode;
+    if (description.id < 1 || description.id > kMaximumObjectId) Fail("an object ID runs from 1 to 32700");
+    HeaderOf(object)->objectNumber = static_cast<int16_t>(onCard ? -description.id : description.id);
+    HeaderOf(object)->stackNumber = HeaderOf(owner)->stackNumber;
+    HeaderOf(object)->id = onCard ? HeaderOf(owner)->id : 0;
+    EventHandlerOf(object)->owner = onCard ? owner : nullptr;
+    RectViewOf(object)->bounds = CoordRect{description.rect[0], description.rect[1], description.rect[2], description.rect[3]};
+    CardObject* fields = CardObjectOf(object);
+    fields->visible = static_cast<uint8_t>(Setting(description, "visible", 1) != 0);
+    fields->dontPrint = static_cast<uint8_t>(Setting(description, "dontprint", 0) != 0);
+    fields->part.cantModify = static_cast<uint8_t>(Setting(description, "cantmodify", 0) != 0);
+    fields->sharedData = static_cast<uint8_t>(onCard || Setting(description, "shared", 1) != 0);
+    SetPartBasics(object, description);
+    if (description.hasText) SetContents(object, description.text);
+    if (!description.stream.empty()) SetStream(object, description.stream);
+    if (kept) {
+        // INFO: the base's settings, then the class's own.
+        Handle info = AllocateHandle(0);
+        Send(object, msgWriteObjectData, 0, info, 0);
+        std::string whole = BytesOf(info).substr(0, kCardObjectSettingsBytes) + description.info;
+        FreeHandle(info);
+        Handle& data = PlaceholderOf(object)->objectData;
+        if (data != nullptr) FreeHandle(data);
+        data = HandleOf(whole);
+        PlaceholderOf(object)->objectDataLength = static_cast<uint32_t>(whole.size());
+        for (const RawChunk& chunk : description.chunks) {
+            Handle block = HandleOf(chunk.bytes);
+            Send(object, msgSetChunk, chunk.tag, block, 0, static_cast<int32_t>(chunk.bytes.size()), chunk.version);
+            FreeHandle(block);
+        }
+    } else if (!description.info.empty() || !description.chunks.empty()) {
+        Fail("only an object kept by '+DEF' takes info and chunks");
+    }
+    return object;
+}
+
+void AddObjects(Handle layers, int16_t* count, const std::vector<ObjectDescription>& objects, ObjectHandle owner,
+                bool onCard) {
+    if (ResizeHandle(layers, static_cast<int32_t>((objects.size() + 1) * sizeof(ObjectHandle))) != 0) Fail("out of memory");
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ObjectHandle object = MakeObject(objects[i], owner, onCard);
+        static_cast<ObjectHandle*>(HandleData(layers))[i + 1] = object;
+    }
+    *count = static_cast<int16_t>(objects.size());
+}
+
+void SetIds(Handle ids, int32_t* count, const std::vector<int32_t>& list) {
+    if (ResizeHandle(ids, static_cast<int32_t>(list.size() * sizeof(int32_t))) != 0) Fail("out of memory");
+    if (!list.empty()) std::memcpy(HandleData(ids), list.data(), list.size() * sizeof(int32_t));
+    *count = static_cast<int32_t>(list.size());
+}
+
+// Chunks added to a stored record go in front of its TAIL.
+void AddRecordChunks(ObjectHandle stack, uint32_t type, int32_t id, const std::vector<RawChunk>& chunks) {
+    if (chunks.empty()) return;
+    RecordDescriptor descriptor;
+    InitRecordDescriptor(&descriptor);
+    descriptor.kind = kFindById;
+    descriptor.type = type;
+    descriptor.id = static_cast<uint32_t>(id);
+    RecordRefHandle ref = nullptr;
+    Handle buffer = nullptr;
+    if (RecordFind(StackOf(stack)->store, descriptor, &ref, &buffer) != kNoError || buffer == nullptr) {
+        Fail("no stored record to add chunks to");
+    }
+    int32_t capacity = 0;
+    int32_t start = 0;
+    uint32_t kind = 0;
+    RecordBufferInfo(buffer, &capacity, &start, &kind);
+    std::string content = BytesOf(buffer).substr(static_cast<size_t>(start));
+    size_t at = 0;
+    while (at + kChunkHeaderSize <= content.size()) {
+        uint32_t tag = ReadBe32(reinterpret_cast<const uint8_t*>(content.data()) + at);
+        if (tag == kTagTail) break;
+        at += kChunkHeaderSize + ReadBe32(reinterpret_cast<const uint8_t*>(content.data()) + at + 4);
+    }
+    if (at > content.size()) at = content.size();
+    std::string added;
+    for (const RawChunk& chunk : chunks) {
+        uint8_t header[kChunkHeaderSize];
+        WriteBe32(header, chunk.tag);
+        WriteBe32(header + 4, static_cast<uint32_t>(chunk.bytes.size()));
+        WriteBe32(header + 8, chunk.version);
+        added.append(reinterpret_cast<const char*>(header), sizeof header);
+        added += chunk.bytes;
+    }
+    content.insert(at, added);
+    if (ResizeRecordBuffer(buffer, static_cast<uint32_t>(content.size()), 0) != kNoError) Fail("out of memory");
+    std::memcpy(static_cast<uint8_t*>(HandleData(buffer)) + start, content.data(), content.size());
+    ErrorCode code = RecordWrite(ref, buffer);
+    RecordRefDispose(ref);
+    if (code != kNoError) Fail("the record store refused the added chunks");
+}
+
+std::string DosPath(const std::string& path) { return "Q:\\" + std::filesystem::path(path).filename().string(); }
+
+}  // namespace
+
+void StartRuntime(const std::string& folder) {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    setenv("QRV_DRIVES", ("C=/;Q=" + folder).c_str(), 1);
+    InitMemoryServices();
+    InitObjectRuntime();
+    InitKindTables();
+    BuildHostInterface();
+    CreateRootClass();
+    GraphicsStartup();
+    RegisterEventHandlerClass();
+    RegisterRectViewClass();
+    RegisterPartClass();
+    RegisterStackClass();
+    RegisterBackgroundClass();
+    RegisterCardClass();
+    RegisterCardObjectClass();
+    RegisterPlaceholderObjectClass();
+    for (uint32_t code : {kBitmapClassCode, kMpegClassCode, kDyuvClassCode}) RegisterPictureLayerClass(code);
+    InstallScriptEngine();
+    InstallStackClassServices();
+    SetSaveFailureReporter(NoteSaveFailure);
+}
+
+void BuildStack(const StackDescription& description, const std::string& path) {
+    StartRuntime(std::filesystem::absolute(path).parent_path().string());
+    std::filesystem::remove(path);
+    const std::string dos = DosPath(path);
+    RecordStoreHandle store = nullptr;
+    if (StoreCreate(dos.c_str(), &store, nullptr) != kNoError || StoreClose(store) != kNoError) Fail("cannot make " + path);
+    ObjectHandle stack = NewStackObject(dos.c_str(), false);
+    if (stack == nullptr || Send(stack, msgOpen) != 0) Fail("cannot open " + path);
+    CheckSettings(description,
+                  {"cantmodify", "cantdelete", "fullscreen", "hidemenubar", "userlevel", "protection", "colorplatform",
+                   "nextid"},
+                  "the stack");
+    std::vector<int32_t> cardIds;
+    std::vector<int32_t> backgroundIds;
+    int32_t highest = 0;
+    for (const CardDescription& card : description.cards) {
+        cardIds.push_back(card.id);
+        highest = std::max(highest, card.id);
+    }
+    for (const BackgroundDescription& background : description.backgrounds) {
+        backgroundIds.push_back(background.id);
+        highest = std::max(highest, background.id);
+    }
+    StackObject* fields = StackOf(stack);
+    SetIds(fields->cardIDs, &StackOf(stack)->cardCount, cardIds);
+    SetIds(StackOf(stack)->backgroundIDs, &StackOf(stack)->backgroundCount, backgroundIds);
+    fields = StackOf(stack);
+    fields->nextObjectID = static_cast<int32_t>(Setting(description, "nextid", highest + 1));
+    fields->part.cantModify = static_cast<uint8_t>(Setting(description, "cantmodify", 0) != 0);
+    fields->cantDelete = static_cast<uint8_t>(Setting(description, "cantdelete", 0) != 0);
+    fields->fullScreen = static_cast<uint8_t>(Setting(description, "fullscreen", 0) != 0);
+    fields->hideMenuBar = static_cast<uint8_t>(Setting(description, "hidemenubar", 0) != 0);
+    fields->userLevelCeiling = static_cast<uint8_t>(Setting(description, "userlevel", fields->userLevelCeiling));
+    fields->protectionValue = static_cast<int32_t>(Setting(description, "protection", fields->protectionValue));
+    fields->colorPlatform = static_cast<uint8_t>(Setting(description, "colorplatform", fields->colorPlatform));
+    SetPartBasics(stack, description);
+
+    std::vector<ObjectHandle> backgrounds;
+    for (const BackgroundDescription& part : description.backgrounds) {
+        CheckSettings(part, {"width", "height", "style", "showpict", "dontprint", "cantdelete", "cantmodify"},
+                      "a background");
+        ObjectHandle background = NewBackgroundObject(stack, part.id);
+        if (background == nullptr) Fail("out of memory");
+        CoordRect rect{0, 0, static_cast<int16_t>(Setting(part, "height", 342)), static_cast<int16_t>(Setting(part, "width", 512))};
+        Send(background, msgSetRect, &rect);
+        BackgroundObject* into = BackgroundOf(background);
+        into->style = static_cast<uint8_t>(Setting(part, "style", 0));
+        into->hidePicture = static_cast<uint8_t>(Setting(part, "showpict", 1) == 0);
+        into->dontPrint = static_cast<uint8_t>(Setting(part, "dontprint", 0) != 0);
+        into->canDelete = static_cast<uint8_t>(Setting(part, "cantdelete", 0) == 0);
+        into->part.cantModify = static_cast<uint8_t>(Setting(part, "cantmodify", 0) != 0);
+        std::vector<int32_t> ids;
+        for (const CardDescription& card : description.cards) {
+            if (card.backgroundId == part.id) ids.push_back(card.id);
+        }
+        SetIds(into->cardIDs, &BackgroundOf(background)->cardCount, ids);
+        AddObjects(BackgroundOf(background)->layers, &BackgroundOf(background)->objectCount, part.objects, background, false);
+        BackgroundOf(background)->lastObjectID = 0;
+        for (const ObjectDescription& object : part.objects) {
+            BackgroundOf(background)->lastObjectID = std::max<int16_t>(BackgroundOf(background)->lastObjectID, static_cast<int16_t>(object.id));
+        }
+        SetPartBasics(background, part);
+        BackgroundPictureLayer(background);
+        Send(background, msgMarkModified);
+        backgrounds.push_back(background);
+    }
+
+    std::vector<ObjectHandle> cards;
+    for (const CardDescription& part : description.cards) {
+        CheckSettings(part, {"showpict", "dontprint", "cantdelete", "cantmodify"}, "a card");
+        ObjectHandle background = nullptr;
+        for (ObjectHandle candidate : backgrounds) {
+            if (HeaderOf(candidate)->id == part.backgroundId) background = candidate;
+        }
+        if (background == nullptr) Fail("card " + std::to_string(part.id) + " names no background of the stack");
+        ObjectHandle card = NewCard(stack, part.id);
+        if (card == nullptr) Fail("out of memory");
+        CardOf(card)->background = background;
+        CardOf(card)->backgroundID = static_cast<uint32_t>(part.backgroundId);
+        CardOf(card)->numberInBackground = static_cast<int32_t>(Send(background, msgGetNumberOf, card));
+        RectViewOf(card)->bounds = RectViewOf(background)->bounds;
+        CardPartObject* into = CardOf(card);
+        into->hidePicture = static_cast<uint8_t>(Setting(part, "showpict", 1) == 0);
+        into->dontPrint = static_cast<uint8_t>(Setting(part, "dontprint", 0) != 0);
+        into->canDelete = static_cast<uint8_t>(Setting(part, "cantdelete", 0) == 0);
+        into->part.cantModify = static_cast<uint8_t>(Setting(part, "cantmodify", 0) != 0);
+        AddObjects(CardOf(card)->layers, &CardOf(card)->objectCount, part.objects, card, true);
+        for (const ObjectDescription& object : part.objects) {
+            CardOf(card)->lastObjectID = std::max<int16_t>(CardOf(card)->lastObjectID, static_cast<int16_t>(object.id));
+        }
+        SetPartBasics(card, part);
+        // The card's own data of the background objects, set while they
+        // are bound to it.
+        for (const CardData& data : part.backgroundData) {
+            ObjectHandle object = FindPart(card, false, 0, kFindPartById, data.id, nullptr);
+            if (object == nullptr) Fail("card " + std::to_string(part.id) + ": no background object " + std::to_string(data.id));
+            if (CardObjectOf(object)->sharedData != 0) Fail("background object " + std::to_string(data.id) + " is shared");
+            if (data.hasText) SetContents(object, data.text);
+            if (!data.stream.empty()) SetStream(object, data.stream);
+            Send(object, msgSetDataChanged, 1);
+        }
+        RebindBackgroundParts(card);
+        Send(card, msgMarkModified);
+        cards.push_back(card);
+    }
+    // The last card bound gives its data back to its own record.
+    for (ObjectHandle background : backgrounds) {
+        if (Send(background, msgSaveToStack) != 0) Fail("saving a background: " + gSaveFailure);
+    }
+    for (ObjectHandle card : cards) {
+        if (Send(card, msgSaveToStack) != 0) Fail("saving a card: " + gSaveFailure);
+    }
+    Send(stack, msgMarkModified);
+    if (Send(stack, msgSaveToStack) != 0) Fail("saving the stack: " + gSaveFailure);
+    // The stack's record is the store's root, found by no ID.
+    if (!description.chunks.empty()) Fail("chunks are added to backgrounds, cards and objects");
+    for (const BackgroundDescription& part : description.backgrounds) {
+        AddRecordChunks(stack, kBackgroundClassCode, part.id, part.chunks);
+    }
+    for (const CardDescription& part : description.cards) AddRecordChunks(stack, kCardClassCode, part.id, part.chunks);
+    for (ObjectHandle card : cards) {
+        Send(card, msgSetModified, 0);
+        Send(card, msgDispose);
+    }
+    for (ObjectHandle background : backgrounds) {
+        Send(background, msgSetModified, 0);
+        Send(background, msgDispose);
+    }
+    if (CloseStackFile(stack, true) != 0) Fail("closing " + path);
+    Send(stack, msgDispose);
+
+    if (description.patches.empty()) return;
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    for (const Patch& patch : description.patches) {
+        file.seekp(patch.offset);
+        file.write(patch.bytes.data(), static_cast<std::streamsize>(patch.bytes.size()));
+    }
+    if (!file.good()) Fail("cannot patch " + path);
+}
+
+}  // namespace stackbuild

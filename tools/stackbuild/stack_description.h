@@ -1,0 +1,89 @@
+// tools/stackbuild/stack_description.h: a stack as the builder's text
+// describes it (FORMAT.md), with its texts already in Shift-JIS, and the
+// three things done with one: reading the text, building the file through
+// the stack classes, and listing a file back as text.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace stackbuild {
+
+struct DescriptionError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct RawChunk {
+    uint32_t tag = 0;
+    uint32_t version = 0x01000000;
+    std::string bytes;
+};
+
+struct UserProperty {
+    std::string name;
+    std::string value;
+};
+
+// What stacks, backgrounds, cards and card objects share.
+struct PartDescription {
+    std::string name;
+    std::string script;
+    std::vector<UserProperty> properties;
+    std::vector<RawChunk> chunks;  // added to the stored record (an object keeps them)
+    std::map<std::string, int64_t> settings;
+};
+
+struct ObjectDescription : PartDescription {
+    uint32_t classCode = 0;
+    int32_t id = 0;
+    int16_t rect[4] = {0, 0, 0, 0};
+    bool hasText = false;
+    std::string text;
+    std::string info;    // INFO after the base's settings
+    std::string stream;  // the class's stream ("ADDD")
+};
+
+struct CardData {
+    int32_t id = 0;  // the background object's
+    bool hasText = false;
+    std::string text;
+    std::string stream;
+};
+
+struct BackgroundDescription : PartDescription {
+    int32_t id = 0;
+    std::vector<ObjectDescription> objects;
+};
+
+struct CardDescription : PartDescription {
+    int32_t id = 0;
+    int32_t backgroundId = 0;
+    std::vector<ObjectDescription> objects;
+    std::vector<CardData> backgroundData;
+};
+
+struct Patch {
+    int64_t offset = 0;
+    std::string bytes;
+};
+
+struct StackDescription : PartDescription {
+    std::vector<BackgroundDescription> backgrounds;
+    std::vector<CardDescription> cards;
+    std::vector<Patch> patches;
+};
+
+// Throws DescriptionError naming the line.
+StackDescription ReadDescription(const std::string& text);
+// The stack file at path (a Linux path); throws DescriptionError.
+void BuildStack(const StackDescription& description, const std::string& path);
+// The description of the stack file at path.
+StackDescription ListStack(const std::string& path);
+std::string WriteDescription(const StackDescription& description);
+
+// Starts the object runtime and the stack classes, once.
+void StartRuntime(const std::string& folder);
+
+}  // namespace stackbuild
