@@ -49,6 +49,8 @@ for folder in "${folders[@]}"; do
         while read -r needed; do
             case "$needed" in
             libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | libqrvplatform.so | ld-linux*) ;;
+            # A sanitized build links each library with its sanitizer's runtime.
+            libclang_rt.* | libasan.so.* | libubsan.so.*) ;;
             *)
                 echo "$plugin: needs $needed"
                 status=1
