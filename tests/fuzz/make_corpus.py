@@ -387,3 +387,40 @@ write("settings", "bad_screen", provider_strings([b"640x480x16", b"garbage", b"1
                                                  b"\\..\\..\\X"))
 # A value with a line break once made the settings check answer two lines.
 write("settings", "line_break", provider_strings([b"640x480x8\n\x00", b"C=/;\x1b", b"1\n"], b"C:\\"))
+
+# The command line (core/command_line.cpp, shell/program_entry.cpp): the
+# stack to run, and "-npp " with the host's window number.
+write("command_line", "stack_only", b"C:\\STACKS\\HOME.STA")
+write("command_line", "hosted", b"HOME.STA -npp 1234 \tother  words")
+write("command_line", "npp_overflow", b"-npp 99999999999999999999 HOME.STA")
+write("command_line", "dashes", b"A-B -n -nppx 5 -npp")
+write("command_line", "long_word", b"x" * 300 + b" \x93\xfa\x96\x7b.STA")
+
+# The code page converter (platform/kernel/codepage.cpp): Shift-JIS and
+# UTF-8 texts, and texts neither reads.
+write("codepage", "sjis", b"ABC \x93\xfa\x96\x7b\x8c\xea \xb6\xc5 \x95\x5c\x8e\xa6")
+write("codepage", "utf8", "日本語 ｶﾅ ～ ∥".encode("utf-8"))
+write("codepage", "doubled_spellings", b"\x87\x40\xed\x40\xfa\x40\x81\x60\x81\xca")
+write("codepage", "broken", b"\x81\x7f\xa0\xfd\xff\x82")
+
+# DOS paths (platform/kernel/dos_path.cpp) over the target's tree: drive C
+# holds DOCS\Read.me, DOCS\read.ME, DOCS\Sub, docs2 and a Japanese folder.
+write("dos_path", "file", b"C:\\DOCS\\READ.ME")
+write("dos_path", "relative", b"docs\\sub\\..\\.\\new.txt")
+write("dos_path", "above_root", b"D:\\..\\..\\CD\\TRACK")
+write("dos_path", "japanese", b"\\\x95\x5c\x8e\xa6\\\x83\x74\x83\x40\x83\x43\x83\x8b.txt")
+write("dos_path", "linux", b"/tmp/../etc")
+
+
+# Font chunks (graphics/font_chunk.cpp): version 1, then entries of number,
+# carried value, reserved word and a name padded to whole words.
+def font_entry(number, carried, name):
+    area = (len(name) + 4) & ~3
+    return struct.pack(">iII", number, carried, 0) + (bytes([len(name)]) + name + bytes(area))[:area]
+
+
+write("font_chunk", "two_fonts", struct.pack(">HH", 1, 0) + font_entry(300, 9, b"ABC")
+      + font_entry(21, 0, b"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"))
+write("font_chunk", "kept_numbers", struct.pack(">HH", 1, 0) + font_entry(0, 5, b"OSAKA") + font_entry(1, 6, b"OSAKA"))
+write("font_chunk", "long_name", struct.pack(">HH", 1, 0) + font_entry(-2, 1, b"N" * 40))
+write("font_chunk", "name_overrun", struct.pack(">HH", 1, 0) + struct.pack(">iII", 5, 0, 0) + b"\x20ab")
