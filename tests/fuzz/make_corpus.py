@@ -424,3 +424,27 @@ write("font_chunk", "two_fonts", struct.pack(">HH", 1, 0) + font_entry(300, 9, b
 write("font_chunk", "kept_numbers", struct.pack(">HH", 1, 0) + font_entry(0, 5, b"OSAKA") + font_entry(1, 6, b"OSAKA"))
 write("font_chunk", "long_name", struct.pack(">HH", 1, 0) + font_entry(-2, 1, b"N" * 40))
 write("font_chunk", "name_overrun", struct.pack(">HH", 1, 0) + struct.pack(">iII", 5, 0, 0) + b"\x20ab")
+
+# WIN.INI for the printer and mouse lines (shell/printer_info.cpp,
+# platform/commdlg/printer_settings.cpp, platform/gdi/printer_settings.cpp,
+# shell/event_manager.cpp): the device line and the device's own section.
+write("win_ini_lines", "printer", "[windows]\r\ndevice=Laser Printer,LASER,LPT1:\r\nSwapMouseButtons=yes\r\n"
+      "DoubleClickSpeed=300\r\n[Laser Printer,LPT1:]\r\norientation=2\r\npaper=9\r\n")
+write("win_ini_lines", "spaced", "[windows]\ndevice= , PSCRIPT ,  FILE: \nSwapMouseButtons=No\n"
+      "[ , FILE: ]\norientation=7\npaper=-3\n")
+write("win_ini_lines", "cut_line", "[windows]\ndevice=" + "P" * 70 + ",DRV,COM1:\nDoubleClickSpeed=0\n")
+
+
+# Clipboard world blocks (graphics/world_clipboard.cpp): 0 and a compressed
+# world (bounds, depth code, content rectangle, stream; little-endian), or
+# 1 and a "RECT".
+def le_rect(top, left, bottom, right):
+    return struct.pack("<4h", top, left, bottom, right)
+
+
+write("world_clipboard", "blank", b"\x00" + le_rect(0, 0, 4, 6) + struct.pack("<h", 0) + le_rect(0, 0, 0, 0))
+write("world_clipboard", "blank_millions", b"\x00" + le_rect(3, 5, 7, 11) + struct.pack("<h", 5) + bytes(8))
+write("world_clipboard", "one_row", b"\x00" + le_rect(0, 0, 1, 64) + struct.pack("<h", 0) + le_rect(0, 43, 1, 45)
+      + bytes.fromhex("0000001800000000"))
+write("world_clipboard", "rect", b"\x01" + le_rect(2, 3, 10, 20))
+write("world_clipboard", "rect_wide", b"\x01" + le_rect(-30000, -30000, 30000, 30000))
