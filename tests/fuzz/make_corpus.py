@@ -448,3 +448,18 @@ write("world_clipboard", "one_row", b"\x00" + le_rect(0, 0, 1, 64) + struct.pack
       + bytes.fromhex("0000001800000000"))
 write("world_clipboard", "rect", b"\x01" + le_rect(2, 3, 10, 20))
 write("world_clipboard", "rect_wide", b"\x01" + le_rect(-30000, -30000, 30000, 30000))
+
+# Picture files read from disk into a paint layer (graphics/layer_import.cpp,
+# platform/qtw/picture_files.cpp): a byte of choices (bit 0 PICT, bit 1 the
+# layer keeps the picture's rectangle), then the file. The files are the
+# pictures of the memory targets, PICT with its 512-byte file header.
+for name in sorted(os.listdir(os.path.join(HERE, "corpus", "pict"))):
+    with open(os.path.join(HERE, "corpus", "pict", name), "rb") as seed:
+        picture = seed.read()
+    write("picture_disk", "pict_" + name, b"\x03" + bytes(512) + picture)
+write("picture_disk", "pict_placed", b"\x01" + bytes(512) + open(os.path.join(HERE, "corpus", "pict", "packbits_8bit"), "rb").read())
+for name in ("bmp_24bit", "bmp_8bit_20"):
+    with open(os.path.join(HERE, "corpus", "picture_files", name), "rb") as seed:
+        picture = seed.read()[1:]
+    write("picture_disk", name, b"\x02" + picture)
+    write("picture_disk", name + "_placed", b"\x00" + picture)
