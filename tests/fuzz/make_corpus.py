@@ -463,3 +463,33 @@ for name in ("bmp_24bit", "bmp_8bit_20"):
         picture = seed.read()[1:]
     write("picture_disk", name, b"\x02" + picture)
     write("picture_disk", name + "_placed", b"\x00" + picture)
+
+
+# Templates and images of the forks and the module (shell/dialog_windows.cpp,
+# core/menu_language.cpp, graphics/icon_drawing.cpp, shell/cursors.cpp,
+# platform/user/icon.cpp): a byte picking the kind, then the resource.
+write("mac_resources", "dialog", b"\x00" + struct.pack(">4hhBxBxIh", 40, 40, 200, 300, 1, 1, 1, 77, 128) + pascal(b"Title"))
+write("mac_resources", "dialog_other_list", b"\x00" + struct.pack(">4hhBxBxIh", 0, 0, 10, 10, 0, 0, 0, 0, 129))
+write("mac_resources", "alert", b"\x01" + struct.pack(">4hhh", 50, 60, 150, 360, 128, 0x5555))
+write("mac_resources", "alert_short", b"\x01" + struct.pack(">4h", 50, 60, 150, 360))
+write("mac_resources", "string", b"\x02" + pascal(b"japanese"))
+write("mac_resources", "string_past_end", b"\x02\x20abc")
+write("mac_resources", "icon", b"\x03" + bytes(range(128)))
+write("mac_resources", "icon_short", b"\x03" + bytes(range(60)))
+write("mac_resources", "cursor", b"\x04" + b"\x0f\xf0" * 16 + b"\xff\xff" * 16 + struct.pack(">hh", 8, 8))
+write("mac_resources", "cursor_image_only", b"\x04" + b"\x81\x42" * 16)
+
+
+def icon_dib(bits, colors, rows, mask_rows):
+    header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, bits, 0, len(rows) + len(mask_rows), 0, 0, 0, 0)
+    return header + colors + rows + mask_rows
+
+
+icon4 = icon_dib(4, bytes([0, 0, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0]) + bytes(13 * 4), bytes([0x12, 0x20] * 16 * 32),
+                 bytes([0xff, 0, 0, 0xff] * 32))
+group = struct.pack("<HHH", 0, 1, 1) + bytes([32, 32, 16, 0]) + struct.pack("<HHIH", 1, 4, len(icon4), 1)
+write("mac_resources", "module_icon", b"\x05" + bytes([len(group)]) + group + icon4)
+icon24 = icon_dib(24, b"", bytes(range(96)) * 32, bytes(4 * 32))
+group2 = struct.pack("<HHH", 0, 1, 2) + bytes([16, 16, 0, 0]) + struct.pack("<HHIH", 1, 8, 100, 2) \
+    + bytes([32, 32, 0, 0]) + struct.pack("<HHIH", 1, 24, len(icon24), 1)
+write("mac_resources", "module_icon_24", b"\x05" + bytes([len(group2)]) + group2 + icon24)
