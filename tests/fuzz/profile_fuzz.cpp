@@ -82,7 +82,8 @@ void WriteAndReadBack(const std::string& section, const std::string& key) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartFuzzEnvironment();
     // The file is scratch: waiting for the disk on each write held the
-    // target to a few runs a second.
+    // target to a few runs a second, and reading it from disk at each of
+    // the hundreds of calls an input makes to a few hundred.
     SetProfileWritesDurable(false);
     return 0;
 }
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x10000) return 0;
     WriteFuzzFile("WIN.INI", data, size);
+    SetProfilesInMemory(true);
     std::vector<std::string> sections = ReadList(nullptr);
     for (const std::string& section : sections) {
         for (const std::string& key : ReadList(section.c_str())) ReadKey(section, key);

@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x4000) return 0;
     WriteFuzzFile("WIN.INI", data, size);
+    SetProfilesInMemory(true);
     const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
 
     CheckShellPrinter(ParseDeviceLine(text.c_str()));
