@@ -2,6 +2,7 @@
 // state it sets, the first stack and the quit request.
 #include "shell/program_entry.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +66,13 @@ bool ScanLaunchOption(const char* commandLine) {
             continue;
         }
         at += kLaunchOptionLength;
-        uint32_t number = 0;
-        while (*at >= '0' && *at <= '9') number = number * 10 + static_cast<uint32_t>(*at++ - '0');
-        SetLaunchValue(static_cast<intptr_t>(number));
+        // Digits past 32 bits would wrap onto some other window's id: such a
+        // number names no window.
+        uint64_t number = 0;
+        for (; *at >= '0' && *at <= '9'; ++at) {
+            if (number <= UINT32_MAX) number = number * 10 + static_cast<uint64_t>(*at - '0');
+        }
+        SetLaunchValue(number <= UINT32_MAX ? static_cast<intptr_t>(number) : 0);
         return true;
     }
     return false;

@@ -42,6 +42,7 @@ void SetPendingHostWindow(HWND window);
 HWND TakePendingHostWindow(bool clear);
 
 // Command line. Finds "-npp " and reads the decimal digits after it into the
-// launch value (none: 0); answers whether the option was there. The rest of
-// the text is the stack to run and is not parsed here.
+// launch value (none, or more than 32 bits hold: 0); answers whether the
+// option was there. The rest of the text is the stack to run and is not
+// parsed here.
 bool ScanLaunchOption(const char* commandLine);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,12 +50,30 @@ bool LocateProfile(LPCSTR fileName, ProfileFile& file) {
     return true;
 }
 
-// The file's text; "" for a file that cannot be read.
-std::string ReadProfileText(const ProfileFile& file) {
+// The texts of the profiles kept in memory (SetProfilesInMemory), by Linux
+// path; only while gIsInMemory.
+std::mutex gMemoryMutex;
+bool gIsInMemory = false;
+std::map<std::string, std::string> gMemoryTexts;
+
+// The file's text on disk; "" for a file that cannot be read.
+std::string ReadProfileFile(const ProfileFile& file) {
     std::ifstream stream(file.linuxPath, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return stream ? text.str() : std::string();
+}
+
+std::string ReadProfileText(const ProfileFile& file) {
+    {
+        std::lock_guard lock(gMemoryMutex);
+        if (gIsInMemory) {
+            auto [entry, isNew] = gMemoryTexts.try_emplace(file.linuxPath);
+            if (isNew) entry->second = ReadProfileFile(file);
+            return entry->second;
+        }
+    }
+    return ReadProfileFile(file);
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -80,6 +100,13 @@ std::atomic<bool> gIsDurable{true};
 
 // Replaces the file whole: a temporary file beside it, then a rename.
 bool ReplaceProfileText(const ProfileFile& file, const std::string& text) {
+    {
+        std::lock_guard lock(gMemoryMutex);
+        if (gIsInMemory) {
+            gMemoryTexts[file.linuxPath] = text;
+            return true;
+        }
+    }
     std::string target = file.linuxPath;
     struct stat info {};
     bool exists = stat(target.c_str(), &info) == 0;
@@ -220,6 +247,12 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName, bool
 }  // namespace
 
 void SetProfileWritesDurable(bool isDurable) { gIsDurable.store(isDurable, std::memory_order_relaxed); }
+
+void SetProfilesInMemory(bool isInMemory) {
+    std::lock_guard lock(gMemoryMutex);
+    gIsInMemory = isInMemory;
+    gMemoryTexts.clear();
+}
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, int size) {
     return ReadString(section, key, defaultText, buffer, size, nullptr, true);

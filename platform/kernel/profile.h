@@ -23,6 +23,11 @@
 // other. A program whose profiles are scratch (the fuzz targets) may stop
 // the waits; the file is still replaced whole.
 void SetProfileWritesDurable(bool isDurable);
+// A program that reads its profiles thousands of times a second (the fuzz
+// targets) may keep them in memory: each file is read from disk at its
+// first use and kept, writes change the kept text only and leave the file
+// alone. Each call forgets the kept texts, so the next read goes to disk.
+void SetProfilesInMemory(bool isInMemory);
 
 // Reading a string. The answer is the number of bytes copied into buffer,
 // its closing zero not counted: at most size - 1, the text being cut there.

@@ -387,3 +387,109 @@ write("settings", "bad_screen", provider_strings([b"640x480x16", b"garbage", b"1
                                                  b"\\..\\..\\X"))
 # A value with a line break once made the settings check answer two lines.
 write("settings", "line_break", provider_strings([b"640x480x8\n\x00", b"C=/;\x1b", b"1\n"], b"C:\\"))
+
+# The command line (core/command_line.cpp, shell/program_entry.cpp): the
+# stack to run, and "-npp " with the host's window number.
+write("command_line", "stack_only", b"C:\\STACKS\\HOME.STA")
+write("command_line", "hosted", b"HOME.STA -npp 1234 \tother  words")
+write("command_line", "npp_overflow", b"-npp 99999999999999999999 HOME.STA")
+write("command_line", "dashes", b"A-B -n -nppx 5 -npp")
+write("command_line", "long_word", b"x" * 300 + b" \x93\xfa\x96\x7b.STA")
+
+# The code page converter (platform/kernel/codepage.cpp): Shift-JIS and
+# UTF-8 texts, and texts neither reads.
+write("codepage", "sjis", b"ABC \x93\xfa\x96\x7b\x8c\xea \xb6\xc5 \x95\x5c\x8e\xa6")
+write("codepage", "utf8", "日本語 ｶﾅ ～ ∥".encode("utf-8"))
+write("codepage", "doubled_spellings", b"\x87\x40\xed\x40\xfa\x40\x81\x60\x81\xca")
+write("codepage", "broken", b"\x81\x7f\xa0\xfd\xff\x82")
+
+# DOS paths (platform/kernel/dos_path.cpp) over the target's tree: drive C
+# holds DOCS\Read.me, DOCS\read.ME, DOCS\Sub, docs2 and a Japanese folder.
+write("dos_path", "file", b"C:\\DOCS\\READ.ME")
+write("dos_path", "relative", b"docs\\sub\\..\\.\\new.txt")
+write("dos_path", "above_root", b"D:\\..\\..\\CD\\TRACK")
+write("dos_path", "japanese", b"\\\x95\x5c\x8e\xa6\\\x83\x74\x83\x40\x83\x43\x83\x8b.txt")
+write("dos_path", "linux", b"/tmp/../etc")
+
+
+# Font chunks (graphics/font_chunk.cpp): version 1, then entries of number,
+# carried value, reserved word and a name padded to whole words.
+def font_entry(number, carried, name):
+    area = (len(name) + 4) & ~3
+    return struct.pack(">iII", number, carried, 0) + (bytes([len(name)]) + name + bytes(area))[:area]
+
+
+write("font_chunk", "two_fonts", struct.pack(">HH", 1, 0) + font_entry(300, 9, b"ABC")
+      + font_entry(21, 0, b"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"))
+write("font_chunk", "kept_numbers", struct.pack(">HH", 1, 0) + font_entry(0, 5, b"OSAKA") + font_entry(1, 6, b"OSAKA"))
+write("font_chunk", "long_name", struct.pack(">HH", 1, 0) + font_entry(-2, 1, b"N" * 40))
+write("font_chunk", "name_overrun", struct.pack(">HH", 1, 0) + struct.pack(">iII", 5, 0, 0) + b"\x20ab")
+
+# WIN.INI for the printer and mouse lines (shell/printer_info.cpp,
+# platform/commdlg/printer_settings.cpp, platform/gdi/printer_settings.cpp,
+# shell/event_manager.cpp): the device line and the device's own section.
+write("win_ini_lines", "printer", "[windows]\r\ndevice=Laser Printer,LASER,LPT1:\r\nSwapMouseButtons=yes\r\n"
+      "DoubleClickSpeed=300\r\n[Laser Printer,LPT1:]\r\norientation=2\r\npaper=9\r\n")
+write("win_ini_lines", "spaced", "[windows]\ndevice= , PSCRIPT ,  FILE: \nSwapMouseButtons=No\n"
+      "[ , FILE: ]\norientation=7\npaper=-3\n")
+write("win_ini_lines", "cut_line", "[windows]\ndevice=" + "P" * 70 + ",DRV,COM1:\nDoubleClickSpeed=0\n")
+
+
+# Clipboard world blocks (graphics/world_clipboard.cpp): 0 and a compressed
+# world (bounds, depth code, content rectangle, stream; little-endian), or
+# 1 and a "RECT".
+def le_rect(top, left, bottom, right):
+    return struct.pack("<4h", top, left, bottom, right)
+
+
+write("world_clipboard", "blank", b"\x00" + le_rect(0, 0, 4, 6) + struct.pack("<h", 0) + le_rect(0, 0, 0, 0))
+write("world_clipboard", "blank_millions", b"\x00" + le_rect(3, 5, 7, 11) + struct.pack("<h", 5) + bytes(8))
+write("world_clipboard", "one_row", b"\x00" + le_rect(0, 0, 1, 64) + struct.pack("<h", 0) + le_rect(0, 43, 1, 45)
+      + bytes.fromhex("0000001800000000"))
+write("world_clipboard", "rect", b"\x01" + le_rect(2, 3, 10, 20))
+write("world_clipboard", "rect_wide", b"\x01" + le_rect(-30000, -30000, 30000, 30000))
+
+# Picture files read from disk into a paint layer (graphics/layer_import.cpp,
+# platform/qtw/picture_files.cpp): a byte of choices (bit 0 PICT, bit 1 the
+# layer keeps the picture's rectangle), then the file. The files are the
+# pictures of the memory targets, PICT with its 512-byte file header.
+for name in sorted(os.listdir(os.path.join(HERE, "corpus", "pict"))):
+    with open(os.path.join(HERE, "corpus", "pict", name), "rb") as seed:
+        picture = seed.read()
+    write("picture_disk", "pict_" + name, b"\x03" + bytes(512) + picture)
+write("picture_disk", "pict_placed", b"\x01" + bytes(512) + open(os.path.join(HERE, "corpus", "pict", "packbits_8bit"), "rb").read())
+for name in ("bmp_24bit", "bmp_8bit_20"):
+    with open(os.path.join(HERE, "corpus", "picture_files", name), "rb") as seed:
+        picture = seed.read()[1:]
+    write("picture_disk", name, b"\x02" + picture)
+    write("picture_disk", name + "_placed", b"\x00" + picture)
+
+
+# Templates and images of the forks and the module (shell/dialog_windows.cpp,
+# core/menu_language.cpp, graphics/icon_drawing.cpp, shell/cursors.cpp,
+# platform/user/icon.cpp): a byte picking the kind, then the resource.
+write("mac_resources", "dialog", b"\x00" + struct.pack(">4hhBxBxIh", 40, 40, 200, 300, 1, 1, 1, 77, 128) + pascal(b"Title"))
+write("mac_resources", "dialog_other_list", b"\x00" + struct.pack(">4hhBxBxIh", 0, 0, 10, 10, 0, 0, 0, 0, 129))
+write("mac_resources", "alert", b"\x01" + struct.pack(">4hhh", 50, 60, 150, 360, 128, 0x5555))
+write("mac_resources", "alert_short", b"\x01" + struct.pack(">4h", 50, 60, 150, 360))
+write("mac_resources", "string", b"\x02" + pascal(b"japanese"))
+write("mac_resources", "string_past_end", b"\x02\x20abc")
+write("mac_resources", "icon", b"\x03" + bytes(range(128)))
+write("mac_resources", "icon_short", b"\x03" + bytes(range(60)))
+write("mac_resources", "cursor", b"\x04" + b"\x0f\xf0" * 16 + b"\xff\xff" * 16 + struct.pack(">hh", 8, 8))
+write("mac_resources", "cursor_image_only", b"\x04" + b"\x81\x42" * 16)
+
+
+def icon_dib(bits, colors, rows, mask_rows):
+    header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, bits, 0, len(rows) + len(mask_rows), 0, 0, 0, 0)
+    return header + colors + rows + mask_rows
+
+
+icon4 = icon_dib(4, bytes([0, 0, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0]) + bytes(13 * 4), bytes([0x12, 0x20] * 16 * 32),
+                 bytes([0xff, 0, 0, 0xff] * 32))
+group = struct.pack("<HHH", 0, 1, 1) + bytes([32, 32, 16, 0]) + struct.pack("<HHIH", 1, 4, len(icon4), 1)
+write("mac_resources", "module_icon", b"\x05" + bytes([len(group)]) + group + icon4)
+icon24 = icon_dib(24, b"", bytes(range(96)) * 32, bytes(4 * 32))
+group2 = struct.pack("<HHH", 0, 1, 2) + bytes([16, 16, 0, 0]) + struct.pack("<HHIH", 1, 8, 100, 2) \
+    + bytes([32, 32, 0, 0]) + struct.pack("<HHIH", 1, 24, len(icon24), 1)
+write("mac_resources", "module_icon_24", b"\x05" + bytes([len(group2)]) + group2 + icon24)

@@ -1,8 +1,8 @@
 // tests/fuzz/profile_fuzz.cpp: WIN.INI as the profile calls read it. The
-// input is the file in the Windows directory; every section and key it
-// lists is read into buffers of several sizes, the international records
-// are made from its [Intl] keys and dates formatted with them, and one key
-// of the first section is written and read back.
+// input is the file in the Windows directory; every section it lists and
+// its first keys are read into buffers of several sizes, the international
+// records are made from its [Intl] keys and dates formatted with them, and
+// one key of the first section is written and read back.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -17,6 +17,10 @@
 namespace {
 
 constexpr size_t kMaxNames = 32;
+// Keys read per input: each read parses the whole file, and reading every
+// key of every section made an input of a few hundred bytes cost
+// milliseconds, which kept the fuzzer to short files.
+constexpr size_t kMaxKeysRead = 48;
 
 // A list answer: names ended by zeros, one more zero after the last (a
 // cut list: two zeros at its end).
@@ -82,7 +86,8 @@ void WriteAndReadBack(const std::string& section, const std::string& key) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartFuzzEnvironment();
     // The file is scratch: waiting for the disk on each write held the
-    // target to a few runs a second.
+    // target to a few runs a second, and reading it from disk at each of
+    // the hundreds of calls an input makes to a few hundred.
     SetProfileWritesDurable(false);
     return 0;
 }
@@ -90,9 +95,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x10000) return 0;
     WriteFuzzFile("WIN.INI", data, size);
+    SetProfilesInMemory(true);
     std::vector<std::string> sections = ReadList(nullptr);
+    size_t keysRead = 0;
     for (const std::string& section : sections) {
-        for (const std::string& key : ReadList(section.c_str())) ReadKey(section, key);
+        for (const std::string& key : ReadList(section.c_str())) {
+            if (keysRead++ < kMaxKeysRead) ReadKey(section, key);
+        }
     }
     FormatDates();
     if (!sections.empty()) {

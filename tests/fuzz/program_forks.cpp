@@ -10,13 +10,15 @@
 
 namespace {
 
-// Entry slot - 1 is the fork of that slot; a type of 0 hides it.
-QrvResourceEntry gForks[kResourceTypeSlots - 1] = {};
+// Entry slot - 1 is the fork of that slot; the entries after the forks are
+// the Windows resources. A type of 0 hides an entry.
+constexpr int kForkEntries = kResourceTypeSlots - 1;
+QrvResourceEntry gForks[kForkEntries + kProgramResourceEntries] = {};
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const QrvResourceDirectory qrvModuleResources = {
-    kQrvResourceDirectoryVersion, kResourceTypeSlots - 1, gForks};
+    kQrvResourceDirectoryVersion, kForkEntries + kProgramResourceEntries, gForks};
 
 void SetProgramFork(int16_t slot, const uint8_t* bytes, uint32_t size) {
     QrvResourceEntry& entry = gForks[slot - 1];
@@ -30,10 +32,18 @@ void ClearProgramForks() {
     for (int16_t slot = 1; slot < kResourceTypeSlots; ++slot) SetProgramFork(slot, nullptr, 0);
 }
 
+void SetProgramResource(int entry, uint16_t typeId, uint16_t nameId, const uint8_t* bytes, uint32_t size) {
+    QrvResourceEntry& resource = gForks[kForkEntries + entry];
+    resource.typeId = typeId;
+    resource.nameId = nameId;
+    resource.data = size > 0 ? bytes : nullptr;
+    resource.size = size;
+}
+
 // The layout of resource_fork.cpp: header, data area (a length and the
 // data), map (24 bytes, then the list offsets), type list, one reference,
 // name list.
-std::vector<uint8_t> ForkOfOne(uint32_t type, const uint8_t* data, uint32_t size) {
+std::vector<uint8_t> ForkOfOne(uint32_t type, const uint8_t* data, uint32_t size, int16_t id) {
     constexpr uint32_t kDataAt = 16;
     const uint32_t mapAt = kDataAt + 4 + size;
     const uint32_t typeListAt = mapAt + 28;
@@ -52,7 +62,7 @@ std::vector<uint8_t> ForkOfOne(uint32_t type, const uint8_t* data, uint32_t size
     std::memcpy(&fork[typeListAt + 2], &type, 4);
     WriteBe16(&fork[typeListAt + 6], 0);
     WriteBe16(&fork[typeListAt + 8], static_cast<uint16_t>(referenceAt - typeListAt));
-    WriteBe16(&fork[referenceAt], static_cast<uint16_t>(kForkOfOneId));
+    WriteBe16(&fork[referenceAt], static_cast<uint16_t>(id));
     WriteBe16(&fork[referenceAt + 2], 0);
     WriteBe32(&fork[referenceAt + 4], 0);
     fork[nameListAt] = 4;

@@ -21,6 +21,9 @@ TEST(ScanLaunchOption, ReadsTheNumberAfterTheOptionAndNothingElse) {
         {"DEMO.STA -", false, 0},            // a dash at the very end
         {"A-B -n -npp 5", true, 5},          // dashes before the option
         {"DEMO.STA -npp 12-npp 9", true, 12},  // the first option ends the search
+        {"-npp 4294967295", true, 4294967295},  // the largest 32-bit number
+        {"-npp 4294967297", true, 0},           // past 32 bits: names no window
+        {"-npp 99999999999999999999999", true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.commandLine);

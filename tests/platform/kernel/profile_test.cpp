@@ -104,6 +104,25 @@ TEST_F(Profile, AWriteThatDoesNotWaitForTheDiskStillReplacesTheFileWhole) {
     EXPECT_EQ(count, 1u);
 }
 
+// Kept in memory, a profile is read from disk once; writes are seen by later
+// reads and never reach the file, until the kept texts are forgotten.
+TEST_F(Profile, AProfileKeptInMemoryIsReadOnceAndWrittenOnlyThere) {
+    WriteIni("[A]\r\nk=1\r\n");
+    SetProfilesInMemory(true);
+    EXPECT_EQ(Read("A", "k", ""), "1");
+    WriteIni("[A]\r\nk=disk\r\n");
+    EXPECT_EQ(Read("A", "k", ""), "1");
+    ASSERT_TRUE(WritePrivateProfileString("A", "new", "2", "DASKIN.INI"));
+    EXPECT_EQ(Read("A", "new", ""), "2");
+    EXPECT_EQ(IniText(), "[A]\r\nk=disk\r\n");
+    SetProfilesInMemory(true);
+    EXPECT_EQ(Read("A", "k", ""), "disk");
+    EXPECT_EQ(Read("A", "new", "none"), "none");
+    SetProfilesInMemory(false);
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", "3", "DASKIN.INI"));
+    EXPECT_EQ(IniText(), "[A]\r\nk=3\r\n");
+}
+
 TEST_F(Profile, WritingKeepsEveryOtherLineAsItWas) {
     WriteIni("; comment kept\r\n[RUNZEPH]\r\nFrameWindowRect = 1 2 3 4\r\nOther=x\r\n\r\n[Keep]\r\n weird line\r\n");
     ASSERT_TRUE(WritePrivateProfileString("runzeph", "framewindowrect", "5 6 7 8", "DASKIN.INI"));
