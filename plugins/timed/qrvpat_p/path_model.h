@@ -60,6 +60,8 @@ struct PathLeg {
     int32_t legDurationMs = 1000;
 };
 constexpr size_t kPathLegSize = 64;
+// Legs sit in the path's leg block as they are stored, 64 bytes apart.
+static_assert(sizeof(PathLeg) == kPathLegSize);
 
 // The settings block stored after the base's data; 68 bytes, fields in the
 // stored order, defaults those of a new path.
@@ -94,6 +96,8 @@ struct PathSettings {
     uint8_t reserved2 = 0;
 };
 constexpr size_t kPathSettingsSize = 68;
+// The block opens the path's instance fields in the stored order.
+static_assert(sizeof(PathSettings) == kPathSettingsSize);
 constexpr uint32_t kPathVersion = 0x06000000;
 constexpr uint32_t kPlayListTag = 0x504C5354;  // "PLST"
 constexpr uint32_t kMessagesTag = 0x504D5347;  // "PMSG"
