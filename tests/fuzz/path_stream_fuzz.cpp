@@ -11,7 +11,7 @@
 // The path's stored forms live in the plug-in, outside the program's
 // libraries, so their sources are built into this target.
 #include "plugins/timed/qrvpat_p/path_stored_forms.cpp"  // NOLINT(bugprone-suspicious-include)
-#include "plugins/timed/qrvpat_p/path_time.cpp"          // NOLINT(bugprone-suspicious-include)
+#include "plugins/timed/qrvpat_p/path_time.cpp"  // NOLINT(bugprone-suspicious-include)
 
 using namespace qrvpat;
 
