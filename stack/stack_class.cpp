@@ -54,6 +54,7 @@ QRV_METHOD(StackDispose) {
     if (StackOf(stack)->fontTable != nullptr) DisposeFontMap(StackOf(stack)->fontTable);
     StackOf(stack)->fontTable = nullptr;
     int16_t number = HeaderOf(stack)->stackNumber;
+    ForgetCurrentPart(stack);
     SendToPartBase(stack, msgDispose);
     if (number >= 0 && static_cast<size_t>(number) < gOpenStacks.size() && gOpenStacks[number] == stack) {
         gOpenStacks[number] = nullptr;
@@ -278,14 +279,6 @@ const uint8_t* CurrentStackPatternsService() {
     return StackOf(stack)->patterns;
 }
 
-// Shutdown: every open stack saved and disposed; a stack whose save fails
-// is disposed after the failure is told.
-void DisposeAllOpenStacks() {
-    for (size_t i = gOpenStacks.size(); i > 0; --i) {
-        ObjectHandle stack = gOpenStacks[i - 1];
-        if (IsLiveObject(stack)) Send(stack, msgDispose);
-    }
-}
 
 }  // namespace
 
@@ -339,10 +332,10 @@ ObjectHandle NewStackObject(const char* path, bool readOnly) {
 void InstallStackClassServices() {
     InstallStackServices(
         StackServices{.isStackReadOnly = IsStackReadOnlyService,
-                      .currentStackPatterns = CurrentStackPatternsService,
-                      .disposeOpenStacks = DisposeAllOpenStacks});
+                      .currentStackPatterns = CurrentStackPatternsService});
     InstallBackgroundClassServices();
     InstallCardClassServices();
+    InstallOpenPartsServices();
 }
 
 ClassRecord* RegisterStackClass() {
