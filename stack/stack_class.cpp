@@ -198,11 +198,16 @@ QRV_METHOD(StackReleaseMemory) {
     return answer;
 }
 
-// FIXME: the open cards of the stack count too once the open-cards list
-// exists.
 QRV_METHOD(StackIsInUse) {
     ObjectHandle stack = Self(receiver);
     if (HeaderOf(stack)->useCount > 0) return 1;
+    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
+        ObjectHandle card = OpenCardBySlot(slot);
+        if (IsLiveObject(card) && HeaderOf(card)->stackNumber == HeaderOf(stack)->stackNumber &&
+            Send(card, msgIsInUse) != 0) {
+            return 1;
+        }
+    }
     for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
         ObjectHandle background = OpenBackgroundBySlot(slot);
         if (IsLiveObject(background) && HeaderOf(background)->stackNumber == HeaderOf(stack)->stackNumber &&

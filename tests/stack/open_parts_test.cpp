@@ -109,3 +109,21 @@ TEST_F(OpenParts, DisposingTheOpenStacksLeavesNoneOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stack stays in use while an open card of it is, even one whose
+// background is not open.
+TEST_F(OpenPartsTest, AStackIsInUseWhileAnOpenCardOfItIs) {
+    EXPECT_EQ(Send(one_, msgIsInUse), 0);
+    ObjectHandle card = NewCard(one_, 3009);
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(OpenBackgroundSlotCount(), 0);
+    ASSERT_EQ(Send(card, msgIsInUse), 1);
+    EXPECT_EQ(Send(one_, msgIsInUse), 1);
+    EXPECT_EQ(Send(go_, msgIsInUse), 0);
+    Send(card, msgDispose);
+    EXPECT_EQ(Send(one_, msgIsInUse), 0);
+}
+
+}  // namespace
