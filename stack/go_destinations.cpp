@@ -42,8 +42,13 @@ int32_t CardNumberOf(ObjectHandle card, bool inBackground) {
 }  // namespace
 
 ObjectHandle ResolveInStack(ObjectHandle stack, GoDestination& destination, bool cardWanted) {
+    // A stack whose file cannot be opened any more goes, and the
+    // destination is looked for again without it.
     if (StackOf(stack)->fileOpen == 0 && StackOf(stack)->hasRecord != 0 && Send(stack, msgOpen) != 0) {
-        return Fail(destination, kGoNotFound);
+        const int16_t number = HeaderOf(stack)->stackNumber;
+        Send(stack, msgDispose);
+        if (StackSlot(number) != nullptr) return Fail(destination, kGoNotFound);
+        return ResolveDestination(destination, cardWanted);
     }
     const int16_t stackNumber = HeaderOf(stack)->stackNumber;
     ObjectHandle current = CurrentCardPart();

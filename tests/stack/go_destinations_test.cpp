@@ -3,6 +3,7 @@
 // to 3003), from the current card.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/random.h"
@@ -150,6 +151,27 @@ TEST_F(GoDestinations, AnyBackgroundGoesToItsFirstCard) {
     ObjectHandle card = ResolveGoDestination(destination, true);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(HeaderOf(card)->id, expected == 1 ? 2001 : 2004);
+}
+
+}  // namespace
+
+namespace {
+
+// A stack whose file has gone is disposed and the destination looked for
+// again without it.
+TEST_F(GoDestinations, AStackWhoseFileWentIsDroppedAndTheLookupRunsAgain) {
+    const int16_t number = Number(one_);
+    ASSERT_EQ(CloseStackFile(one_, true), 0);
+    ASSERT_EQ(std::remove(Linux("ONE.STA").c_str()), 0);
+    GoDestination destination{};
+    ClearGoDestination(destination);
+    destination.stackKind = kSelectById;
+    destination.stackValue = number;
+    destination.cardKind = kSelectFirst;
+    EXPECT_EQ(ResolveGoDestination(destination, true), nullptr);
+    EXPECT_EQ(destination.resultCode, kGoNoSuchPart);
+    EXPECT_EQ(StackSlot(number), nullptr);
+    EXPECT_FALSE(IsLiveObject(one_));
 }
 
 }  // namespace
