@@ -34,6 +34,11 @@ TEST_F(OpenParts, TheCurrentCardIsFoundBeforeTheOpenOnes) {
     EXPECT_EQ(CurrentStack(), go_);
     Send(card, msgDispose);
     EXPECT_EQ(CurrentCardPart(), nullptr);
+    Send(CurrentBackgroundPart(), msgDispose);
+    EXPECT_EQ(CurrentBackgroundPart(), nullptr);
+    EXPECT_EQ(CurrentBackground(), nullptr);
+    DisposeOpenStacks();
+    EXPECT_EQ(CurrentStackPart(), nullptr);
 }
 
 TEST_F(OpenParts, OpenOnlyLookupKeepsAnUnopenedCardFromLoading) {
