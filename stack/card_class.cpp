@@ -462,37 +462,6 @@ QRV_METHOD(CardSetLoadState) {
     return 0;
 }
 
-bool CardPositionService(ObjectHandle card, CardPositionRecord* position) {
-    if (!IsLiveObject(card) || position == nullptr) return false;
-    if (!IsKindOf(card, kCardClassCode)) {
-        *position = CardPositionRecord{HeaderOf(card)->id, 0, HeaderOf(card)->stackNumber};
-        return true;
-    }
-    *position = CardPositionRecord{HeaderOf(card)->id, static_cast<int32_t>(CardOf(card)->backgroundID),
-                                   HeaderOf(card)->stackNumber};
-    return true;
-}
-
-// A card object's card is its owner; a card's parent its background; a
-// background's its stack.
-ObjectHandle ParentPartService(ObjectHandle part) {
-    if (!IsLiveObject(part)) return nullptr;
-    switch (HeaderOf(part)->kind) {
-        case kPartKindCardObject: {
-            ObjectHandle owner = EventHandlerOf(part)->owner;
-            return IsLiveObject(owner) && HeaderOf(owner)->kind == kPartKindCard ? owner : nullptr;
-        }
-        case kPartKindCard:
-            return IsKindOf(part, kCardClassCode) ? Background(part) : nullptr;
-        case kPartKindBackground: {
-            ObjectHandle stack = OpenStackByNumber(HeaderOf(part)->stackNumber);
-            return IsLiveObject(stack) ? stack : nullptr;
-        }
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 ObjectHandle OpenCardBySlot(int32_t slot) {
@@ -538,7 +507,7 @@ ObjectHandle NewCard(ObjectHandle stack, int32_t id) {
     return card;
 }
 
-void InstallCardClassServices() { InstallStackServices(StackServices{.getParentPart = ParentPartService, .cardPosition = CardPositionService}); }
+void InstallCardClassServices() { InstallOpenPartsServices(); }
 
 ClassRecord* RegisterCardClass() {
     ClassRecord* record = CreateClass(kCardClassCode, kPartClassCode, sizeof(ClassRecord) + sizeof(PartClassData),

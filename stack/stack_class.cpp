@@ -340,7 +340,6 @@ void InstallStackClassServices() {
                       .currentStackPatterns = CurrentStackPatternsService});
     InstallBackgroundClassServices();
     InstallCardClassServices();
-    InstallOpenPartsServices();
 }
 
 ClassRecord* RegisterStackClass() {
