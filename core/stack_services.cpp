@@ -57,6 +57,11 @@ void NoCardWindowToActivate(ObjectHandle, int32_t) {}
 // With no document model there is no card to keep a click location.
 void NoClickLocation(ObjectHandle, CoordPoint) {}
 int32_t NothingToRelease(int32_t, intptr_t) { return 0; }
+// With no stack open a destination names no part.
+ObjectHandle NoPartNamed(GoDestination* destination, uint8_t) {
+    destination->resultCode = kGoNoSuchPart;
+    return nullptr;
+}
 // With no stack open a destination names no card.
 int16_t NoCardToGoTo(GoDestination* destination, int32_t) {
     destination->resultCode = kGoNoSuchPart;
@@ -71,6 +76,7 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .goToStackByName = NoStackReached,
                      .currentCard = NoObject,
                      .currentStack = NoObject,
+                     .currentBackground = NoObject,
                      .currentCardWindow = NoObject,
                      .currentCardFrame = NoObject,
                      .dialogCardPosition = NoDialogCardPosition,
@@ -95,7 +101,8 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .askStacksToReleaseMemory = NothingToRelease,
                      .purgePartsForMemory = NothingToRelease,
                      .goToDestination = NoCardToGoTo,
-                     .setCardClickLocation = NoClickLocation};
+                     .setCardClickLocation = NoClickLocation,
+                     .resolveGoDestination = NoPartNamed};
 
 template <typename T>
 void Keep(T& installed, T offered) {
@@ -113,6 +120,7 @@ void InstallStackServices(const StackServices& services) {
     if (services.goToStackByName != nullptr) gStack.goToStackByName = services.goToStackByName;
     if (services.currentCard != nullptr) gStack.currentCard = services.currentCard;
     if (services.currentStack != nullptr) gStack.currentStack = services.currentStack;
+    Keep(gStack.currentBackground, services.currentBackground);
     if (services.currentCardWindow != nullptr) gStack.currentCardWindow = services.currentCardWindow;
     if (services.currentCardFrame != nullptr) gStack.currentCardFrame = services.currentCardFrame;
     if (services.dialogCardPosition != nullptr) gStack.dialogCardPosition = services.dialogCardPosition;
@@ -140,6 +148,7 @@ void InstallStackServices(const StackServices& services) {
     Keep(gStack.purgePartsForMemory, services.purgePartsForMemory);
     Keep(gStack.goToDestination, services.goToDestination);
     Keep(gStack.setCardClickLocation, services.setCardClickLocation);
+    Keep(gStack.resolveGoDestination, services.resolveGoDestination);
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -162,6 +171,7 @@ bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag) {
 ObjectHandle CurrentCard() { return gStack.currentCard(); }
 void SetCardClickLocation(ObjectHandle card, CoordPoint point) { gStack.setCardClickLocation(card, point); }
 ObjectHandle CurrentStack() { return gStack.currentStack(); }
+ObjectHandle CurrentBackground() { return gStack.currentBackground(); }
 ObjectHandle CurrentCardWindow() { return gStack.currentCardWindow(); }
 ObjectHandle CurrentCardFrame() { return gStack.currentCardFrame(); }
 bool DialogCardPosition(CoordPoint* position) { return gStack.dialogCardPosition(position); }
@@ -194,3 +204,6 @@ int32_t PurgePartsForMemory(int32_t bytesNeeded, intptr_t userData) {
 
 void ClearGoDestination(GoDestination& destination) { destination = GoDestination{}; }
 int16_t GoToDestination(GoDestination& destination, int32_t mode) { return gStack.goToDestination(&destination, mode); }
+ObjectHandle ResolveGoDestination(GoDestination& destination, bool cardWanted) {
+    return gStack.resolveGoDestination(&destination, cardWanted ? 1 : 0);
+}

@@ -75,10 +75,19 @@ struct GoDestination {
 constexpr int16_t kSelectNone = 0;
 constexpr int16_t kSelectByNumber = 1;  // 1-based
 constexpr int16_t kSelectById = 2;      // for a stack, its stack number
+constexpr int16_t kSelectByName = 3;
+constexpr int16_t kSelectFirst = 4;
+constexpr int16_t kSelectLast = 5;
+constexpr int16_t kSelectMiddle = 6;    // (count + 1) / 2
+constexpr int16_t kSelectAny = 7;       // at random, 1 to count
+constexpr int16_t kSelectPrevious = 8;
 constexpr int16_t kSelectNext = 9;
-// GoDestination result codes.
+constexpr int16_t kSelectThis = 10;
+// GoDestination result codes: resolved; no such part or the selector does
+// not apply; not found (a number out of range, an ID or name of no part).
 constexpr int16_t kGoResolved = 0;
 constexpr int16_t kGoNoSuchPart = 1;
+constexpr int16_t kGoNotFound = 2;
 
 // The number of fill patterns of a stack and the bytes of each.
 constexpr int32_t kStackPatternCount = 40;
@@ -104,6 +113,7 @@ struct StackServices {
     // 'DGCD' for a dialog card) and its content frame; null when absent.
     ObjectHandle (*currentCard)() = nullptr;
     ObjectHandle (*currentStack)() = nullptr;
+    ObjectHandle (*currentBackground)() = nullptr;
     ObjectHandle (*currentCardWindow)() = nullptr;
     ObjectHandle (*currentCardFrame)() = nullptr;
     // The dialog card's remembered position: true, with the point, while
@@ -162,6 +172,10 @@ struct StackServices {
     int16_t (*goToDestination)(GoDestination* destination, int32_t mode) = nullptr;
     // Keeps the point (the card's coordinates) as the card's click location.
     void (*setCardClickLocation)(ObjectHandle card, CoordPoint point) = nullptr;
+    // The part the destination names without going there: its card when a
+    // card is wanted, else the deepest part its selectors name; null with
+    // the result code set when there is none.
+    ObjectHandle (*resolveGoDestination)(GoDestination* destination, uint8_t cardWanted) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -179,6 +193,7 @@ bool GoToStackByName(const uint8_t* name, int16_t directory, uint8_t flag);
 ObjectHandle CurrentCard();
 void SetCardClickLocation(ObjectHandle card, CoordPoint point);
 ObjectHandle CurrentStack();
+ObjectHandle CurrentBackground();
 ObjectHandle CurrentCardWindow();
 ObjectHandle CurrentCardFrame();
 bool DialogCardPosition(CoordPoint* position);
@@ -207,3 +222,4 @@ int32_t PurgePartsForMemory(int32_t bytesNeeded, intptr_t userData);
 // Empties every selector, value, name and the result code.
 void ClearGoDestination(GoDestination& destination);
 int16_t GoToDestination(GoDestination& destination, int32_t mode);
+ObjectHandle ResolveGoDestination(GoDestination& destination, bool cardWanted);

@@ -68,13 +68,6 @@ constexpr int16_t kDescriptionOther = 2;
 int16_t ParsePartDescription(ObjectDescription& description);
 // 0 none, 1 card, 2 background, 3 stack phrase: the highest read.
 int16_t ParseCardBackgroundPhrases(GoDestination& destination, bool cardFirst, bool operandMode, bool stackMode);
-// Selector kinds the object parsers write besides those of stack_services.h.
-constexpr int16_t kSelectByName = 3;
-constexpr int16_t kSelectLast = 5;
-constexpr int16_t kSelectMiddle = 6;
-constexpr int16_t kSelectAny = 7;
-constexpr int16_t kSelectPrevious = 8;
-constexpr int16_t kSelectThis = 10;
 bool ParseSelectorValue(bool expressionMode, int16_t* kind, int32_t* value, uint8_t* name);
 ObjectHandle ResolvePartDescription(ObjectDescription& description);
 // The record of a non-text object's value: commands that take the contents

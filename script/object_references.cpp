@@ -537,13 +537,13 @@ bool ParseSelectorValue(bool expressionMode, int16_t* kind, int32_t* value, uint
 }
 
 ObjectHandle ResolvePartDescription(ObjectDescription& description) {
-    const GoDestination& go = description.go;
-    // FIXME: the document model resolves any go destination to its card once
-    // its go destinations exist; until then only the current card is found.
+    GoDestination go = description.go;
+    // The current card needs no lookup; any other card is found or read by
+    // the document model.
     const bool currentCard = (go.cardKind == kSelectNone || go.cardKind == kSelectThis) &&
                              go.backgroundKind == kSelectNone &&
                              (go.stackKind == kSelectNone || go.stackKind == kSelectThis);
-    ObjectHandle card = currentCard ? CurrentCard() : nullptr;
+    ObjectHandle card = currentCard ? CurrentCard() : ResolveGoDestination(go, true);
     if (card == nullptr) return nullptr;
     const PartDescription& part = description.part;
     if (part.objectKind == kSelectNone) return card;

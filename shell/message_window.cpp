@@ -341,8 +341,12 @@ void ClickInContent() {
     // never seen, and the steps for them are left out.
     ObjectHandle holder = nullptr;
     if (holder == nullptr && IsLiveObject(selected) && IsKindOf(selected, kBitmapClassCode)) {
-        // FIXME: CurrentBackground (document model) is not built: the
-        // current background, when active, is deactivated and unhooked here.
+        ObjectHandle background = CurrentBackground();
+        if (IsLiveObject(background) && Send(background, msgIsActive) != 0) {
+            Send(background, msgActivate, 0);
+            Send(background, msgSetOwner, 0);
+            Send(background, msgSetNextHandler, 0);
+        }
         ClearHighlightOwner();
         return;
     }
@@ -412,11 +416,7 @@ ObjectHandle InformationObject(ObjectHandle self) {
     if (mode != kStripAllKinds && mode != kStripFirstKind) {
         return reinterpret_cast<ObjectHandle>(SendUnlessNull(card, msgGetSelectedPart));
     }
-    if (Send(ApplicationObject(), msgGetEditBackground) != 0) {
-        // FIXME: CurrentBackground (document model) is not built: while the
-        // background is edited, its information is not offered.
-        return nullptr;
-    }
+    if (Send(ApplicationObject(), msgGetEditBackground) != 0) return CurrentBackground();
     return card;
 }
 

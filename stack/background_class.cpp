@@ -156,6 +156,7 @@ QRV_METHOD(BackgroundDispose) {
         HeaderOf(background)->disposalPending = 1;
         return 0;
     }
+    ForgetCurrentPart(background);
     // A failed save is told by the save; the background goes all the same,
     // as a stack does when it is disposed.
     if (RespondsTo(background, msgSaveToStack)) Send(background, msgSaveToStack);
@@ -379,47 +380,6 @@ QRV_METHOD(BackgroundSetStyle) {
 QRV_METHOD(BackgroundGetStyle) { return BackgroundOf(Self(receiver))->style; }
 QRV_METHOD(AnswerZero) { return 0; }
 
-// Whether another background of the stack has the name (a PascalString):
-// an open one, or a stored record of that name.
-bool IsBackgroundNameInUse(ObjectHandle background, const uint8_t* name) {
-    int16_t stackNumber = HeaderOf(background)->stackNumber;
-    for (ObjectHandle other : gOpenBackgrounds) {
-        if (other == nullptr || other == background || !IsLiveObject(other)) continue;
-        if (HeaderOf(other)->stackNumber == stackNumber && HeaderOf(other)->id != HeaderOf(background)->id &&
-            IsObjectNamed(other, name)) {
-            return true;
-        }
-    }
-    RecordStoreHandle store = BackgroundStackStore(background);
-    if (store == nullptr || name[0] == 0) return false;
-    RecordDescriptor descriptor;
-    InitRecordDescriptor(&descriptor);
-    descriptor.kind = kFindByName;
-    descriptor.type = kBackgroundClassCode;
-    CopyLowerPascal(name, descriptor.name, kRecordNameFieldSize - 1);
-    RecordRefHandle ref = nullptr;
-    Handle buffer = nullptr;
-    if (RecordFind(store, descriptor, &ref, &buffer) != kNoError) {
-        if (ref != nullptr) RecordRefDispose(ref);
-        return false;
-    }
-    bool inUse = true;
-    if (buffer != nullptr) {
-        // The record of this background itself is no other's.
-        int32_t capacity = 0;
-        int32_t start = 0;
-        uint32_t type = 0;
-        RecordBufferInfo(buffer, &capacity, &start, &type);
-        if (HandleSize(buffer) >= start + kChunkHeaderSize + 4 &&
-            ReadBe32(static_cast<const uint8_t*>(HandleData(buffer)) + start) == kTagInfo) {
-            auto id = static_cast<int32_t>(ReadBe32(static_cast<const uint8_t*>(HandleData(buffer)) + start + kChunkHeaderSize));
-            inUse = id != HeaderOf(background)->id;
-        }
-        RecordRelease(ref, buffer);
-    }
-    RecordRefDispose(ref);
-    return inUse;
-}
 
 // (PascalString): -1 when another background of the stack has the name.
 QRV_METHOD(BackgroundSetName) {
@@ -431,7 +391,7 @@ QRV_METHOD(BackgroundSetName) {
     if (IsObjectNamed(background, name)) return 0;
     ObjectHandle stack = OpenStackByNumber(HeaderOf(background)->stackNumber);
     if (IsLiveObject(stack) && StackOf(stack)->hasRecord != 0) {
-        if (IsBackgroundNameInUse(background, name)) return -1;
+        if (BackgroundNameInUse(HeaderOf(background)->stackNumber, name, background)) return -1;
         RecordStoreHandle store = BackgroundStackStore(background);
         if (PartOf(background)->recordRef != nullptr && store != nullptr) {
             uint8_t lower[kRecordNameFieldSize];

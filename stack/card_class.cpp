@@ -128,6 +128,8 @@ QRV_METHOD(CardDispose) {
     if (CardOf(card)->backgroundObjectData != nullptr) FreeHandle(CardOf(card)->backgroundObjectData);
     CardOf(card)->backgroundObjectData = nullptr;
     ForgetCardInParts(card);
+    ForgetCachedCard(card);
+    ForgetCurrentPart(card);
     for (ObjectHandle& slot : gOpenCards) {
         if (slot == card) slot = nullptr;
     }
@@ -393,47 +395,6 @@ QRV_METHOD(CardIsLayerTransparent) {
     return BackgroundOf(background)->objectCount > 0 || BackgroundOf(background)->hidePicture == 0 ? 1 : 0;
 }
 
-// Whether another card of the stack has the name (a PascalString): an open
-// one, or a stored record of that name.
-bool CardNameInUse(ObjectHandle card, const uint8_t* name) {
-    int16_t stackNumber = HeaderOf(card)->stackNumber;
-    for (ObjectHandle other : gOpenCards) {
-        if (other == nullptr || other == card || !IsLiveObject(other)) continue;
-        if (HeaderOf(other)->stackNumber == stackNumber && HeaderOf(other)->id != HeaderOf(card)->id &&
-            IsObjectNamed(other, name)) {
-            return true;
-        }
-    }
-    ObjectHandle stack = OpenStackByNumber(stackNumber);
-    if (!IsLiveObject(stack) || StackOf(stack)->fileOpen == 0 || name[0] == 0) return false;
-    RecordDescriptor descriptor;
-    InitRecordDescriptor(&descriptor);
-    descriptor.kind = kFindByName;
-    descriptor.type = kCardClassCode;
-    CopyLowerPascal(name, descriptor.name, kRecordNameFieldSize - 1);
-    RecordRefHandle ref = nullptr;
-    Handle buffer = nullptr;
-    if (RecordFind(StackOf(stack)->store, descriptor, &ref, &buffer) != kNoError) {
-        if (ref != nullptr) RecordRefDispose(ref);
-        return false;
-    }
-    bool inUse = true;
-    if (buffer != nullptr) {
-        // The record of this card itself is no other's.
-        int32_t capacity = 0;
-        int32_t start = 0;
-        uint32_t type = 0;
-        RecordBufferInfo(buffer, &capacity, &start, &type);
-        const auto* bytes = static_cast<const uint8_t*>(HandleData(buffer));
-        if (HandleSize(buffer) >= start + kChunkHeaderSize + 4 && ReadBe32(bytes + start) == kTagInfo) {
-            inUse = static_cast<int32_t>(ReadBe32(bytes + start + kChunkHeaderSize)) != HeaderOf(card)->id;
-        }
-        RecordRelease(ref, buffer);
-    }
-    RecordRefDispose(ref);
-    return inUse;
-}
-
 // (PascalString): kCardNameInUse when another card of the stack has the name.
 QRV_METHOD(CardSetName) {
     ObjectHandle card = Self(receiver);
@@ -444,7 +405,7 @@ QRV_METHOD(CardSetName) {
     if (IsObjectNamed(card, name)) return 0;
     ObjectHandle stack = OpenStackByNumber(HeaderOf(card)->stackNumber);
     if (IsLiveObject(stack) && StackOf(stack)->hasRecord != 0) {
-        if (CardNameInUse(card, name)) return kCardNameInUse;
+        if (CardNameInUse(HeaderOf(card)->stackNumber, name, card)) return kCardNameInUse;
         if (PartOf(card)->recordRef != nullptr && StackOf(stack)->fileOpen != 0) {
             uint8_t lower[kRecordNameFieldSize];
             CopyLowerPascal(name, lower, kRecordNameFieldSize - 1);
@@ -501,37 +462,6 @@ QRV_METHOD(CardSetLoadState) {
     return 0;
 }
 
-bool CardPositionService(ObjectHandle card, CardPositionRecord* position) {
-    if (!IsLiveObject(card) || position == nullptr) return false;
-    if (!IsKindOf(card, kCardClassCode)) {
-        *position = CardPositionRecord{HeaderOf(card)->id, 0, HeaderOf(card)->stackNumber};
-        return true;
-    }
-    *position = CardPositionRecord{HeaderOf(card)->id, static_cast<int32_t>(CardOf(card)->backgroundID),
-                                   HeaderOf(card)->stackNumber};
-    return true;
-}
-
-// A card object's card is its owner; a card's parent its background; a
-// background's its stack.
-ObjectHandle ParentPartService(ObjectHandle part) {
-    if (!IsLiveObject(part)) return nullptr;
-    switch (HeaderOf(part)->kind) {
-        case kPartKindCardObject: {
-            ObjectHandle owner = EventHandlerOf(part)->owner;
-            return IsLiveObject(owner) && HeaderOf(owner)->kind == kPartKindCard ? owner : nullptr;
-        }
-        case kPartKindCard:
-            return IsKindOf(part, kCardClassCode) ? Background(part) : nullptr;
-        case kPartKindBackground: {
-            ObjectHandle stack = OpenStackByNumber(HeaderOf(part)->stackNumber);
-            return IsLiveObject(stack) ? stack : nullptr;
-        }
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 ObjectHandle OpenCardBySlot(int32_t slot) {
@@ -577,7 +507,7 @@ ObjectHandle NewCard(ObjectHandle stack, int32_t id) {
     return card;
 }
 
-void InstallCardClassServices() { InstallStackServices(StackServices{.getParentPart = ParentPartService, .cardPosition = CardPositionService}); }
+void InstallCardClassServices() { InstallOpenPartsServices(); }
 
 ClassRecord* RegisterCardClass() {
     ClassRecord* record = CreateClass(kCardClassCode, kPartClassCode, sizeof(ClassRecord) + sizeof(PartClassData),

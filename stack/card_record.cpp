@@ -62,7 +62,7 @@ void ReadCardInfo(ObjectHandle card, const uint8_t* info) {
     if (CardOf(card)->backgroundID == 0) CardOf(card)->backgroundID = ReadBe32(info + 4);
     ObjectHandle stack = StackOfCard(card);
     if (!IsLiveObject(CardOf(card)->background) && stack != nullptr) {
-        ObjectHandle background = FindOrLoadBackground(stack, static_cast<int32_t>(CardOf(card)->backgroundID));
+        ObjectHandle background = FindBackground(HeaderOf(stack)->stackNumber, static_cast<int32_t>(CardOf(card)->backgroundID));
         if (background == nullptr && KeepsBackgroundsInCards(stack) && gEmbeddedBlock != nullptr) {
             background = NewBackgroundObject(stack, static_cast<int32_t>(CardOf(card)->backgroundID));
             if (background != nullptr && Send(background, msgSetRecord, gEmbeddedBlock, gEmbeddedStart) < 0) {
@@ -204,27 +204,6 @@ void RemoveId(Handle ids, int32_t* count, int32_t id) {
 }
 
 }  // namespace
-
-ObjectHandle FindOrLoadBackground(ObjectHandle stack, int32_t id) {
-    const int16_t number = HeaderOf(stack)->stackNumber;
-    for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
-        ObjectHandle background = OpenBackgroundBySlot(slot);
-        if (background != nullptr && IsLiveObject(background) && HeaderOf(background)->stackNumber == number &&
-            HeaderOf(background)->id == id) {
-            return background;
-        }
-    }
-    if (StackOf(stack)->fileOpen == 0 || StackOf(stack)->hasRecord == 0 || StackOf(stack)->backgroundsInCards != 0) {
-        return nullptr;
-    }
-    ObjectHandle background = NewBackgroundObject(stack, id);
-    if (background == nullptr) return nullptr;
-    if (Send(background, msgLoad, StackOf(stack)->store, nullptr) != 0) {
-        Send(background, msgDispose);
-        return nullptr;
-    }
-    return background;
-}
 
 void ComposeCardSaveFailureText(ObjectHandle card, intptr_t code, uint8_t* text) {
     uint8_t name[256] = {};

@@ -396,6 +396,68 @@ int32_t CountParts(ObjectHandle card, bool cardLayer, uint32_t classCode);
 // A disposed card leaves the background objects it owned.
 void ForgetCardInParts(ObjectHandle card);
 
+// Open parts. The current card, background and stack (null when none),
+// set by going to a card; a disposed part stops being current.
+ObjectHandle CurrentCardPart();
+ObjectHandle CurrentBackgroundPart();
+ObjectHandle CurrentStackPart();
+void SetCurrentParts(ObjectHandle card);
+void ForgetCurrentPart(ObjectHandle part);
+// While set, a card that is not open is not read from its file.
+bool OpenOnlyLookup();
+void SetOpenOnlyLookup(bool on);
+// The open stack of the number; null when negative, past the count, or gone.
+ObjectHandle StackSlot(int16_t stackNumber);
+ObjectHandle StackByNumber(int16_t stackNumber);
+bool StackHasRecord(int16_t stackNumber);
+// Disposes every open stack, in stack-number order.
+void DisposeAllStacks();
+// The current part, else an open one, else one read from the stack's file;
+// null when none. Names are PascalStrings, compared case-blind. A card
+// found is put at the front of the card cache.
+ObjectHandle FindBackground(int16_t stackNumber, int32_t id);
+ObjectHandle FindBackgroundByName(int16_t stackNumber, const uint8_t* name);
+ObjectHandle FindCard(int16_t stackNumber, int32_t id);
+ObjectHandle FindCardByName(int16_t stackNumber, const uint8_t* name);
+// Whether a part of the stack other than excluded bears the name: the
+// current one, an open one, or a stored record.
+bool BackgroundNameInUse(int16_t stackNumber, const uint8_t* name, ObjectHandle excluded);
+bool CardNameInUse(int16_t stackNumber, const uint8_t* name, ObjectHandle excluded);
+// A card's key {card ID, background ID, stack number}; {0, 0, -1} for none.
+void MakePartKey(ObjectHandle card, CardPositionRecord* key);
+bool PartKeyIsEmpty(const CardPositionRecord& key);
+// The 'BKGD', 'CRDH' or 'STAK' the key names; null for another class.
+ObjectHandle FindPartByKey(const CardPositionRecord& key, uint32_t classCode);
+
+// The card cache: the most recent cards, first the newest, each with a
+// lock; a locked card is never dropped. Dropping does not dispose.
+void SetCardCachingOn(bool on);
+bool IsCardCaching();
+bool SetCardCacheCapacity(int32_t capacity);
+int32_t CardCacheCapacity();
+int32_t CardCacheCount();
+ObjectHandle CachedCard(int32_t index);
+bool CardCacheLoad(ObjectHandle card);
+bool CardCacheUnload(ObjectHandle card);
+bool CardCacheLock(ObjectHandle card);
+bool CardCacheUnlock(ObjectHandle card);
+bool CardCacheIsLocked(ObjectHandle card);
+bool IsCardCached(ObjectHandle card);
+// Unlocks and unloads every card, the oldest first.
+void EmptyCardCache();
+// A disposed card leaves the cache, locked or not.
+void ForgetCachedCard(ObjectHandle card);
+// Caching off, no capacity: start-up, and tests between runs.
+void ResetCardCache();
+
+// Object references and go destinations.
+ObjectHandle ResolvePartRef(ObjectRef& ref);
+ObjectHandle ParentOfPart(ObjectHandle part);
+bool ObjectRefEquals(const ObjectRef& a, const ObjectRef& b);
+ObjectHandle ResolveDestination(GoDestination& destination, bool cardWanted);
+ObjectHandle ResolveInStack(ObjectHandle stack, GoDestination& destination, bool cardWanted);
+void InstallOpenPartsServices();
+
 // Registration, after 'REVH'; each answers null when memory runs out.
 ClassRecord* RegisterPartClass();
 ClassRecord* RegisterStackClass();

@@ -54,6 +54,7 @@ QRV_METHOD(StackDispose) {
     if (StackOf(stack)->fontTable != nullptr) DisposeFontMap(StackOf(stack)->fontTable);
     StackOf(stack)->fontTable = nullptr;
     int16_t number = HeaderOf(stack)->stackNumber;
+    ForgetCurrentPart(stack);
     SendToPartBase(stack, msgDispose);
     if (number >= 0 && static_cast<size_t>(number) < gOpenStacks.size() && gOpenStacks[number] == stack) {
         gOpenStacks[number] = nullptr;
@@ -197,11 +198,16 @@ QRV_METHOD(StackReleaseMemory) {
     return answer;
 }
 
-// FIXME: the open cards of the stack count too once the open-cards list
-// exists.
 QRV_METHOD(StackIsInUse) {
     ObjectHandle stack = Self(receiver);
     if (HeaderOf(stack)->useCount > 0) return 1;
+    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
+        ObjectHandle card = OpenCardBySlot(slot);
+        if (IsLiveObject(card) && HeaderOf(card)->stackNumber == HeaderOf(stack)->stackNumber &&
+            Send(card, msgIsInUse) != 0) {
+            return 1;
+        }
+    }
     for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
         ObjectHandle background = OpenBackgroundBySlot(slot);
         if (IsLiveObject(background) && HeaderOf(background)->stackNumber == HeaderOf(stack)->stackNumber &&
@@ -278,14 +284,6 @@ const uint8_t* CurrentStackPatternsService() {
     return StackOf(stack)->patterns;
 }
 
-// Shutdown: every open stack saved and disposed; a stack whose save fails
-// is disposed after the failure is told.
-void DisposeAllOpenStacks() {
-    for (size_t i = gOpenStacks.size(); i > 0; --i) {
-        ObjectHandle stack = gOpenStacks[i - 1];
-        if (IsLiveObject(stack)) Send(stack, msgDispose);
-    }
-}
 
 }  // namespace
 
@@ -339,8 +337,7 @@ ObjectHandle NewStackObject(const char* path, bool readOnly) {
 void InstallStackClassServices() {
     InstallStackServices(
         StackServices{.isStackReadOnly = IsStackReadOnlyService,
-                      .currentStackPatterns = CurrentStackPatternsService,
-                      .disposeOpenStacks = DisposeAllOpenStacks});
+                      .currentStackPatterns = CurrentStackPatternsService});
     InstallBackgroundClassServices();
     InstallCardClassServices();
 }

@@ -121,9 +121,6 @@ ObjectHandle CardPictureLayer(ObjectHandle card);
 // whatever their saves answer.
 void DisposeOpenCardsOf(ObjectHandle stack);
 void InstallCardClassServices();
-// The open background of the stack with the ID, else one loaded from the
-// stack's store; null when there is none.
-ObjectHandle FindOrLoadBackground(ObjectHandle stack, int32_t id);
 QRV_STACK_METHOD(CardLoad);
 QRV_STACK_METHOD(CardSetRecord);
 QRV_STACK_METHOD(CardGetRecord);

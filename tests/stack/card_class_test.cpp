@@ -19,7 +19,7 @@ protected:
         info[22] = 7;
         return info;
     }
-    ObjectHandle Background(ObjectHandle stack) { return FindOrLoadBackground(stack, 2030); }
+    ObjectHandle Background(ObjectHandle stack) { return FindBackground(HeaderOf(stack)->stackNumber, 2030); }
 };
 
 TEST_F(CardClass, ANewCardIsEmptyDeletableAndInNoStack) {
@@ -299,7 +299,7 @@ class CardOfAClosedStack : public CardClass {};
 // record anew when saved once more.
 TEST_F(CardOfAClosedStack, ASaveOpensTheFileAndClosesItAgain) {
     ObjectHandle stack = NewStackWithCards({2031});
-    ObjectHandle card = NewCardOf(stack, 2031, FindOrLoadBackground(stack, 2030));
+    ObjectHandle card = NewCardOf(stack, 2031, FindBackground(HeaderOf(stack)->stackNumber, 2030));
     ASSERT_EQ(Send(card, msgSaveToStack), 0);
     Send(CardOf(card)->background, msgSetModified, 0);
     ASSERT_EQ(Send(stack, msgSaveToStack), 0);

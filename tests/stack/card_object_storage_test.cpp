@@ -6,7 +6,7 @@ namespace {
 
 class CardObjectStorage : public CardTest {
 protected:
-    ObjectHandle Background(ObjectHandle stack) { return FindOrLoadBackground(stack, 2030); }
+    ObjectHandle Background(ObjectHandle stack) { return FindBackground(HeaderOf(stack)->stackNumber, 2030); }
     // A record of an object header and the chunks, padded to 16.
     static std::vector<uint8_t> ObjectRecord(uint32_t classCode, uint32_t id, const std::vector<uint8_t>& chunks,
                                              uint32_t statedLength = 0) {
@@ -339,7 +339,7 @@ class CardsOfABackground : public CardTest {};
 
 TEST_F(CardsOfABackground, TheOpenCardsTakeTheBackgroundsSizeAndKeepItInUse) {
     ObjectHandle stack = NewStackWithCards({2031, 2040});
-    ObjectHandle background = FindOrLoadBackground(stack, 2030);
+    ObjectHandle background = FindBackground(HeaderOf(stack)->stackNumber, 2030);
     EXPECT_EQ(Send(background, msgIsInUse), 0);
     ObjectHandle a = NewCardOf(stack, 2031, background);
     ObjectHandle b = NewCardOf(stack, 2040, background);
@@ -354,7 +354,7 @@ TEST_F(CardsOfABackground, TheOpenCardsTakeTheBackgroundsSizeAndKeepItInUse) {
 
 TEST_F(CardsOfABackground, AnObjectsStoredFormIsItsFullRecordAndReadsBack) {
     ObjectHandle stack = NewStackWithCards({2031});
-    ObjectHandle card = NewCardOf(stack, 2031, FindOrLoadBackground(stack, 2030));
+    ObjectHandle card = NewCardOf(stack, 2031, FindBackground(HeaderOf(stack)->stackNumber, 2030));
     ObjectHandle field = AddObject(card, kTextFieldClass, 7, "Notes", "hello");
     auto form = reinterpret_cast<Handle>(Send(field, msgWriteStoredForm));
     ASSERT_NE(form, nullptr);

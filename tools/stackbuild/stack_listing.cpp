@@ -156,7 +156,7 @@ StackDescription ListStack(const std::string& path) {
         cards.push_back(card);
     }
     for (int32_t id : backgroundIds) {
-        ObjectHandle background = FindOrLoadBackground(stack, id);
+        ObjectHandle background = FindBackground(HeaderOf(stack)->stackNumber, id);
         if (background == nullptr) Fail("cannot read background " + std::to_string(id));
         BackgroundDescription part;
         part.id = id;
