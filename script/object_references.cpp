@@ -552,9 +552,17 @@ ObjectHandle ResolvePartDescription(ObjectDescription& description) {
         const int32_t id = part.cardLayer != 0 ? -part.objectValue : part.objectValue;
         return reinterpret_cast<ObjectHandle>(Send(card, msgGetPartByID, part.classCode, id));
     }
-    // FIXME: the card answers msgGetPartByName and msgGetPartByNumber once
-    // the card class exists; no card object is found by name or number
-    // before then.
+    // Layer code 2 asks the background layer; a number below 1 is the
+    // ordinal code of last, middle or any.
+    const intptr_t layer = part.cardLayer != 0 ? 1 : 2;
+    if (part.objectKind == kSelectByNumber) {
+        return reinterpret_cast<ObjectHandle>(
+            Send(card, msgGetPartByNumber, layer, part.classCode, part.objectValue));
+    }
+    if (part.objectKind == kSelectByName) {
+        return reinterpret_cast<ObjectHandle>(Send(card, msgGetPartByName, layer, part.classCode,
+                                                   reinterpret_cast<intptr_t>(part.objectName)));
+    }
     return nullptr;
 }
 

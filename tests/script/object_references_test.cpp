@@ -57,6 +57,16 @@ QRV_METHOD(CardPartById) {
     const bool anyClass = a1 == 0 || static_cast<uint32_t>(a1) == kNoteClass;
     return anyClass && a2 == -3 ? reinterpret_cast<intptr_t>(gCardNote) : 0;
 }
+// The note is also card button 1, the last one, and card button "greeting".
+QRV_METHOD(CardPartByNumber) {
+    const bool anyClass = a2 == 0 || static_cast<uint32_t>(a2) == kNoteClass;
+    return anyClass && a1 == 1 && (a3 == 1 || a3 == -1) ? reinterpret_cast<intptr_t>(gCardNote) : 0;
+}
+QRV_METHOD(CardPartByName) {
+    const auto* name = reinterpret_cast<const uint8_t*>(a3);
+    const bool named = std::string(reinterpret_cast<const char*>(name + 1), name[0]) == "greeting";
+    return a1 == 1 && named ? reinterpret_cast<intptr_t>(gCardNote) : 0;
+}
 QRV_METHOD(PictureIsEmpty) { return gPictureEmpty; }
 
 class ObjectReferences : public ScriptContext {
@@ -91,6 +101,8 @@ protected:
         ClassRecord* card = CreateClass(FourCharCode("CRDT"), kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
         ASSERT_NE(card, nullptr);
         AddMethod(card, msgGetPartByID, CardPartById);
+        AddMethod(card, msgGetPartByNumber, CardPartByNumber);
+        AddMethod(card, msgGetPartByName, CardPartByName);
         gCard = NewObject(FourCharCode("CRDT"));
         gCardNote = note_;
         InstallStackServices(StackServices{.currentCard = [] { return gCard; }});
@@ -209,6 +221,17 @@ TEST_F(ObjectReferences, AVariableHoldingAReferenceServesAsTheObject) {
     EXPECT_EQ(ParseObjectReference(), note_);
     EXPECT_EQ(Evaluate("word 1 of card button id 3"), "hello");
     EXPECT_EQ(Evaluate("card button id 4"), "error 35");
+    // By number, ordinal and name, through a variable too.
+    SetValuePascalText(Pascal("card button 1").bytes, &value, false);
+    ASSERT_EQ(SetLocalVariable(Pascal("z").bytes, nullptr, kPutInto, &value), kVariablePut);
+    DisposeValue(&value);
+    Scan("z\r");
+    EXPECT_EQ(ParseObjectReference(), note_);
+    EXPECT_EQ(Evaluate("word 2 of card button 1"), "world");
+    EXPECT_EQ(Evaluate("word 1 of the last card button"), "hello");
+    EXPECT_EQ(Evaluate("word 1 of card button \"greeting\""), "hello");
+    EXPECT_EQ(Evaluate("card button 2"), "error 35");
+    EXPECT_EQ(Evaluate("background button 1"), "error 35");
     InternObjectPropertyName(Pascal("forecolor").bytes);
     EXPECT_EQ(Evaluate("the forecolor of y"), "42");
     // Text that names nothing is no object.
