@@ -341,9 +341,14 @@ constexpr int kMiscGetColorRGB = 0x00C;
 constexpr int kMiscUpdateAlignMenu = 0x020;
 constexpr int kMiscAlignmentForMenuItem = 0x024;
 constexpr int kMiscSwapBE16 = 0x058;
+constexpr int kMiscCopyLowerPascal = 0x0AC;
 constexpr int kMiscSwapBE32 = 0x05C;
 constexpr int kMiscGetEnvironment = 0x0C8;
-// OBUT: the tail data of an object.
+// OBUT: protection and the tail data of an object.
+constexpr int kObutIsModifyForbidden = 0x01C;
+constexpr int kObutProtectionLevel = 0x020;
+constexpr int kObutMayModify = 0x034;
+constexpr int kObutMayModifyForUser = 0x038;
 constexpr int kObutWriteTailData = 0x03C;
 constexpr int kObutReadTailData = 0x040;
 // LANG: property adapters.

@@ -137,6 +137,7 @@ void FillSlots(HostInterfaceTable* table) {
     FillMenuSlots(table);
     FillGraphicsSlots(table);
     FillTextEditSlot(table);
+    FillObjectSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {
@@ -157,10 +158,12 @@ void FillSuite(ServiceSuite* suite) {
         SetEntry(suite, kObutFindClass, ObutFindClassSlot);
         SetEntry(suite, kObutClassExists, ObutClassExistsSlot);
         FillObutTailEntries(suite);
+        FillObutProtectionEntries(suite);
     } else if (suite->code == FourCharCode("MISC")) {
         SetEntry(suite, kMiscGetEnvironment, MiscGetEnvironmentSlot);
         SuiteEntries(suite)[SuiteEntryIndex(kMiscGetColorRGB)] = MiscGetColorRgbEntry();
         FillMiscAlignEntries(suite);
+        FillMiscCopyEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
     } else if (suite->code == FourCharCode("PLGR")) {

@@ -43,5 +43,8 @@ void FillPlgrSuite(ServiceSuite* suite);
 void FillTextEditSlot(HostInterfaceTable* table);
 void FillSmfSuite(ServiceSuite* suite);
 void FillObutTailEntries(ServiceSuite* suite);
+void FillObjectSlots(HostInterfaceTable* table);
+void FillObutProtectionEntries(ServiceSuite* suite);
+void FillMiscCopyEntries(ServiceSuite* suite);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

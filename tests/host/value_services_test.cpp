@@ -363,3 +363,60 @@ TEST_F(HostWholeFiles, CodesOfTheFileLayerComeBackThroughTheSuite) {
 }
 
 }  // namespace
+
+namespace {
+
+Unit gCommittedFlags = 0;
+int gCommits = 0;
+QRV_METHOD(KeepCommittedFlags) {
+    gCommittedFlags = a1;
+    ++gCommits;
+    return 0;
+}
+QRV_METHOD(AnswerOptionalRequest) { return 55; }
+
+TEST_F(HostValueServices, ChangesPostedUnderAnUpdateLockWaitForItsEnd) {
+    ClassRecord* record = MakeClass("CHNG", "OBJC");
+    ASSERT_TRUE(AddMethod(record, msgCommitChanges, KeepCommittedFlags));
+    ObjectHandle object = NewObject(FourCharCode("CHNG"));
+    gCommits = 0;
+    Slot<Call1>(kHostBeginUpdate)(U(object));
+    Slot<Call2>(kHostPostChanges)(U(object), 4);
+    EXPECT_EQ(gCommits, 0);
+    Slot<Call1>(kHostEndUpdate)(U(object));
+    EXPECT_EQ(gCommits, 1);
+    EXPECT_EQ(gCommittedFlags, 5) << "the changed bit is always added";
+    Slot<Call1>(kHostPostRedraw)(U(object));
+    EXPECT_EQ(gCommits, 2);
+    EXPECT_EQ(gCommittedFlags, 3);
+}
+
+TEST_F(HostValueServices, TheOptionalRequestAnswersMinusOneWithoutAHandlerOfItsOwn) {
+    ClassRecord* plain = MakeClass("PLN ", "OBJC");
+    ClassRecord* answering = MakeClass("ANS ", "OBJC");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(AddMethod(answering, 0x1607AB67, AnswerOptionalRequest));
+    auto request = Slot<Call1>(kHostSendOptionalRequest);
+    EXPECT_EQ(request(U(NewObject(FourCharCode("PLN ")))), -1);
+    EXPECT_EQ(request(U(NewObject(FourCharCode("ANS ")))), 55);
+    EXPECT_EQ(Slot<Call1>(kHostMayModify)(0), 0);
+    EXPECT_EQ(Entry<Call1>(kHostObutSuite, kObutMayModify)(0), 0);
+}
+
+TEST_F(HostValueServices, PascalTextsCompareAndCopyLowerCased) {
+    PascalString out{};
+    for (auto copy : {Slot<Call3>(kHostCopyLowerPascal), Entry<Call3>(kHostMiscSuite, kMiscCopyLowerPascal)}) {
+        EXPECT_EQ(copy(U(static_cast<const uint8_t*>(Pascal("ABCdef"))), U(out), 4), 4);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "abcd");
+    }
+    EXPECT_EQ(Slot<Call2>(kHostEqualPascal)(U(static_cast<const uint8_t*>(Pascal("ab"))),
+                                            U(static_cast<const uint8_t*>(Pascal("ab")))),
+              1);
+    EXPECT_EQ(Slot<Call2>(kHostEqualPascal)(U(static_cast<const uint8_t*>(Pascal("ab"))),
+                                            U(static_cast<const uint8_t*>(Pascal("aB")))),
+              0);
+    EXPECT_EQ(Slot<Call3>(kHostEqualTextFolded)(U("HeLLo"), U("hello"), 5), 1);
+    EXPECT_EQ(Slot<Call3>(kHostEqualTextFolded)(U("HeLLo"), U("help!"), 4), 0);
+}
+
+}  // namespace
