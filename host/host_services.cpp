@@ -164,12 +164,15 @@ void FillSuite(ServiceSuite* suite) {
         SuiteEntries(suite)[SuiteEntryIndex(kMiscGetColorRGB)] = MiscGetColorRgbEntry();
         FillMiscAlignEntries(suite);
         FillMiscCopyEntries(suite);
+        FillMiscEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
     } else if (suite->code == FourCharCode("PLGR")) {
         FillPlgrSuite(suite);
     } else if (suite->code == FourCharCode("TVAL")) {
         FillTvalSuite(suite);
+    } else if (suite->code == FourCharCode("DGUT")) {
+        FillDgutSuite(suite);
     } else if (suite->code == FourCharCode("SMF ")) {
         FillSmfSuite(suite);
     }

@@ -46,5 +46,7 @@ void FillObutTailEntries(ServiceSuite* suite);
 void FillObjectSlots(HostInterfaceTable* table);
 void FillObutProtectionEntries(ServiceSuite* suite);
 void FillMiscCopyEntries(ServiceSuite* suite);
+void FillMiscEntries(ServiceSuite* suite);
+void FillDgutSuite(ServiceSuite* suite);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

@@ -420,3 +420,38 @@ TEST_F(HostValueServices, PascalTextsCompareAndCopyLowerCased) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+TEST_F(HostValueServices, MiscStringEntriesKeepTheirLimits) {
+    auto misc = [](int offset) { return Entry<Call3>(kHostMiscSuite, offset); };
+    EXPECT_EQ(PascalText(reinterpret_cast<const uint8_t*>(Entry<Call1>(kHostMiscSuite, kMiscDepthCodeName)(3))),
+              "color16");
+    EXPECT_EQ(PascalText(reinterpret_cast<const uint8_t*>(Entry<Call1>(kHostMiscSuite, kMiscDepthCodeName)(2))), "");
+    EXPECT_EQ(Entry<Call1>(kHostMiscSuite, kMiscToUpperChar)('q'), 'Q');
+    EXPECT_EQ(Entry<Call1>(kHostMiscSuite, kMiscToLowerChar)('Q'), 'q');
+    EXPECT_EQ(Entry<Call1>(kHostMiscSuite, kMiscCStringLength)(U("seven!!")), 7);
+    char buffer[8] = "xxxxxxx";
+    misc(kMiscPascalToCLimited)(U(static_cast<const uint8_t*>(Pascal("hello"))), U(buffer), 4);
+    EXPECT_STREQ(buffer, "hel");
+    PascalString out{};
+    misc(kMiscCToPascalLimited)(U("hello"), U(out), 3);
+    EXPECT_EQ(PascalText(out), "he");
+    PascalString full{};
+    std::memset(full + 1, 'a', 250);
+    full[0] = 250;
+    Entry<Call2>(kHostMiscSuite, kMiscAppendPascal)(U(static_cast<const uint8_t*>(Pascal("0123456789"))), U(full));
+    EXPECT_EQ(full[0], 255);
+    EXPECT_EQ(full[255], '4');
+    Entry<Call2>(kHostMiscSuite, kMiscAppendChar)('z', U(full));
+    EXPECT_EQ(full[0], 255) << "no room for one more";
+    EXPECT_LT(static_cast<int16_t>(Entry<Call2>(kHostMiscSuite, kMiscComparePascal)(
+                  U(static_cast<const uint8_t*>(Pascal("abc"))), U(static_cast<const uint8_t*>(Pascal("abd"))))),
+              0);
+    EXPECT_EQ(misc(kMiscEqualBytes)(U("abcX"), U("abcY"), 3), 1);
+    EXPECT_EQ(misc(kMiscEqualBytes)(U("abcX"), U("abcY"), 4), 0);
+}
+
+}  // namespace
