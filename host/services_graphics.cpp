@@ -217,18 +217,14 @@ HostUnit PenServicesSlot(HostUnit operation, HostUnit query, HostUnit third, Hos
     if (operation < kPenServiceBevel || operation > kPenServiceSave) return 0;
     if (query == 1) return 1;
     switch (operation) {
-        case kPenServiceBevel:
-            if (third != 0) {
-                DrawBevelBox(*Rect(third), Unit8(fourth), kPenServiceBevelWidth);
-                ResetColors();
-            }
-            break;
-        case kPenServiceRestore:
-            RestorePenState(UnitPointer<const PenSnapshot>(fourth));
-            break;
-        default:
-            SavePenState(UnitPointer<PenSnapshot>(fourth));
-            break;
+    case kPenServiceBevel:
+        if (third != 0) {
+            DrawBevelBox(*Rect(third), Unit8(fourth), kPenServiceBevelWidth);
+            ResetColors();
+        }
+        break;
+    case kPenServiceRestore: RestorePenState(UnitPointer<const PenSnapshot>(fourth)); break;
+    default: SavePenState(UnitPointer<PenSnapshot>(fourth)); break;
     }
     return 1;
 }

@@ -35,9 +35,7 @@ HostUnit CheckUserLevelSlot(HostUnit level, HostUnit report) {
     return Truth(CheckUserLevel(Unit16(level), UnitFlag(report)));
 }
 HostUnit MayModifySlot(HostUnit object) { return object != 0 && IsModifyAllowed(Object(object)) ? 1 : 0; }
-HostUnit SendOptionalRequestSlot(HostUnit object) {
-    return SendIfResponds(Object(object), nullptr, kOptionalRequest);
-}
+HostUnit SendOptionalRequestSlot(HostUnit object) { return SendIfResponds(Object(object), nullptr, kOptionalRequest); }
 HostUnit SelectPartSlot(HostUnit part) {
     SendUnlessNull(CurrentCard(), msgSetSelectedPart, Object(part));
     return 0;
@@ -93,9 +91,7 @@ HostUnit PatternFromListSlot(HostUnit out, HostUnit listId, HostUnit item) {
 // OBUT.
 HostUnit ObutIsModifyForbidden(HostUnit object) { return Truth(IsModifyForbidden(Object(object))); }
 HostUnit ObutProtectionLevel(HostUnit object) { return ProtectionLevel(Object(object)); }
-HostUnit ObutMayModifyForUser(HostUnit object) {
-    return object != 0 && IsModifyAllowedForUser(Object(object)) ? 1 : 0;
-}
+HostUnit ObutMayModifyForUser(HostUnit object) { return object != 0 && IsModifyAllowedForUser(Object(object)) ? 1 : 0; }
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 #include "core/dyn_array.h"
 #include "core/numbers.h"
 #include "core/record_list.h"
-#include "host/host_services_internal.h"
 #include "core/sjis_text.h"
+#include "host/host_services_internal.h"
 #include "script/script.h"
 #include "stack/parts.h"
 
@@ -76,8 +76,7 @@ HostUnit SetValueTextCopySlot(HostUnit text, HostUnit value, HostUnit disposeFir
 }
 HostUnit SetValueTextHandleSlot(HostUnit text, HostUnit companion, HostUnit container, HostUnit value,
                                 HostUnit disposeFirst) {
-    SetValueTextHandles(HandleAt(text), HandleAt(companion), HandleAt(container), Value(value),
-                        UnitFlag(disposeFirst));
+    SetValueTextHandles(HandleAt(text), HandleAt(companion), HandleAt(container), Value(value), UnitFlag(disposeFirst));
     return 0;
 }
 HostUnit GetValueIntegerSlot(HostUnit value, HostUnit out) {
@@ -86,9 +85,7 @@ HostUnit GetValueIntegerSlot(HostUnit value, HostUnit out) {
 HostUnit GetValueRealSlot(HostUnit value, HostUnit out) {
     return Truth(GetValueReal(Value(value), UnitPointer<double>(out)));
 }
-HostUnit GetValueBooleanSlot(HostUnit value, HostUnit out) {
-    return Truth(GetValueBoolean(Value(value), Out(out)));
-}
+HostUnit GetValueBooleanSlot(HostUnit value, HostUnit out) { return Truth(GetValueBoolean(Value(value), Out(out))); }
 HostUnit GetValuePascalTextSlot(HostUnit value, HostUnit out) {
     return Truth(GetValuePascalText(Value(value), Out(out)));
 }
@@ -219,8 +216,8 @@ HostUnit RealToTextSlot(HostUnit real, HostUnit out) {
 }
 HostUnit FormatRealSlot(HostUnit real, HostUnit out, HostUnit integerDigits, HostUnit decimals, HostUnit keepZeros,
                         HostUnit padDigits, HostUnit mode, HostUnit lengthLimit) {
-    FormatReal(*UnitPointer<const double>(real), Out(out), Unit16(integerDigits), Unit16(decimals),
-               UnitFlag(keepZeros), UnitFlag(padDigits), Unit8(mode), Unit16(lengthLimit));
+    FormatReal(*UnitPointer<const double>(real), Out(out), Unit16(integerDigits), Unit16(decimals), UnitFlag(keepZeros),
+               UnitFlag(padDigits), Unit8(mode), Unit16(lengthLimit));
     return 0;
 }
 

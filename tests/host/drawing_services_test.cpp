@@ -170,6 +170,14 @@ TEST_F(HostDrawing, TextEditOperationsUnpackTwoValuesFromOneUnit) {
     fields = EditFields(reinterpret_cast<Handle>(record));
     EXPECT_EQ(fields->selectionStart, 2);
     EXPECT_EQ(fields->selectionEnd, 5);
+    EXPECT_EQ(edit(20, 0, (3 << 16) | 0xFFFE, record, 0), 1);  // by 3, -2
+    fields = EditFields(reinterpret_cast<Handle>(record));
+    EXPECT_EQ(fields->destinationRect.left, 3);
+    EXPECT_EQ(fields->destinationRect.top, -2);
+    EXPECT_EQ(edit(21, 0, (0 << 16) | 5, record, 0), 1);  // to 0, 5
+    fields = EditFields(reinterpret_cast<Handle>(record));
+    EXPECT_EQ(fields->destinationRect.left, 0);
+    EXPECT_EQ(fields->destinationRect.top, -5);
     EXPECT_EQ(edit(45, 0, 0, record, 0), 0);
     EXPECT_EQ(edit(-1, 0, 0, record, 0), 0);
     EXPECT_EQ(edit(45, 1, 0, record, 0), 1) << "a query answers 1 whatever the operation";

@@ -50,7 +50,8 @@ protected:
     template <typename Body>
     static int16_t Raised(Body&& body) {
         FailureFrame frame;
-        return RunProtected(frame, [](void* context) { (*static_cast<Body*>(context))(); }, &body);
+        return RunProtected(
+            frame, [](void* context) { (*static_cast<Body*>(context))(); }, &body);
     }
 };
 
@@ -106,8 +107,7 @@ TEST_F(HostValueServices, ChunkListsAreCountedAndReadByIndex) {
     EXPECT_EQ(fields[2], 6);
     EXPECT_EQ(fields[3], 7);
     for (Unit index : {Unit{2}, Unit{-1}}) {
-        EXPECT_EQ(get(U(chunks), index, U(&name), U(&kind), U(&fields[0]), U(&fields[1]), U(&fields[2]),
-                      U(&fields[3])),
+        EXPECT_EQ(get(U(chunks), index, U(&name), U(&kind), U(&fields[0]), U(&fields[1]), U(&fields[2]), U(&fields[3])),
                   0)
             << index;
     }
@@ -290,8 +290,9 @@ TEST_F(HostTailData, AFiveByteTailRoundTripsPaddedToEven) {
     EXPECT_EQ(Write(1, block, 2, 0), 10) << "size only";
     EXPECT_EQ(std::string(static_cast<const char*>(HandleData(block)), 12), std::string(12, '\xEE'));
     EXPECT_EQ(Write(0, block, 2, 0), 10);
-    EXPECT_EQ(std::string(static_cast<const char*>(HandleData(block)) + 2, 10),
-              std::string("\0\0\0\x09" "ABCDE\0", 10));
+    EXPECT_EQ(std::string(static_cast<const char*>(HandleData(block)) + 2, 10), std::string("\0\0\0\x09"
+                                                                                            "ABCDE\0",
+                                                                                            10));
     SetTail("");
     EXPECT_EQ(Read(block, 2, 0), 10);
     EXPECT_EQ(Tail(), "ABCDE");
@@ -319,8 +320,9 @@ class HostWholeFiles : public HostValueServices {
 protected:
     void SetUp() override {
         HostValueServices::SetUp();
-        directory = std::filesystem::temp_directory_path() / ("qrv_smf_" + std::to_string(getpid()) + "_" +
-                                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory =
+            std::filesystem::temp_directory_path() / ("qrv_smf_" + std::to_string(getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(directory);
         record = AllocateClearedHandle(sizeof(OpenFileRecord));
         ASSERT_NE(record, nullptr);
