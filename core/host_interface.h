@@ -337,9 +337,90 @@ constexpr int kObutCreateClassFromExtendedDescriptor = 0x04C;
 constexpr int kObutFindClass = 0x050;
 constexpr int kObutClassExists = 0x054;
 // MISC.
+constexpr int kMiscGetColorRGB = 0x00C;
+constexpr int kMiscUpdateAlignMenu = 0x020;
+constexpr int kMiscAlignmentForMenuItem = 0x024;
+constexpr int kMiscSetEditItemStatic = 0x01C;
+constexpr int kMiscChangeDialogItem = 0x038;
+constexpr int kMiscLookUpDialogItem = 0x03C;
+constexpr int kMiscRevealDialogItem = 0x040;
+constexpr int kMiscConcealDialogItem = 0x044;
 constexpr int kMiscSwapBE16 = 0x058;
+constexpr int kMiscAppendChar = 0x068;
+constexpr int kMiscDepthCodeName = 0x06C;
+constexpr int kMiscSetCurrentPort = 0x070;
+constexpr int kMiscGetCurrentPort = 0x074;
+constexpr int kMiscCurrentTicks = 0x088;
+constexpr int kMiscBeep = 0x094;
+constexpr int kMiscReservedFalse = 0x09C;
+constexpr int kMiscCopyLowerPascal = 0x0AC;
+constexpr int kMiscToUpperChar = 0x0B0;
+constexpr int kMiscToLowerChar = 0x0B4;
+constexpr int kMiscComparePascal = 0x0B8;
+constexpr int kMiscAppendPascal = 0x0BC;
+constexpr int kMiscEqualBytes = 0x0C0;
+constexpr int kMiscCStringLength = 0x0E0;
+constexpr int kMiscPascalToCLimited = 0x108;
+constexpr int kMiscCToPascalLimited = 0x10C;
+// DGUT: dialog items and controls.
+constexpr int kDgutSelectItemText = 0x028;
 constexpr int kMiscSwapBE32 = 0x05C;
 constexpr int kMiscGetEnvironment = 0x0C8;
+// OBUT: protection and the tail data of an object.
+constexpr int kObutIsModifyForbidden = 0x01C;
+constexpr int kObutProtectionLevel = 0x020;
+constexpr int kObutMayModify = 0x034;
+constexpr int kObutMayModifyForUser = 0x038;
+constexpr int kObutWriteTailData = 0x03C;
+constexpr int kObutReadTailData = 0x040;
+// LANG: property adapters.
+constexpr int kLangSetTextAlignProperty = 0x050;
+// PLGR: drawing and rectangles.
+constexpr int kPlgrDrawBevelButton = 0x00C;
+constexpr int kPlgrRestorePen = 0x010;
+constexpr int kPlgrSavePen = 0x014;
+constexpr int kPlgrIdentity = 0x040;
+constexpr int kPlgrDrawPie = 0x044;
+constexpr int kPlgrDrawArc = 0x048;
+constexpr int kPlgrDrawChord = 0x04C;
+constexpr int kPlgrRectSet = 0x058;
+constexpr int kPlgrRectOffset = 0x05C;
+constexpr int kPlgrRectInset = 0x060;
+constexpr int kPlgrRectIntersect = 0x064;
+constexpr int kPlgrRectUnion = 0x068;
+constexpr int kPlgrRectsEqual = 0x06C;
+constexpr int kPlgrRectHasPoint = 0x070;
+constexpr int kPlgrDrawSunkenFrame = 0x074;
+constexpr int kPlgrDrawRaisedFrame = 0x078;
+constexpr int kPlgrDefaultTextSize = 0x0AC;
+constexpr int kPlgrPushClipRect = 0x0B0;
+constexpr int kPlgrGetColorRGB = 0x0B8;
+constexpr int kPlgrRectIsEmpty = 0x0C0;
+// TVAL: typed script values.
+constexpr int kTvalMakeNumeric = 0x00C;
+constexpr int kTvalGetPascalText = 0x010;
+constexpr int kTvalGetColorDepth = 0x014;
+constexpr int kTvalGetRect = 0x018;
+constexpr int kTvalSetRect = 0x01C;
+constexpr int kTvalGetPoint = 0x020;
+constexpr int kTvalSetPoint = 0x024;
+constexpr int kTvalGetNonNegativeInteger = 0x028;
+constexpr int kTvalSetNonNegativeInteger = 0x02C;
+constexpr int kTvalGetList = 0x030;
+constexpr int kTvalSetList = 0x034;
+constexpr int kTvalInitValue = 0x038;
+// SMF: whole-file access.
+constexpr int kSmfFileCreate = 0x00C;
+constexpr int kSmfFileDelete = 0x010;
+constexpr int kSmfFileOpen = 0x014;
+constexpr int kSmfFileClose = 0x018;
+constexpr int kSmfFileReadAt = 0x01C;
+constexpr int kSmfFileWriteAt = 0x020;
+constexpr int kSmfFileExtend = 0x024;
+constexpr int kSmfFileShorten = 0x028;
+constexpr int kSmfFileWriteZeros = 0x02C;
+constexpr int kSmfFileSize = 0x030;
+constexpr int kSmfReserved = 0x034;
 
 // A frame that a plug-in links itself (kHostPushFailureFrame). A raise that
 // passes it runs its cleanups, unlinks it, stores the code in it and unwinds

@@ -7,6 +7,7 @@
 #include "core/object.h"
 #include "core/script_services.h"
 #include "host/cell_table.h"
+#include "host/host_services_internal.h"
 #include "host/plugin_classes.h"
 #include "paint/paint.h"
 #include "shell/events.h"
@@ -113,12 +114,12 @@ Unit MiscGetEnvironmentSlot(Unit record) {
 
 template <typename Function>
 void Fill(HostInterfaceTable* table, int byteOffset, Function function) {
-    table->slots[HostSlotIndex(byteOffset)] = reinterpret_cast<HostSlot>(function);
+    FillSlot(table, byteOffset, function);
 }
 
 template <typename Function>
 void SetEntry(ServiceSuite* suite, int byteOffset, Function function) {
-    SuiteEntries(suite)[SuiteEntryIndex(byteOffset)] = reinterpret_cast<HostSlot>(function);
+    SetSuiteEntry(suite, byteOffset, function);
 }
 
 void FillSlots(HostInterfaceTable* table) {
@@ -132,6 +133,11 @@ void FillSlots(HostInterfaceTable* table) {
     Fill(table, kHostAddIdleObject, AddIdleObjectSlot);
     Fill(table, kHostRemoveIdleObject, RemoveIdleObjectSlot);
     Fill(table, kHostRunIdleObjects, RunIdleObjectsSlot);
+    FillValueSlots(table);
+    FillMenuSlots(table);
+    FillGraphicsSlots(table);
+    FillTextEditSlot(table);
+    FillObjectSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {
@@ -151,8 +157,24 @@ void FillSuite(ServiceSuite* suite) {
         SetEntry(suite, kObutCreateClassFromExtendedDescriptor, ObutCreateClassFromExtendedDescriptorSlot);
         SetEntry(suite, kObutFindClass, ObutFindClassSlot);
         SetEntry(suite, kObutClassExists, ObutClassExistsSlot);
+        FillObutTailEntries(suite);
+        FillObutProtectionEntries(suite);
     } else if (suite->code == FourCharCode("MISC")) {
         SetEntry(suite, kMiscGetEnvironment, MiscGetEnvironmentSlot);
+        SuiteEntries(suite)[SuiteEntryIndex(kMiscGetColorRGB)] = MiscGetColorRgbEntry();
+        FillMiscAlignEntries(suite);
+        FillMiscCopyEntries(suite);
+        FillMiscEntries(suite);
+    } else if (suite->code == FourCharCode("LANG")) {
+        FillLangSuite(suite);
+    } else if (suite->code == FourCharCode("PLGR")) {
+        FillPlgrSuite(suite);
+    } else if (suite->code == FourCharCode("TVAL")) {
+        FillTvalSuite(suite);
+    } else if (suite->code == FourCharCode("DGUT")) {
+        FillDgutSuite(suite);
+    } else if (suite->code == FourCharCode("SMF ")) {
+        FillSmfSuite(suite);
     }
 }
 
