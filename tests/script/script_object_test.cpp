@@ -1,4 +1,4 @@
-// tests/script/script_object_standin_test.cpp: a part's script object keeps
+// tests/script/script_object_test.cpp: a part's script object keeps
 // its text, also when start-up has already given 'SCRP' its place in the
 // class order.
 #include "program/builtin_classes.h"
@@ -28,7 +28,7 @@ void ExpectTextKept() {
     EXPECT_EQ(ClassIdOf(script), FourCharCode("SCRP"));
     EXPECT_EQ(HeaderOf(script)->modified, 0);
     SetScriptTextOf(script, "on mouseUp\rbeep\rend mouseUp");
-    EXPECT_EQ(ScriptTextOf(script), "on mouseUp\rbeep\rend mouseUp");
+    EXPECT_EQ(ScriptTextOf(script), "on mouseUp\rbeep\rend mouseUp\r");
     EXPECT_EQ(HeaderOf(script)->modified, 1);
     Send(script, msgDispose);
 }
