@@ -236,7 +236,7 @@ bool RunScriptHandler(ObjectHandle script, bool function, const uint8_t* name, c
         NextToken();
         if (entry.errorCode != 0) RaiseScriptErrorAt(entry.errorCode, entry.errorOffset);
         BindParameters();
-        SkipToLineEnd();
+        if (GetTokenType() != kTokenLineEnd) SkipToLineEnd();
         NextToken();
         ++gNestingDepth;
         counted = true;
