@@ -11,6 +11,7 @@
 #include "core/memory_internal.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "core/resources.h"
 #include "core/selectors.h"
 #include "script/script.h"
 #include "shell/views.h"
@@ -68,6 +69,7 @@ void StartHarness() {
     if (started) return;
     started = true;
     InitMemoryServices();
+    InitResourceManager();
     InitObjectRuntime();
     BuildHostInterface();
     CreateRootClass();
