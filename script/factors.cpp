@@ -235,9 +235,11 @@ bool ObjectFactor(Handle chunkList) {
 // function table is not made yet, so only function handlers take a call.
 bool FunctionFactor() {
     if (!TokenIsPlainWord()) return false;
+    const uint8_t* limit = GetScanLimit();
+    auto more = [limit](const uint8_t* p) { return limit != nullptr ? p < limit : *p != 0; };
     const uint8_t* after = GetScanPointer();
-    while (after < GetScanLimit() && (*after == ' ' || *after == '\t')) ++after;
-    if (after >= GetScanLimit() || *after != '(') return false;
+    while (more(after) && (*after == ' ' || *after == '\t')) ++after;
+    if (!more(after) || *after != '(') return false;
     PascalString name;
     std::memcpy(name, GetTokenText(), GetTokenText()[0] + 1u);
     // The handler's own expressions must leave this one's pending operation.

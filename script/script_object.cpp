@@ -1,6 +1,7 @@
 // script/script_object.cpp: the script object 'SCRP' of a stack part: its
 // text, its owner, and the handler index built from the text on first use.
 #include <cstring>
+#include <vector>
 
 #include "core/dyn_array.h"
 #include "core/failure.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int16_t kIndexGrowth = 4;
 const uint8_t kOn[] = "\x02on";
-const uint8_t kFunction[] = "\x08function";
+const uint8_t kFunction[] = "\x08" "function";
 
 Handle NewNameHandle(const uint8_t* name) {
     Handle handle = AllocateHandle(name[0] + 1);
@@ -72,42 +73,62 @@ void FindHandlerEnd(HandlerIndexEntry& entry, const uint8_t* name, const uint8_t
     entry.errorOffset = static_cast<int32_t>(end - text);
 }
 
-void BuildHandlerIndex(ScriptObject* fields) {
+struct FoundHandler {
+    bool function;
+    PascalString name;
+    HandlerIndexEntry entry;
+};
+
+// The text is read first and the indexes made after, as making them may
+// move the text.
+void BuildHandlerIndex(ObjectHandle script) {
+    std::vector<FoundHandler> found;
+    {
+        Handle scriptText = ScriptFields(script)->scriptText;
+        const auto* text = static_cast<const uint8_t*>(HandleData(scriptText));
+        const uint8_t* end = text + HandleSize(scriptText);
+        ScannerState saved;
+        SaveScanner(&saved);
+        ScanTextFrom(text, static_cast<int32_t>(end - text));
+        while (!AtTextEnd(end)) {
+            if (GetTokenType() != kTokenWord || TokenIsReservedWord()) {
+                NextLine();
+                continue;
+            }
+            const bool on = TokenIsWord(kOn);
+            const bool function = TokenIsWord(kFunction);
+            NextToken();
+            if (!on && !function) continue;
+            if (GetTokenType() != kTokenWord || TokenIsReservedWord()) {
+                NextLine();
+                continue;
+            }
+            FoundHandler handler{};
+            handler.function = function;
+            std::memcpy(handler.name, GetTokenText(), GetTokenText()[0] + 1u);
+            handler.entry = HandlerIndexEntry{nullptr, static_cast<int32_t>(GetScanPointer() - text), 0, 0};
+            FindHandlerEnd(handler.entry, handler.name, text, end);
+            found.push_back(handler);
+        }
+        RestoreScanner(saved);
+    }
     Handle messages = NewDynArray(sizeof(HandlerIndexEntry) / 2, kIndexGrowth);
     Handle functions = NewDynArray(sizeof(HandlerIndexEntry) / 2, kIndexGrowth);
-    if (messages == nullptr || functions == nullptr) {
-        if (messages != nullptr) FreeHandle(messages);
-        if (functions != nullptr) FreeHandle(functions);
+    bool made = messages != nullptr && functions != nullptr;
+    for (FoundHandler& handler : found) {
+        if (!made) break;
+        handler.entry.name = NewNameHandle(handler.name);
+        made = handler.entry.name != nullptr &&
+               DynArrayAppend(handler.function ? functions : messages, &handler.entry) >= 0;
+        if (!made && handler.entry.name != nullptr) FreeHandle(handler.entry.name);
+    }
+    if (!made) {
+        FreeIndex(messages, true);
+        FreeIndex(functions, true);
         RaiseFailure(kMemNotEnough);
     }
-    const auto* text = static_cast<const uint8_t*>(HandleData(fields->scriptText));
-    const uint8_t* end = text + HandleSize(fields->scriptText);
-    ScannerState saved;
-    SaveScanner(&saved);
-    ScanTextFrom(text, static_cast<int32_t>(end - text));
-    while (!AtTextEnd(end)) {
-        if (GetTokenType() != kTokenWord || TokenIsReservedWord()) {
-            NextLine();
-            continue;
-        }
-        Handle index = nullptr;
-        if (TokenIsWord(kOn)) index = messages;
-        else if (TokenIsWord(kFunction)) index = functions;
-        NextToken();
-        if (index == nullptr) continue;
-        if (GetTokenType() != kTokenWord || TokenIsReservedWord()) {
-            NextLine();
-            continue;
-        }
-        PascalString name;
-        std::memcpy(name, GetTokenText(), GetTokenText()[0] + 1u);
-        HandlerIndexEntry entry{NewNameHandle(name), static_cast<int32_t>(GetScanPointer() - text), 0, 0};
-        FindHandlerEnd(entry, name, text, end);
-        if (entry.name != nullptr) DynArrayAppend(index, &entry);
-    }
-    RestoreScanner(saved);
-    fields->messageIndex = messages;
-    fields->functionIndex = functions;
+    ScriptFields(script)->messageIndex = messages;
+    ScriptFields(script)->functionIndex = functions;
 }
 
 ScriptObject* FieldsOf(void* receiver) { return ScriptFields(static_cast<ObjectHandle>(receiver)); }
@@ -231,16 +252,14 @@ int32_t FindHandlerEntry(Handle index, const uint8_t* name) {
 Handle ScriptText(ObjectHandle script) { return script != nullptr ? ScriptFields(script)->scriptText : nullptr; }
 
 Handle ScriptHandlerIndex(ObjectHandle script, bool functions) {
-    ScriptObject* fields = ScriptFields(script);
-    if (fields->scriptText == nullptr) return nullptr;
-    if (fields->messageIndex == nullptr) BuildHandlerIndex(fields);
-    fields = ScriptFields(script);
-    return functions ? fields->functionIndex : fields->messageIndex;
+    if (ScriptFields(script)->scriptText == nullptr) return nullptr;
+    if (ScriptFields(script)->messageIndex == nullptr) BuildHandlerIndex(script);
+    return functions ? ScriptFields(script)->functionIndex : ScriptFields(script)->messageIndex;
 }
 
 Handle ScriptStructureIndex(ObjectHandle script) {
     if (ScriptFields(script)->scriptText == nullptr) return nullptr;
-    if (ScriptFields(script)->messageIndex == nullptr) BuildHandlerIndex(ScriptFields(script));
+    if (ScriptFields(script)->messageIndex == nullptr) BuildHandlerIndex(script);
     if (ScriptFields(script)->structureIndex == nullptr) BuildStructureIndex(script);
     return ScriptFields(script)->structureIndex;
 }

@@ -201,6 +201,8 @@ int16_t Repeat(Handle structures, const uint8_t* textStart) {
         const BodyEnd end = RunLoopBody(structures, textStart, &leaving);
         if (end == BodyEnd::kLeave) return leaving;
         if (end == BodyEnd::kExit) break;
+        // An empty body runs no statement; the loop still lets the screen live.
+        ServiceStatement();
         if (loop.form == LoopForm::kWith) {
             const int64_t next = static_cast<int64_t>(loop.value) + loop.step;
             if (next > INT32_MAX || next < INT32_MIN) break;

@@ -2,6 +2,8 @@
 // repeat structures, so that running a structure never rescans its text.
 // Each indexing step leaves the scanner on the first token of the next
 // line it has not looked at.
+#include <vector>
+
 #include "core/dyn_array.h"
 #include "core/failure.h"
 #include "script/handlers.h"
@@ -15,15 +17,14 @@ constexpr int16_t kStructureGrowth = 8;
 struct Indexer {
     const uint8_t* text;
     const uint8_t* end;
-    Handle index;
+    std::vector<StructureEntry>* entries;
 
     int32_t Offset(const uint8_t* place) const { return static_cast<int32_t>(place - text); }
     bool AtEnd() const { return GetTokenStart() >= end; }
     int16_t Type() const { return GetTokenType(); }
 
     void Append(int32_t key, int32_t target) {
-        StructureEntry entry{key, target};
-        if (DynArrayAppend(index, &entry) < 0) RaiseFailure(kMemNotEnough);
+        entries->push_back(StructureEntry{key, target});
     }
     void NextLine() {
         if (Type() != kTokenLineEnd) SkipToLineEnd();
@@ -201,18 +202,27 @@ void IndexEntries(Indexer& indexer, Handle handlers) {
 
 }  // namespace
 
+// The entries are gathered first and the index made after, as making it
+// may move the text.
 void BuildStructureIndex(ObjectHandle script) {
-    Handle index = NewDynArray(sizeof(StructureEntry) / 2, kStructureGrowth);
-    if (index == nullptr) RaiseFailure(kMemNotEnough);
+    std::vector<StructureEntry> entries;
     ScriptObject* fields = ScriptFields(script);
     const auto* text = static_cast<const uint8_t*>(HandleData(fields->scriptText));
-    Indexer indexer{text, text + HandleSize(fields->scriptText), index};
+    Indexer indexer{text, text + HandleSize(fields->scriptText), &entries};
     ScannerState saved;
     SaveScanner(&saved);
     SetScanLimit(indexer.end);
     IndexEntries(indexer, fields->messageIndex);
     IndexEntries(indexer, ScriptFields(script)->functionIndex);
     RestoreScanner(saved);
+    Handle index = NewDynArray(sizeof(StructureEntry) / 2, kStructureGrowth);
+    if (index == nullptr) RaiseFailure(kMemNotEnough);
+    for (const StructureEntry& entry : entries) {
+        if (DynArrayAppend(index, &entry) < 0) {
+            FreeHandle(index);
+            RaiseFailure(kMemNotEnough);
+        }
+    }
     ScriptFields(script)->structureIndex = index;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/failure.h"
+#include "core/class_registration.h"
 #include "core/host_interface.h"
 #include "core/memory.h"
 #include "core/memory_internal.h"
@@ -49,7 +50,9 @@ std::string ResultText() {
                     : std::string();
 }
 
-ObjectHandle NewScratchPart(const std::string& script) {
+}  // namespace
+
+ObjectHandle NewScriptedPart(const std::string& script) {
     ObjectHandle part = NewObject(kPartClassCode);
     if (part == nullptr) return nullptr;
     Handle text = HandleFromBytes(script.data(), static_cast<int32_t>(script.size()));
@@ -62,12 +65,14 @@ ObjectHandle NewScratchPart(const std::string& script) {
     return part;
 }
 
-}  // namespace
-
 void StartHarness() {
     static bool started = false;
     if (started) return;
     started = true;
+    RestartHarness();
+}
+
+void RestartHarness() {
     InitMemoryServices();
     InitResourceManager();
     InitObjectRuntime();
@@ -84,23 +89,15 @@ void StartHarness() {
     RegisterExecutionContextClass();
     RegisterScriptClass();
     RegisterPartClass();
+    RegisterSystemMessages();
     StartExecutionContext();
     SetScriptErrorDisplay(Display);
     SetStatementHook(CountStep);
 }
 
-bool SendToScratch(const std::string& script, const std::string& message, const std::string& arguments,
-                   Outcome* outcome) {
-    StartHarness();
+bool SendToPart(ObjectHandle part, const std::string& message, const std::string& arguments, Outcome* outcome) {
     gOutcome = outcome;
     const int32_t resetsBefore = EndOfMessageResets();
-    ObjectHandle part = NewScratchPart(script);
-    if (part == nullptr) {
-        outcome->lines.push_back("error " + std::to_string(kScriptErrorScriptRefused));
-        outcome->error = kScriptErrorScriptRefused;
-        gOutcome = nullptr;
-        return false;
-    }
     PascalString name;
     CToPascal(message.c_str(), name);
     std::vector<uint8_t> argumentText(arguments.begin(), arguments.end());
@@ -109,9 +106,22 @@ bool SendToScratch(const std::string& script, const std::string& message, const 
     SetResult(nullptr);
     const bool handled =
         SendMessageTo(part, name, arguments.empty() ? nullptr : argumentText.data(), kMessageSystem);
-    Send(part, msgDispose);
     outcome->resets = EndOfMessageResets() - resetsBefore;
     gOutcome = nullptr;
+    return handled;
+}
+
+bool SendToScratch(const std::string& script, const std::string& message, const std::string& arguments,
+                   Outcome* outcome) {
+    StartHarness();
+    ObjectHandle part = NewScriptedPart(script);
+    if (part == nullptr) {
+        outcome->lines.push_back("error " + std::to_string(kScriptErrorScriptRefused));
+        outcome->error = kScriptErrorScriptRefused;
+        return false;
+    }
+    const bool handled = SendToPart(part, message, arguments, outcome);
+    Send(part, msgDispose);
     return handled;
 }
 

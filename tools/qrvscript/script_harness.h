@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
+
 namespace qrvscript {
 
 struct Options {
@@ -23,11 +25,17 @@ struct Outcome {
     bool stopped = false;       // ended by the step limit
 };
 
-// Starts the engine once per process, with a virtual clock and no window.
+// Starts the engine once per process, with no window; RestartHarness
+// starts it again on fresh memory (for tests, whose fixtures renew it).
 void StartHarness();
+void RestartHarness();
 Outcome RunScript(const Options& options);
-// A scratch part with the script; messages sent to it run its handlers.
-// Answers whether a handler took the message.
+// A part of the scratch class with the script (null when refused).
+Handle NewScriptedPart(const std::string& script);
+// Sends the message with its argument text (without the final CR) to the
+// part, gathering what the run shows; answers whether a handler took it.
+bool SendToPart(Handle part, const std::string& message, const std::string& arguments, Outcome* outcome);
+// SendToPart to a new scratch part with the script, disposed after.
 bool SendToScratch(const std::string& script, const std::string& message, const std::string& arguments,
                    Outcome* outcome);
 
