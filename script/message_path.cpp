@@ -125,7 +125,9 @@ void RunEndOfMessageReset() {
 void InstallMessageServices() {
     InstallScriptServices(ScriptServices{.sendMessageToObject = ServiceSendToObject,
                                          .sendMessageToCard = ServiceSendToCard,
-                                         .abortRequested = ScriptAbortRequested});
+                                         .abortRequested = ScriptAbortRequested,
+                                         .messageNestingCount = MessageNestingCount,
+                                         .setMessageNestingCount = SetMessageNestingCount});
 }
 
 bool SendMessageTo(ObjectHandle target, const uint8_t* name, const uint8_t* argumentText, int16_t kind) {

@@ -27,6 +27,7 @@ const char kRunMessage[] = "qrvscriptrun";
 Outcome* gOutcome = nullptr;
 int64_t gStepsLeft = 0;
 bool gStepLimited = false;
+bool gStarted = false;
 
 std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
 
@@ -66,13 +67,11 @@ ObjectHandle NewScriptedPart(const std::string& script) {
 }
 
 void StartHarness() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    RestartHarness();
+    if (!gStarted) RestartHarness();
 }
 
 void RestartHarness() {
+    gStarted = true;
     InitMemoryServices();
     InitResourceManager();
     InitObjectRuntime();
