@@ -2,6 +2,7 @@
 // its text, also when start-up has already given 'SCRP' its place in the
 // class order.
 #include "program/builtin_classes.h"
+#include "script/handlers.h"
 #include "tests/script/script_fixture.h"
 
 namespace {
@@ -46,4 +47,38 @@ TEST_F(ScriptObjects, KeepTheirTextWhenTheClassOrderHeldTheirPlaceFirst) {
     ASSERT_NE(RegisterPlaceholderClass(FourCharCode("SCRP")), nullptr);
     ExpectTextKept();
     ExpectTextKept();
+}
+
+TEST_F(ScriptObjects, TakeTextsUpToTheLimitWithTheirFinalReturn) {
+    ASSERT_NE(RegisterScriptClass(), nullptr);
+    const struct {
+        std::string text;
+        intptr_t taken;
+    } rows[] = {
+        {std::string(kScriptTextLimit - 1, 'x') + "\r", 1},
+        {std::string(kScriptTextLimit, 'x'), 0},
+        {std::string(kScriptTextLimit - 1, 'x'), 1},
+        {"", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.size());
+        ObjectHandle script = NewScriptObject(nullptr);
+        Handle source = HandleFromBytes(row.text.data(), static_cast<int32_t>(row.text.size()));
+        EXPECT_EQ(Send(script, msgSetScriptText, reinterpret_cast<intptr_t>(source)), row.taken);
+        FreeHandle(source);
+        if (row.taken != 0) {
+            EXPECT_EQ(ScriptTextOf(script).back(), '\r');
+        }
+        Send(script, msgDispose);
+    }
+}
+
+TEST_F(ScriptObjects, FindTheFirstHandlerOfANameAndKind) {
+    ASSERT_NE(RegisterScriptClass(), nullptr);
+    ObjectHandle script = NewScriptObject(nullptr);
+    SetScriptTextOf(script, "on a\rend a\rfunction a\rend a\ron a\rend a\r");
+    EXPECT_EQ(Send(script, msgFind, reinterpret_cast<intptr_t>("\x01" "a"), 1), 4);
+    EXPECT_EQ(Send(script, msgFind, reinterpret_cast<intptr_t>("\x01" "a"), 0), 21);
+    EXPECT_EQ(Send(script, msgFind, reinterpret_cast<intptr_t>("\x01" "b"), 1), -1);
+    Send(script, msgDispose);
 }

@@ -1,6 +1,7 @@
 // tools/qrvscript/qrvscript_main.cpp: qrvscript [--steps N] [FILE | -e TEXT]
 // runs the text as the body of a handler and prints what it answers. Exit
 // status 0 whatever the script did, 2 for a harness error.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +10,8 @@
 #include "tools/qrvscript/script_harness.h"
 
 int main(int argc, char** argv) {
+    // No run waits on the wall clock.
+    setenv("QRV_CLOCK", "virtual", 0);
     qrvscript::Options options;
     std::string file;
     bool haveText = false;
