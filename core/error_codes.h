@@ -144,6 +144,23 @@ constexpr ErrorCode kScriptErrorNoSuchDirectory = 69;  // a stack's long name wi
 constexpr ErrorCode kScriptErrorScriptRefused = 103;   // the script object did not take the text
 constexpr ErrorCode kScriptErrorCardNameTaken = 114;
 constexpr ErrorCode kScriptErrorBackgroundNameTaken = 115;
+// Raised by the statement interpreter and the handler runner.
+constexpr ErrorCode kScriptErrorSilentExit = 2;      // "exit to" the top: every handler ends silently
+constexpr ErrorCode kScriptErrorShowResult = 3;      // the text of "the result" is shown
+constexpr ErrorCode kScriptErrorCantUnderstand = 13;
+constexpr ErrorCode kScriptErrorExpectedThen = 14;
+constexpr ErrorCode kScriptErrorExpectedEquals = 16;
+constexpr ErrorCode kScriptErrorExpectedVariable = 17;
+constexpr ErrorCode kScriptErrorExpectedEndIf = 21;
+constexpr ErrorCode kScriptErrorElseWithoutIf = 22;
+constexpr ErrorCode kScriptErrorThenWithoutIf = 23;
+constexpr ErrorCode kScriptErrorExpectedEndRepeat = 24;
+constexpr ErrorCode kScriptErrorBadPass = 26;
+constexpr ErrorCode kScriptErrorNoHandlerEnd = 27;
+constexpr ErrorCode kScriptErrorExpectedHandlerName = 28;
+constexpr ErrorCode kScriptErrorTooManyEnds = 36;
+constexpr ErrorCode kScriptErrorExpectedMessage = 50;
+constexpr ErrorCode kScriptErrorClassNameAsVariable = 90;
 constexpr ErrorCode kScriptErrorTooDeep = 85;       // handler nesting or stack space
 constexpr ErrorCode kScriptErrorNegativeSize = 117; // a rectangle with right < left or bottom < top
 // Script menus.

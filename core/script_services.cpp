@@ -9,6 +9,8 @@ bool NoExternalDrawing() { return false; }
 bool NoHandlerTakes(ObjectHandle, const uint8_t*, const uint8_t*) { return false; }
 bool NoCardHandlerTakes(const uint8_t*, const uint8_t*) { return false; }
 bool NoAbort() { return false; }
+int32_t NoMessages() { return 0; }
+void KeepNoCount(int32_t) {}
 int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
     return static_cast<int16_t>(static_cast<uint32_t>(faceAndSize) >> 16);
 }
@@ -19,6 +21,8 @@ ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
                        .sendMessageToCard = NoCardHandlerTakes,
                        .abortRequested = NoAbort,
+                       .messageNestingCount = NoMessages,
+                       .setMessageNestingCount = KeepNoCount,
                        .fontLineHeight = LineAsTallAsSize,
                        .initScriptTables = NothingToStart,
                        .registerExternalRequests = NothingToStart,
@@ -68,6 +72,8 @@ void InstallScriptServices(const ScriptServices& services) {
     if (services.textAlignProperty.set != nullptr) gScript.textAlignProperty = services.textAlignProperty;
     if (services.textStyleProperty.set != nullptr) gScript.textStyleProperty = services.textStyleProperty;
     Keep(gScript.abortRequested, services.abortRequested);
+    Keep(gScript.messageNestingCount, services.messageNestingCount);
+    Keep(gScript.setMessageNestingCount, services.setMessageNestingCount);
     Keep(gScript.addLineToGlobal, services.addLineToGlobal);
     Keep(gScript.getBusyCursor, services.getBusyCursor);
     Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
@@ -134,3 +140,6 @@ void RegisterExternalRequests() { gScript.registerExternalRequests(); }
 void RegisterBuiltins() { gScript.registerBuiltins(); }
 void InitItValue() { gScript.initItValue(); }
 void StopInterpreter() { gScript.stopInterpreter(); }
+
+int32_t GetMessageNestingCount() { return gScript.messageNestingCount(); }
+void PutMessageNestingCount(int32_t count) { gScript.setMessageNestingCount(count); }

@@ -58,6 +58,10 @@ struct ScriptServices {
     ScriptPropertyAdapter textStyleProperty{};
     // The engine's user-abort flag.
     bool (*abortRequested)() = nullptr;
+    // The count of messages in progress; the end-of-message reset runs when
+    // the outermost ends. Until the engine installs them the count is 0.
+    int32_t (*messageNestingCount)() = nullptr;
+    void (*setMessageNestingCount)(int32_t count) = nullptr;
     // Appends a line (a PascalString) to the script global of that name
     // unless it holds an equal line already; no stand-in, as the context
     // that keeps globals is the engine's.
@@ -118,6 +122,8 @@ const ScriptPropertyAdapter& FontPropertyAdapter();
 const ScriptPropertyAdapter& TextAlignPropertyAdapter();
 const ScriptPropertyAdapter& TextStylePropertyAdapter();
 bool AbortRequested();
+int32_t GetMessageNestingCount();
+void PutMessageNestingCount(int32_t count);
 void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);
 // nameBase holds 256 bytes.
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame);

@@ -593,6 +593,7 @@ constexpr Selector msgReadStreamContents = 0x12C6E8DC;
 constexpr Selector msgGetScriptText = 0x39BD85D0;
 constexpr Selector msgSetScriptText = 0x39BD85DC;  // msgGetScriptText + 12
 constexpr Selector msgSetScriptOwner = 0x1523AFA0;
+constexpr Selector msgGetScriptOwner = 0x1523AFAC;  // our own value
 // The card's lookups and settings; our own values but for
 // msgGetHilitedChunk, which is msgSetHilitedChunk - 12.
 constexpr Selector msgGetHilitedChunk = 0x13875160;  // msgSetHilitedChunk - 12

@@ -24,11 +24,11 @@ void RegisterClasses() {
     RegisterCardFrameClass();
     // FIXME: a placeholder holds the place (and the sizes) of each class
     // its subsystem has not built yet; each line gives way to the class's
-    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT' (built), 'SCRP', 'Appl'.
+    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT', 'SCRP' (built), 'Appl'.
     RegisterTextContainerClass();
     RegisterVariableTableClass();
     RegisterExecutionContextClass();
-    RegisterPlaceholderClass(FourCharCode("SCRP"));
+    RegisterScriptClass();
     // Document model: '++++', 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (built).
     RegisterPartClass();
     RegisterPlaceholderClass(FourCharCode("Appl"));

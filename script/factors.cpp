@@ -11,6 +11,7 @@
 #include "core/object_kinds.h"
 #include "script/expressions.h"
 #include "script/properties.h"
+#include "script/handlers.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -229,17 +230,36 @@ bool ObjectFactor(Handle chunkList) {
     return true;
 }
 
-// B: built-in functions and function messages. FIXME: the function table
-// and the message path answer these once they exist; until then no
-// built-in function name is known and a call finds no handler.
+// B: a function call: a word followed by "(", offered along the message path
+// as a function message whose arguments start after the "(". The built-in
+// function table is not made yet, so only function handlers take a call.
 bool FunctionFactor() {
-    ScannerState before;
-    SaveScanner(&before);
+    if (!TokenIsPlainWord()) return false;
+    const uint8_t* limit = GetScanLimit();
+    auto more = [limit](const uint8_t* p) { return limit != nullptr ? p < limit : *p != 0; };
     const uint8_t* after = GetScanPointer();
-    while (after < GetScanLimit() && (*after == ' ' || *after == '\t')) ++after;
-    if (after < GetScanLimit() && *after == '(') RaiseFailure(kScriptErrorNoSuchFunction);
-    RestoreScanner(before);
-    return false;
+    while (more(after) && (*after == ' ' || *after == '\t')) ++after;
+    if (!more(after) || *after != '(') return false;
+    PascalString name;
+    std::memcpy(name, GetTokenText(), GetTokenText()[0] + 1u);
+    // The handler's own expressions must leave this one's pending operation.
+    const int16_t pending = PendingOperator();
+    const int16_t current = CurrentOperator();
+    const int32_t depth = EvaluatorStackDepth();
+    PushSecondOperand();
+    bool handled = false;
+    const int16_t code = RunProtected([&] { handled = SearchMessagePath(kMessageFunction, name, after + 1); });
+    const int32_t extra = EvaluatorStackDepth() - depth - 1;
+    if (extra > 0) DropStackEntries(extra);
+    PopSecondOperand();
+    SetPendingOperator(pending);
+    SetCurrentOperator(current);
+    if (code != 0) ReraiseFailure();
+    if (!handled) RaiseFailure(kScriptErrorNoSuchFunction);
+    // The handler put the scanner after its arguments, at the ")".
+    if (GetTokenType() != kTokenCloseParen) RaiseFailure(kScriptErrorExpectedCloseParen);
+    NextToken();
+    return true;
 }
 
 // C: the property of an object, or a user property.

@@ -63,13 +63,11 @@ void DisposeHandlerFrame(Handle frame) {
     HandlerFrame fields = *FrameOf(frame);
     FreeIfAny(fields.savedScopes);
     if (fields.ownsLocalVariables != 0 && fields.localVariables != nullptr) Send(fields.localVariables, msgDispose);
-    // FIXME: a ParameterList owns its texts; the handler runner disposes
-    // them here once parameter lists exist. Until then nothing pushes one.
     const int32_t parameterLists = DynArrayCount(fields.parameterStack);
     for (int32_t index = 0; index < parameterLists; ++index) {
         Handle parameters = nullptr;
         DynArrayGet(fields.parameterStack, index, &parameters);
-        FreeIfAny(parameters);
+        if (parameters != nullptr) DisposeValueList(parameters);
     }
     FreeIfAny(fields.parameterStack);
     FreeIfAny(fields.chunkList);

@@ -18,6 +18,7 @@
 #include "script/context.h"
 // Expressions and their entry points; properties and their adapters.
 #include "script/expressions.h"
+#include "script/handlers.h"
 #include "script/properties.h"
 
 struct ClassRecord;

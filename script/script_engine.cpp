@@ -1,5 +1,6 @@
 // script/script_engine.cpp: the engine's start-up, and the routines it
 // hands to the core.
+#include "script/handlers.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -49,7 +50,7 @@ void InstallScriptEngine() {
                                          .valueToTextHandle = ServiceValueTextInto,
                                          .setAccumulatorPascal = SetAccumulatorPascal,
                                          .setAccumulatorText = ServiceSetAccumulatorText,
-                                         .newScriptObject = NewStandInScriptObject,
+                                         .newScriptObject = NewPartScriptObject,
                                          .colorProperty = AdapterOf<SetColorProperty, GetColorProperty>(),
                                          .fontProperty = AdapterOf<SetFontProperty, GetFontProperty>(),
                                          .textAlignProperty = AdapterOf<SetTextAlignProperty, GetTextAlignProperty>(),
@@ -61,4 +62,5 @@ void InstallScriptEngine() {
                                          .initScriptTables = InitInterpreterTables,
                                          .registerBuiltins = RegisterBuiltinTables,
                                          .initItValue = PrepareItValue});
+    InstallMessageServices();
 }

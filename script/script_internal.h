@@ -23,8 +23,6 @@ bool ServiceValueToBoolean(const ScriptValue* value);
 void ServiceSetAccumulatorText(Handle text);
 CoordPoint ServiceValueToPoint(const ScriptValue* value);
 CoordRect ServiceValueToRect(const ScriptValue* value);
-// The script object 'SCRP' of a stack part, a stand-in (script_object_standin.cpp).
-ObjectHandle NewStandInScriptObject(ObjectHandle owner);
 
 // Start-up steps.
 void InitResult();

@@ -1,5 +1,6 @@
 // shell/dialog_card_loop.cpp: the nested event loop of a card shown as a
 // modal dialog, and the filter that keeps the other windows out of it.
+#include "core/script_services.h"
 #include "shell/dispatch.h"
 #include "shell/modal_loops.h"
 #include "shell/windows.h"
@@ -33,12 +34,14 @@ void EndDialogCardLoop() { dialogCardActive = 0; }
 
 bool DialogCardLoop() {
     const uint8_t keptActive = dialogCardActive;
-    // FIXME: the message nesting count (script engine's message sending) is
-    // kept here and held at 1 while the loop runs, so that the end-of-message
-    // reset waits for the loop; that count is not built yet.
+    // Held at 1 while the loop runs, so that the end-of-message reset of the
+    // messages the loop serves waits for the loop.
+    const int32_t keptNesting = GetMessageNestingCount();
+    PutMessageNestingCount(1);
     dialogCardActive = 1;
     const int16_t code = RunProtected([] { ServeUntilEnded(); });
     dialogCardActive = keptActive;
+    PutMessageNestingCount(keptNesting);
     if (code != 0) ReraiseFailure();
     return true;
 }

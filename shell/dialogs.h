@@ -200,7 +200,8 @@ constexpr UINT kWarningBoxStyle = 0x2030;  // task-modal, exclamation
 int ShowProductMessageBox(HWND owner, char* text, UINT style);
 bool ReplaceAtSign(char* text, const char* caption);
 int WarnByStringId(uint16_t stringId);
-// The program holds no Windows dialog template 16, so nothing is shown.
+// The Windows dialog template 16 with the text of error 85 in item 3;
+// nothing is shown when the program's resources lack it.
 void RunRecursionDialog(intptr_t argument);
 
 // Alert and dialog helpers.

@@ -8,7 +8,8 @@
 #     program/, tests/ and bench/ use anything; plugins/ uses platform/,
 #     itself and the host interface and selector headers alone; tools/ uses
 #     itself alone, but for tools/stackbuild/, which builds stacks with the
-#     program's own classes and uses anything, as program/ does.
+#     program's own classes, and tools/qrvscript/, which runs scripts in the
+#     program's engine: they use anything, as program/ does.
 #   check_layers.sh links LAYER=LIBRARY...
 #     No library leaves undefined a symbol that a library of a higher layer
 #     defines: the static link would take it from there only when another
@@ -68,7 +69,7 @@ check_includes() {
             split(header, hparts, "/")
             to = hparts[1]
             if (from == "program" || from == "tests" || from == "bench" || to == from) next
-            if (from == "tools" && parts[2] == "stackbuild") next
+            if (from == "tools" && (parts[2] == "stackbuild" || parts[2] == "qrvscript")) next
             if (from == "plugins") {
                 if (to == "platform" || (header in plugin_header)) next
                 why = "a plug-in includes only platform/ and " plugin_headers

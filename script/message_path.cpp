@@ -1,0 +1,207 @@
+// script/message_path.cpp: delivering a message: the target recorded, the
+// search started at the first script on the target's path, then the parts
+// above it and the current card's path; the nesting count of messages and
+// the end-of-message reset when the outermost one ends.
+#include <cstring>
+
+#include "core/class_registration.h"
+#include "core/failure.h"
+#include "core/object.h"
+#include "core/script_services.h"
+#include "core/selectors.h"
+#include "core/stack_services.h"
+#include "script/handlers.h"
+#include "script/script_internal.h"
+#include "shell/window_objects.h"
+#include "stack/parts.h"
+
+namespace {
+
+constexpr int kOffendingWordMaximum = 63;
+
+int32_t gMessageNesting = 0;
+uint8_t gBuiltinsFirst = 1;
+PascalString gOffendingWord{};
+bool gScriptLockHeld = false;
+ObjectHandle gLockedWindow = nullptr;
+int32_t gResets = 0;
+
+HandlerFrame* Frame() {
+    Handle frame = CurrentHandlerFrame();
+    return frame != nullptr ? static_cast<HandlerFrame*>(HandleData(frame)) : nullptr;
+}
+
+ObjectHandle ScriptOfPart(ObjectHandle part) {
+    if (part == nullptr || !IsKindOf(part, kPartClassCode)) return nullptr;
+    ObjectHandle script = PartOf(part)->script;
+    return script != nullptr && ScriptText(script) != nullptr ? script : nullptr;
+}
+
+bool RunPartScript(ObjectHandle part, int16_t kind, const uint8_t* name, const uint8_t* argumentText) {
+    ObjectHandle script = ScriptOfPart(part);
+    return script != nullptr && RunScriptHandler(script, kind == kMessageFunction, name, argumentText);
+}
+
+// The parts above from, each offering its script; the stack reached is
+// kept. The stack's companion library takes nothing yet: no external
+// command is loaded.
+bool WalkPath(ObjectHandle from, int16_t kind, const uint8_t* name, const uint8_t* argumentText,
+              ObjectHandle* stackReached) {
+    for (ObjectHandle part = from; part != nullptr; part = GetParentPart(part)) {
+        if (IsKindOf(part, kStackClassCode) && stackReached != nullptr) *stackReached = part;
+        if (RunPartScript(part, kind, name, argumentText)) return true;
+    }
+    return false;
+}
+
+bool OnCurrentCardPath(ObjectHandle target, ObjectHandle card) {
+    for (ObjectHandle part = target; part != nullptr; part = GetParentPart(part)) {
+        if (part == card) return true;
+    }
+    ObjectHandle background = GetParentPart(card);
+    return target == background || (background != nullptr && target == GetParentPart(background));
+}
+
+void CopyName(const uint8_t* name, uint8_t* out, int maximum) {
+    const int count = name[0] < maximum ? name[0] : maximum;
+    out[0] = static_cast<uint8_t>(count);
+    std::memcpy(out + 1, name + 1, static_cast<size_t>(count));
+}
+
+// The core hands parameters as PascalStrings; the tokenizer reads them
+// from a copy that ends with a zero byte.
+struct ZeroEnded {
+    explicit ZeroEnded(const uint8_t* parameter) {
+        if (parameter == nullptr) return;
+        std::memcpy(bytes, parameter + 1, parameter[0]);
+        bytes[parameter[0]] = 0;
+        text = bytes;
+    }
+    uint8_t bytes[257]{};
+    const uint8_t* text = nullptr;
+};
+
+bool ServiceSendToObject(ObjectHandle object, const uint8_t* message, const uint8_t* parameter) {
+    ZeroEnded arguments(parameter);
+    return SendMessageToObjectKind2(object, message, arguments.text);
+}
+
+bool ServiceSendToCard(const uint8_t* message, const uint8_t* parameter) {
+    ZeroEnded arguments(parameter);
+    return SendMessageToCurrentCard(message, arguments.text);
+}
+
+}  // namespace
+
+int32_t MessageNestingCount() { return gMessageNesting; }
+void SetMessageNestingCount(int32_t count) { gMessageNesting = count; }
+const uint8_t* OffendingWord() { return gOffendingWord; }
+void SetOffendingWord(const uint8_t* word) { CopyName(word, gOffendingWord, kOffendingWordMaximum); }
+void SetMessagePathOrder(uint8_t builtinsFirst) { gBuiltinsFirst = builtinsFirst; }
+uint8_t GetMessagePathOrder() { return gBuiltinsFirst; }
+bool IsSystemMessageName(const uint8_t* name) { return FindSystemMessageName(name) >= 0; }
+bool ScriptLockHeld() { return gScriptLockHeld; }
+int32_t EndOfMessageResets() { return gResets; }
+
+void BeginScriptLock() {
+    gLockedWindow = MainWindowObject();
+    if (gLockedWindow != nullptr) BeginUpdateLock(gLockedWindow);
+    gScriptLockHeld = true;
+    SetScriptRunningFlag(1);
+}
+
+void RunEndOfMessageReset() {
+    ++gResets;
+    if (gScriptLockHeld) {
+        gScriptLockHeld = false;
+        SetScriptRunningFlag(0);
+        ObjectHandle window = gLockedWindow;
+        gLockedWindow = nullptr;
+        if (window != nullptr && window == MainWindowObject()) EndUpdateLock(window);
+    }
+    ClearAbortRequest();
+}
+
+void InstallMessageServices() {
+    InstallScriptServices(ScriptServices{.sendMessageToObject = ServiceSendToObject,
+                                         .sendMessageToCard = ServiceSendToCard,
+                                         .abortRequested = ScriptAbortRequested,
+                                         .messageNestingCount = MessageNestingCount,
+                                         .setMessageNestingCount = SetMessageNestingCount});
+}
+
+bool SendMessageTo(ObjectHandle target, const uint8_t* name, const uint8_t* argumentText, int16_t kind) {
+    HandlerFrame* frame = Frame();
+    if (target == nullptr || frame == nullptr) return false;
+    PascalString message;
+    CopyName(name, message, kPascalMaximum);
+    const bool saveScanner = std::memcmp(GetTokenText(), message, message[0] + 1u) != 0 ||
+                             argumentText != GetScanPointer();
+    ScannerState saved;
+    if (saveScanner) {
+        SaveScanner(&saved);
+        if (argumentText != nullptr && argumentText != GetScanPointer()) SetScanLimit(nullptr);
+    }
+    const ObjectRef savedTarget = frame->target;
+    ObjectHandle savedScript = frame->currentScript;
+    MakeObjectRef(target, Frame()->target);
+    ObjectHandle owner = nullptr;
+    ObjectHandle script = nullptr;
+    for (ObjectHandle part = target; part != nullptr; part = GetParentPart(part)) {
+        script = ScriptOfPart(part);
+        if (script != nullptr) {
+            owner = part;
+            break;
+        }
+    }
+    Frame()->currentScript = script;
+    bool handled = false;
+    ++gMessageNesting;
+    const int16_t code = RunProtected([&] {
+        if (script != nullptr) Send(script, msgSetScriptOwner, owner);
+        handled = SearchMessagePath(kind, message, argumentText);
+    });
+    --gMessageNesting;
+    if (code != 0) handled = false;
+    if (gMessageNesting == 0) RunEndOfMessageReset();
+    if (saveScanner) RestoreScanner(saved);
+    if (Frame() != nullptr) {
+        Frame()->currentScript = savedScript;
+        Frame()->target = savedTarget;
+    }
+    if (code != 0 && gMessageNesting > 0) ReraiseFailure();
+    return handled;
+}
+
+bool SendMessageToObjectKind2(ObjectHandle object, const uint8_t* name, const uint8_t* argumentText) {
+    return SendMessageTo(object, name, argumentText, kMessageSystem);
+}
+
+bool SendMessageToCurrentCard(const uint8_t* name, const uint8_t* argumentText) {
+    return SendMessageTo(CurrentCard(), name, argumentText, kMessageSystem);
+}
+
+bool SearchMessagePath(int16_t kind, const uint8_t* name, const uint8_t* argumentText) {
+    if (StackIsLow()) RaiseFailure(kScriptErrorTooDeep);
+    HandlerFrame* frame = Frame();
+    if (frame == nullptr) return false;
+    ObjectHandle script = frame->currentScript;
+    ObjectHandle stackReached = nullptr;
+    if (script != nullptr) {
+        if (RunScriptHandler(script, kind == kMessageFunction, name, argumentText)) return true;
+        auto owner = reinterpret_cast<ObjectHandle>(Send(script, msgGetScriptOwner));
+        if (owner != nullptr) {
+            if (IsKindOf(owner, kStackClassCode)) stackReached = owner;
+            if (WalkPath(GetParentPart(owner), kind, name, argumentText, &stackReached)) return true;
+        }
+    }
+    ObjectHandle card = CurrentCard();
+    ObjectRef targetRef = Frame()->target;
+    ObjectHandle target = targetRef.kind == kPartKindNone ? nullptr : ResolveObjectRef(targetRef);
+    if (card != nullptr && (target == nullptr || !OnCurrentCardPath(target, card))) {
+        if (WalkPath(card, kind, name, argumentText, nullptr)) return true;
+    }
+    if (kind != kMessageSystem && IsSystemMessageName(name)) return true;
+    if (kind != kMessageFunction) SetOffendingWord(name);
+    return false;
+}

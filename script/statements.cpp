@@ -1,0 +1,252 @@
+// script/statements.cpp: executing one statement: a command sent along the
+// message path, or if, else and repeat, which jump through the script's
+// structure index and never rescan.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/failure.h"
+#include "script/handlers.h"
+#include "script/script_internal.h"
+#include "shell/events.h"
+
+namespace {
+
+void (*gStatementHook)() = nullptr;
+bool gAbortRequested = false;
+
+const uint8_t kForever[] = "\x07" "forever";
+const uint8_t kFor[] = "\x03" "for";
+const uint8_t kTimes[] = "\x05" "times";
+const uint8_t kUntil[] = "\x05" "until";
+const uint8_t kWhile[] = "\x05" "while";
+const uint8_t kWith[] = "\x04" "with";
+const uint8_t kTo[] = "\x02" "to";
+const uint8_t kStep[] = "\x04" "step";
+
+void ServiceStatement() {
+    if (gStatementHook != nullptr) gStatementHook();
+    MaybeServicePaintAndIdle(1);
+}
+
+int32_t ScanOffset(const uint8_t* textStart) { return static_cast<int32_t>(GetScanPointer() - textStart); }
+
+void RequireLineEnd() {
+    if (GetTokenType() != kTokenLineEnd) RaiseFailure(kScriptErrorSyntax);
+}
+
+void RequireLineEndOrElse() {
+    if (GetTokenType() != kTokenLineEnd && GetTokenType() != kTokenElse) RaiseFailure(kScriptErrorSyntax);
+}
+
+void JumpTo(const uint8_t* textStart, int32_t target) {
+    if (target <= 0) RaiseFailure(kScriptErrorExpectedEndIf);  // a structure the index does not know
+    SetScanPointer(textStart + target);
+}
+
+[[noreturn]] void CantUnderstand(const uint8_t* word) {
+    SetOffendingWord(word);
+    RaiseFailure(kScriptErrorCantUnderstand);
+    std::abort();  // RaiseFailure returns only when nothing protects the statement
+}
+
+int16_t Command(Handle, const uint8_t*) {
+    PascalString word;
+    std::memcpy(word, GetTokenText(), GetTokenText()[0] + 1u);
+    const uint8_t* wordStart = GetTokenStart();
+    if (!SearchMessagePath(kMessageCommand, word, GetScanPointer())) CantUnderstand(word);
+    if (GetTokenStart() == wordStart) {
+        // Taken without reading its arguments: a system message nothing handled.
+        while (GetTokenType() != kTokenLineEnd && GetTokenType() != kTokenElse) NextToken();
+    }
+    if (GetTokenType() == kTokenElse) return kStatementAtElse;
+    if (GetTokenType() != kTokenLineEnd) RaiseFailure(kScriptErrorSyntax);
+    return kStatementDone;
+}
+
+int16_t If(Handle structures, const uint8_t* textStart) {
+    const int32_t target = StructureTarget(structures, ScanOffset(textStart));
+    NextToken();
+    const bool condition = EvaluateBoolean() != 0;
+    while (GetTokenType() == kTokenLineEnd && GetTokenStart() < GetScanLimit()) NextToken();
+    if (GetTokenType() != kTokenThen) RaiseFailure(kScriptErrorExpectedThen);
+    if (!condition) JumpTo(textStart, target);
+    return kStatementDone;
+}
+
+enum class LoopForm { kForever, kCount, kUntil, kWhile, kWith };
+
+struct Loop {
+    LoopForm form = LoopForm::kForever;
+    int32_t remaining = 0;
+    PascalString variable{};
+    int32_t value = 0;
+    int32_t end = 0;
+    int32_t step = 1;
+};
+
+void ReadWithClause(Loop& loop) {
+    if (GetTokenType() != kTokenWord || TokenIsReservedWord()) RaiseFailure(kScriptErrorExpectedVariable);
+    std::memcpy(loop.variable, GetTokenText(), GetTokenText()[0] + 1u);
+    NextToken();
+    if (GetTokenType() != kTokenEqual) RaiseFailure(kScriptErrorExpectedEquals);
+    NextToken();
+    loop.value = EvaluateInteger();
+    bool down = false;
+    if (GetTokenType() == kTokenDown) {
+        down = true;
+        NextToken();
+    }
+    ExpectWord(kTo, kScriptErrorExpectedTo);
+    loop.end = EvaluateInteger();
+    loop.step = down ? -1 : 1;
+    if (AcceptWord(kStep)) {
+        const int32_t size = EvaluateInteger();
+        const int32_t magnitude = size == INT32_MIN ? INT32_MAX : std::abs(size);
+        loop.step = down ? -magnitude : magnitude;
+    }
+    RequireLineEnd();
+}
+
+// Reads the repeat line; the loop head is saved where each iteration starts.
+void ReadRepeatLine(Loop& loop, ScannerState& head) {
+    NextToken();
+    if (GetTokenType() == kTokenLineEnd) {
+        loop.form = LoopForm::kForever;
+    } else if (AcceptWord(kForever)) {
+        loop.form = LoopForm::kForever;
+        RequireLineEnd();
+    } else if (TokenIsWord(kUntil) || TokenIsWord(kWhile)) {
+        loop.form = TokenIsWord(kUntil) ? LoopForm::kUntil : LoopForm::kWhile;
+        NextToken();
+        SaveScanner(&head);
+        return;
+    } else if (AcceptWord(kWith)) {
+        loop.form = LoopForm::kWith;
+        ReadWithClause(loop);
+    } else {
+        AcceptWord(kFor);
+        loop.form = LoopForm::kCount;
+        loop.remaining = EvaluateInteger();
+        AcceptWord(kTimes);
+        RequireLineEnd();
+    }
+    SaveScanner(&head);
+}
+
+// Whether another iteration runs.
+bool LoopGoesOn(Loop& loop) {
+    switch (loop.form) {
+        case LoopForm::kForever: return true;
+        case LoopForm::kCount:
+            if (loop.remaining <= 0) return false;
+            --loop.remaining;
+            return true;
+        case LoopForm::kUntil:
+        case LoopForm::kWhile: {
+            const bool condition = EvaluateBoolean() != 0;
+            RequireLineEnd();
+            return loop.form == LoopForm::kUntil ? !condition : condition;
+        }
+        case LoopForm::kWith: {
+            if (loop.step >= 0 ? loop.value > loop.end : loop.value < loop.end) return false;
+            ScriptValue value;
+            InitValue(&value);
+            SetValueInteger(loop.value, &value, false);
+            const int16_t put = SetLocalVariable(loop.variable, nullptr, kPutInto, &value);
+            DisposeValue(&value);
+            if (put == kVariableClassName) RaiseFailure(kScriptErrorClassNameAsVariable);
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class BodyEnd { kNext, kExit, kLeave };
+
+// One run of the body; a return, pass or exit is put in leaving.
+BodyEnd RunLoopBody(Handle structures, const uint8_t* textStart, int16_t* leaving) {
+    NextToken();
+    for (;;) {
+        const int16_t type = GetTokenType();
+        if (type == kTokenNextRepeat) {
+            NextToken();
+            RequireLineEndOrElse();
+            return BodyEnd::kNext;
+        }
+        if (type == kTokenEndRepeat) return BodyEnd::kNext;
+        if (type == kTokenExitRepeat) {
+            NextToken();
+            RequireLineEndOrElse();
+            return BodyEnd::kExit;
+        }
+        const int16_t result = ExecuteStatement(structures, textStart);
+        if (result >= kStatementReturn) {
+            *leaving = result;
+            return BodyEnd::kLeave;
+        }
+        if (result == kStatementDone) NextToken();
+    }
+}
+
+int16_t Repeat(Handle structures, const uint8_t* textStart) {
+    const int32_t target = StructureTarget(structures, ScanOffset(textStart));
+    if (target <= 0) RaiseFailure(kScriptErrorExpectedEndRepeat);
+    Loop loop;
+    ScannerState head;
+    ReadRepeatLine(loop, head);
+    for (;;) {
+        RestoreScanner(head);
+        if (!LoopGoesOn(loop)) break;
+        int16_t leaving = 0;
+        const BodyEnd end = RunLoopBody(structures, textStart, &leaving);
+        if (end == BodyEnd::kLeave) return leaving;
+        if (end == BodyEnd::kExit) break;
+        // An empty body runs no statement; the loop still lets the screen live.
+        ServiceStatement();
+        if (loop.form == LoopForm::kWith) {
+            const int64_t next = static_cast<int64_t>(loop.value) + loop.step;
+            if (next > INT32_MAX || next < INT32_MIN) break;
+            loop.value = static_cast<int32_t>(next);
+        }
+    }
+    JumpTo(textStart, target);
+    return kStatementDone;
+}
+
+}  // namespace
+
+void SetStatementHook(void (*hook)()) { gStatementHook = hook; }
+bool ScriptAbortRequested() { return gAbortRequested; }
+void ClearAbortRequest() { gAbortRequested = false; }
+
+int16_t ExecuteStatement(Handle structures, const uint8_t* textStart) {
+    const int16_t type = GetTokenType();
+    int16_t result = kStatementDone;
+    switch (type) {
+        case kTokenLineEnd: break;
+        case kTokenExit: return kStatementExit;
+        case kTokenPass: return kStatementPass;
+        case kTokenReturn: return kStatementReturn;
+        case kTokenEndIf: break;
+        case kTokenIf: result = If(structures, textStart); break;
+        case kTokenElse: {
+            const int32_t target = StructureTarget(structures, ScanOffset(textStart));
+            JumpTo(textStart, target);
+            break;
+        }
+        case kTokenRepeat: result = Repeat(structures, textStart); break;
+        default:
+            if (type == kTokenWord && !TokenIsReservedWord()) {
+                result = Command(structures, textStart);
+            } else if (TokenIsReservedWord() || type == kTokenWord) {
+                PascalString word;
+                std::memcpy(word, GetTokenSourceLower(), GetTokenSourceLower()[0] + 1u);
+                CantUnderstand(word);
+            } else {
+                ServiceStatement();
+                RaiseFailure(kScriptErrorExpectedMessage);
+            }
+    }
+    ServiceStatement();
+    return result;
+}

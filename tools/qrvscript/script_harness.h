@@ -1,0 +1,42 @@
+// tools/qrvscript/script_harness.h: the script harness. Runs a text as the
+// body of an "on" handler of a scratch part and answers the lines it would
+// print: the text of each alert on a line of its own, then the handler's
+// return value (which a message handler leaves in "the result") or
+// "error N" ("error 13 word" for a word nothing took).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+
+namespace qrvscript {
+
+struct Options {
+    std::string text;
+    // Statements run before the run is ended; 0 for no limit.
+    int64_t steps = 0;
+};
+
+struct Outcome {
+    std::vector<std::string> lines;
+    int16_t error = 0;          // the error reported, 0 when none
+    int32_t resets = 0;         // end-of-message resets during the run
+    bool stopped = false;       // ended by the step limit
+};
+
+// Starts the engine once per process, with no window; RestartHarness
+// starts it again on fresh memory (for tests, whose fixtures renew it).
+void StartHarness();
+void RestartHarness();
+Outcome RunScript(const Options& options);
+// A part of the scratch class with the script (null when refused).
+Handle NewScriptedPart(const std::string& script);
+// Sends the message with its argument text (without the final CR) to the
+// part, gathering what the run shows; answers whether a handler took it.
+bool SendToPart(Handle part, const std::string& message, const std::string& arguments, Outcome* outcome);
+// SendToPart to a new scratch part with the script, disposed after.
+bool SendToScratch(const std::string& script, const std::string& message, const std::string& arguments,
+                   Outcome* outcome);
+
+}  // namespace qrvscript
