@@ -16,6 +16,8 @@ using Unit = intptr_t;
 using Call0 = Unit (*)();
 using Call1 = Unit (*)(Unit);
 using Call2 = Unit (*)(Unit, Unit);
+using Call4 = Unit (*)(Unit, Unit, Unit, Unit);
+using Call7 = Unit (*)(Unit, Unit, Unit, Unit, Unit, Unit, Unit);
 
 template <typename P>
 Unit U(P* pointer) {
@@ -28,6 +30,13 @@ protected:
         ScriptContext::SetUp();
         InstallHostLayerServices();
         BuildHostInterface();
+    }
+    // The code a call raised, 0 when it returned.
+    template <typename Body>
+    static int16_t Raised(Body&& body) {
+        FailureFrame frame;
+        return RunProtected(
+            frame, [](void* context) { (*static_cast<Body*>(context))(); }, &body);
     }
     template <typename F>
     static F Slot(int offset) {
@@ -96,7 +105,7 @@ TEST_F(HostEvaluationServices, AnErrorIsAnsweredAsItsNumberWithTheEvaluatorStack
 
 TEST_F(HostEvaluationServices, AChunkListIsParsedAtTheCurrentToken) {
     Scan("item 2 to 3 of line 1");
-    Handle chunks = reinterpret_cast<Handle>(U(this));   // stale: the slot clears it
+    Handle chunks = reinterpret_cast<Handle>(U(this));  // stale: the slot clears it
     ASSERT_EQ(Slot<Call1>(kHostParseChunkList)(U(&chunks)), 0);
     ASSERT_NE(chunks, nullptr);
     EXPECT_EQ(Slot<Call1>(kHostCountChunks)(U(chunks)), 2);
@@ -163,6 +172,65 @@ TEST_F(HostEvaluationServices, TheResultIsSetAndReadBack) {
     set(0);
     EXPECT_EQ(get(U(text)), 0);
     EXPECT_EQ(text[0], 0);
+}
+
+// A setter that keeps the code it was passed.
+Unit gSetterCode = 0;
+QRV_METHOD(KeepSetterCode) {
+    gSetterCode = a1;
+    return 0;
+}
+constexpr Selector kKindSetter = 0x5A11A1F4;
+
+TEST_F(HostEvaluationServices, TheEnumAdapterReadsAPluginsNameTable) {
+    ClassRecord* record = MakeClass("KIND", "OBJC");
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(AddMethod(record, kKindSetter, KeepSetterCode));
+    ObjectHandle object = NewObject(FourCharCode("KIND"));
+    ASSERT_NE(object, nullptr);
+    // The layout a plug-in builds: a name pointer and a 16-bit code, ended by a null name.
+    struct PluginName {
+        const char* name;
+        int16_t code;
+    };
+    static const PluginName kNames[] = {{"macintosh", 0}, {"windows", 1}, {nullptr, 0}};
+    auto set = Entry<Call7>(kHostLangSuite, kLangSetEnumProperty);
+    struct Row {
+        const char* text;
+        Unit numbers;
+        Unit index;
+        int16_t raised;
+        Unit code;
+    };
+    const Row rows[] = {{"Windows", 0, -1, 0, 1}, {"macintosh", 0, -1, 0, 0}, {"7", 1, -1, 0, 7},
+                        {"7", 0, -1, 18, 99},     {"beos", 1, -1, 18, 99},    {"windows", 0, 0, 11, 99}};
+    for (const Row& row : rows) {
+        ScriptValue value = TextValue(row.text);
+        gSetterCode = 99;
+        EXPECT_EQ(Raised([&] { set(U(object), kKindSetter, U(&value), row.index, U(kNames), row.numbers, 18); }),
+                  row.raised)
+            << row.text;
+        EXPECT_EQ(gSetterCode, row.code) << row.text;
+        DisposeValue(&value);
+    }
+}
+
+TEST_F(HostEvaluationServices, AnUnknownFontLeavesThePropertyAndAnswersFalse) {
+    ClassRecord* record = MakeClass("FONT", "OBJC");
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(AddMethod(record, kKindSetter, KeepSetterCode));
+    ObjectHandle object = NewObject(FourCharCode("FONT"));
+    ASSERT_NE(object, nullptr);
+    ScriptValue value = TextValue("no such font at all");
+    gSetterCode = 99;
+    Unit answer = 1;
+    EXPECT_EQ(Raised([&] {
+                  answer = Entry<Call4>(kHostLangSuite, kLangSetFontProperty)(U(object), kKindSetter, U(&value), -1);
+              }),
+              0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(gSetterCode, 99) << "the setter is not called";
+    DisposeValue(&value);
 }
 
 }  // namespace
