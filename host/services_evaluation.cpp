@@ -154,6 +154,10 @@ HostUnit LangEvaluateOperand() {
 HostUnit LangEvaluateCString(HostUnit expression, HostUnit out) {
     const auto* text = UnitPointer<const char>(expression);
     auto* buffer = UnitPointer<char>(out);
+    if (text == nullptr) {
+        buffer[0] = '\0';
+        return 0;
+    }
     ScannerState saved;
     SaveScanner(&saved);
     ScanTextFrom(reinterpret_cast<const uint8_t*>(text), static_cast<int32_t>(std::strlen(text)));

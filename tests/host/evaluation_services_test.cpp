@@ -140,6 +140,9 @@ TEST_F(HostEvaluationServices, TheCStringEvaluationWritesAtMost255CharactersAndT
     EXPECT_STREQ(buffer, "5");
     EXPECT_EQ(Entry<Call2>(kHostLangSuite, kLangEvaluateCString)(U("2 +"), U(buffer)), 0);
     EXPECT_STREQ(buffer, "");
+    std::strcpy(buffer, "old");
+    EXPECT_EQ(Entry<Call2>(kHostLangSuite, kLangEvaluateCString)(0, U(buffer)), 0);
+    EXPECT_STREQ(buffer, "");
     EXPECT_EQ(GetTokenStart(), start);
 }
 
