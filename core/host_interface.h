@@ -373,8 +373,27 @@ constexpr int kObutMayModify = 0x034;
 constexpr int kObutMayModifyForUser = 0x038;
 constexpr int kObutWriteTailData = 0x03C;
 constexpr int kObutReadTailData = 0x040;
-// LANG: property adapters.
+// LANG: the result, property adapters and evaluation.
+constexpr int kLangSetResult = 0x014;
+constexpr int kLangGetIntegerProperty = 0x024;
+constexpr int kLangSetIntegerProperty = 0x028;
+constexpr int kLangGetEnumProperty = 0x02C;
+constexpr int kLangSetEnumProperty = 0x030;
+constexpr int kLangGetBooleanProperty = 0x034;
+constexpr int kLangSetBooleanProperty = 0x038;
+constexpr int kLangGetTextStyleProperty = 0x03C;
+constexpr int kLangSetTextStyleProperty = 0x040;
+constexpr int kLangGetFontProperty = 0x044;
+constexpr int kLangSetFontProperty = 0x048;
+constexpr int kLangGetTextAlignProperty = 0x04C;
 constexpr int kLangSetTextAlignProperty = 0x050;
+constexpr int kLangGetColorProperty = 0x054;
+constexpr int kLangSetColorProperty = 0x058;
+constexpr int kLangEvaluateInteger = 0x060;
+constexpr int kLangEvaluateString = 0x064;
+constexpr int kLangEvaluateOperand = 0x068;
+constexpr int kLangEvaluateCString = 0x06C;
+constexpr int kLangGetResultText = 0x070;
 // PLGR: drawing and rectangles.
 constexpr int kPlgrDrawBevelButton = 0x00C;
 constexpr int kPlgrRestorePen = 0x010;

@@ -134,6 +134,7 @@ void FillSlots(HostInterfaceTable* table) {
     Fill(table, kHostRemoveIdleObject, RemoveIdleObjectSlot);
     Fill(table, kHostRunIdleObjects, RunIdleObjectsSlot);
     FillValueSlots(table);
+    FillEvaluationSlots(table);
     FillMenuSlots(table);
     FillGraphicsSlots(table);
     FillTextEditSlot(table);
@@ -167,6 +168,7 @@ void FillSuite(ServiceSuite* suite) {
         FillMiscEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
+        FillLangEvaluationEntries(suite);
     } else if (suite->code == FourCharCode("PLGR")) {
         FillPlgrSuite(suite);
     } else if (suite->code == FourCharCode("TVAL")) {

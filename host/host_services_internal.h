@@ -36,6 +36,8 @@ void SetSuiteEntry(ServiceSuite* suite, int byteOffset, Function function) {
 void FillValueSlots(HostInterfaceTable* table);
 void FillTvalSuite(ServiceSuite* suite);
 void FillLangSuite(ServiceSuite* suite);
+void FillEvaluationSlots(HostInterfaceTable* table);
+void FillLangEvaluationEntries(ServiceSuite* suite);
 void FillMenuSlots(HostInterfaceTable* table);
 void FillMiscAlignEntries(ServiceSuite* suite);
 void FillGraphicsSlots(HostInterfaceTable* table);

@@ -371,14 +371,9 @@ void FillValueSlots(HostInterfaceTable* table) {
 
     FillSlot(table, kHostSetAccumulator, SetAccumulatorSlot);
     FillSlot(table, kHostGetAccumulator, GetAccumulatorSlot);
-    // FIXME: HostEvaluateExpression, HostEvaluateOperand, HostEvaluatePoint,
-    // HostEvaluateRect (+0x178 to +0x184), the reference parsers (+0x188 to
-    // +0x194), HostDoCommandLine, HostSendScriptMessage, HostParseChunkList
-    // and HostParseChunkListWithFlag wait for the expression evaluator and
-    // its evaluation entry points. HostParseTextStyle and
-    // HostTextStyleToText wait for the text-style word reader, and
-    // HostParseNumberFormat and HostMakeNumberFormat for the number-format
-    // reader of the numberformat property.
+    // FIXME: HostDoCommandLine and HostSendScriptMessage wait for the
+    // message path. HostParseNumberFormat and HostMakeNumberFormat wait for
+    // the number-format reader of the numberformat property.
 
     FillSlot(table, kHostTextToInteger, TextToIntegerSlot);
     FillSlot(table, kHostTextToReal, TextToRealSlot);
@@ -408,8 +403,7 @@ void FillTvalSuite(ServiceSuite* suite) {
 }
 
 void FillLangSuite(ServiceSuite* suite) {
-    // FIXME: the container, result and evaluation entries of LANG (+0x00C to
-    // +0x018, +0x05C to +0x070) and its other property adapters wait for the
-    // expression evaluator and the property registry.
+    // FIXME: LANG's containers (+0x00C, +0x010, +0x018) and its undo step
+    // (+0x05C) wait for the container parser and the undo protocol.
     SetSuiteEntry(suite, kLangSetTextAlignProperty, LangSetTextAlignProperty);
 }
