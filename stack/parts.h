@@ -6,6 +6,7 @@
 // and writing its own tags.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/core.h"
 #include "shell/message_windows.h"
@@ -473,3 +474,36 @@ ClassRecord* RegisterPictureLayerClass(uint32_t classCode);
 void InstallStackClassServices();
 // Who hears of a failed save; null restores the error alert.
 void SetSaveFailureReporter(void (*reporter)(const uint8_t* text));
+
+// Opening, creating and closing stacks. Names and paths are PascalStrings
+// (DOS paths); directory 0 is the current folder. Stack numbers answer, or
+// negative codes: -17 unsupported version, -61 and -5 silent, -7 unreadable.
+constexpr int16_t kBadStackAlertId = 1059;
+constexpr int16_t kUnsupportedVersionAlertId = 1072;
+using StackAlertReporter = void (*)(int16_t alertId, const uint8_t* const* texts);
+// Who shows the stack alerts (texts: the four of alert 1065); null
+// restores the program's alerts.
+void SetStackAlertReporter(StackAlertReporter reporter);
+// While set, a stack that is not found raises no alert.
+void SetSuppressNotFoundAlert(bool on);
+intptr_t LookupOpenStack(const uint8_t* name, int16_t directory, bool readOnly, FileReference* reference);
+intptr_t OpenStackFile(const uint8_t* name, int16_t directory, bool readOnly, bool recordFolder);
+intptr_t FindStackByName(const uint8_t* name, int16_t directory, bool readOnly, bool quiet);
+ObjectHandle OpenStackByName(const uint8_t* name, bool quiet);
+// 0, -8 (its stack open, in *out), -9, -2 or -1.
+intptr_t NewStackFile(const char* path, int16_t directory, ObjectHandle* out);
+// A stack with one background and one card, saved and closed; 0 or a code.
+intptr_t CreateNewStack(const char* path, int16_t directory);
+intptr_t CreateStackAtPath(const char* path);
+// Closes the files of stacks nothing uses; unforced, at most every 180 ticks.
+void PurgeOpenStacks(bool forced);
+// New parts at 1-based positions (below 1: at the end); 0 with the part, 1 without.
+intptr_t CreateBackgroundRecord(ObjectHandle stack, int32_t position, ObjectHandle* out);
+intptr_t CreateCardRecord(ObjectHandle stack, int32_t position, ObjectHandle background, int32_t positionInBackground,
+                          ObjectHandle* out);
+// Library stacks, in the order they were put in use.
+bool IsLibraryStack(ObjectHandle stack);
+// The "stacks" global's lines, each a folder ending with "\", separated by
+// returns; kept here until the script engine keeps globals.
+const std::string& StacksGlobal();
+void SetStacksGlobal(const std::string& lines);
