@@ -69,6 +69,7 @@ void InstallScriptServices(const ScriptServices& services) {
     if (services.textStyleProperty.set != nullptr) gScript.textStyleProperty = services.textStyleProperty;
     Keep(gScript.abortRequested, services.abortRequested);
     Keep(gScript.addLineToGlobal, services.addLineToGlobal);
+    Keep(gScript.getGlobalLines, services.getGlobalLines);
     Keep(gScript.getBusyCursor, services.getBusyCursor);
     Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
     Keep(gScript.acceptWord, services.acceptWord);
@@ -115,6 +116,9 @@ const ScriptPropertyAdapter& TextStylePropertyAdapter() { return InstalledAdapte
 bool AbortRequested() { return gScript.abortRequested(); }
 void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line) {
     Installed(gScript.addLineToGlobal)(globalName, line);
+}
+bool GetGlobalLines(const uint8_t* globalName, Handle out) {
+    return gScript.getGlobalLines != nullptr && gScript.getGlobalLines(globalName, out);
 }
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame) { Installed(gScript.getBusyCursor)(nameBase, frame); }
 void SetBusyCursorFrame(int16_t frame) { Installed(gScript.setBusyCursorFrame)(frame); }

@@ -505,5 +505,24 @@ intptr_t CreateCardRecord(ObjectHandle stack, int32_t position, ObjectHandle bac
 bool IsLibraryStack(ObjectHandle stack);
 // The "stacks" global's lines, each a folder ending with "\", separated by
 // returns; kept here until the script engine keeps globals.
-const std::string& StacksGlobal();
+std::string StacksGlobal();
 void SetStacksGlobal(const std::string& lines);
+// The System stack ("System", else "System.sta", quietly; with report a
+// last try of "System" with the not-found alert), remembered once found.
+ObjectHandle FindSystemStack(bool report);
+bool HasSystemStackNamed(bool report);
+ObjectHandle UseSystemStackNow();
+// A stack put in use hears "librarystack" once; one taken out hears
+// "releasestack" and is deactivated. At shutdown all go, the last first.
+void StartUsingStack(ObjectHandle stack);
+void StopUsingStack(ObjectHandle stack);
+void ReleaseAllLibraryStacks();
+// Start-up, and tests between runs.
+void ResetLibraryStacks();
+int32_t LibraryStackCount();
+ObjectHandle GetLibraryStack(int32_t index);
+// The stack services of opening and library stacks.
+void InstallStackOpeningServices();
+// Open stacks in number order give memory back until the amount is freed;
+// answers the bytes freed.
+int32_t AskOpenStacksToReleaseMemory(int32_t amount);

@@ -339,6 +339,7 @@ void InstallStackClassServices() {
         StackServices{.isStackReadOnly = IsStackReadOnlyService,
                       .currentStackPatterns = CurrentStackPatternsService});
     InstallBackgroundClassServices();
+    InstallStackOpeningServices();
     InstallCardClassServices();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/resources.h"
+#include "core/script_services.h"
 #include "core/sjis_text.h"
 #include "core/ticks.h"
 #include "shell/dialogs.h"
@@ -56,9 +57,32 @@ bool FullPath(const uint8_t* name, int16_t directory, uint8_t* out) {
     return true;
 }
 
+const uint8_t kStacksName[] = "\x06stacks";
+
+// The lines of "stacks": the engine's global once it keeps globals.
+std::string StacksLines() {
+    Handle text = AllocateHandle(0);
+    if (text == nullptr) return gStacksGlobal;
+    std::string lines = gStacksGlobal;
+    if (GetGlobalLines(kStacksName, text)) lines.assign(static_cast<const char*>(HandleData(text)), HandleSize(text));
+    FreeHandle(text);
+    return lines;
+}
+
+bool EngineKeepsGlobals() {
+    Handle text = AllocateHandle(0);
+    const bool kept = text != nullptr && GetGlobalLines(kStacksName, text);
+    if (text != nullptr) FreeHandle(text);
+    return kept;
+}
+
 void AddStackFolderToGlobal(ObjectHandle stack) {
     PascalString folder;
     if (FileReferenceDirectory(StackOf(stack)->fileReference, folder) != kNoError || folder[0] == 0) return;
+    if (EngineKeepsGlobals()) {
+        AddLineToGlobal(kStacksName, folder);
+        return;
+    }
     std::string line(reinterpret_cast<const char*>(folder + 1), folder[0]);
     size_t start = 0;
     while (start <= gStacksGlobal.size()) {
@@ -107,7 +131,7 @@ void SetStackAlertReporter(StackAlertReporter reporter) {
     gAlertReporter = reporter != nullptr ? reporter : ShowStackAlert;
 }
 void SetSuppressNotFoundAlert(bool on) { gSuppressNotFoundAlert = on; }
-const std::string& StacksGlobal() { return gStacksGlobal; }
+std::string StacksGlobal() { return StacksLines(); }
 void SetStacksGlobal(const std::string& lines) { gStacksGlobal = lines; }
 
 intptr_t LookupOpenStack(const uint8_t* name, int16_t directory, bool readOnly, FileReference* reference) {
@@ -146,7 +170,7 @@ intptr_t FindStackByName(const uint8_t* name, int16_t directory, bool readOnly, 
     if (code >= 0) return code;
     if (SearchContinues(code) && !HasFolderPart(name)) {
         size_t start = 0;
-        const std::string folders = gStacksGlobal;
+        const std::string folders = StacksLines();
         while (start < folders.size()) {
             size_t end = folders.find('\r', start);
             if (end == std::string::npos) end = folders.size();
@@ -246,4 +270,44 @@ void PurgeOpenStacks(bool forced) {
         Send(stack, msgClose);
     }
     gLastStackPurge = now;
+}
+
+int32_t AskOpenStacksToReleaseMemory(int32_t amount) {
+    int32_t freed = 0;
+    for (int16_t number = 0; number < OpenStackSlotCount() && freed < amount; ++number) {
+        ObjectHandle stack = StackSlot(number);
+        if (stack == nullptr) continue;
+        int32_t released = 0;
+        Send(stack, msgReleaseMemory, &released);
+        freed += released;
+    }
+    return freed;
+}
+
+namespace {
+
+bool HasSystemStackService(uint8_t report) { return HasSystemStackNamed(report != 0); }
+void UseSystemStackService() { UseSystemStackNow(); }
+void PurgeStacksService(uint8_t force) { PurgeOpenStacks(force != 0); }
+int32_t ReleaseMemoryService(int32_t bytesNeeded, intptr_t) { return AskOpenStacksToReleaseMemory(bytesNeeded); }
+
+// Until the script engine keeps globals, lines added to "stacks" come here.
+void AddLineToStacksStandIn(const uint8_t* globalName, const uint8_t* line) {
+    if (!SameFolded(globalName, kStacksName)) return;
+    if (!gStacksGlobal.empty() && gStacksGlobal.back() != '\r') gStacksGlobal += '\r';
+    gStacksGlobal.append(reinterpret_cast<const char*>(line + 1), line[0]);
+}
+
+}  // namespace
+
+void InstallStackOpeningServices() {
+    InstallStackServices(StackServices{.purgeUnusedStacks = PurgeStacksService,
+                                       .hasSystemStack = HasSystemStackService,
+                                       .useSystemStack = UseSystemStackService,
+                                       .initLibraryStacks = ResetLibraryStacks,
+                                       .releaseLibraryStacks = ReleaseAllLibraryStacks,
+                                       .askStacksToReleaseMemory = ReleaseMemoryService});
+    ScriptServices script{};
+    script.addLineToGlobal = AddLineToStacksStandIn;
+    InstallScriptServices(script);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/script_services.h"
 #include "core/ticks.h"
 #include "shell/dialogs.h"
 #include "platform/backend/clock.h"
@@ -164,6 +165,7 @@ TEST_F(StackOpeningTest, ANewStackHasOneBackgroundAndOneCardAndReopens) {
 }
 
 TEST_F(StackOpeningTest, CreatingAtThePathOfAnOpenStackAnswersMinus8AndMakesNothing) {
+    ASSERT_EQ(Send(go_, msgOpen), 0);
     ASSERT_NE(StackOf(go_)->fileOpen, 0);
     const auto size = std::filesystem::file_size(Linux("GO.STA"));
     const auto time = std::filesystem::last_write_time(Linux("GO.STA"));
@@ -195,6 +197,87 @@ TEST_F(StackOpeningTest, ThePurgeLeavesTheCurrentStacksFileOpen) {
     PurgeOpenStacks(true);
     EXPECT_NE(StackOf(go_)->fileOpen, 0);
     EXPECT_EQ(StackOf(one_)->fileOpen, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<ObjectHandle, std::string>> gMessages;
+bool RecordMessage(ObjectHandle object, const uint8_t* message, const uint8_t*) {
+    gMessages.emplace_back(object, std::string(reinterpret_cast<const char*>(message + 1), message[0]));
+    return false;
+}
+bool NoneTakes(ObjectHandle, const uint8_t*, const uint8_t*) { return false; }
+
+class LibraryStacksTest : public StackOpeningTest {
+protected:
+    void SetUp() override {
+        StackOpeningTest::SetUp();
+        ResetLibraryStacks();
+        gMessages.clear();
+        // No System stack stands in the folder the tests start in.
+        ASSERT_EQ(CurrentDirectory(startFolder_, &startDrive_), kNoError);
+        ASSERT_EQ(ChangeDirectory("Q:\\", 17), kNoError);
+        InstallScriptServices(ScriptServices{.sendMessageToObject = RecordMessage});
+    }
+    void TearDown() override {
+        ReleaseAllLibraryStacks();
+        ResetLibraryStacks();
+        InstallScriptServices(ScriptServices{.sendMessageToObject = NoneTakes});
+        ChangeDirectory(startFolder_, startDrive_);
+        StackOpeningTest::TearDown();
+    }
+    char startFolder_[kPathBufferSize] = {};
+    int16_t startDrive_ = 0;
+};
+
+TEST_F(LibraryStacksTest, ASystemDotStaIsFoundWithoutAnAlertWhenSystemIsMissing) {
+    BuildInto("P", "System.sta");
+    SetStacksGlobal("Q:\\P\\");
+    ObjectHandle system = FindSystemStack(false);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(PathOf(Number(system)), "Q:\\P\\System.sta");
+    EXPECT_TRUE(gShown.empty());
+    EXPECT_EQ(FindSystemStack(true), system);
+}
+
+TEST_F(LibraryStacksTest, NoSystemStackWithReportShowsTheNotFoundAlertOnce) {
+    EXPECT_EQ(FindSystemStack(false), nullptr);
+    EXPECT_TRUE(gShown.empty());
+    EXPECT_EQ(FindSystemStack(true), nullptr);
+    ASSERT_EQ(gShown.size(), 1u);
+    EXPECT_EQ(gShown[0].texts[1], "System");
+}
+
+TEST_F(LibraryStacksTest, UsingAStackTwiceSendsLibrarystackOnceAndReleasingGoesLastFirst) {
+    StartUsingStack(go_);
+    StartUsingStack(go_);
+    StartUsingStack(one_);
+    ASSERT_EQ(LibraryStackCount(), 2);
+    EXPECT_EQ(GetLibraryStack(0), go_);
+    EXPECT_EQ(GetLibraryStack(2), nullptr);
+    using Message = std::pair<ObjectHandle, std::string>;
+    EXPECT_EQ(gMessages, (std::vector<Message>{{go_, "librarystack"}, {one_, "librarystack"}}));
+    gMessages.clear();
+    ReleaseAllLibraryStacks();
+    EXPECT_EQ(gMessages, (std::vector<Message>{{one_, "releasestack"}, {go_, "releasestack"}}));
+    EXPECT_EQ(LibraryStackCount(), 0);
+    EXPECT_EQ(StackOf(go_)->activationCount, 0);
+}
+
+TEST_F(LibraryStacksTest, ALibraryStacksFileStaysOpenThroughThePurgeAndStoppingSendsReleasestack) {
+    ASSERT_EQ(Send(go_, msgOpen), 0);
+    StartUsingStack(go_);
+    PurgeOpenStacks(true);
+    EXPECT_NE(StackOf(go_)->fileOpen, 0);
+    gMessages.clear();
+    StopUsingStack(one_);
+    EXPECT_TRUE(gMessages.empty());
+    StopUsingStack(go_);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].second, "releasestack");
+    EXPECT_FALSE(IsLibraryStack(go_));
 }
 
 }  // namespace
