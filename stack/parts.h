@@ -526,3 +526,10 @@ void InstallStackOpeningServices();
 // Open stacks in number order give memory back until the amount is freed;
 // answers the bytes freed.
 int32_t AskOpenStacksToReleaseMemory(int32_t amount);
+// Purges of open cards and backgrounds: timed (unforced at most every 180
+// ticks; a cached card stays) and for memory (a card the cache holds
+// unlocked goes too; 512 bytes counted a part, until the amount).
+void PurgeOpenParts(bool force);
+int32_t PurgePartsToFree(int32_t wanted);
+void ResetPartPurges();
+void InstallPartPurgeServices();

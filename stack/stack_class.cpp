@@ -340,6 +340,7 @@ void InstallStackClassServices() {
                       .currentStackPatterns = CurrentStackPatternsService});
     InstallBackgroundClassServices();
     InstallStackOpeningServices();
+    InstallPartPurgeServices();
     InstallCardClassServices();
 }
 
