@@ -533,3 +533,16 @@ void PurgeOpenParts(bool force);
 int32_t PurgePartsToFree(int32_t wanted);
 void ResetPartPurges();
 void InstallPartPurgeServices();
+// Whole-file import. The file type by the name's last four characters
+// (".pic" 'PICT', ".pcx"/".pcc" 'PCX ', ".pnt" 'PNTG', ".bmp" 'WBMP', ".txt"
+// 'TEXT', else those four characters); 0 for a shorter name.
+uint32_t FileTypeFromName(const uint8_t* name);
+// True with the file's bytes (none for an empty file); fileType may be null.
+bool ReadWholeFile(const uint8_t* name, Handle* data, uint32_t* fileType);
+// Imports queued inside a batch are carried out when the outermost batch
+// ends; one queued outside a batch at once. EndImportBatch answers 1 when a
+// queued file was read. A target gone or cantmodify by then gets nothing.
+void BeginImportBatch();
+intptr_t EndImportBatch();
+intptr_t QueueImport(ObjectHandle target, const uint8_t* fileName);
+int16_t ImportBatchDepth();
