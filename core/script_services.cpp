@@ -75,6 +75,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.messageNestingCount, services.messageNestingCount);
     Keep(gScript.setMessageNestingCount, services.setMessageNestingCount);
     Keep(gScript.addLineToGlobal, services.addLineToGlobal);
+    Keep(gScript.getGlobalLines, services.getGlobalLines);
     Keep(gScript.getBusyCursor, services.getBusyCursor);
     Keep(gScript.setBusyCursorFrame, services.setBusyCursorFrame);
     Keep(gScript.acceptWord, services.acceptWord);
@@ -121,6 +122,9 @@ const ScriptPropertyAdapter& TextStylePropertyAdapter() { return InstalledAdapte
 bool AbortRequested() { return gScript.abortRequested(); }
 void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line) {
     Installed(gScript.addLineToGlobal)(globalName, line);
+}
+bool GetGlobalLines(const uint8_t* globalName, Handle out) {
+    return gScript.getGlobalLines != nullptr && gScript.getGlobalLines(globalName, out);
 }
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame) { Installed(gScript.getBusyCursor)(nameBase, frame); }
 void SetBusyCursorFrame(int16_t frame) { Installed(gScript.setBusyCursorFrame)(frame); }

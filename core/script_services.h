@@ -66,6 +66,9 @@ struct ScriptServices {
     // unless it holds an equal line already; no stand-in, as the context
     // that keeps globals is the engine's.
     void (*addLineToGlobal)(const uint8_t* globalName, const uint8_t* line) = nullptr;
+    // The text of the script global of that name into out; false, with out
+    // untouched, while no engine keeps globals.
+    bool (*getGlobalLines)(const uint8_t* globalName, Handle out) = nullptr;
     // The application object's busy cursor: the name base (a PascalString of
     // up to 255 characters) and the frame number, 1 to 8. No stand-in: only
     // a player with an application object steps it, and the engine makes it.
@@ -125,6 +128,7 @@ bool AbortRequested();
 int32_t GetMessageNestingCount();
 void PutMessageNestingCount(int32_t count);
 void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);
+bool GetGlobalLines(const uint8_t* globalName, Handle out);
 // nameBase holds 256 bytes.
 void GetBusyCursor(uint8_t* nameBase, int16_t* frame);
 void SetBusyCursorFrame(int16_t frame);

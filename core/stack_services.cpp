@@ -46,10 +46,11 @@ void GoNowhere(ObjectHandle, int32_t) {}
 void NothingToPurge(uint8_t) {}
 // With no document model there is no stack file to compact.
 bool NoStackToCompact(ObjectHandle) { return false; }
-// FIXME: the document model answers these two; until it is built the player
-// runs its shell as though its system stack were in use and a stack had
-// started.
+// Without a document model the shell runs as though its system stack were
+// in use; the document model answers for real.
 bool SystemStackStandsIn(uint8_t) { return true; }
+// FIXME: "startup" is known to have gone out once the go with open and
+// close messages answers it.
 bool StackStandsInAsStarted() { return true; }
 void Nothing() {}
 void NoCardCache(uint8_t) {}

@@ -107,6 +107,8 @@ int16_t GetGlobalVariable(const uint8_t* name, Handle chunkList, ScriptValue* ou
 int16_t DeclareGlobal(const uint8_t* name);
 // The global's value as text; false, with nothing in out, when undefined.
 bool GetGlobalText(const uint8_t* name, ScriptValue* out);
+// The global's whole text into out; false without an execution context.
+bool GlobalLinesInto(const uint8_t* name, Handle out);
 // Line n (from 1) of the global's text without its CR, at most 255
 // characters; false when empty or missing.
 bool GetGlobalLine(const uint8_t* name, int32_t n, uint8_t* out);

@@ -56,6 +56,7 @@ void InstallScriptEngine() {
                                          .textAlignProperty = AdapterOf<SetTextAlignProperty, GetTextAlignProperty>(),
                                          .textStyleProperty = AdapterOf<SetTextStyleProperty, GetTextStyleProperty>(),
                                          .addLineToGlobal = AddGlobalLine,
+                                         .getGlobalLines = GlobalLinesInto,
                                          .acceptWord = ScannerAcceptWord,
                                          .evaluateString = EvaluateStringService,
                                          .evaluateToText = EvaluateToTextService,

@@ -108,6 +108,17 @@ bool GetGlobalLine(const uint8_t* name, int32_t n, uint8_t* out) {
     return answer == kVariableFound && out[0] > 0;
 }
 
+bool GlobalLinesInto(const uint8_t* name, Handle out) {
+    if (ExecutionContext() == nullptr) return false;
+    ScriptValue value;
+    GetGlobalText(name, &value);
+    int32_t length = 0;
+    const uint8_t* text = TextOf(value, &length);
+    const bool copied = SetHandleBytes(text, out, length) == 0;
+    DisposeValue(&value);
+    return copied;
+}
+
 void AddGlobalLine(const uint8_t* name, const uint8_t* line) {
     if (line[0] == 0 || ExecutionContext() == nullptr) return;
     ScriptValue value;

@@ -20,16 +20,6 @@ bool StackBearsName(ObjectHandle stack, const uint8_t* name) {
     return stored[0] == name[0] && EqualTextFolded(stored + 1, name + 1, name[0]);
 }
 
-// FIXME: opening a stack by name or path comes with the stacks' opening;
-// until then only an open stack bearing the name is found.
-ObjectHandle FindOpenStackByName(const uint8_t* name) {
-    for (int16_t number = 0; number < OpenStackSlotCount(); ++number) {
-        ObjectHandle stack = StackSlot(number);
-        if (stack != nullptr && StackBearsName(stack, name)) return stack;
-    }
-    return nullptr;
-}
-
 ObjectHandle Fail(GoDestination& destination, int16_t code) {
     destination.resultCode = code;
     return nullptr;
@@ -257,7 +247,12 @@ ObjectHandle ResolveDestination(GoDestination& destination, bool cardWanted) {
         if (destination.stackValue == 0 && reference != nullptr && StackBearsName(reference, destination.stackName)) {
             stackResolved = true;
         } else {
-            reference = FindOpenStackByName(destination.stackName);
+            const intptr_t found = FindStackByName(destination.stackName, static_cast<int16_t>(destination.stackValue),
+                                                   destination.stackReadOnly != 0, false);
+            if (found == -3) return Fail(destination, kGoNoSuchPart);
+            if (found == -8) return Fail(destination, -8);
+            if (found < 0) return Fail(destination, kGoNotFound);
+            reference = StackSlot(static_cast<int16_t>(found));
             if (reference == nullptr) return Fail(destination, kGoNotFound);
             stackResolved = true;
         }

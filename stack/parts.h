@@ -6,6 +6,7 @@
 // and writing its own tags.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/core.h"
 #include "shell/message_windows.h"
@@ -473,3 +474,75 @@ ClassRecord* RegisterPictureLayerClass(uint32_t classCode);
 void InstallStackClassServices();
 // Who hears of a failed save; null restores the error alert.
 void SetSaveFailureReporter(void (*reporter)(const uint8_t* text));
+
+// Opening, creating and closing stacks. Names and paths are PascalStrings
+// (DOS paths); directory 0 is the current folder. Stack numbers answer, or
+// negative codes: -17 unsupported version, -61 and -5 silent, -7 unreadable.
+constexpr int16_t kBadStackAlertId = 1059;
+constexpr int16_t kUnsupportedVersionAlertId = 1072;
+using StackAlertReporter = void (*)(int16_t alertId, const uint8_t* const* texts);
+// Who shows the stack alerts (texts: the four of alert 1065); null
+// restores the program's alerts.
+void SetStackAlertReporter(StackAlertReporter reporter);
+// While set, a stack that is not found raises no alert.
+void SetSuppressNotFoundAlert(bool on);
+intptr_t LookupOpenStack(const uint8_t* name, int16_t directory, bool readOnly, FileReference* reference);
+intptr_t OpenStackFile(const uint8_t* name, int16_t directory, bool readOnly, bool recordFolder);
+intptr_t FindStackByName(const uint8_t* name, int16_t directory, bool readOnly, bool quiet);
+ObjectHandle OpenStackByName(const uint8_t* name, bool quiet);
+// 0, -8 (its stack open, in *out), -9, -2 or -1.
+intptr_t NewStackFile(const char* path, int16_t directory, ObjectHandle* out);
+// A stack with one background and one card, saved and closed; 0 or a code.
+intptr_t CreateNewStack(const char* path, int16_t directory);
+intptr_t CreateStackAtPath(const char* path);
+// Closes the files of stacks nothing uses; unforced, at most every 180 ticks.
+void PurgeOpenStacks(bool forced);
+// New parts at 1-based positions (below 1: at the end); 0 with the part, 1 without.
+intptr_t CreateBackgroundRecord(ObjectHandle stack, int32_t position, ObjectHandle* out);
+intptr_t CreateCardRecord(ObjectHandle stack, int32_t position, ObjectHandle background, int32_t positionInBackground,
+                          ObjectHandle* out);
+// Library stacks, in the order they were put in use.
+bool IsLibraryStack(ObjectHandle stack);
+// The "stacks" global's lines, each a folder ending with "\", separated by
+// returns; kept here until the script engine keeps globals.
+std::string StacksGlobal();
+void SetStacksGlobal(const std::string& lines);
+// The System stack ("System", else "System.sta", quietly; with report a
+// last try of "System" with the not-found alert), remembered once found.
+ObjectHandle FindSystemStack(bool report);
+bool HasSystemStackNamed(bool report);
+ObjectHandle UseSystemStackNow();
+// A stack put in use hears "librarystack" once; one taken out hears
+// "releasestack" and is deactivated. At shutdown all go, the last first.
+void StartUsingStack(ObjectHandle stack);
+void StopUsingStack(ObjectHandle stack);
+void ReleaseAllLibraryStacks();
+// Start-up, and tests between runs.
+void ResetLibraryStacks();
+int32_t LibraryStackCount();
+ObjectHandle GetLibraryStack(int32_t index);
+// The stack services of opening and library stacks.
+void InstallStackOpeningServices();
+// Open stacks in number order give memory back until the amount is freed;
+// answers the bytes freed.
+int32_t AskOpenStacksToReleaseMemory(int32_t amount);
+// Purges of open cards and backgrounds: timed (unforced at most every 180
+// ticks; a cached card stays) and for memory (a card the cache holds
+// unlocked goes too; 512 bytes counted a part, until the amount).
+void PurgeOpenParts(bool force);
+int32_t PurgePartsToFree(int32_t wanted);
+void ResetPartPurges();
+void InstallPartPurgeServices();
+// Whole-file import. The file type by the name's last four characters
+// (".pic" 'PICT', ".pcx"/".pcc" 'PCX ', ".pnt" 'PNTG', ".bmp" 'WBMP', ".txt"
+// 'TEXT', else those four characters); 0 for a shorter name.
+uint32_t FileTypeFromName(const uint8_t* name);
+// True with the file's bytes (none for an empty file); fileType may be null.
+bool ReadWholeFile(const uint8_t* name, Handle* data, uint32_t* fileType);
+// Imports queued inside a batch are carried out when the outermost batch
+// ends; one queued outside a batch at once. EndImportBatch answers 1 when a
+// queued file was read. A target gone or cantmodify by then gets nothing.
+void BeginImportBatch();
+intptr_t EndImportBatch();
+intptr_t QueueImport(ObjectHandle target, const uint8_t* fileName);
+int16_t ImportBatchDepth();

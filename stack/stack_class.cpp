@@ -339,6 +339,8 @@ void InstallStackClassServices() {
         StackServices{.isStackReadOnly = IsStackReadOnlyService,
                       .currentStackPatterns = CurrentStackPatternsService});
     InstallBackgroundClassServices();
+    InstallStackOpeningServices();
+    InstallPartPurgeServices();
     InstallCardClassServices();
 }
 

@@ -420,7 +420,7 @@ intptr_t CloseStackFile(ObjectHandle stack, bool force) {
     if (!force && stack == CurrentStack()) return 0;
     intptr_t saved = Send(stack, msgSaveToStack);
     if (saved != 0 && !force) return saved;
-    // FIXME: the stack leaves the library stacks once that list exists.
+    StopUsingStack(stack);
     // Cards go first: their saves write their backgrounds' objects' data.
     DisposeOpenCardsOf(stack);
     DisposeOpenBackgroundsOf(stack);
