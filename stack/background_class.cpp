@@ -294,12 +294,7 @@ QRV_METHOD(BackgroundIsInUse) {
     bool cardOpen = false;
     ForEachOpenCard(background, [&cardOpen](ObjectHandle) { cardOpen = true; });
     if (cardOpen) return 1;
-    const int32_t count = BackgroundOf(background)->objectCount;
-    for (int32_t i = 1; i <= count; ++i) {
-        ObjectHandle object = BackgroundLayers(background)[i];
-        if (IsLiveObject(object) && HeaderOf(object)->useCount > 0) return 1;
-    }
-    return 0;
+    return BackgroundObjectsInUse(background) ? 1 : 0;
 }
 
 QRV_METHOD(BackgroundGetShowPict) { return BackgroundOf(Self(receiver))->hidePicture == 0 ? 1 : 0; }
@@ -444,6 +439,14 @@ int32_t BackgroundCardCountService(ObjectHandle background) {
 }
 
 }  // namespace
+
+bool BackgroundObjectsInUse(ObjectHandle background) {
+    for (int32_t i = 1; i <= BackgroundOf(background)->objectCount; ++i) {
+        ObjectHandle object = BackgroundLayers(background)[i];
+        if (IsLiveObject(object) && HeaderOf(object)->useCount > 0) return true;
+    }
+    return false;
+}
 
 ObjectHandle BackgroundPictureLayer(ObjectHandle background) {
     ObjectHandle layer = BackgroundLayers(background)[0];

@@ -303,12 +303,8 @@ QRV_STACK_METHOD(BackgroundLoad) {
         Send(background, msgClose);
         return kStackNotStackRecord;
     }
-    intptr_t read = Send(background, msgSetRecord, buffer, start);
-    RecordRelease(PartOf(background)->recordRef, buffer);
-    if (read < 0) {
-        Send(background, msgClose);
-        return kStackUnsupportedVersion;
-    }
+    intptr_t read = ReadPartRecordBuffer(background, buffer, start);
+    if (read != 0) return read;
     // What was just read is what the record holds.
     Send(background, msgSetModified, 0);
     return 0;
@@ -317,69 +313,8 @@ QRV_STACK_METHOD(BackgroundLoad) {
 // (stack store): writes the record, adding it when the store has none.
 QRV_STACK_METHOD(BackgroundStoreRecord) {
     ObjectHandle background = Self(receiver);
-    auto store = reinterpret_cast<RecordStoreHandle>(a1);
     if (BackgroundOf(background)->number == 0 || HeaderOf(background)->stackNumber == kNoStackNumber) return 0;
-    if (store == nullptr) return kStoreNoStore;
-    Handle buffer = nullptr;
-    bool isNew = false;
-    ErrorCode code = kNoError;
-    if (PartOf(background)->recordRef == nullptr) {
-        RecordDescriptor descriptor;
-        InitRecordDescriptor(&descriptor);
-        descriptor.kind = kFindById;
-        descriptor.type = kBackgroundClassCode;
-        descriptor.id = static_cast<uint32_t>(HeaderOf(background)->id);
-        RecordRefHandle ref = nullptr;
-        code = RecordFind(store, descriptor, &ref, &buffer);
-        if (code == kStoreNotFound) {
-            if (ref != nullptr) RecordRefDispose(ref);
-            code = NewRecordBuffer(kBackgroundClassCode, 0, 0, &buffer);
-            isNew = true;
-        } else if (code == kNoError) {
-            PartOf(background)->recordRef = ref;
-        } else if (ref != nullptr) {
-            RecordRefDispose(ref);
-        }
-    } else {
-        code = RecordRead(PartOf(background)->recordRef, &buffer);
-        if (code == kStoreNeverWritten) code = kNoError;
-    }
-    if (code != kNoError) return code;
-    auto size = static_cast<int32_t>(Send(background, msgGetRecord, 1, buffer, kRecordContentStart, 0));
-    auto giveBack = [&]() {
-        if (isNew) {
-            DisposeBuffer(buffer);
-        } else {
-            RecordRelease(PartOf(background)->recordRef, buffer);
-        }
-    };
-    if (size <= 0) {
-        giveBack();
-        return 0;
-    }
-    code = ResizeRecordBuffer(buffer, static_cast<uint32_t>(size), 0);
-    if (code != kNoError) {
-        giveBack();
-        return code;
-    }
-    WriteBe32(static_cast<uint8_t*>(HandleData(buffer)) + kBlockTypeAt, kBackgroundClassCode);
-    auto written = static_cast<int32_t>(Send(background, msgGetRecord, 0, buffer, kRecordContentStart, 0));
-    int32_t end = kRecordContentStart + written;
-    if (HandleSize(buffer) > end) FillBytes(static_cast<uint8_t*>(HandleData(buffer)) + end, HandleSize(buffer) - end, 0);
-    if (isNew) {
-        RecordKey key{};
-        key.type = kBackgroundClassCode;
-        key.id = static_cast<uint32_t>(HeaderOf(background)->id);
-        key.position = kAppendPosition;
-        uint8_t name[256];
-        GetPartName(background, name);
-        CopyLowerPascal(name, key.name, kRecordNameFieldSize - 1);
-        RecordRefHandle ref = nullptr;
-        code = RecordAdd(store, key, &ref, buffer);
-        if (code == kNoError) PartOf(background)->recordRef = ref;
-        return code;
-    }
-    return RecordWrite(PartOf(background)->recordRef, buffer);
+    return StorePartRecord(background, kBackgroundClassCode, reinterpret_cast<RecordStoreHandle>(a1));
 }
 
 QRV_STACK_METHOD(BackgroundSaveToStack) {

@@ -246,11 +246,7 @@ QRV_METHOD(CardIsInUse) {
         ObjectHandle object = CardLayers(card)[i];
         if (IsLiveObject(object) && HeaderOf(object)->useCount > 0) return 1;
     }
-    for (int32_t i = 1; i <= BackgroundOf(background)->objectCount; ++i) {
-        ObjectHandle object = BackgroundLayers(background)[i];
-        if (IsLiveObject(object) && HeaderOf(object)->useCount > 0) return 1;
-    }
-    return 0;
+    return BackgroundObjectsInUse(background) ? 1 : 0;
 }
 
 QRV_METHOD(CardGetSelected) { return CardOf(Self(receiver))->selectedPart == 0 ? 1 : 0; }

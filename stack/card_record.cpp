@@ -396,12 +396,8 @@ QRV_STACK_METHOD(CardLoad) {
         Send(card, msgClose);
         return kStackNotStackRecord;
     }
-    intptr_t read = Send(card, msgSetRecord, buffer, start);
-    RecordRelease(PartOf(card)->recordRef, buffer);
-    if (read < 0) {
-        Send(card, msgClose);
-        return kStackUnsupportedVersion;
-    }
+    intptr_t read = ReadPartRecordBuffer(card, buffer, start);
+    if (read != 0) return read;
     if (!IsLiveObject(CardOf(card)->background)) return kStackNoRecord;
     // What was just read is what the record holds.
     Send(card, msgSetModified, 0);
@@ -411,69 +407,8 @@ QRV_STACK_METHOD(CardLoad) {
 // (stack store): writes the record, adding it when the store has none.
 QRV_STACK_METHOD(CardStoreRecord) {
     ObjectHandle card = Self(receiver);
-    auto store = reinterpret_cast<RecordStoreHandle>(a1);
     if (CardOf(card)->number == 0 || HeaderOf(card)->stackNumber == kNoStackNumber) return 0;
-    if (store == nullptr) return kStoreNoStore;
-    Handle buffer = nullptr;
-    bool isNew = false;
-    ErrorCode code = kNoError;
-    if (PartOf(card)->recordRef == nullptr) {
-        RecordDescriptor descriptor;
-        InitRecordDescriptor(&descriptor);
-        descriptor.kind = kFindById;
-        descriptor.type = kCardClassCode;
-        descriptor.id = static_cast<uint32_t>(HeaderOf(card)->id);
-        RecordRefHandle ref = nullptr;
-        code = RecordFind(store, descriptor, &ref, &buffer);
-        if (code == kStoreNotFound) {
-            if (ref != nullptr) RecordRefDispose(ref);
-            code = NewRecordBuffer(kCardClassCode, 0, 0, &buffer);
-            isNew = true;
-        } else if (code == kNoError) {
-            PartOf(card)->recordRef = ref;
-        } else if (ref != nullptr) {
-            RecordRefDispose(ref);
-        }
-    } else {
-        code = RecordRead(PartOf(card)->recordRef, &buffer);
-        if (code == kStoreNeverWritten) code = kNoError;
-    }
-    if (code != kNoError) return code;
-    auto giveBack = [&]() {
-        if (isNew) {
-            DisposeBuffer(buffer);
-        } else {
-            RecordRelease(PartOf(card)->recordRef, buffer);
-        }
-    };
-    auto size = static_cast<int32_t>(Send(card, msgGetRecord, 1, buffer, kRecordContentStart, 0));
-    if (size <= 0) {
-        giveBack();
-        return 0;
-    }
-    code = ResizeRecordBuffer(buffer, static_cast<uint32_t>(size), 0);
-    if (code != kNoError) {
-        giveBack();
-        return code;
-    }
-    WriteBe32(static_cast<uint8_t*>(HandleData(buffer)) + kBlockTypeAt, kCardClassCode);
-    auto written = static_cast<int32_t>(Send(card, msgGetRecord, 0, buffer, kRecordContentStart, 0));
-    int32_t end = kRecordContentStart + written;
-    if (HandleSize(buffer) > end) FillBytes(static_cast<uint8_t*>(HandleData(buffer)) + end, HandleSize(buffer) - end, 0);
-    if (isNew) {
-        RecordKey key{};
-        key.type = kCardClassCode;
-        key.id = static_cast<uint32_t>(HeaderOf(card)->id);
-        key.position = kAppendPosition;
-        uint8_t name[256];
-        GetPartName(card, name);
-        CopyLowerPascal(name, key.name, kRecordNameFieldSize - 1);
-        RecordRefHandle ref = nullptr;
-        code = RecordAdd(store, key, &ref, buffer);
-        if (code == kNoError) PartOf(card)->recordRef = ref;
-        return code;
-    }
-    return RecordWrite(PartOf(card)->recordRef, buffer);
+    return StorePartRecord(card, kCardClassCode, reinterpret_cast<RecordStoreHandle>(a1));
 }
 
 QRV_STACK_METHOD(CardSaveToStack) {

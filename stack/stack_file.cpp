@@ -372,18 +372,9 @@ QRV_STACK_METHOD(StackStoreRecord) {
         RecordRefDispose(root);
         return code;
     }
-    auto size = static_cast<int32_t>(Send(stack, msgGetRecord, 1, buffer, kRecordContentStart, 0));
-    if (size <= 0) {
-        RecordRelease(root, buffer);
-        RecordRefDispose(root);
-        return 0;
-    }
-    code = ResizeRecordBuffer(buffer, static_cast<uint32_t>(size), 0);
-    if (code == kNoError) {
-        WriteBe32(static_cast<uint8_t*>(HandleData(buffer)) + kBlockTypeAt, kStackClassCode);
-        auto written = static_cast<int32_t>(Send(stack, msgGetRecord, 0, buffer, kRecordContentStart, 0));
-        int32_t end = kRecordContentStart + written;
-        if (HandleSize(buffer) > end) FillBytes(static_cast<uint8_t*>(HandleData(buffer)) + end, HandleSize(buffer) - end, 0);
+    bool filled = false;
+    code = FillPartRecordBuffer(stack, kStackClassCode, buffer, &filled);
+    if (code == kNoError && filled) {
         Handle copy = CloneHandle(buffer);
         if (copy == nullptr) {
             code = kStoreOutOfMemory;

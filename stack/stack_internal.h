@@ -62,6 +62,18 @@ intptr_t PartGetLongName(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t
 intptr_t PartGetReferenceText(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
                               intptr_t);
 
+// Record writing (part_record_io.cpp). FillPartRecordBuffer measures the
+// part's record, sizes the buffer to it and writes it there under classCode,
+// zeroing what follows; *filled is false when the part has nothing to write.
+ErrorCode FillPartRecordBuffer(ObjectHandle part, uint32_t classCode, Handle buffer, bool* filled);
+// Writes the part's record to the store, found by its ID when the part has
+// no record yet and added when the store has none.
+ErrorCode StorePartRecord(ObjectHandle part, uint32_t classCode, RecordStoreHandle store);
+// Reads the record at start of the part's buffer into the part and gives the
+// buffer back; a record it cannot read closes the part and answers
+// kStackUnsupportedVersion.
+intptr_t ReadPartRecordBuffer(ObjectHandle part, Handle buffer, int32_t start);
+
 // 'STAK' (stack_class.cpp, stack_file.cpp).
 constexpr uint32_t kTagPatterns = FourCharCode("PAT ");
 constexpr uint32_t kTagFonts = FourCharCode("FONT");
@@ -96,6 +108,8 @@ void ReportSaveFailureText(const uint8_t* text);
 ObjectHandle BackgroundPictureLayer(ObjectHandle background);
 // The store of the background's stack while its file is open, else null.
 RecordStoreHandle BackgroundStackStore(ObjectHandle background);
+// Whether an object of the background is in use.
+bool BackgroundObjectsInUse(ObjectHandle background);
 void InstallBackgroundClassServices();
 // Before the stack's store closes: each open background of the stack is
 // disposed (saved first), and one whose disposal waits for its users lets
