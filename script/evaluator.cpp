@@ -31,6 +31,10 @@ constexpr Strengths kStrengths[24] = {
 };
 
 int32_t gNesting = 0;
+// Readings of operands since the outermost one of a line began: trial
+// readings of nested object phrases can read the same text again at every
+// level, which no depth limit bounds.
+int32_t gOperandReadings = 0;
 
 // Counts one level of evaluator recursion for as long as it lives.
 class NestingLevel {
@@ -115,6 +119,8 @@ bool ParseExpressionInto(Handle& chunkList) {
     return answer;
 }
 
+void ResetOperandReadings() { gOperandReadings = 0; }
+
 void PassOnTooDeep(int16_t code) {
     if (code == kScriptErrorTooDeep) RaiseFailure(code);
 }
@@ -126,6 +132,8 @@ void RequireExpression(Handle& chunkList) {
 bool ParseOperandInto(Handle& chunkList) {
     // Every nested reading within a line (parentheses, chunk numbers, texts
     // read as points or references, deref) comes back through here.
+    if (gNesting == 0) gOperandReadings = 0;
+    if (++gOperandReadings > kOperandReadingLimit) RaiseFailure(kScriptErrorTooDeep);
     NestingLevel level;
     int16_t prefix = kPrefixNone;
     const int16_t type = GetTokenType();

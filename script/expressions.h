@@ -18,6 +18,10 @@ using ObjectHandle = Handle;
 // recurses through the evaluator; deeper than this raises kScriptErrorTooDeep
 // instead of running out of machine stack.
 constexpr int32_t kExpressionNestingLimit = 200;
+// Operand readings one line may make, counted from its outermost operand
+// or its statement's start; more raise error 85 as too deep a nesting does.
+constexpr int32_t kOperandReadingLimit = 200000;
+void ResetOperandReadings();
 
 // The evaluator. Each takes the operand's chunk list by reference and makes
 // it when a chunk is read; the caller frees it.

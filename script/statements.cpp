@@ -24,6 +24,8 @@ const uint8_t kTo[] = "\x02" "to";
 const uint8_t kStep[] = "\x04" "step";
 
 void ServiceStatement() {
+    // A function handler's statements count their own readings.
+    ResetOperandReadings();
     if (gStatementHook != nullptr) gStatementHook();
     MaybeServicePaintAndIdle(1);
 }

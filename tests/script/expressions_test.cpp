@@ -227,4 +227,17 @@ TEST_F(Expressions, DeepNestingIsErrorEightyFiveNotACrash) {
     EXPECT_EQ(Evaluate(points).text, "true");
 }
 
+// Each "the ... of" tries its operand as several kinds of phrase, so a few
+// levels of nonsense once took exponential time: the line ends with 85.
+TEST_F(Expressions, NestedPhrasesReadAgainAtEachLevelEndWithEightyFive) {
+    std::string phrases;
+    for (int i = 0; i < 16; ++i) phrases += "the nuerm of ";
+    EXPECT_EQ(Evaluate(phrases + "x").error, 85);
+    EXPECT_EQ(EvaluatorStackDepth(), 0);
+    // A long line of plain operands stays within what one line may read.
+    std::string sum = "0";
+    for (int i = 0; i < 20000; ++i) sum += " + 1";
+    EXPECT_EQ(Evaluate(sum).text, "20000");
+}
+
 }  // namespace
