@@ -14,6 +14,11 @@ std::string& KeptCommandLine() {
     return commandLine;
 }
 
+std::string& KeptStackArgument() {
+    static std::string path;
+    return path;
+}
+
 std::vector<std::string_view> CommandLineWords() {
     const std::string_view line = KeptCommandLine();
     std::vector<std::string_view> words;
@@ -45,9 +50,16 @@ void CommandLineWord(int16_t number, uint8_t* out) {
     }
 }
 
+void SetStackArgument(const char* path) { KeptStackArgument() = path != nullptr ? path : ""; }
+
 bool OpenCommandLineStack() {
     PascalString path;
-    CommandLineWord(1, path);
+    const std::string& argument = KeptStackArgument();
+    if (!argument.empty()) {
+        BytesToPascal(reinterpret_cast<const uint8_t*>(argument.data()), static_cast<int32_t>(argument.size()), path);
+    } else {
+        CommandLineWord(1, path);
+    }
     if (path[0] == 0) return false;
     GoToStackByName(path, 0, 0);
     return true;

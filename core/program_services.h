@@ -25,7 +25,11 @@ int16_t CountCommandLineWords();
 // out (a PascalString) gets the word, cut to 255 characters, or is emptied
 // when there are fewer words; it is left as it was for a number below 1.
 void CommandLineWord(int16_t number, uint8_t* out);
-// Goes to the stack that the first word names; false when there is none.
+// The stack's path as the start-up code found it, kept whole (a path may
+// hold blanks, which the words cannot); empty or null forgets it.
+void SetStackArgument(const char* path);
+// Goes to the stack of the kept stack argument, else of the first word;
+// false when there is neither.
 bool OpenCommandLineStack();
 
 // Adds to the script global "stacks" the program's folder (with its last

@@ -1,8 +1,13 @@
 // program/qrvplay_main.cpp: the start-up code. The command line reaches the
-// program as one text, its words separated by blanks.
+// program as one text, its words separated by blanks; the stack's path, the
+// first argument, goes apart and whole, as the system's drive path.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "core/program_services.h"
 #include "platform/backend/settings.h"
+#include "platform/backend/stack_argument.h"
 #include "platform/kernel/module.h"
 #include "program/player.h"
 
@@ -11,8 +16,18 @@ int main(int argc, char** argv) {
     backend::CheckSettings();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (i == 1 && !word.empty() && word[0] != '-') {
+            const backend::StackArgument stack = backend::ConvertStackArgument(word);
+            if (!stack.problem.empty()) {
+                std::fprintf(stderr, "QRVPLAY: %s\n", stack.problem.c_str());
+                return backend::kExitBadStackArgument;
+            }
+            word = stack.dosPath;
+            SetStackArgument(word.c_str());
+        }
         if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
+        commandLine += word;
     }
     WinMain(GetModuleHandle(nullptr), nullptr, commandLine.data(), 1);
 }

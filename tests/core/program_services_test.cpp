@@ -166,6 +166,25 @@ TEST(CommandLine, TheFirstWordNamesTheStackToOpen) {
     EXPECT_EQ(goRequests.size(), 1u);
 }
 
+TEST(CommandLine, AStackArgumentReachesTheOpenerWholeBeforeTheFirstWord) {
+    StackServices services;
+    services.goToStackByName = RecordGo;
+    InstallStackServices(services);
+    goRequests.clear();
+    SetCommandLine("C:\\MY STACKS\\TOUR.STA");
+    SetStackArgument("C:\\MY STACKS\\TOUR.STA");
+    EXPECT_TRUE(OpenCommandLineStack());
+    const std::string longPath = "C:\\" + std::string(300, 'p');
+    SetStackArgument(longPath.c_str());
+    EXPECT_TRUE(OpenCommandLineStack());
+    SetStackArgument(nullptr);
+    EXPECT_TRUE(OpenCommandLineStack());
+    ASSERT_EQ(goRequests.size(), 3u);
+    EXPECT_EQ(goRequests[0].name, "C:\\MY STACKS\\TOUR.STA");
+    EXPECT_EQ(goRequests[1].name, longPath.substr(0, 255));
+    EXPECT_EQ(goRequests[2].name, "C:\\MY");
+}
+
 TEST(LibraryFolders, AddsTheProgramsFolderAndItsLibraryFolderToStacks) {
     ScriptServices services;
     services.addLineToGlobal = RecordLine;
