@@ -234,14 +234,23 @@ ObjectHandle CurrentScriptTarget() {
     return ResolveObjectRef(target);
 }
 
+namespace {
+
+// "me": the owner of the script the running handler's search starts in.
+ObjectHandle ScriptOwnerOfMe() {
+    Handle frame = CurrentHandlerFrame();
+    ObjectHandle script = frame != nullptr ? static_cast<HandlerFrame*>(frame->data)->currentScript : nullptr;
+    ObjectHandle owner = script != nullptr ? reinterpret_cast<ObjectHandle>(Send(script, msgGetScriptOwner)) : nullptr;
+    if (owner == nullptr) RaiseFailure(kScriptErrorNoSuchObject);
+    return owner;
+}
+
+}  // namespace
+
 ObjectHandle ParseLiteralObjectReference() {
     ScannerState before;
     SaveScanner(&before);
-    if (AcceptWord(kMe)) {
-        // FIXME: "me" is the owner of the running handler's script object
-        // once scripts and their owners exist.
-        RaiseFailure(kScriptErrorNoSuchObject);
-    }
+    if (AcceptWord(kMe)) return ScriptOwnerOfMe();
     const bool withThe = AcceptWord(kThe);
     if (AcceptWord(kTarget)) {
         ObjectHandle target = CurrentScriptTarget();
@@ -294,7 +303,7 @@ ObjectHandle ParseObjectReference() {
 ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool operandMode) {
     ScannerState before;
     SaveScanner(&before);
-    if (AcceptWord(kMe)) RaiseFailure(kScriptErrorNoSuchObject);  // FIXME: as in ParseLiteralObjectReference
+    if (AcceptWord(kMe)) return ScriptOwnerOfMe();
     AcceptWord(kThe);
     if (AcceptWord(kTarget)) {
         ObjectHandle target = CurrentScriptTarget();

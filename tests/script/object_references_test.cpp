@@ -327,3 +327,20 @@ TEST_F(ObjectReferences, CardPhrases) {
 }
 
 }  // namespace
+
+TEST_F(ObjectReferences, MeIsTheOwnerOfTheScriptWhereTheSearchStarts) {
+    InstallScriptEngine();
+    InternObjectPropertyName(Pascal("forecolor").bytes);
+    auto* frame = static_cast<HandlerFrame*>(CurrentHandlerFrame()->data);
+    ObjectHandle before = frame->currentScript;
+    frame->currentScript = nullptr;
+    EXPECT_EQ(Evaluate("me"), "error 35");
+    EXPECT_EQ(Evaluate("the forecolor of me"), "error 35");
+    EnterObjectScript(note_);
+    EXPECT_EQ(Evaluate("me"), kNoteText);
+    EXPECT_EQ(Evaluate("the forecolor of me"), "42");
+    EXPECT_EQ(Evaluate("word 2 of me"), "world");
+    EnterObjectScript(picture_);
+    EXPECT_EQ(Evaluate("the forecolor of me"), "error 39");
+    frame->currentScript = before;
+}
