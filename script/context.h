@@ -71,8 +71,11 @@ struct HandlerFrame {
 
 // Frames. A null table makes the frame create (and later dispose) its own.
 Handle NewHandlerFrame(ObjectHandle variables);
-// Ends every scope, disposes the frame's own base table and frees the lists.
+// Ends every scope, closes the frame's text files, disposes its own base
+// table and frees the lists.
 void DisposeHandlerFrame(Handle frame);
+// Closes every text file the frame's scripts opened and forgets them.
+void CloseFrameFiles(Handle frame);
 // Begins a scope: the current name and table are saved, the frame gets a
 // new empty table and an empty name.
 bool PushScope(Handle frame);

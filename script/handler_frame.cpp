@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/dyn_array.h"
+#include "core/files.h"
 #include "core/object.h"
 #include "core/record_list.h"
 #include "core/selectors.h"
@@ -60,6 +61,7 @@ void DisposeHandlerFrame(Handle frame) {
     if (frame == nullptr) return;
     while (PopScope(frame, nullptr)) {
     }
+    CloseFrameFiles(frame);
     HandlerFrame fields = *FrameOf(frame);
     FreeIfAny(fields.savedScopes);
     if (fields.ownsLocalVariables != 0 && fields.localVariables != nullptr) Send(fields.localVariables, msgDispose);
@@ -75,6 +77,18 @@ void DisposeHandlerFrame(Handle frame) {
     FreeIfAny(fields.pushedCards);
     if (fields.recentCards != nullptr) DisposeRecordList(fields.recentCards);
     FreeHandle(frame);
+}
+
+void CloseFrameFiles(Handle frame) {
+    if (frame == nullptr) return;
+    Handle files = FrameOf(frame)->openFiles;
+    for (int16_t slot = RecordListFirst(files); slot != -1; slot = RecordListNext(files, slot)) {
+        OpenScriptFile file{};
+        // A file that will not close is forgotten all the same: nothing
+        // could reach it again.
+        if (RecordListGet(files, slot, &file)) CloseFileHandle(file.dosHandle);
+    }
+    if (files != nullptr) ClearRecordList(files);
 }
 
 bool PushScope(Handle frame) {

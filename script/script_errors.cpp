@@ -5,6 +5,7 @@
 
 #include "core/dyn_array.h"
 #include "core/failure.h"
+#include "core/paint_services.h"
 #include "core/pascal_string.h"
 #include "core/record_list.h"
 #include "core/selectors.h"
@@ -126,9 +127,11 @@ void ResetAfterScriptError() {
         }
         Handle chunks = Frame()->chunkList;
         if (chunks != nullptr) DynArrayClear(chunks);
+        CloseFrameFiles(CurrentHandlerFrame());
     }
     ResetEvaluatorStorage();
     ClearAbortRequest();
+    SetPendingEffect(nullptr);
     ForgetTokenStart();
 }
 

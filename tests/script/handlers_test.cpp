@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/files.h"
 #include "core/object.h"
+#include "core/paint_services.h"
+#include "core/pascal_string.h"
+#include "core/record_list.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "script/script.h"
@@ -265,4 +269,40 @@ TEST_F(Handlers, LetACantUnderstandHandlerTakeAnUnknownWord) {
     EXPECT_TRUE(outcome.lines.empty());
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(outcome.resets, 1);
+}
+
+// A script's open text files and a pending visual effect do not outlive the
+// error that ends the script.
+TEST_F(Handlers, CloseTheFrameFilesAndClearThePendingEffectOnAnError) {
+    static HFILE opened;
+    static int effectsCleared;
+    opened = HFILE_ERROR;
+    effectsCleared = 0;
+    InstallPaintServices(PaintServices{.setPendingEffect = [](const EffectRequest* request) {
+        if (request == nullptr) ++effectsCleared;
+    }});
+    const std::string path = ::testing::TempDir() + "qrv-script-file.txt";
+    static PascalString pascalPath;
+    BytesToPascal(reinterpret_cast<const uint8_t*>(path.data()), static_cast<int32_t>(path.size()), pascalPath);
+    ASSERT_EQ(CreateFileAtPath(pascalPath), 0);
+    SetStatementHook([] {
+        if (opened != HFILE_ERROR) return;
+        ASSERT_EQ(OpenFileReadWrite(pascalPath, &opened), 0);
+        OpenScriptFile file{};
+        CopyPascal(pascalPath, file.fileName, kPascalMaximum);
+        file.dosHandle = static_cast<int16_t>(opened);
+        RecordListInsert(static_cast<HandlerFrame*>(HandleData(CurrentHandlerFrame()))->openFiles, &file, 1, -1);
+    });
+    ObjectHandle card = Part("on mouseup\rif true then\rfrobnicate\rend if\rend mouseup\r");
+    gCurrentCard = card;
+    qrvscript::Outcome outcome;
+    EXPECT_FALSE(qrvscript::SendToPart(card, "mouseup", "", &outcome));
+    SetStatementHook(nullptr);
+    EXPECT_EQ(outcome.error, 13);
+    ASSERT_NE(opened, HFILE_ERROR);
+    EXPECT_EQ(RecordListCount(static_cast<HandlerFrame*>(HandleData(CurrentHandlerFrame()))->openFiles), 0);
+    EXPECT_NE(CloseFileHandle(opened), 0);  // closed already
+    EXPECT_EQ(effectsCleared, 1);
+    InstallPaintServices(PaintServices{.setPendingEffect = [](const EffectRequest*) {}});
+    DeleteFileAtPath(pascalPath);
 }
