@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/backend/png_image.h"
+
 namespace {
 
 struct BuilderRun {
@@ -177,6 +179,10 @@ TEST(Qrvstack, BadDescriptionsAreRefusedWithTheirLine) {
          "no background object 4"},
         {"a class code of three characters", "stack\nbackground 1\n  object BUT 1\n  end\n", "four characters"},
         {"a setting a card lacks", "stack\nbackground 1\ncard 2 background 1\n  set style 1\n", "a card has no setting style"},
+        {"an ID given twice", "stack\nbackground 1\ncard 1 background 1\n", "ID 1 is given twice"},
+        {"a picture that is no PNG", "stack\nbackground 1\n  picture \"bad.txt\"\ncard 2 background 1\n", "bad.txt"},
+        {"a picture of an object", "stack\nbackground 1\n  object +TXT 1\n    picture \"p.png\"\n  end\n",
+         "line 4: unknown word picture"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -185,6 +191,42 @@ TEST(Qrvstack, BadDescriptionsAreRefusedWithTheirLine) {
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
     }
+}
+
+// A PNG given as a background's or a card's picture is stored as the paint
+// layer stores pixels (millions of colours, no mask) and listed back as
+// that stored form, which builds the same file again.
+TEST(Qrvstack, APngBecomesThePictureItsPartStores) {
+    backend::RgbImage image;
+    image.width = 6;
+    image.height = 4;
+    image.rgb.assign(6 * 4 * 3, 255);
+    auto paint = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        uint8_t* at = image.rgb.data() + (y * 6 + x) * 3;
+        at[0] = r, at[1] = g, at[2] = b;
+    };
+    paint(1, 1, 255, 0, 0);
+    paint(4, 2, 0, 0, 255);
+    std::string error;
+    ASSERT_TRUE(backend::WritePng((WorkFolder() / "p.png").string(), image, error)) << error;
+    const std::string description =
+        "stack\nbackground 1001\n  picture \"p.png\"\ncard 2001 background 1001\ncard 2002 background 1001\n"
+        "  picture \"" + (WorkFolder() / "p.png").string() + "\"\n";
+    const std::string first = Build(description, "PICTURE.STA");
+    const std::string listing = List("PICTURE.STA");
+    // No mask, then a block of depth code 5 whose content is the rectangle
+    // of the pixels that are not white: top 1, left 1, bottom 3, and right 8,
+    // where the unit of 4 pixels holding the last of them ends.
+    const std::string header = "picturedata hex:01000500000100010003000800";
+    const size_t background = listing.find("background 1001");
+    const size_t firstCard = listing.find("card 2001");
+    const size_t secondCard = listing.find("card 2002");
+    ASSERT_NE(secondCard, std::string::npos) << listing;
+    const size_t picture = listing.find(header);
+    EXPECT_TRUE(picture > background && picture < firstCard) << listing;
+    EXPECT_NE(listing.find(header, secondCard), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("picturedata", firstCard), listing.find("picturedata", secondCard)) << "card 2001 has none";
+    EXPECT_TRUE(Build(listing, "PICTURE2.STA") == first) << "the listing builds the same file";
 }
 
 TEST(Qrvstack, TheBuildMakesTheDemoAndSystemStacks) {

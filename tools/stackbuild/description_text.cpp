@@ -3,6 +3,7 @@
 // that is not Shift-JIS is written as hex.
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "tools/rescomp/shift_jis.h"
@@ -34,7 +35,7 @@ std::string FromStack(std::string text) {
 
 class Reader {
 public:
-    explicit Reader(const std::string& text) {
+    Reader(const std::string& text, const std::string& folder) : folder_(folder) {
         std::istringstream stream(text);
         std::string line;
         while (std::getline(stream, line)) {
@@ -100,6 +101,12 @@ public:
                 part->chunks.push_back(RawChunk{Code(1), static_cast<uint32_t>(Number(2)), Bytes(3)});
             } else if (word == "set") {
                 part->settings[Word(1)] = Number(2);
+            } else if (object == nullptr && part != &stack && word == "picture") {
+                // A Linux path, as typed.
+                const std::filesystem::path file = At(1).text;
+                part->pictureFile = (file.is_absolute() ? file : std::filesystem::path(folder_) / file).string();
+            } else if (object == nullptr && part != &stack && word == "picturedata") {
+                part->picture = Bytes(1);
             } else if (object != nullptr && word == "rect") {
                 for (int i = 0; i < 4; ++i) object->rect[i] = static_cast<int16_t>(Number(1 + i));
             } else if (object != nullptr && word == "text") {
@@ -250,6 +257,7 @@ private:
     std::vector<std::string> lines_;
     std::vector<Token> tokens_;
     size_t index_ = 0;
+    std::string folder_;
 };
 
 std::string HexText(const std::string& bytes) {
@@ -308,6 +316,7 @@ void WritePart(std::ostringstream& out, const PartDescription& part, const char*
     for (const UserProperty& property : part.properties) {
         out << indent << "prop " << Quoted(property.name) << " " << Quoted(property.value) << "\n";
     }
+    if (!part.picture.empty()) out << indent << "picturedata " << HexText(part.picture) << "\n";
     for (const RawChunk& chunk : part.chunks) {
         char version[16];
         std::snprintf(version, sizeof version, "0x%08X", chunk.version);
@@ -331,7 +340,9 @@ void WriteObjects(std::ostringstream& out, const std::vector<ObjectDescription>&
 
 }  // namespace
 
-StackDescription ReadDescription(const std::string& text) { return Reader(text).Read(); }
+StackDescription ReadDescription(const std::string& text, const std::string& folder) {
+    return Reader(text, folder).Read();
+}
 
 std::string WriteDescription(const StackDescription& stack) {
     std::ostringstream out;

@@ -1,6 +1,7 @@
 // tools/stackbuild/qrvstack_main.cpp: qrvstack build DESCRIPTION STACK
 // makes a stack file from a description (FORMAT.md); qrvstack list STACK
 // prints a stack file as a description.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
             if (!file) throw stackbuild::DescriptionError(std::string("cannot read ") + argv[2]);
             std::ostringstream text;
             text << file.rdbuf();
-            stackbuild::BuildStack(stackbuild::ReadDescription(text.str()), argv[3]);
+            const std::string folder = std::filesystem::path(argv[2]).parent_path().string();
+            stackbuild::BuildStack(stackbuild::ReadDescription(text.str(), folder.empty() ? "." : folder), argv[3]);
             return 0;
         }
         if (mode == "list" && argc == 3) {

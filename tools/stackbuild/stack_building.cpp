@@ -12,6 +12,9 @@
 #include "core/host_interface.h"
 #include "core/object_kinds.h"
 #include "graphics/graphics.h"
+#include "graphics/world_compression.h"
+#include "paint/paint.h"
+#include "platform/backend/png_image.h"
 #include "script/script.h"
 #include "shell/views.h"
 #include "stack/stack_internal.h"
@@ -199,6 +202,59 @@ void AddRecordChunks(ObjectHandle stack, uint32_t type, int32_t id, const std::v
     if (code != kNoError) Fail("the record store refused the added chunks");
 }
 
+// A PNG as a paint layer's stored form: one block of millions of colours,
+// its rows compressed as the player compresses a world's, and no mask.
+std::string StoredFormOf(const backend::RgbImage& image) {
+    if (image.width <= 0 || image.height <= 0 || image.width > 32000 || image.height > 32000) Fail("a picture's size");
+    // A world's rows of millions of colours are whole units of 4 pixels,
+    // white past the picture's right edge.
+    constexpr int kRowUnit = 4;
+    const int32_t alignedWidth = (image.width + kRowUnit - 1) / kRowUnit * kRowUnit;
+    const int32_t rowBytes = alignedWidth * 4;
+    std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * static_cast<size_t>(image.height));
+    for (int32_t y = 0; y < image.height; ++y) {
+        for (int32_t x = 0; x < alignedWidth; ++x) {
+            uint8_t* pixel = rows.data() + static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * 4;
+            const uint8_t* rgb = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+            pixel[0] = 0;
+            pixel[1] = x < image.width ? rgb[0] : 255;
+            pixel[2] = x < image.width ? rgb[1] : 255;
+            pixel[3] = x < image.width ? rgb[2] : 255;
+        }
+    }
+    CoordRect rect{0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(alignedWidth)};
+    std::vector<uint8_t> stream(rows.size() * 2 + 4096);
+    const int32_t length = CompressPixelRows(rows.data(), stream.data(), rowBytes, 24, &rect);
+    if (length < 0) Fail("out of memory");
+    uint8_t header[2 + kPaintBitmapHeaderBytes] = {kStoredNoMask, 0, kDepthMillions, 0};
+    WriteBe16(header + 4, static_cast<uint16_t>(rect.top));
+    WriteBe16(header + 6, static_cast<uint16_t>(rect.left));
+    WriteBe16(header + 8, static_cast<uint16_t>(rect.bottom));
+    WriteBe16(header + 10, static_cast<uint16_t>(rect.right));
+    WriteBe32(header + 12, static_cast<uint32_t>(length));
+    return std::string(reinterpret_cast<const char*>(header), sizeof header) +
+           std::string(reinterpret_cast<const char*>(stream.data()), static_cast<size_t>(length));
+}
+
+// The picture of a background or card, from its stored form as given or
+// from a PNG file, read by the paint layer as it reads a stack's record.
+void SetPicture(ObjectHandle layer, const PartDescription& part) {
+    if (part.picture.empty() && part.pictureFile.empty()) return;
+    if (layer == nullptr || !IsKindOf(layer, kPaintLayerClassCode)) Fail("the part has no paint layer");
+    std::string form = part.picture;
+    if (form.empty()) {
+        backend::RgbImage image;
+        std::string error;
+        if (!backend::ReadPng(part.pictureFile, image, error)) Fail(error);
+        form = StoredFormOf(image);
+    }
+    Handle block = HandleOf(form);
+    const ErrorCode code = ReadPaintLayer(layer, block, 0, static_cast<int32_t>(form.size()));
+    FreeHandle(block);
+    if (code != kNoError) Fail("picturedata is not a picture layer's stored form");
+    Send(layer, msgSetDataChanged, 1);
+}
+
 std::string DosPath(const std::string& path) { return "Q:\\" + std::filesystem::path(path).filename().string(); }
 
 }  // namespace
@@ -214,6 +270,7 @@ void StartRuntime(const std::string& folder) {
     BuildHostInterface();
     CreateRootClass();
     GraphicsStartup();
+    GraphicsObjectsStartup();
     RegisterEventHandlerClass();
     RegisterRectViewClass();
     RegisterPartClass();
@@ -222,7 +279,8 @@ void StartRuntime(const std::string& folder) {
     RegisterCardClass();
     RegisterCardObjectClass();
     RegisterPlaceholderObjectClass();
-    for (uint32_t code : {kBitmapClassCode, kMpegClassCode, kDyuvClassCode}) RegisterPictureLayerClass(code);
+    RegisterPaintLayerClass();
+    for (uint32_t code : {kMpegClassCode, kDyuvClassCode}) RegisterPictureLayerClass(code);
     InstallScriptEngine();
     InstallStackClassServices();
     SetSaveFailureReporter(NoteSaveFailure);
@@ -242,6 +300,13 @@ void BuildStack(const StackDescription& description, const std::string& path) {
                   "the stack");
     std::vector<int32_t> cardIds;
     std::vector<int32_t> backgroundIds;
+    std::set<int32_t> ids;
+    // Cards and backgrounds are found by ID alone: one ID names one part.
+    auto takeId = [&ids](int32_t id) {
+        if (!ids.insert(id).second) Fail("ID " + std::to_string(id) + " is given twice");
+    };
+    for (const CardDescription& card : description.cards) takeId(card.id);
+    for (const BackgroundDescription& background : description.backgrounds) takeId(background.id);
     int32_t highest = 0;
     for (const CardDescription& card : description.cards) {
         cardIds.push_back(card.id);
@@ -290,7 +355,7 @@ void BuildStack(const StackDescription& description, const std::string& path) {
             BackgroundOf(background)->lastObjectID = std::max<int16_t>(BackgroundOf(background)->lastObjectID, static_cast<int16_t>(object.id));
         }
         SetPartBasics(background, part);
-        BackgroundPictureLayer(background);
+        SetPicture(BackgroundPictureLayer(background), part);
         Send(background, msgMarkModified);
         backgrounds.push_back(background);
     }
@@ -319,6 +384,7 @@ void BuildStack(const StackDescription& description, const std::string& path) {
             CardOf(card)->lastObjectID = std::max<int16_t>(CardOf(card)->lastObjectID, static_cast<int16_t>(object.id));
         }
         SetPartBasics(card, part);
+        if (!part.picture.empty() || !part.pictureFile.empty()) SetPicture(CardPictureLayer(card), part);
         // The card's own data of the background objects, set while they
         // are bound to it.
         for (const CardData& data : part.backgroundData) {

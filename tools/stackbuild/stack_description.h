@@ -33,6 +33,10 @@ struct PartDescription {
     std::vector<UserProperty> properties;
     std::vector<RawChunk> chunks;  // added to the stored record (an object keeps them)
     std::map<std::string, int64_t> settings;
+    // Backgrounds and cards: the picture layer's stored form ('BMAP'), or a
+    // PNG file made into it as the build runs.
+    std::string picture;
+    std::string pictureFile;
 };
 
 struct ObjectDescription : PartDescription {
@@ -75,8 +79,9 @@ struct StackDescription : PartDescription {
     std::vector<Patch> patches;
 };
 
-// Throws DescriptionError naming the line.
-StackDescription ReadDescription(const std::string& text);
+// Throws DescriptionError naming the line. Files a description names are
+// found from folder.
+StackDescription ReadDescription(const std::string& text, const std::string& folder = ".");
 // The stack file at path (a Linux path); throws DescriptionError.
 void BuildStack(const StackDescription& description, const std::string& path);
 // The description of the stack file at path.

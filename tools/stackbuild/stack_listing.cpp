@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "paint/paint.h"
 #include "stack/stack_internal.h"
 #include "tools/stackbuild/stack_description.h"
 
@@ -19,6 +20,23 @@ std::string FromPascal(const uint8_t* pascal) { return std::string(reinterpret_c
 std::string BytesOf(Handle handle) {
     if (handle == nullptr) return "";
     return std::string(static_cast<const char*>(HandleData(handle)), static_cast<size_t>(HandleSize(handle)));
+}
+
+// The stored form of a paint layer that holds pixels; an empty layer is what
+// every background gets anyway and is not listed.
+std::string PictureOf(ObjectHandle layer) {
+    if (!IsLiveObject(layer) || !IsKindOf(layer, kPaintLayerClassCode)) return "";
+    const int32_t size = MeasurePaintLayer(layer);
+    Handle block = AllocateHandle(size);
+    if (block == nullptr) Fail("out of memory");
+    const int32_t end = WritePaintLayer(layer, block, 0);
+    std::string bytes(static_cast<const char*>(HandleData(block)), static_cast<size_t>(end > 0 ? end : 0));
+    FreeHandle(block);
+    constexpr size_t kPictureLengthAt = 12;
+    if (bytes.size() < kPictureLengthAt + 4 || ReadBe32(reinterpret_cast<const uint8_t*>(bytes.data()) + kPictureLengthAt) == 0) {
+        return "";
+    }
+    return bytes;
 }
 
 void ListBasics(ObjectHandle part, PartDescription* into) {
@@ -175,6 +193,7 @@ StackDescription ListStack(const std::string& path) {
                 if (object != nullptr) part.objects.push_back(ListObject(object, true));
             }
         }
+        part.picture = PictureOf(BackgroundLayers(background)[0]);
         ListAddedChunks(stack, background, kBackgroundClassCode, &part);
         into.backgrounds.push_back(part);
     }
@@ -203,6 +222,7 @@ StackDescription ListStack(const std::string& path) {
                 if (data.hasText || !data.stream.empty()) part.backgroundData.push_back(data);
             }
         }
+        part.picture = PictureOf(CardLayers(card)[0]);
         ListAddedChunks(stack, card, kCardClassCode, &part);
         into.cards.push_back(part);
     }
