@@ -302,6 +302,7 @@ void AddLineToStacksStandIn(const uint8_t* globalName, const uint8_t* line) {
 
 void InstallStackOpeningServices() {
     InstallStackServices(StackServices{.purgeUnusedStacks = PurgeStacksService,
+                                       .compactStack = CompactStackService,
                                        .hasSystemStack = HasSystemStackService,
                                        .useSystemStack = UseSystemStackService,
                                        .initLibraryStacks = ResetLibraryStacks,
