@@ -82,7 +82,9 @@ intptr_t WithStackStore(ObjectHandle stack, StoreWork work, const char* copyPath
         if (work == StoreWork::kCompact) {
             if (StoreCompact(store) != kNoError) answer = -2;
             uint16_t module = 0;
-            if (StoreGetFileWord(store, &module) == kNoError) StackOf(stack)->libraryModule = static_cast<int16_t>(module);
+            if (StoreGetFileWord(store, &module) == kNoError) {
+                StackOf(stack)->libraryModule = static_cast<int16_t>(module);
+            }
         } else if (StoreSaveCopy(store, copyPath) != kNoError) {
             answer = -2;
         }

@@ -100,7 +100,8 @@ TEST_F(StackSavingTest, TheStackIsPutBackAsClosedOrInactiveAsItWas) {
         bool open;
         bool active;
     };
-    const Row rows[] = {{"closed, inactive", false, false}, {"open, inactive", true, false}, {"open, active", true, true}};
+    const Row rows[] = {
+        {"closed, inactive", false, false}, {"open, inactive", true, false}, {"open, active", true, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_EQ(Send(one_, row.open ? msgOpen : msgClose), 0);
