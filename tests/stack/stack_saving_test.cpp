@@ -201,4 +201,28 @@ TEST_F(StackSavingTest, ACopyOverTheFileOfAStackNothingHoldsDisposesThatStack) {
     EXPECT_EQ(Listing("ONE.STA"), Listing("GO.STA"));
 }
 
+TEST_F(StackSavingTest, AFailedCompactionOrCopyAnswersMinus2AndPutsTheStackBack) {
+    LeaveFreeSpace(one_);
+    ASSERT_EQ(Send(one_, msgClose), 0);
+    const std::vector<uint8_t> file = ReadFile("ONE.STA");
+    const std::string listing = Listing("ONE.STA");
+    SetFileRecordFault({kFaultRename, 1, 1, kInputOutputError});
+    EXPECT_EQ(CompactStackFile(one_), -2);
+    ClearFileRecordFaults();
+    EXPECT_EQ(StackOf(one_)->fileOpen, 0);
+    EXPECT_EQ(StackOf(one_)->activationCount, 0);
+    EXPECT_EQ(ReadFile("ONE.STA"), file);
+
+    SetFileRecordFault({kFaultWrite, 1, kFaultEveryLaterCall, kDiskFull});
+    EXPECT_EQ(SaveStackCopyAs(one_, "Q:\\COPY.STA", 0), -2);
+    ClearFileRecordFaults();
+    EXPECT_FALSE(std::filesystem::exists(Linux("COPY.STA")));
+    EXPECT_EQ(SaveStackCopyAs(one_, "Q:\\NOWHERE\\COPY.STA", 0), -2);
+    EXPECT_EQ(StackOf(one_)->fileOpen, 0);
+    EXPECT_EQ(StackOf(one_)->activationCount, 0);
+    EXPECT_EQ(Listing("ONE.STA"), listing);
+    EXPECT_EQ(SaveStackCopyAs(one_, "Q:\\COPY.STA", 0), 0) << "and it can be copied afterwards";
+    EXPECT_EQ(Listing("COPY.STA"), listing);
+}
+
 }  // namespace
