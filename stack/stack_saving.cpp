@@ -11,8 +11,9 @@
 
 namespace {
 
-// What the application does for msgSaveAll, until an application object
-// that answers it is installed.
+// FIXME: the application object saves the open parts (msgSaveAll) once its
+// class answers that message; until then they are saved here in its order:
+// stacks, backgrounds, cards.
 void SaveAllOpenParts() {
     ObjectHandle application = ApplicationObject();
     if (application != nullptr && RespondsTo(application, msgSaveAll)) {
