@@ -48,6 +48,8 @@ bool ReferencePath(const FileReference& reference, char* path) {
 // The copy's target as a full path; an open stack on that file is disposed
 // when nothing holds it open, else the answer is -8.
 intptr_t ResolveCopyTarget(ObjectHandle stack, const char* path, int16_t directory, char* fullPath) {
+    // A path cut to fit would name another file.
+    if (std::strlen(path) > kPascalMaximum) return -2;
     PascalString name;
     CToPascalLimited(path, name, sizeof name);
     FileReference reference{};

@@ -175,6 +175,16 @@ TEST_F(StackOpeningTest, CreatingAtThePathOfAnOpenStackAnswersMinus8AndMakesNoth
     EXPECT_EQ(StackOf(go_)->cardCount, 6);
 }
 
+TEST_F(StackOpeningTest, APathTooLongToKeepCreatesNothing) {
+    // Cut to 255 characters the path would name the file "NE".
+    std::string path = "Q:\\";
+    while (path.size() < 253) path += ".\\";
+    path += "NEW.STA";
+    const auto files = std::distance(std::filesystem::directory_iterator(Linux("")), {});
+    EXPECT_EQ(CreateNewStack(path.c_str(), 0), -2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Linux("")), {}), files);
+}
+
 TEST_F(StackOpeningTest, TimedStackPurgesRunOnceIn180TicksAndForcedOnesAlways) {
     PurgeOpenStacks(true);
     EXPECT_EQ(StackOf(go_)->fileOpen, 0);

@@ -218,6 +218,12 @@ TEST_F(StackSavingTest, AFailedCompactionOrCopyAnswersMinus2AndPutsTheStackBack)
     ClearFileRecordFaults();
     EXPECT_FALSE(std::filesystem::exists(Linux("COPY.STA")));
     EXPECT_EQ(SaveStackCopyAs(one_, "Q:\\NOWHERE\\COPY.STA", 0), -2);
+    // Cut to 255 characters the path would name the file "CO".
+    std::string longPath = "Q:\\";
+    while (longPath.size() < 253) longPath += ".\\";
+    longPath += "COPY.STA";
+    EXPECT_EQ(SaveStackCopyAs(one_, longPath.c_str(), 0), -2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Linux("")), {}), 4) << "no file made";
     EXPECT_EQ(StackOf(one_)->fileOpen, 0);
     EXPECT_EQ(StackOf(one_)->activationCount, 0);
     EXPECT_EQ(Listing("ONE.STA"), listing);
