@@ -290,4 +290,37 @@ TEST_F(LibraryStacksTest, ALibraryStacksFileStaysOpenThroughThePurgeAndStoppingS
     EXPECT_FALSE(IsLibraryStack(go_));
 }
 
+bool StopUsingFromReleasestack(ObjectHandle object, const uint8_t* message, const uint8_t* parameters) {
+    RecordMessage(object, message, parameters);
+    if (std::string(reinterpret_cast<const char*>(message + 1), message[0]) == "releasestack") StopUsingStack(object);
+    return false;
+}
+
+TEST_F(LibraryStacksTest, AStackStoppingItsOwnUseWhileReleasedAtShutdownHearsReleasestackOnce) {
+    InstallScriptServices(ScriptServices{.sendMessageToObject = StopUsingFromReleasestack});
+    StartUsingStack(go_);
+    StartUsingStack(one_);
+    gMessages.clear();
+    ReleaseAllLibraryStacks();
+    using Message = std::pair<ObjectHandle, std::string>;
+    EXPECT_EQ(gMessages, (std::vector<Message>{{one_, "releasestack"}, {go_, "releasestack"}}));
+    EXPECT_EQ(LibraryStackCount(), 0);
+    EXPECT_EQ(StackOf(go_)->activationCount, 0);
+    EXPECT_EQ(StackOf(one_)->activationCount, 0);
+}
+
+TEST_F(LibraryStacksTest, ADisposedStackLeavesTheLibraryStacksThoughItsFileWasClosed) {
+    ASSERT_EQ(Send(one_, msgClose), 0);
+    StartUsingStack(one_);
+    ASSERT_TRUE(IsLibraryStack(one_));
+    gMessages.clear();
+    Send(one_, msgDispose);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].second, "releasestack");
+    EXPECT_EQ(LibraryStackCount(), 0);
+    gMessages.clear();
+    ReleaseAllLibraryStacks();
+    EXPECT_TRUE(gMessages.empty());
+}
+
 }  // namespace
