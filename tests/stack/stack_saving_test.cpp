@@ -231,4 +231,22 @@ TEST_F(StackSavingTest, AFailedCompactionOrCopyAnswersMinus2AndPutsTheStackBack)
     EXPECT_EQ(Listing("COPY.STA"), listing);
 }
 
+TEST_F(StackSavingTest, ANewStackAndItsCopyAreReadByTheBuilder) {
+    ASSERT_EQ(CreateNewStack("Q:\\NEW.STA", 0), 0);
+    const std::string listing = Listing("NEW.STA");
+    ASSERT_NE(listing, "");
+    auto lines = [](const std::string& text, const std::string& start) {
+        int count = 0;
+        for (size_t at = 0; (at = text.find("\n" + start, at)) != std::string::npos; ++at) ++count;
+        return count;
+    };
+    EXPECT_EQ(lines(listing, "background "), 1) << listing;
+    EXPECT_EQ(lines(listing, "card "), 1) << listing;
+    ObjectHandle stack = Reopen("NEW.STA");
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(SaveStackCopyAs(stack, "Q:\\NEWCOPY.STA", 0), 0);
+    ExpectCompacted("NEWCOPY.STA");
+    EXPECT_EQ(Listing("NEWCOPY.STA"), listing);
+}
+
 }  // namespace
