@@ -38,6 +38,7 @@ void SaveAllOpenParts() {
 bool ReferencePath(const FileReference& reference, char* path) {
     PascalString folder;
     if (FileReferenceDirectory(reference, folder) != kNoError) return false;
+    if (folder[0] + 1 + reference.fileName[0] > kPascalMaximum) return false;
     PascalString joined;
     JoinDirectoryAndName(joined, folder, reference.fileName);
     std::memcpy(path, joined + 1, joined[0]);
