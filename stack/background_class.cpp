@@ -346,19 +346,25 @@ QRV_METHOD(BackgroundSetCantDelete) {
 
 QRV_METHOD(BackgroundGetCantDelete) { return BackgroundOf(Self(receiver))->canDelete == 0 ? 1 : 0; }
 
-// FIXME: a background whose cards are not current passes imports to its
-// first card once cards are found by stack, background and number; until
-// then only the current card of the background takes them.
+// The first card of the background, found or read from the stack's file;
+// null when the background has no card.
+ObjectHandle FirstCardOf(ObjectHandle background) {
+    const BackgroundObject* fields = BackgroundOf(background);
+    if (fields->cardCount < 1 || fields->cardIDs == nullptr || HandleSize(fields->cardIDs) < 4) return nullptr;
+    return FindCard(HeaderOf(background)->stackNumber, static_cast<const int32_t*>(HandleData(fields->cardIDs))[0]);
+}
+
+// (path, file type, data, 0, length, target): the current card takes it
+// when it is one of this background's, else the background's first card.
 QRV_METHOD(BackgroundImportFile) {
     ObjectHandle background = Self(receiver);
-    if (!ShowsCurrentCard(background)) return 0;
-    return Send(CurrentCard(), msgImportFile, a1, a2, a3, a4, a5);
+    ObjectHandle card = ShowsCurrentCard(background) ? CurrentCard() : FirstCardOf(background);
+    return card != nullptr ? Send(card, msgImportFile, a1, a2, a3, a4, a5, a6) : 0;
 }
 
 QRV_METHOD(BackgroundImportFromPath) {
-    ObjectHandle background = Self(receiver);
-    if (!ShowsCurrentCard(background)) return 0;
-    return Send(CurrentCard(), msgImportFromPath, a1);
+    ObjectHandle card = FirstCardOf(Self(receiver));
+    return card != nullptr ? Send(card, msgImportFromPath, a1) : 0;
 }
 
 // (style code, force flag).

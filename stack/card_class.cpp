@@ -321,12 +321,12 @@ QRV_METHOD(CardImportFile) {
     ObjectHandle card = Self(receiver);
     ObjectHandle layer = nullptr;
     ObjectHandle background = Background(card);
-    if (a5 == 0 || reinterpret_cast<ObjectHandle>(a5) == card || background == nullptr) {
+    if (reinterpret_cast<ObjectHandle>(a6) == card || background == nullptr) {
         layer = CardPictureLayer(card);
     } else {
         layer = BackgroundPictureLayer(background);
     }
-    return layer != nullptr ? Send(layer, msgImportFile, a1, a2, a3, a4, a5) : 0;
+    return layer != nullptr ? Send(layer, msgImportFile, a1, a2, a3, a4, a5, a6) : 0;
 }
 
 QRV_METHOD(CardSetStyle) {

@@ -5,6 +5,7 @@
 // A part record is tagged chunks, each class in the part's chain reading
 // and writing its own tags.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -495,6 +496,12 @@ intptr_t NewStackFile(const char* path, int16_t directory, ObjectHandle* out);
 // A stack with one background and one card, saved and closed; 0 or a code.
 intptr_t CreateNewStack(const char* path, int16_t directory);
 intptr_t CreateStackAtPath(const char* path);
+// The stack's file rewritten without free space: 0, -14 (no store), -9
+// (read-only) or -2. A compacted copy of it at the path in the numbered
+// folder: 0, -8 (a stack holds that file open, or is current, or it is the
+// stack's own file), -14 or -2. Each saves every changed part first.
+intptr_t CompactStackFile(ObjectHandle stack);
+intptr_t SaveStackCopyAs(ObjectHandle stack, const char* path, int16_t directory);
 // Closes the files of stacks nothing uses; unforced, at most every 180 ticks.
 void PurgeOpenStacks(bool forced);
 // New parts at 1-based positions (below 1: at the end); 0 with the part, 1 without.
@@ -546,3 +553,16 @@ void BeginImportBatch();
 intptr_t EndImportBatch();
 intptr_t QueueImport(ObjectHandle target, const uint8_t* fileName);
 int16_t ImportBatchDepth();
+// What names a file to read: kind kFileSpecificationByPath names it by the
+// path (a PascalString) after 8 bytes of 0.
+constexpr int16_t kFileSpecificationByPath = 1;
+struct FileSpecification {
+    int16_t kind;
+    uint8_t reserved[8];
+    PascalString path;
+};
+static_assert(offsetof(FileSpecification, path) == 10);
+// At most maximum bytes of the text file in the document form, in a new
+// handle; without a specification the user is asked for a 'TEXT' file.
+// Null when cancelled or on any failure.
+Handle ReadTextFile(const FileSpecification* specification, int32_t maximum);

@@ -46,7 +46,12 @@ QRV_METHOD(StackInit) {
 
 QRV_METHOD(StackDispose) {
     ObjectHandle stack = Self(receiver);
-    if (StackOf(stack)->fileOpen != 0) CloseStackFile(stack, true);
+    if (StackOf(stack)->fileOpen != 0) {
+        CloseStackFile(stack, true);
+    } else {
+        // A stack put in use after its file was closed leaves the list too.
+        StopUsingStack(stack);
+    }
     for (Handle* owned : {&StackOf(stack)->cardIDs, &StackOf(stack)->backgroundIDs, &StackOf(stack)->recordCopy}) {
         if (*owned != nullptr) FreeHandle(*owned);
         *owned = nullptr;

@@ -84,6 +84,8 @@ constexpr uint32_t kTagCardIds = FourCharCode("IDCD");
 // the stack open and answers the save's code; with it, the failure is told
 // and the store closed all the same.
 intptr_t CloseStackFile(ObjectHandle stack, bool force);
+// The compactStack service: true when the stack's file was compacted.
+bool CompactStackService(ObjectHandle stack);
 #define QRV_STACK_METHOD(name) QRV_METHOD(name)
 QRV_STACK_METHOD(StackOpen);
 QRV_STACK_METHOD(StackClose);

@@ -208,6 +208,8 @@ ObjectHandle OpenStackByName(const uint8_t* name, bool quiet) {
 
 intptr_t NewStackFile(const char* path, int16_t directory, ObjectHandle* out) {
     *out = nullptr;
+    // A path cut to fit would name another file.
+    if (std::strlen(path) > kPascalMaximum) return -2;
     PascalString name;
     CToPascalLimited(path, name, sizeof name);
     FileReference reference{};
@@ -302,6 +304,7 @@ void AddLineToStacksStandIn(const uint8_t* globalName, const uint8_t* line) {
 
 void InstallStackOpeningServices() {
     InstallStackServices(StackServices{.purgeUnusedStacks = PurgeStacksService,
+                                       .compactStack = CompactStackService,
                                        .hasSystemStack = HasSystemStackService,
                                        .useSystemStack = UseSystemStackService,
                                        .initLibraryStacks = ResetLibraryStacks,

@@ -232,3 +232,26 @@ TEST_F(ProgramResources, Alert1054ReportsAFailureWithItsNumber) {
     EXPECT_NE(list.find("\x02OK"), std::string::npos);
     EXPECT_NE(list.find(Sjis("予期せぬ状況が発生しました。続行を試みてください。(#^0)")), std::string::npos);
 }
+
+TEST_F(ProgramResources, TheStackAlertsAreFoundByIdAndByNameWithTheirTexts) {
+    struct Row { int16_t id; const char* name; const char* text; };
+    const Row rows[] = {
+        {1059, "BadStack", "このｽﾀｯｸは開けません。"},
+        {1072, "UnsupportedVersion", "ｽﾀｯｸ ﾊﾞｰｼﾞｮﾝはｻﾎﾟｰﾄされていません。"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        int16_t id = 0;
+        ASSERT_TRUE(FindNamedResourceId(kAlertType, MakePascal(row.name).data(), &id));
+        EXPECT_EQ(id, row.id);
+        Handle alert = GetResourceById(kAlertType, row.id);
+        ASSERT_NE(alert, nullptr);
+        ASSERT_GE(HandleSize(alert), 10);
+        EXPECT_EQ(ReadBe16(static_cast<const uint8_t*>(HandleData(alert)) + 8), row.id) << "its item list";
+        Handle items = GetResourceById(kItemListType, row.id);
+        ASSERT_NE(items, nullptr);
+        const std::string list = ResourceBytes(items);
+        EXPECT_NE(list.find("\x02OK"), std::string::npos);
+        EXPECT_NE(list.find(Sjis(row.text)), std::string::npos);
+    }
+}

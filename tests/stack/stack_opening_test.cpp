@@ -175,6 +175,16 @@ TEST_F(StackOpeningTest, CreatingAtThePathOfAnOpenStackAnswersMinus8AndMakesNoth
     EXPECT_EQ(StackOf(go_)->cardCount, 6);
 }
 
+TEST_F(StackOpeningTest, APathTooLongToKeepCreatesNothing) {
+    // Cut to 255 characters the path would name the file "NE".
+    std::string path = "Q:\\";
+    while (path.size() < 253) path += ".\\";
+    path += "NEW.STA";
+    const auto files = std::distance(std::filesystem::directory_iterator(Linux("")), {});
+    EXPECT_EQ(CreateNewStack(path.c_str(), 0), -2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Linux("")), {}), files);
+}
+
 TEST_F(StackOpeningTest, TimedStackPurgesRunOnceIn180TicksAndForcedOnesAlways) {
     PurgeOpenStacks(true);
     EXPECT_EQ(StackOf(go_)->fileOpen, 0);
@@ -278,6 +288,39 @@ TEST_F(LibraryStacksTest, ALibraryStacksFileStaysOpenThroughThePurgeAndStoppingS
     ASSERT_EQ(gMessages.size(), 1u);
     EXPECT_EQ(gMessages[0].second, "releasestack");
     EXPECT_FALSE(IsLibraryStack(go_));
+}
+
+bool StopUsingFromReleasestack(ObjectHandle object, const uint8_t* message, const uint8_t* parameters) {
+    RecordMessage(object, message, parameters);
+    if (std::string(reinterpret_cast<const char*>(message + 1), message[0]) == "releasestack") StopUsingStack(object);
+    return false;
+}
+
+TEST_F(LibraryStacksTest, AStackStoppingItsOwnUseWhileReleasedAtShutdownHearsReleasestackOnce) {
+    InstallScriptServices(ScriptServices{.sendMessageToObject = StopUsingFromReleasestack});
+    StartUsingStack(go_);
+    StartUsingStack(one_);
+    gMessages.clear();
+    ReleaseAllLibraryStacks();
+    using Message = std::pair<ObjectHandle, std::string>;
+    EXPECT_EQ(gMessages, (std::vector<Message>{{one_, "releasestack"}, {go_, "releasestack"}}));
+    EXPECT_EQ(LibraryStackCount(), 0);
+    EXPECT_EQ(StackOf(go_)->activationCount, 0);
+    EXPECT_EQ(StackOf(one_)->activationCount, 0);
+}
+
+TEST_F(LibraryStacksTest, ADisposedStackLeavesTheLibraryStacksThoughItsFileWasClosed) {
+    ASSERT_EQ(Send(one_, msgClose), 0);
+    StartUsingStack(one_);
+    ASSERT_TRUE(IsLibraryStack(one_));
+    gMessages.clear();
+    Send(one_, msgDispose);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].second, "releasestack");
+    EXPECT_EQ(LibraryStackCount(), 0);
+    gMessages.clear();
+    ReleaseAllLibraryStacks();
+    EXPECT_TRUE(gMessages.empty());
 }
 
 }  // namespace
