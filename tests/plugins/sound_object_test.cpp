@@ -343,6 +343,7 @@ TEST_F(SoundObject, DamagedSettingsAreSkippedAndLoseNothing) {
         {"M past the block", 286, 0x7FFFFFFF, 0},
         {"cut in the tail", 0, 0x01000006, 5},
         {"cut in the head", 0, 0x01000006, 200},
+        {"shorter than the card object's block", 0, 0x01000006, 304},
     };
     for (const Row& row : rows) {
         Bytes damaged = good;

@@ -205,7 +205,8 @@ QRV_PLUGIN_HANDLER(SoundReadObjectData) {
     const intptr_t base = SendToCardObject(object, msgReadObjectData, a1, a2);
     const intptr_t at = a2 + base;
     const int32_t size = HandleSize(object, a1);
-    if (const uint8_t* bytes = BytesInBlock(object, a1, at, 0); bytes != nullptr) {
+    // Without the base's block there is nothing of ours after it either.
+    if (const uint8_t* bytes = BytesInBlock(object, a1, at, 0); bytes != nullptr && base > 0) {
         SoundSettings settings = SettingsOf(object);
         if (ReadSoundObjectData(bytes, static_cast<size_t>(size - at), settings)) StoreSettings(object, settings);
     }
