@@ -50,7 +50,9 @@ Bytes BytesOf(Handle handle) {
     return Bytes(data, data + HandleSize(handle));
 }
 
-uint32_t Be32(const uint8_t* at) { return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3]; }
+uint32_t Be32(const uint8_t* at) {
+    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+}
 void SetBe32(uint8_t* at, uint32_t value) {
     for (int k = 0; k < 4; ++k) at[k] = static_cast<uint8_t>(value >> (24 - 8 * k));
 }
@@ -73,8 +75,8 @@ protected:
         PluginHost::SetUp();
         InstallShipped("QRVSND_P");
         ASSERT_NE(LookUpClass(kSound), nullptr);
-        ClassRecord* owner = CreateClass(FourCharCode("TOWN"), kRootClassCode, sizeof(ClassRecord), 2,
-                                         sizeof(RootHeader));
+        ClassRecord* owner =
+            CreateClass(FourCharCode("TOWN"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
         ASSERT_NE(owner, nullptr);
         AddMethod(owner, msgGetEditMode, OwnerEditMode);
         gEditMode = 0;
@@ -222,9 +224,9 @@ TEST_F(SoundObject, OnlyAnEightyUnitSquareIsAccepted) {
         CoordRect asked;
         CoordRect after;
     } rows[] = {
-        {{10, 10, 90, 90}, {10, 10, 90, 90}},    // moved
-        {{10, 10, 90, 100}, {10, 10, 90, 90}},   // 90 wide: nothing changes
-        {{0, 0, 40, 40}, {10, 10, 90, 90}},      // smaller
+        {{10, 10, 90, 90}, {10, 10, 90, 90}},  // moved
+        {{10, 10, 90, 100}, {10, 10, 90, 90}},  // 90 wide: nothing changes
+        {{0, 0, 40, 40}, {10, 10, 90, 90}},  // smaller
         {{-20, 30, 60, 110}, {-20, 30, 60, 110}},
     };
     for (const auto& row : rows) {
@@ -325,6 +327,55 @@ TEST_F(SoundObject, OlderSettingsReadWithTheirUpgrades) {
     EXPECT_EQ(Fields(zero)->dataVersion, 0x01000000u);
 }
 
+TEST_F(SoundObject, TimedMessagesAndEffectsTravelWithTheSettings) {
+    ObjectHandle writer = NewSound();
+    qrvsnd::SoundMessageEntry message{};
+    message.timeMs = 1000;
+    message.name[0] = 4;
+    std::memcpy(message.name + 1, "ding", 4);
+    qrvsnd::SoundEffectEntry effect{};
+    effect.kind = qrvsnd::kSoundFadeIn;
+    effect.position = 5;
+    effect.length = 2205;
+    Handle messages =
+        HandleOf(Bytes(reinterpret_cast<uint8_t*>(&message), reinterpret_cast<uint8_t*>(&message) + sizeof message));
+    Handle effects =
+        HandleOf(Bytes(reinterpret_cast<uint8_t*>(&effect), reinterpret_cast<uint8_t*>(&effect) + sizeof effect));
+    Fields(writer)->messageList = U(messages);
+    Fields(writer)->messageCount = 1;
+    Fields(writer)->effectList = U(effects);
+    Fields(writer)->effectCount = 1;
+    Fields(writer)->playStart = 22050;
+    const Bytes settings = Settings(writer);
+    ASSERT_EQ(settings.size(), static_cast<size_t>(kCardObjectBytes + 300 + 278 + 26));
+
+    ObjectHandle reader = NewSound();
+    EXPECT_EQ(ReadSettings(reader, settings), kCardObjectBytes + 300 + 278 + 26);
+    ASSERT_EQ(Fields(reader)->messageCount, 1);
+    ASSERT_EQ(Fields(reader)->effectCount, 1);
+    const auto* read = static_cast<const qrvsnd::SoundMessageEntry*>(
+        HandleData(reinterpret_cast<Handle>(Fields(reader)->messageList)));
+    EXPECT_EQ(read->timeMs, 1000);
+    EXPECT_EQ(std::memcmp(read->name, message.name, 5), 0);
+    const auto* readEffect =
+        static_cast<const qrvsnd::SoundEffectEntry*>(HandleData(reinterpret_cast<Handle>(Fields(reader)->effectList)));
+    EXPECT_EQ(readEffect->kind, qrvsnd::kSoundFadeIn);
+    EXPECT_EQ(readEffect->length, 2205);
+
+    // Before revision 3 message times counted from playStart: the sound that
+    // comes with the stream gives the rate to move them by.
+    ObjectHandle older = NewSound();
+    ReadSettings(older, OlderSettings(settings, 2));
+    ObjectHandle source = NewSound();
+    ASSERT_EQ(Import(source, Fixture("stereo8_22050.wav")), 1);
+    ReadStream(older, Stream(source));
+    read =
+        static_cast<const qrvsnd::SoundMessageEntry*>(HandleData(reinterpret_cast<Handle>(Fields(older)->messageList)));
+    EXPECT_EQ(read->timeMs, 2000);
+    EXPECT_EQ(Fields(older)->dataVersion, 0x01000006u);
+    EXPECT_EQ(Fields(older)->playStart, 22050) << "the stored range stands";
+}
+
 TEST_F(SoundObject, DamagedSettingsAreSkippedAndLoseNothing) {
     ObjectHandle writer = NewSound();
     Fields(writer)->playVolume = 40;
@@ -336,14 +387,10 @@ TEST_F(SoundObject, DamagedSettingsAreSkippedAndLoseNothing) {
         size_t cut;
     };
     const Row rows[] = {
-        {"another version", 0, 0x02000006, 0},
-        {"revision 7", 0, 0x01000007, 0},
-        {"N past the block", 282, 3, 0},
-        {"N x 278 wrapping", 282, 0xFFFFFFFF, 0},
-        {"M past the block", 286, 0x7FFFFFFF, 0},
-        {"cut in the tail", 0, 0x01000006, 5},
-        {"cut in the head", 0, 0x01000006, 200},
-        {"shorter than the card object's block", 0, 0x01000006, 304},
+        {"another version", 0, 0x02000006, 0},    {"revision 7", 0, 0x01000007, 0},
+        {"N past the block", 282, 3, 0},          {"N x 278 wrapping", 282, 0xFFFFFFFF, 0},
+        {"M past the block", 286, 0x7FFFFFFF, 0}, {"cut in the tail", 0, 0x01000006, 5},
+        {"cut in the head", 0, 0x01000006, 200},  {"shorter than the card object's block", 0, 0x01000006, 304},
     };
     for (const Row& row : rows) {
         Bytes damaged = good;

@@ -56,7 +56,7 @@ enum : int32_t { kSoundStopped = 0, kSoundPlaying = 1, kSoundPaused = 3 };
 struct SoundObjectFields {
     uint32_t dataVersion;
     int16_t units;
-    int32_t playStart;     // sample frames
+    int32_t playStart;  // sample frames
     int32_t playDuration;  // sample frames
     int32_t playNumber;
     char soundFilePath[256];  // zero-ended; empty when the sound is kept in the stack
@@ -108,8 +108,8 @@ inline SoundClassData* SoundClassDataOf(intptr_t classRecord) {
 intptr_t SoundClassRecord();
 
 // Host calls made on behalf of an object.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-              intptr_t a4 = 0, intptr_t a5 = 0);
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
+              intptr_t a5 = 0);
 intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
                           intptr_t a4 = 0, intptr_t a5 = 0);
 uint8_t* HandleBytes(HostHandle handle);

@@ -189,7 +189,8 @@ QRV_PLUGIN_HANDLER(SoundWriteObjectData) {
     const intptr_t object = Self(receiver);
     const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
     const SoundObjectFields* f = FieldsOf(object);
-    const size_t length = SoundObjectDataLength(static_cast<size_t>(f->messageCount), static_cast<size_t>(f->effectCount));
+    const size_t length =
+        SoundObjectDataLength(static_cast<size_t>(f->messageCount), static_cast<size_t>(f->effectCount));
     if (a1 == 0) {
         FieldsOf(object)->dataVersion = kSoundDataVersion;
         const int64_t at = static_cast<int64_t>(a3) + base;
@@ -277,7 +278,8 @@ QRV_PLUGIN_HANDLER(SoundReadObjectStream) {
     // damage: it is skipped, as another version is.
     const uint8_t* stream = BytesInBlock(object, block, at, size);
     size_t imageSize = 0;
-    const uint8_t* image = stream != nullptr ? SoundStreamImage(stream, static_cast<size_t>(size), &imageSize) : nullptr;
+    const uint8_t* image =
+        stream != nullptr ? SoundStreamImage(stream, static_cast<size_t>(size), &imageSize) : nullptr;
     if (image == nullptr) return 0;
     PluginCall(object, kHostLockHandle, block);
     const HostHandle data = LockedCopy(object, image, static_cast<int32_t>(imageSize));
