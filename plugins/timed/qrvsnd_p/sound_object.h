@@ -1,0 +1,147 @@
+// plugins/timed/qrvsnd_p/sound_object.h: the sound object 'SOND' as the
+// library sees it: its class-wide data and instance fields after the host's
+// parts, the selectors only it answers, and its handlers.
+#pragma once
+#include <cstdint>
+
+#include "plugins/common/plugin_support.h"
+#include "plugins/timed/qrvsnd_p/sound_readers.h"
+#include "plugins/timed/qrvsnd_p/sound_stored_data.h"
+
+namespace qrvsnd {
+
+constexpr uint32_t kSoundClassCode = 0x534F4E44;  // 'SOND'
+constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
+// The library's STR# list, also the class number.
+constexpr int16_t kSoundStringList = 2508;
+// Every sound object is this wide and high.
+constexpr int16_t kSoundObjectSide = 80;
+
+// Only this class answers these two; the third is the player's stop request,
+// which a deactivated card sound sends itself.
+constexpr Selector msgSetSoundFile = 0x5947065B;
+constexpr Selector msgEndPlay = 0x121395FF;
+constexpr Selector msgStop = 0x03554EBE;
+
+// The content-data flag's setter and test, as the card-object base names
+// them.
+constexpr Selector msgSetContentDataFlag = msgSetSharedData;
+constexpr Selector msgTestContentDataFlag = msgGetSharedData;
+constexpr Selector msgSetEventFlag = msgSetHandlerByte;
+
+// The playing state the wave-output engine keeps for one object; the object
+// sets the volume it plays at.
+struct SoundPlayer {
+    int32_t volume;
+};
+
+struct SoundClassData {
+    int16_t waveDeviceCount;
+    int16_t preferredDevice;  // -1 until known
+};
+
+// A rectangle as the host passes it: top, left, bottom, right.
+struct SoundRect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+};
+
+// Handles are the host's: a unit whose first field is the block's address.
+using HostHandle = intptr_t;
+
+enum : int32_t { kSoundStopped = 0, kSoundPlaying = 1, kSoundPaused = 3 };
+
+struct SoundObjectFields {
+    uint32_t dataVersion;
+    int16_t units;
+    int32_t playStart;  // sample frames
+    int32_t playDuration;  // sample frames
+    int32_t playNumber;
+    char soundFilePath[256];  // zero-ended; empty when the sound is kept in the stack
+    int32_t playVolume;
+    uint8_t playMuted;
+    uint8_t blocking;
+    uint8_t soundInStack;
+    uint8_t reservedByte;
+    HostHandle messageList;  // SoundMessageEntry records
+    int32_t messageCount;
+    HostHandle effectList;  // SoundEffectEntry records
+    int32_t effectCount;
+    int32_t bufferSize;  // milliseconds
+    uint8_t playForever;
+    int32_t messageDropTime;  // milliseconds
+    uint8_t dropMessages;
+    HostHandle soundData;  // the image kept in the stack, playable, locked
+    SoundPlayer* player;
+    SoundRecord* soundRecord;
+    SoundSourceInfo soundInfo;
+    int32_t sampleRate;  // 11025, 22050 or 44100; 0 without a sound
+    int32_t totalFrames;
+    int32_t activeStart;
+    int32_t activeDuration;
+    int32_t activeMessageCount;
+    HostHandle activeMessages;
+    SoundEffectEntry endPlayEffect;
+    int32_t endPlayTime;
+    int32_t endPlayDeadline;
+    uint8_t busy;
+    int32_t playState;
+    uint8_t restorePending;
+};
+
+constexpr uint32_t kSoundClassRecordSize = kHostCardObjectClassPartSize + sizeof(SoundClassData);
+constexpr uint32_t kSoundInstanceSize = kHostCardObjectInstancePartSize + sizeof(SoundObjectFields);
+
+// The object's own fields and the class's own data, found again after every
+// call that may move blocks.
+inline SoundObjectFields* FieldsOf(intptr_t object) {
+    auto* block = *reinterpret_cast<uint8_t**>(object);
+    return reinterpret_cast<SoundObjectFields*>(block + kHostCardObjectInstancePartSize);
+}
+inline SoundClassData* SoundClassDataOf(intptr_t classRecord) {
+    if (classRecord == 0) return nullptr;
+    return reinterpret_cast<SoundClassData*>(reinterpret_cast<uint8_t*>(classRecord) + kHostCardObjectClassPartSize);
+}
+// The class record made at install; 0 before.
+intptr_t SoundClassRecord();
+
+// Host calls made on behalf of an object.
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
+              intptr_t a5 = 0);
+intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
+                          intptr_t a4 = 0, intptr_t a5 = 0);
+uint8_t* HandleBytes(HostHandle handle);
+int32_t HandleSize(intptr_t object, HostHandle handle);
+HostHandle NewHandle(intptr_t object, int32_t size);
+void FreeHandle(intptr_t object, HostHandle handle);
+// Grows the block to end bytes at least; false when it cannot.
+bool ReserveBlock(intptr_t object, HostHandle block, int64_t end);
+void MarkChanged(intptr_t object);
+
+// Loading and releasing the object's sound (image or path, one of them).
+bool SoundLoadSource(intptr_t object, uint8_t* image, size_t imageSize, const char* path);
+void ReleaseSound(intptr_t object);
+// Drops a sound kept in the stack, as an empty content stream does.
+void DropStackSound(intptr_t object);
+
+// The handlers.
+QRV_PLUGIN_HANDLER(SoundGetClassNumber);
+QRV_PLUGIN_HANDLER(SoundInit);
+QRV_PLUGIN_HANDLER(SoundDispose);
+QRV_PLUGIN_HANDLER(SoundContainsPoint);
+QRV_PLUGIN_HANDLER(SoundActivate);
+QRV_PLUGIN_HANDLER(SoundSetRect);
+QRV_PLUGIN_HANDLER(SoundIsEmpty);
+QRV_PLUGIN_HANDLER(SoundWriteObjectData);
+QRV_PLUGIN_HANDLER(SoundReadObjectData);
+QRV_PLUGIN_HANDLER(SoundWriteObjectStream);
+QRV_PLUGIN_HANDLER(SoundReadObjectStream);
+QRV_PLUGIN_HANDLER(SoundGetContents);
+QRV_PLUGIN_HANDLER(SoundPutContents);
+QRV_PLUGIN_HANDLER(SoundImportFile);
+QRV_PLUGIN_HANDLER(SoundExportFile);
+QRV_PLUGIN_HANDLER(SoundSetSoundFile);
+
+}  // namespace qrvsnd
