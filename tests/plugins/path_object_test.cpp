@@ -66,6 +66,50 @@ intptr_t SpyPostChanges(intptr_t object, intptr_t flags) {
 }
 intptr_t FailingAllocatePointer(intptr_t) { return 0; }
 
+// What the install entry registers, in order.
+struct Registration {
+    std::string what;
+    std::string name;
+    intptr_t first;
+    intptr_t second;
+};
+std::vector<Registration> gRegistered;
+HostSlot gOriginalAddHandler = nullptr;
+int gAtoms = 0;
+std::string PascalText(intptr_t text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    return std::string(bytes + 1, bytes + 1 + bytes[0]);
+}
+intptr_t RecordAddHandler(intptr_t classRecord, intptr_t selector, intptr_t handler) {
+    gRegistered.push_back({"handler", "", selector, handler});
+    return reinterpret_cast<intptr_t (*)(intptr_t, intptr_t, intptr_t)>(gOriginalAddHandler)(classRecord, selector,
+                                                                                            handler);
+}
+intptr_t RecordChunkName(intptr_t name, intptr_t indexes) {
+    gRegistered.push_back({"chunk", PascalText(name), indexes, 0});
+    return 5;
+}
+intptr_t RecordChunkCounter(intptr_t name, intptr_t counter) {
+    gRegistered.push_back({"counter", PascalText(name), reinterpret_cast<intptr_t (*)(intptr_t)>(counter)(0), 0});
+    return 7;
+}
+intptr_t RecordAtom(intptr_t name) {
+    gRegistered.push_back({"atom", PascalText(name), 0, 0});
+    return 100 + gAtoms++;
+}
+intptr_t RecordPropertyRegistration(intptr_t name, intptr_t setter, intptr_t getter) {
+    gRegistered.push_back({"property", PascalText(name), setter, getter});
+    return 0;
+}
+intptr_t RecordCommand(intptr_t name, intptr_t handler) {
+    gRegistered.push_back({"command", PascalText(name), handler, 0});
+    return 0;
+}
+intptr_t RecordTellMessage(intptr_t, intptr_t name, intptr_t selector) {
+    gRegistered.push_back({"tell", PascalText(name), selector, 0});
+    return 0;
+}
+
 int SentCount(intptr_t object, Selector selector) {
     int count = 0;
     for (const SentMessage& sent : gSent) count += sent.object == object && sent.selector == selector ? 1 : 0;
@@ -78,11 +122,16 @@ intptr_t EditingOwnerEditMode(void*, Selector, intptr_t, intptr_t, intptr_t, int
     return 1;
 }
 
-class PathObject : public PluginHost {
+// The host with the label classes; the path library installed on demand.
+class PathLibrary : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
         ASSERT_NE(RegisterLabelClasses(), nullptr);
+        gSent.clear();
+        gPostedFlags.clear();
+    }
+    static void InstallPathLibrary() {
         Handle entries = NewRecordList(sizeof(InstallEntryRecord));
         ASSERT_NE(entries, nullptr);
         std::string path = "C:";
@@ -90,9 +139,6 @@ protected:
         LoadObjectLibrary(path.c_str(), reinterpret_cast<intptr_t>(entries));
         RunInstallPasses(entries);
         DisposeRecordList(entries);
-        ASSERT_NE(LookUpClass(kPath), nullptr);
-        gSent.clear();
-        gPostedFlags.clear();
     }
     void TearDown() override {
         HostInterfaceTable* table = GetHostInterface();
@@ -140,6 +186,15 @@ protected:
 
 private:
     std::vector<std::pair<int, HostSlot>> replaced_;
+};
+
+class PathObject : public PathLibrary {
+protected:
+    void SetUp() override {
+        PathLibrary::SetUp();
+        InstallPathLibrary();
+        ASSERT_NE(LookUpClass(kPath), nullptr);
+    }
 };
 
 void PutBe32(std::vector<uint8_t>& out, uint32_t value) {
@@ -485,6 +540,57 @@ TEST_F(PathObject, APutWhoseLegBlockCannotBeHadKeepsTheFormerLegs) {
     Send(path, msgDispose);
 }
 
+TEST_F(PathObject, TheStreamIsReadFromItsPartOfTheDataBlockAndWrittenAtItsPosition) {
+    ObjectHandle path = NewPath();
+    ObjectHandle other = NewPath();
+    ASSERT_NE(path, nullptr);
+    Fields(path).legs[0].endPoint = CoordPoint{33, 44};
+    const std::vector<uint8_t> stream = StreamOf(path);
+    Handle block = AllocateHandle(6);
+    ASSERT_EQ(Send(path, msgWriteObjectStream, 0, block, 6), static_cast<intptr_t>(stream.size()));
+    ASSERT_EQ(HandleSize(block), static_cast<int32_t>(6 + stream.size()));
+    const auto* bytes = static_cast<const uint8_t*>(HandleData(block));
+    EXPECT_EQ(std::vector<uint8_t>(bytes + 6, bytes + HandleSize(block)), stream);
+
+    // A stream part that runs past the block is refused.
+    EXPECT_EQ(Send(other, msgReadObjectStream, block, 0, 0, 6, static_cast<intptr_t>(stream.size()) + 1), 0);
+    EXPECT_NE(Fields(other).legs[0].endPoint, (CoordPoint{33, 44}));
+    EXPECT_EQ(Send(other, msgReadObjectStream, block, 0, 0, 6, 0), 0);
+    EXPECT_EQ(Send(other, msgReadObjectStream, block, 0, 0, 6, static_cast<intptr_t>(stream.size())),
+              static_cast<intptr_t>(stream.size()));
+    EXPECT_EQ(Fields(other).legs[0].endPoint, (CoordPoint{33, 44}));
+    FreeHandle(block);
+    Send(path, msgDispose);
+    Send(other, msgDispose);
+}
+
+TEST_F(PathObject, APathWhoseFirstLegCannotBeHadHasNoContents) {
+    Replace(kHostAllocatePointer, FailingAllocatePointer);
+    ObjectHandle path = NewPath();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Fields(path).legs, nullptr);
+    ScriptValue value;
+    InitValue(&value);
+    SetValueInteger(5, &value, false);
+    Send(path, msgGetContents, &value);
+    EXPECT_TRUE(ValueIsEmpty(&value));
+    DisposeValue(&value);
+    Send(path, msgDispose);
+}
+
+TEST_F(PathObject, DisposingAPlayingPathLeavesTheIdleListAndItsObjects) {
+    ObjectHandle path = NewPath();
+    ObjectHandle moved = NewPath();
+    ASSERT_NE(path, nullptr);
+    Fields(path).playState = 1;
+    Fields(path).animObjects[0] = Unit(moved);
+    Fields(path).animCount = 1;
+    SpyOnSends();
+    Send(path, msgDispose);
+    EXPECT_EQ(SentCount(Unit(moved), msgRemoveDependent), 1);
+    Send(moved, msgDispose);
+}
+
 TEST_F(PathObject, LeavingACardOrLosingAMovedObjectStopsAPlayingPath) {
     ObjectHandle path = NewPath();
     ASSERT_NE(path, nullptr);
@@ -521,6 +627,121 @@ TEST_F(PathObject, TellMessagesPassTheirSelectorToThePath) {
         EXPECT_EQ(SentCount(Unit(path), selector), 1) << std::hex << tell;
     }
     Send(path, msgDispose);
+}
+
+class PathInstall : public PathLibrary {
+protected:
+    void RecordRegistrations() {
+        gRegistered.clear();
+        gAtoms = 0;
+        gOriginalAddHandler = Replace(kHostAddHandler, RecordAddHandler);
+        Replace(kHostRegisterChunkName, RecordChunkName);
+        Replace(kHostRegisterChunkCounter, RecordChunkCounter);
+        Replace(kHostInternAtom, RecordAtom);
+        Replace(kHostRegisterProperty, RecordPropertyRegistration);
+        Replace(kHostRegisterCommand, RecordCommand);
+        Replace(kHostAddTellMessage, RecordTellMessage);
+    }
+    static std::vector<Registration> Of(const char* what) {
+        std::vector<Registration> found;
+        for (const Registration& r : gRegistered) {
+            if (r.what == what) found.push_back(r);
+        }
+        return found;
+    }
+};
+
+TEST_F(PathInstall, RegistersHandlersWordsPropertiesCommandsAndTellMessagesInOrder) {
+    RecordRegistrations();
+    InstallPathLibrary();
+    ASSERT_NE(LookUpClass(kPath), nullptr);
+
+    const Selector handlers[] = {
+        0x5927DF0A, 0x0372D250, 0x04679BBF, 0x03023F5C, 0x227A87D5, 0x03554EBE, 0x76B24916, 0x032EB8A8, 0x0397AC5C,
+        0x2F5DB0A2, 0x49F5F95E, 0x76AA3F84, 0x27A61F32, 0x506DA737, 0x749D39D0, 0x2A6EB31B, 0x2C9DDD66, 0x1D369079,
+        0x51CAAFD7, 0x0B351345, 0x4A9A699C, 0x0DF4C250, 0x0DF4C749, 0x0480666D, 0x243D8853, 0x593956A1, 0x624CAD0F,
+        0x1C6C5CC6, 0x4116AAC0, 0x6ED29E92, 0x1E2CB568, 0x4F92BBCC, 0x6B679C08,
+    };
+    const std::vector<Registration> added = Of("handler");
+    ASSERT_EQ(added.size(), std::size(handlers));
+    for (size_t k = 0; k < added.size(); ++k) {
+        EXPECT_EQ(static_cast<Selector>(added[k].first), handlers[k]) << k;
+        EXPECT_NE(added[k].second, 0) << k;
+    }
+
+    // The steps' order: handlers, "leg", properties, atoms, commands, tell
+    // messages, the "legs" counter.
+    std::vector<std::string> steps;
+    for (const Registration& r : gRegistered) {
+        if (steps.empty() || steps.back() != r.what) steps.push_back(r.what);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"handler", "chunk", "property", "atom", "command", "tell", "counter"}));
+
+    const std::vector<Registration> chunk = Of("chunk");
+    ASSERT_EQ(chunk.size(), 1u);
+    EXPECT_EQ(chunk[0].name, "leg");
+    EXPECT_EQ(chunk[0].first, 1);
+
+    const std::vector<Registration> properties = Of("property");
+    ASSERT_EQ(properties.size(), 33u);
+    const std::vector<std::string> someNames = {"duration", "endpoint", "controlpoint", "messagedroptime",
+                                                "reverseonreplay", "uselegscaling"};
+    for (const std::string& name : someNames) {
+        bool found = false;
+        for (const Registration& r : properties) found = found || r.name == name;
+        EXPECT_TRUE(found) << name;
+    }
+    for (const Registration& r : properties) {
+        EXPECT_NE(r.first, 0) << r.name;
+        EXPECT_NE(r.second, 0) << r.name;
+        EXPECT_NE(r.first, r.second) << r.name;
+    }
+
+    const std::vector<Registration> atoms = Of("atom");
+    ASSERT_EQ(atoms.size(), 2u);
+    EXPECT_EQ(atoms[0].name, "primary");
+    EXPECT_EQ(atoms[1].name, "secondary");
+
+    std::vector<std::string> commands;
+    for (const Registration& r : Of("command")) commands.push_back(r.name);
+    EXPECT_EQ(commands, (std::vector<std::string>{"animate", "insert", "pause", "seek", "stop", "advance", "backup"}));
+
+    const std::vector<std::pair<std::string, Selector>> tells = {
+        {"insert", 0x593956A1}, {"delete", 0x624CAD0F}, {"play", 0x1C6C5CC6},    {"pause", 0x4116AAC0},
+        {"seek", 0x6ED29E92},   {"stop", 0x1E2CB568},   {"advance", 0x4F92BBCC}, {"backup", 0x6B679C08},
+    };
+    const std::vector<Registration> told = Of("tell");
+    ASSERT_EQ(told.size(), tells.size());
+    for (size_t k = 0; k < told.size(); ++k) {
+        EXPECT_EQ(told[k].name, tells[k].first);
+        EXPECT_EQ(static_cast<Selector>(told[k].first), tells[k].second) << tells[k].first;
+    }
+
+    const std::vector<Registration> counter = Of("counter");
+    ASSERT_EQ(counter.size(), 1u);
+    EXPECT_EQ(counter[0].name, "legs");
+    EXPECT_EQ(counter[0].first, -1) << "the count is asked of the path";
+
+    // The answers are kept in the class's data.
+    ObjectHandle path = NewPath();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(ClassData(path).legChunkIndex, 5);
+    EXPECT_EQ(ClassData(path).primaryAtom, 100);
+    EXPECT_EQ(ClassData(path).secondaryAtom, 101);
+    EXPECT_EQ(ClassData(path).legsCounterIndex, 7);
+    EXPECT_EQ(Send(path, qrvpat::msgCountElements, 7), 1);
+    Send(path, msgDispose);
+}
+
+TEST_F(PathInstall, AnOlderHostGetsNoPathClass) {
+    RecordRegistrations();
+    HostInterfaceTable* table = GetHostInterface();
+    const uint32_t version = table->version;
+    table->version = 0x00000001;
+    InstallPathLibrary();
+    table->version = version;
+    EXPECT_EQ(LookUpClass(kPath), nullptr);
+    EXPECT_TRUE(gRegistered.empty());
 }
 
 }  // namespace
