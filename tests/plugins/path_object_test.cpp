@@ -15,6 +15,7 @@
 #include "plugins/timed/qrvpat_p/path_object.h"
 #include "script/script.h"
 #include "shell/labels.h"
+#include "stack/parts.h"
 
 namespace {
 
@@ -562,6 +563,39 @@ TEST_F(PathObject, TheStreamIsReadFromItsPartOfTheDataBlockAndWrittenAtItsPositi
     FreeHandle(block);
     Send(path, msgDispose);
     Send(other, msgDispose);
+}
+
+TEST_F(PathObject, APathComesBackWholeFromItsCardObjectRecord) {
+    ObjectHandle path = NewPath();
+    ASSERT_NE(path, nullptr);
+    std::vector<uint8_t> two = StreamOf(path);
+    two[8 + 3] = 2;
+    two[4 + 3] = 128;
+    two.insert(two.begin() + 80, two.begin() + 16, two.begin() + 80);
+    two[80 + 5] = 9;  // the second leg starts at (v 9, ...)
+    ASSERT_EQ(PutContents(path, two), 1);
+    ASSERT_EQ(Fields(path).legCount, 2);
+    Fields(path).settings.duration = 300;
+    Fields(path).settings.messageDropTime = 700;
+    PathRect rect{5, 6, 105, 206};
+    Send(path, msgSetRect, &rect);
+
+    const int32_t length = WriteObjectRecord(path, true, nullptr, 0, kRecordModeFull);
+    ASSERT_GT(length, 0);
+    Handle block = AllocateHandle(0);
+    ASSERT_EQ(WriteObjectRecord(path, false, block, 0, kRecordModeFull), length);
+    ObjectHandle copy = nullptr;
+    ASSERT_EQ(ReadObjectRecord(block, 0, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(IsKindOf(copy, kPath));
+    EXPECT_EQ(StreamOf(copy), two);
+    EXPECT_EQ(Fields(copy).settings.duration, 300);
+    EXPECT_EQ(Fields(copy).settings.messageDropTime, 700);
+    EXPECT_EQ(Fields(copy).settings.pathLength, Fields(path).settings.pathLength);
+    EXPECT_TRUE(SameRect(RectOf(copy), rect));
+    FreeHandle(block);
+    Send(copy, msgDispose);
+    Send(path, msgDispose);
 }
 
 TEST_F(PathObject, APathWhoseFirstLegCannotBeHadHasNoContents) {
