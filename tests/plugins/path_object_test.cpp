@@ -66,6 +66,13 @@ intptr_t SpyPostChanges(intptr_t object, intptr_t flags) {
     return reinterpret_cast<intptr_t (*)(intptr_t, intptr_t)>(gOriginalPost)(object, flags);
 }
 intptr_t FailingAllocatePointer(intptr_t) { return 0; }
+// Refuses handles of one size, as a full heap would.
+HostSlot gOriginalAllocateHandle = nullptr;
+intptr_t gRefusedHandleSize = -1;
+intptr_t AllocateHandleRefusing(intptr_t size) {
+    if (size == gRefusedHandleSize) return 0;
+    return reinterpret_cast<intptr_t (*)(intptr_t)>(gOriginalAllocateHandle)(size);
+}
 
 // What the install entry registers, in order.
 struct Registration {
@@ -623,6 +630,60 @@ TEST_F(PathObject, DisposingAPlayingPathLeavesTheIdleListAndItsObjects) {
     Send(path, msgDispose);
     EXPECT_EQ(SentCount(Unit(moved), msgRemoveDependent), 1);
     Send(moved, msgDispose);
+}
+
+TEST_F(PathObject, ListsWhoseHandlesCannotBeHadStayAsTheyWere) {
+    ObjectHandle path = NewPath();
+    ASSERT_NE(path, nullptr);
+    // One leg, the play list {-2} and the message (250, "hop").
+    std::vector<uint8_t> stream = StreamOf(path);
+    stream.resize(80);
+    PutBe32(stream, qrvpat::kPlayListTag);
+    PutBe32(stream, 2);
+    PutBe32(stream, 1);
+    PutBe32(stream, 0);
+    stream.push_back(0xFF);
+    stream.push_back(0xFE);
+    PutBe32(stream, qrvpat::kMessagesTag);
+    PutBe32(stream, 1);
+    PutBe32(stream, 250);
+    stream.push_back(3);
+    stream.insert(stream.end(), {'h', 'o', 'p'});
+    ASSERT_EQ(PutContents(path, stream), 1);
+    const intptr_t formerIds = Fields(path).playListIds;
+    const intptr_t formerMessages = Fields(path).messageList;
+
+    std::vector<uint8_t> other = stream;
+    other[96] = 0;
+    other[97] = 5;  // the play list {5}
+    other[109] = 90;  // the message at 90 ms
+    gOriginalAllocateHandle = Replace(kHostAllocateHandle, AllocateHandleRefusing);
+
+    // No 2-byte handle: the play list stays; the messages are new.
+    gRefusedHandleSize = 2;
+    PutContents(path, other);
+    EXPECT_EQ(Fields(path).playListIds, formerIds);
+    EXPECT_EQ(reinterpret_cast<const int16_t*>(HandleData(reinterpret_cast<Handle>(Fields(path).playListIds)))[0], -2);
+    ASSERT_EQ(Fields(path).messageCount, 1);
+    EXPECT_NE(Fields(path).messageList, formerMessages);
+    auto entry = [&] {
+        return reinterpret_cast<const qrvpat::PathMessageEntry*>(
+            HandleData(reinterpret_cast<Handle>(Fields(path).messageList)));
+    };
+    EXPECT_EQ(entry()->time, 90);
+    EXPECT_NE(entry()->name, 0);
+
+    // No 4-byte handle: the message comes without its name, and the entry
+    // after it is still read.
+    gRefusedHandleSize = 4;
+    other[109] = 95;
+    PutContents(path, other);
+    ASSERT_EQ(Fields(path).messageCount, 1);
+    EXPECT_EQ(entry()->time, 95);
+    EXPECT_EQ(entry()->name, 0);
+    EXPECT_EQ(reinterpret_cast<const int16_t*>(HandleData(reinterpret_cast<Handle>(Fields(path).playListIds)))[0], 5);
+    gRefusedHandleSize = -1;
+    Send(path, msgDispose);
 }
 
 TEST_F(PathObject, LeavingACardOrLosingAMovedObjectStopsAPlayingPath) {
