@@ -12,8 +12,7 @@ constexpr uint16_t kMethodCountHint = 5;
 
 struct HandlerEntry {
     Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
+    decltype(&AnswerZero) handler;
 };
 
 const HandlerEntry kHandlers[] = {
