@@ -46,7 +46,8 @@ Handle ReadWholeFile(const uint8_t* path) {
     if (OpenFileReadWrite(path, &file) != kNoError) return nullptr;
     int32_t length = 0;
     Handle bytes = nullptr;
-    if (OpenFileLength(file, &length) == kNoError && length >= 0) bytes = AllocateHandle(length);
+    // An empty file holds no picture to take.
+    if (OpenFileLength(file, &length) == kNoError && length > 0) bytes = AllocateHandle(length);
     if (bytes != nullptr) {
         int32_t count = length;
         if (ReadFileBytes(file, &count, HandleData(bytes)) != kNoError || count != length) {
@@ -90,11 +91,6 @@ void DecodeDyuvLayer(ObjectHandle layer) {
 }
 
 void TakeStillPictureBytes(ObjectHandle layer, Handle bytes) {
-    // An empty file is no picture.
-    if (bytes != nullptr && HandleSize(bytes) == 0) {
-        FreeHandle(bytes);
-        bytes = nullptr;
-    }
     Send(layer, msgDrawingBatch, kBatchBegin);
     Handle old = StillPictureBytes(layer);
     StillPictureBytes(layer) = bytes;
@@ -187,17 +183,15 @@ QRV_METHOD(StillScrollArea) {
 }
 
 // (path, file type, data handle, data offset, size): path and type are not
-// used. A range outside the data is refused, changing nothing.
+// used. A range outside the data, or an empty one, is refused, changing
+// nothing.
 QRV_METHOD(StillImportFile) {
     auto data = reinterpret_cast<Handle>(a3);
     auto offset = static_cast<int32_t>(a4);
     auto size = static_cast<int32_t>(a5);
-    if (data == nullptr || offset < 0 || size < 0 || offset > HandleSize(data) - size) return 0;
-    Handle bytes = nullptr;
-    if (size > 0) {
-        bytes = HandleFromBytes(static_cast<const uint8_t*>(HandleData(data)) + offset, size);
-        if (bytes == nullptr) return 0;
-    }
+    if (data == nullptr || offset < 0 || size <= 0 || offset > HandleSize(data) - size) return 0;
+    Handle bytes = HandleFromBytes(static_cast<const uint8_t*>(HandleData(data)) + offset, size);
+    if (bytes == nullptr) return 0;
     TakeStillPictureBytes(Self(receiver), bytes);
     return 1;
 }
