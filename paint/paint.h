@@ -1,8 +1,9 @@
-// paint/paint.h: pictures, paint and visual effects. So far the
-// visual effects: the table of effects by name, the one pending effect that
-// the "visual" command arms, the redraw of a window rectangle through it, and
-// the built-in effects. Other subsystems include this header and nothing else
-// of paint/. The layers below reach the effects through the core's paint
+// paint/paint.h: pictures, paint and visual effects: the visual effects
+// (the table of effects by name, the one pending effect that the "visual"
+// command arms, the redraw of a window rectangle through it, the built-in
+// effects), the picture layers of cards and backgrounds ('BMAP', 'DYUV',
+// 'MPEG') and the palette class 'Pale'. Other subsystems include this header
+// and nothing else of paint/. The layers below reach the effects through the core's paint
 // services, which RegisterEffects fills: FindEffect, SetPendingEffect,
 // EffectNamesText, RedrawWindowRect and RedrawRectsWithEffect (with the
 // EffectHandler and EffectRequest records) are declared there.

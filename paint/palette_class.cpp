@@ -143,6 +143,7 @@ QRV_METHOD(PaletteCommitChanges) {
         break;
     default:
         RaiseFailure(kScriptErrorUnknownType);
+        break;
     }
     return 0;
 }
@@ -193,7 +194,8 @@ QRV_METHOD(PaletteSetColorsFromTable) {
     return 0;
 }
 
-// (outside flag, inside flag): the kind's standard colours.
+// (outside flag, inside flag): the kind's standard colours. A raise returns
+// when no frame is pushed: nothing then goes on with a missing table.
 QRV_METHOD(PaletteRealize) {
     ObjectHandle palette = Self(receiver);
     Send(palette, msgCommitChanges, 0);
@@ -201,15 +203,18 @@ QRV_METHOD(PaletteRealize) {
     switch (PaletteOf(palette)->kind) {
     case kPaletteKindMacintosh: tableId = kMacintoshColorTableId; break;
     case kPaletteKindWindows: tableId = kWindowsColorTableId; break;
-    default: RaiseFailure(kScriptErrorUnknownType);
+    default: RaiseFailure(kScriptErrorUnknownType); return 0;
     }
     Handle table = LoadColorTableResource(tableId);
-    if (table == nullptr) RaiseFailure(kScriptErrorPointerNotAllocated);
+    if (table == nullptr) {
+        RaiseFailure(kScriptErrorPointerNotAllocated);
+        return 0;
+    }
     // Copied out, so that a failure while the colours are set leaks nothing.
     const auto* rgb = static_cast<const ColorRgb*>(HandleData(table));
     std::vector<ColorRgb> colors(rgb, rgb + HandleSize(table) / static_cast<int32_t>(sizeof(ColorRgb)));
     FreeHandle(table);
-    Send(palette, msgSetColorsFromTable, colors.data(), kPaletteEntryCount, a1, a2);
+    Send(palette, msgSetColorsFromTable, colors.data(), static_cast<int32_t>(colors.size()), a1, a2);
     return 0;
 }
 
@@ -241,7 +246,10 @@ QRV_METHOD(PaletteGetColorRange) {
     ObjectHandle palette = Self(receiver);
     int64_t index = static_cast<int32_t>(a1);
     int64_t number = static_cast<int32_t>(a2);
-    if (index < 0 || index + number > PaletteOf(palette)->count) RaiseFailure(kScriptErrorChunkDimension);
+    if (index < 0 || index + number > PaletteOf(palette)->count) {
+        RaiseFailure(kScriptErrorChunkDimension);
+        return 0;
+    }
     return reinterpret_cast<intptr_t>(EntryAt(palette, static_cast<int32_t>(index)));
 }
 
@@ -249,7 +257,10 @@ QRV_METHOD(PaletteGetColorRange) {
 QRV_METHOD(PaletteGetColorEntry) {
     ObjectHandle palette = Self(receiver);
     auto index = static_cast<int32_t>(a1);
-    if (index < 0 || index >= PaletteOf(palette)->count) RaiseFailure(kScriptErrorChunkDimension);
+    if (index < 0 || index >= PaletteOf(palette)->count) {
+        RaiseFailure(kScriptErrorChunkDimension);
+        return 0;
+    }
     return reinterpret_cast<intptr_t>(EntryAt(palette, index));
 }
 
