@@ -76,8 +76,8 @@ QRV_METHOD(DyuvGetColorDepth) { return kDyuvLayerDepth; }
 
 // (block, offset, length).
 QRV_METHOD(DyuvReadObjectStream) {
-    return ReadStillPicture(Self(receiver), kDyuvLayerClassCode, reinterpret_cast<Handle>(a1),
-                            static_cast<int32_t>(a2), static_cast<int32_t>(a3));
+    return ReadStillPicture(Self(receiver), kDyuvLayerClassCode, reinterpret_cast<Handle>(a1), static_cast<int32_t>(a2),
+                            static_cast<int32_t>(a3));
 }
 
 QRV_METHOD(DyuvGetObjectSize) {

@@ -41,8 +41,8 @@ QRV_METHOD(MpegGetColorDepth) { return kMpegLayerDepth; }
 
 // (block, offset, length).
 QRV_METHOD(MpegReadObjectStream) {
-    return ReadStillPicture(Self(receiver), kMpegLayerClassCode, reinterpret_cast<Handle>(a1),
-                            static_cast<int32_t>(a2), static_cast<int32_t>(a3));
+    return ReadStillPicture(Self(receiver), kMpegLayerClassCode, reinterpret_cast<Handle>(a1), static_cast<int32_t>(a2),
+                            static_cast<int32_t>(a3));
 }
 
 // (flag): the request lasts while the layer is active.

@@ -31,10 +31,10 @@ constexpr int32_t kEntryBytes = 4;
 constexpr int32_t kWrittenVersion = 4;
 constexpr int32_t kVersionWithHeaderLength = 5;
 constexpr int32_t kVersionWithEntriesAtHeader = 6;
-constexpr int32_t kFieldsBytes = 28;          // through the kind, version 4
-constexpr int32_t kLongFieldsBytes = 36;      // through the kind, version 5 on
+constexpr int32_t kFieldsBytes = 28;  // through the kind, version 4
+constexpr int32_t kLongFieldsBytes = 36;  // through the kind, version 5 on
 constexpr int32_t kColorTableRecordHeader = 8;  // a 32-bit and a 16-bit field, the count
-constexpr int32_t kColorTableRecordEntry = 8;   // value, red, green, blue
+constexpr int32_t kColorTableRecordEntry = 8;  // value, red, green, blue
 
 struct PaletteClassRecord {
     ClassRecord base;
@@ -43,9 +43,7 @@ struct PaletteClassRecord {
 
 ObjectHandle Self(void* receiver) { return static_cast<ObjectHandle>(receiver); }
 
-PaletteClassRecord* PaletteClass() {
-    return reinterpret_cast<PaletteClassRecord*>(LookUpClass(kPaletteClassCode));
-}
+PaletteClassRecord* PaletteClass() { return reinterpret_cast<PaletteClassRecord*>(LookUpClass(kPaletteClassCode)); }
 
 ObjectHandle InstalledPalette() {
     PaletteClassRecord* record = PaletteClass();
@@ -141,9 +139,7 @@ QRV_METHOD(PaletteCommitChanges) {
             SetEntryColor(palette, index, 0, 0, 0);
         }
         break;
-    default:
-        RaiseFailure(kScriptErrorUnknownType);
-        break;
+    default: RaiseFailure(kScriptErrorUnknownType); break;
     }
     return 0;
 }
@@ -328,7 +324,9 @@ QRV_METHOD(PaletteUpdateSystemPalette) {
     FreeHandle(table);
     ObjectHandle previous = InstalledPalette();
     if (previous == palette) return 0;
-    if (previous != nullptr && IsLiveObject(previous)) Send(previous, msgNotifyDependents, kPaletteNoLongerInstalled, 0);
+    if (previous != nullptr && IsLiveObject(previous)) {
+        Send(previous, msgNotifyDependents, kPaletteNoLongerInstalled, 0);
+    }
     SetInstalledPalette(palette);
     Send(palette, msgNotifyDependents, kPaletteJustInstalled, 0);
     return 0;
@@ -417,8 +415,8 @@ QRV_METHOD(PaletteReadObjectStream) {
 }  // namespace
 
 ClassRecord* RegisterPaletteClass() {
-    ClassRecord* record = CreateClass(kPaletteClassCode, kRootClassCode, sizeof(PaletteClassRecord),
-                                      kPaletteMethodHint, sizeof(PaletteObject));
+    ClassRecord* record = CreateClass(kPaletteClassCode, kRootClassCode, sizeof(PaletteClassRecord), kPaletteMethodHint,
+                                      sizeof(PaletteObject));
     if (record == nullptr) return nullptr;
     reinterpret_cast<PaletteClassRecord*>(record)->installedPalette = nullptr;
     const struct {

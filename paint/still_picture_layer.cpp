@@ -231,8 +231,7 @@ QRV_METHOD(StillWriteObjectStream) {
     auto position = static_cast<int32_t>(a3);
     if (block == nullptr || position < 0) return 0;
     // Never written past the block: one too short is grown first.
-    if (HandleSize(block) < static_cast<int64_t>(position) + even &&
-        ResizeHandle(block, position + even) != kNoError) {
+    if (HandleSize(block) < static_cast<int64_t>(position) + even && ResizeHandle(block, position + even) != kNoError) {
         return 0;
     }
     uint8_t* at = static_cast<uint8_t*>(HandleData(block)) + position;
@@ -270,9 +269,9 @@ ClassRecord* CreateStillLayerClass(uint32_t classCode, uint16_t extraRecordBytes
                                    const StillHandler* handlers, size_t handlerCount) {
     ClassRecord* rectView = LookUpClass(kRectViewClassCode);
     if (rectView == nullptr) return nullptr;
-    ClassRecord* record = CreateClass(classCode, kRectViewClassCode,
-                                      static_cast<uint16_t>(rectView->recordSize + extraRecordBytes),
-                                      kStillMethodHint, instanceBytes);
+    ClassRecord* record =
+        CreateClass(classCode, kRectViewClassCode, static_cast<uint16_t>(rectView->recordSize + extraRecordBytes),
+                    kStillMethodHint, instanceBytes);
     if (record == nullptr) return nullptr;
     for (size_t index = 0; index < handlerCount; ++index) {
         if (!AddMethod(record, handlers[index].selector, handlers[index].handler)) return nullptr;

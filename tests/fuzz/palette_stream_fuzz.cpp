@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> source(static_cast<size_t>(4 * count), 0x5A);
     Send(palette, msgSetColorRange, first - 2, count, source.data());
     Send(palette, msgSetColorRange, count - reserved - 1, count, source.data());
-    for (int32_t index : {-1, first, count - reserved - 1, count}) Send(palette, msgSetColorEntry, index, source.data());
+    for (int32_t index : {-1, first, count - reserved - 1, count}) {
+        Send(palette, msgSetColorEntry, index, source.data());
+    }
     RunProtected([&] { Send(palette, msgRealize, 1, 1); });
     Send(palette, msgUpdateSystemPalette);
     Send(palette, msgDispose);
