@@ -269,18 +269,19 @@ QRV_METHOD(PaletteSetColorRange) {
     int64_t index = givenIndex;
     int64_t number = static_cast<int32_t>(a2);
     const auto* source = reinterpret_cast<const uint8_t*>(a3);
+    int64_t skipped = 0;
     if (index < fields.first) {
         // The source entries skipped are not copied either: the copy would
         // read past the entries given.
-        int64_t skipped = fields.first - index;
-        source += skipped * kEntryBytes;
+        skipped = fields.first - index;
         number -= skipped;
         index = fields.first;
     }
     int64_t end = fields.count - fields.reserved;
     if (index + number > end) number = end - index;
     if (number > 0 && source != nullptr) {
-        std::memcpy(EntryAt(palette, static_cast<int32_t>(index)), source, static_cast<size_t>(number * kEntryBytes));
+        std::memcpy(EntryAt(palette, static_cast<int32_t>(index)), source + skipped * kEntryBytes,
+                    static_cast<size_t>(number * kEntryBytes));
     }
     NotifyColorsChanged(palette);
     // An index outside the table has no entry to point at.
