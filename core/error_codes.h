@@ -135,6 +135,9 @@ constexpr ErrorCode kScriptErrorNoSuchFunction = 65;
 constexpr ErrorCode kScriptErrorBadRulerStyle = 97;
 constexpr ErrorCode kScriptErrorExpectedOf = 113;
 constexpr ErrorCode kScriptErrorConflictingStyles = 121;
+// Palettes.
+constexpr ErrorCode kScriptErrorPointerNotAllocated = 91;  // a standard colour table that cannot be loaded
+constexpr ErrorCode kScriptErrorUnknownType = 118;        // a palette kind other than 0, 1 and 2
 // Stack parts' properties.
 constexpr ErrorCode kScriptErrorNoSuchStyle = 18;     // a background style name not in the list
 constexpr ErrorCode kScriptErrorBadColorDepth = 84;  // a colour depth name not in the list, or one not allowed

@@ -1,8 +1,9 @@
-// paint/paint.h: pictures, paint and visual effects. So far the
-// visual effects: the table of effects by name, the one pending effect that
-// the "visual" command arms, the redraw of a window rectangle through it, and
-// the built-in effects. Other subsystems include this header and nothing else
-// of paint/. The layers below reach the effects through the core's paint
+// paint/paint.h: pictures, paint and visual effects: the visual effects
+// (the table of effects by name, the one pending effect that the "visual"
+// command arms, the redraw of a window rectangle through it, the built-in
+// effects), the picture layers of cards and backgrounds ('BMAP', 'DYUV',
+// 'MPEG') and the palette class 'Pale'. Other subsystems include this header
+// and nothing else of paint/. The layers below reach the effects through the core's paint
 // services, which RegisterEffects fills: FindEffect, SetPendingEffect,
 // EffectNamesText, RedrawWindowRect and RedrawRectsWithEffect (with the
 // EffectHandler and EffectRequest records) are declared there.
@@ -198,3 +199,65 @@ bool ImportPictureData(ObjectHandle layer, uint32_t fileType, Handle data, int32
 void ImportPictureCommand(ObjectHandle layer);
 void BeginPaintLayerImport(ObjectHandle layer, LayerImportState* state, const CoordRect* pictureRect);
 void EndPaintLayerImport(ObjectHandle layer, const LayerImportState* state);
+
+// The still-picture layers 'DYUV' and 'MPEG': rectangular views owned by a
+// card or a background that keep a file's bytes as they were read. 'DYUV'
+// shows its bytes decoded, unscaled from the top-left corner of the picture
+// area with blank margins; 'MPEG' shows a rectangle of colour index
+// kMpegLayerColorIndex whatever its bytes hold. Both sort with the paint
+// layer (kPaintLayerClassNumber). The stored form is the bytes themselves,
+// or the class code's four characters for none.
+constexpr uint32_t kDyuvLayerClassCode = FourCharCode("DYUV");
+constexpr uint32_t kMpegLayerClassCode = FourCharCode("MPEG");
+constexpr int16_t kDyuvLayerDepth = 6;
+constexpr int16_t kMpegLayerDepth = 8;
+constexpr int16_t kMpegLayerColorIndex = 245;
+constexpr int32_t kStillMarkerBytes = 4;
+struct DyuvLayerObject {
+    RectViewObject view;
+    Handle pictureBytes;  // the file's bytes; null for none
+    Handle world;         // OffscreenWorld of the decoded picture, made at init
+    uint8_t dataChanged;
+};
+struct MpegLayerObject {
+    RectViewObject view;
+    Handle pictureBytes;  // the file's bytes; null for none
+    uint8_t dataChanged;
+};
+inline DyuvLayerObject* DyuvLayerOf(ObjectHandle layer) { return static_cast<DyuvLayerObject*>(HandleData(layer)); }
+inline MpegLayerObject* MpegLayerOf(ObjectHandle layer) { return static_cast<MpegLayerObject*>(HandleData(layer)); }
+// Registered under 'REVH', 'MPEG' before 'DYUV'.
+ClassRecord* RegisterMpegLayerClass();
+ClassRecord* RegisterDyuvLayerClass();
+// What the Import Picture command of a still layer asks the file with
+// (AskFileToOpen unless a test puts its own).
+using StillFileAsker = bool (*)(int16_t typeCount, const uint32_t* types, FileDialogReply& reply);
+void SetStillFileAsker(StillFileAsker asker);
+
+// The palette class 'Pale': 256 entries {red, green, blue, flags}, of which
+// first .. count - reserved - 1 can be changed; its kind sets first,
+// reserved, the fixed entries and the standard table. The class keeps the
+// installed palette, whose colours are the system's logical palette.
+constexpr uint32_t kPaletteClassCode = FourCharCode("Pale");
+constexpr int16_t kPaletteEntryCount = 256;
+// Kinds: 0 entries 0 white and 255 black fixed, the Macintosh table; 1 the
+// 20 static colours at the ends, the Windows table; 2 the upper half black,
+// no standard table.
+constexpr int16_t kPaletteKindMacintosh = 0;
+constexpr int16_t kPaletteKindWindows = 1;
+constexpr int16_t kPaletteKindHalf = 2;
+// Change codes a palette's dependents hear.
+constexpr intptr_t kPaletteColorsChanged = 0;
+constexpr intptr_t kPaletteNoLongerInstalled = 1;
+constexpr intptr_t kPaletteJustInstalled = 2;
+struct PaletteObject {
+    RootHeader header;
+    Handle entries;       // 256 four-byte entries, zero at first
+    int16_t count;
+    int16_t first;
+    int16_t reserved;
+    int16_t kind;         // -1 until the first kind is set
+    ObjectHandle attached;  // the object last given to msgAttachPalette
+};
+inline PaletteObject* PaletteOf(ObjectHandle palette) { return static_cast<PaletteObject*>(HandleData(palette)); }
+ClassRecord* RegisterPaletteClass();

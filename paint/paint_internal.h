@@ -59,3 +59,49 @@ constexpr uint32_t kBitmapObjectClassCode = FourCharCode("+BiO");
 // What runs alert 1071 (RunPlainAlert unless a test puts its own).
 using PictureAlertRunner = int16_t (*)(int16_t alertId, DialogFilterProc filter);
 void SetPictureAlertRunner(PictureAlertRunner runner);
+
+// What the still-picture layers 'DYUV' and 'MPEG' share
+// (still_picture_layer.cpp). Both keep their bytes right after the view.
+Handle& StillPictureBytes(ObjectHandle layer);
+uint8_t& StillDataChanged(ObjectHandle layer);
+// The new bytes become the picture inside a drawing batch, the old ones are
+// freed, the data is marked changed and the redraw posted; 'DYUV' decodes
+// them and 'MPEG' asks for deferred processing.
+void TakeStillPictureBytes(ObjectHandle layer, Handle bytes);
+// Asks the application to keep the layer for deferred processing (flag 1)
+// or to forget it (0).
+void QueueStillDeferred(ObjectHandle layer, intptr_t flag);
+// Reads the stored form at (block, offset, length) as the layer's bytes:
+// none for an empty form or the class's marker. Answers 0, kImageTruncated
+// for a range outside the block (nothing changes), kMemNotEnough.
+intptr_t ReadStillPicture(ObjectHandle layer, uint32_t marker, Handle block, int32_t offset, int32_t length);
+// Decodes the bytes into a 'DYUV' layer's world; without bytes, or with
+// bytes that do not decode, the world is blank at the layer's size.
+void DecodeDyuvLayer(ObjectHandle layer);
+// The class under 'REVH' with its handlers in order.
+struct StillHandler {
+    Selector selector;
+    MethodHandler handler;
+};
+ClassRecord* CreateStillLayerClass(uint32_t classCode, uint16_t extraRecordBytes, uint16_t instanceBytes,
+                                   const StillHandler* handlers, size_t handlerCount);
+// The handlers both classes share.
+QRV_METHOD(StillChangeNotice);
+QRV_METHOD(StillSetUpMenus);
+QRV_METHOD(StillMenuCommand);
+QRV_METHOD(StillSetRect);
+QRV_METHOD(StillRedrawArea);
+QRV_METHOD(StillAreaChanged);
+QRV_METHOD(StillScrollArea);
+QRV_METHOD(StillImportFile);
+QRV_METHOD(StillGetPaintRect);
+QRV_METHOD(StillSetDataChanged);
+QRV_METHOD(StillGetDataChanged);
+QRV_METHOD(StillEditModeChanged);
+QRV_METHOD(StillIsEmpty);
+QRV_METHOD(StillWriteObjectStream);
+QRV_METHOD(StillAnswerZero);
+QRV_METHOD(StillGetClassNumber);
+QRV_METHOD(StillImportPictureCommand);
+// The 'REVH' handler of the selector, called on the layer.
+intptr_t SendStillToRectView(void* receiver, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0);

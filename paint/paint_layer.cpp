@@ -269,10 +269,11 @@ QRV_METHOD(LayerSetColorDepth) {
     return 0;
 }
 
-// (file type, data handle, offset, length).
+// (path, file type, data handle, offset, length): the path, a
+// PascalString or null, serves the kinds read from the file itself.
 QRV_METHOD(LayerImportFile) {
-    return ImportPictureData(Self(receiver), static_cast<uint32_t>(a1), reinterpret_cast<Handle>(a2),
-                             static_cast<int32_t>(a3), static_cast<int32_t>(a4), nullptr)
+    return ImportPictureData(Self(receiver), static_cast<uint32_t>(a2), reinterpret_cast<Handle>(a3),
+                             static_cast<int32_t>(a4), static_cast<int32_t>(a5), reinterpret_cast<const uint8_t*>(a1))
                ? 1
                : 0;
 }

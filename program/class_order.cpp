@@ -37,15 +37,13 @@ void RegisterClasses() {
     RegisterCardClass();
     RegisterCardObjectClass();
     RegisterPlaceholderObjectClass();
-    // Paint layer: 'BMAP' (built), 'MPEG', 'DYUV' (the document model's
-    // stand-in until the still-picture classes are built), 'Pale'; text
-    // engine: 'STEF'.
+    // Pictures: 'BMAP', 'MPEG', 'DYUV', 'Pale' (built); text engine: 'STEF'.
     RegisterPaintLayerClass();
-    RegisterPictureLayerClass(FourCharCode("MPEG"));
-    RegisterPictureLayerClass(FourCharCode("DYUV"));
+    RegisterMpegLayerClass();
+    RegisterDyuvLayerClass();
     RegisterPlaceholderClass(FourCharCode("STEF"));
     RegisterViewListClass();
-    RegisterPlaceholderClass(FourCharCode("Pale"));
+    RegisterPaletteClass();
     // The message window 'RMWH' and its box 'MBOX' are not registered:
     // nothing makes a message window, and asking for the class finds none.
     // Nor is the item frame 'SFRM': nothing makes one.

@@ -144,8 +144,9 @@ void ComposeSaveFailureText(ObjectHandle stack, intptr_t code, uint8_t* text);
 
 // Picture layers: the paint layer classes a card or a background draws its
 // picture with, by colour depth code: 6 'DYUV', 8 'MPEG', any other 'BMAP'.
-// 'BMAP' is the paint layer's; 'MPEG' and 'DYUV' are a stand-in class that
-// keeps its stored stream as read and writes it back unchanged.
+// The classes are the paint subsystem's; RegisterPictureLayerClass makes a
+// stand-in for the document model's tests that keeps its stored stream as
+// read and writes it back unchanged.
 constexpr uint32_t kDyuvClassCode = FourCharCode("DYUV");
 constexpr uint32_t kMpegClassCode = FourCharCode("MPEG");
 constexpr int16_t kColorDepthBlackWhite = 0;

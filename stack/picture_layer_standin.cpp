@@ -2,10 +2,8 @@
 // 'MPEG' and 'DYUV' of cards and backgrounds. It keeps the stream it read
 // byte for byte and writes it back unchanged, holds a colour depth code and
 // a data-changed flag, and draws nothing.
-// The program registers it for 'MPEG' and 'DYUV' only ('BMAP' is the paint
-// layer's); the document model's own tests take it for all three.
-// FIXME: the still-picture classes replace it; until then such a picture is
-// bytes that nothing decodes.
+// The program registers the paint layers' own classes; the document model's
+// own tests, which cannot reach them, take this one for all three.
 #include <cstring>
 
 #include "stack/stack_internal.h"
@@ -144,7 +142,9 @@ void ColorDepthName(int16_t depthCode, uint8_t* name) {
 ObjectHandle NewPictureLayer(uint32_t classCode, ObjectHandle owner, const CoordRect& rect) {
     ObjectHandle layer = NewObject(classCode);
     if (layer == nullptr) return nullptr;
-    if (PictureLayerOf(layer)->stream == nullptr) {
+    // The still-picture layers start without bytes; only the paint layer's
+    // world tells of a failed msgInit.
+    if (classCode == kBitmapClassCode && PictureLayerOf(layer)->stream == nullptr) {
         Send(layer, msgDispose);
         return nullptr;
     }

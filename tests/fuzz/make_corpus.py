@@ -493,3 +493,21 @@ icon24 = icon_dib(24, b"", bytes(range(96)) * 32, bytes(4 * 32))
 group2 = struct.pack("<HHH", 0, 1, 2) + bytes([16, 16, 0, 0]) + struct.pack("<HHIH", 1, 8, 100, 2) \
     + bytes([32, 32, 0, 0]) + struct.pack("<HHIH", 1, 24, len(icon24), 1)
 write("mac_resources", "module_icon_24", b"\x05" + bytes([len(group2)]) + group2 + icon24)
+
+
+# Palette streams (paint/palette_class.cpp): version 4 as written, and the
+# longer headers of versions 5 and 6. Entries are red, green, blue, flags.
+def palette_stream(version, count, first, reserved, kind):
+    entries = b"".join(bytes([i % 256, (2 * i) % 256, (3 * i) % 256, 0]) for i in range(count))
+    if version == 4:
+        return b"Pale" + struct.pack(">6i", 4, 28 + 4 * count, count, first, reserved, kind) + entries
+    header = 36 if version == 5 else 40
+    fields = struct.pack(">8i", version, 4, header + 4 * count, header, count, first, reserved, kind)
+    spare = b"" if version == 5 else struct.pack(">i", -1)
+    return b"Pale" + fields + spare + entries
+
+
+write("palette_stream", "windows_256", palette_stream(4, 256, 10, 10, 1))
+write("palette_stream", "macintosh_16", palette_stream(4, 16, 1, 1, 0))
+write("palette_stream", "version_5", palette_stream(5, 8, 0, 4, 2))
+write("palette_stream", "version_6", palette_stream(6, 8, 1, 1, 9))

@@ -127,7 +127,7 @@ TEST_F(PictureImport, AFourPlaneFourBitPcxShowsTheAlertAndChangesNothing) {
     EXPECT_EQ(MaskOf(layer), Join({"....", "...."}));
     // From memory the same layout is an empty import.
     Handle data = HandleOf(file);
-    EXPECT_EQ(Send(layer, msgImportFile, kFileTypePcx, data, 0, HandleSize(data)), 1);
+    EXPECT_EQ(Send(layer, msgImportFile, nullptr, kFileTypePcx, data, 0, HandleSize(data)), 1);
     FreeHandle(data);
     EXPECT_EQ(PictureOf(layer), Join({"rrrr", "rrrr"}));
     EXPECT_EQ(MaskOf(layer), Join({"....", "...."}));
@@ -158,14 +158,14 @@ TEST_F(PictureImport, DataShorterThanItsHeaderIsRefusedChangingNoPixel) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.length);
         Handle data = HandleOf(Bytes(static_cast<size_t>(row.length), 0x0A));
-        EXPECT_EQ(Send(layer, msgImportFile, row.type, data, 0, row.length), 0);
+        EXPECT_EQ(Send(layer, msgImportFile, nullptr, row.type, data, 0, row.length), 0);
         FreeHandle(data);
     }
     // A range past the data is refused the same way.
     Handle data = HandleOf(file);
-    EXPECT_EQ(Send(layer, msgImportFile, kFileTypePcx, data, 0, HandleSize(data) + 1), 0);
-    EXPECT_EQ(Send(layer, msgImportFile, FourCharCode("JPEG"), data, 0, HandleSize(data)), 0);
-    EXPECT_EQ(Send(layer, msgImportFile, 0, data, 0, HandleSize(data)), 0);
+    EXPECT_EQ(Send(layer, msgImportFile, nullptr, kFileTypePcx, data, 0, HandleSize(data) + 1), 0);
+    EXPECT_EQ(Send(layer, msgImportFile, nullptr, FourCharCode("JPEG"), data, 0, HandleSize(data)), 0);
+    EXPECT_EQ(Send(layer, msgImportFile, nullptr, 0, data, 0, HandleSize(data)), 0);
     FreeHandle(data);
     EXPECT_EQ(PictureOf(layer), "rrr\n");
     EXPECT_EQ(MaskOf(layer), "...\n");
@@ -174,17 +174,65 @@ TEST_F(PictureImport, DataShorterThanItsHeaderIsRefusedChangingNoPixel) {
 TEST_F(PictureImport, PcxDataInMemoryIsPlacedLikeAFile) {
     ObjectHandle layer = RedLayer(2, 4);
     Handle data = HandleOf(Fixture("checks_1.pcx"));
-    EXPECT_EQ(Send(layer, msgImportFile, kFileTypePcx, data, 0, HandleSize(data)), 1);
+    EXPECT_EQ(Send(layer, msgImportFile, nullptr, kFileTypePcx, data, 0, HandleSize(data)), 1);
     FreeHandle(data);
     EXPECT_EQ(PictureOf(layer), Join({"#.#.", ".##."}));
     EXPECT_EQ(MaskOf(layer), Join({"####", "####"}));
     EXPECT_EQ(Owner().preparedCount, 1);
 }
 
+// A 24-bit BMP of rows of '#' black and 'r' red, stored bottom row first.
+Bytes Bmp24(const std::vector<std::string>& rows) {
+    const auto height = static_cast<int32_t>(rows.size());
+    const auto width = static_cast<int32_t>(rows[0].size());
+    const int32_t stride = (width * 3 + 3) & ~3;
+    const int32_t size = 54 + stride * height;
+    Bytes bytes;
+    auto le = [&bytes](uint32_t value, int count) {
+        for (int index = 0; index < count; ++index) bytes.push_back(static_cast<uint8_t>(value >> (8 * index)));
+    };
+    bytes.push_back('B');
+    bytes.push_back('M');
+    le(static_cast<uint32_t>(size), 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(static_cast<uint32_t>(width), 4);
+    le(static_cast<uint32_t>(height), 4);
+    le(1, 2);
+    le(24, 2);
+    le(0, 4);
+    le(static_cast<uint32_t>(stride * height), 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(0, 4);
+    le(0, 4);
+    for (int32_t v = height - 1; v >= 0; --v) {
+        for (char pixel : rows[static_cast<size_t>(v)]) le(pixel == '#' ? 0 : 0xFF0000, 3);
+        for (int32_t pad = width * 3; pad < stride; ++pad) bytes.push_back(0);
+    }
+    return bytes;
+}
+
+// The script's import hands over the path first, then the type and the
+// file's bytes; a BMP is read from the path.
+TEST_F(PictureImport, AWholeFileImportReadsABmpFromThePathItIsGiven) {
+    ObjectHandle layer = RedLayer(2, 4);
+    const Bytes file = Bmp24({"#r##", "r#rr"});
+    Write("CHECKS.BMP", file);
+    PascalString path;
+    CToPascal("Q:\\CHECKS.BMP", path);
+    Handle data = HandleOf(file);
+    EXPECT_EQ(Send(layer, msgImportFile, path, kFileTypeBmp, data, 0, HandleSize(data)), 1);
+    FreeHandle(data);
+    EXPECT_EQ(PictureOf(layer), Join({"#r##", "r#rr"}));
+    EXPECT_EQ(MaskOf(layer), Join({"####", "####"}));
+}
+
 TEST_F(PictureImport, MacPaintDataFillsTheLayerFromTheTopLeftOfItsPage) {
     ObjectHandle layer = RedLayer(2, 4);
     Handle data = HandleOf(Fixture("checks.mac"));
-    EXPECT_EQ(Send(layer, msgImportFile, kFileTypeMacPaint, data, 0, HandleSize(data)), 1);
+    EXPECT_EQ(Send(layer, msgImportFile, nullptr, kFileTypeMacPaint, data, 0, HandleSize(data)), 1);
     FreeHandle(data);
     // The encoder centres the checks on the page: its top-left is white.
     EXPECT_EQ(PictureOf(layer), Join({"....", "...."}));
