@@ -63,6 +63,7 @@ void TextObjects::SetUp() {
     ASSERT_NE(RegisterTextViewClass(), nullptr);
     ASSERT_NE(RegisterEntryTextViewClass(), nullptr);
     ASSERT_NE(RegisterPaintTextClass(), nullptr);
+    InstallTextEngine();
     engine::InitTextScrap();
     Application() = TestApplication{};
     ClassRecord* app = CreateClass(kTestApplicationClassCode, kEventHandlerClassCode, sizeof(ClassRecord), 16,
