@@ -243,8 +243,11 @@ void TextObjectApplyStyleRecord(ObjectHandle object, int16_t mask, const TextSty
         if (style.size < 1) mask = static_cast<int16_t>(mask & ~kTextStyleSize);
         if (style.lineHeight < 1 && style.lineHeight != -1) mask = static_cast<int16_t>(mask & ~kTextStyleLineHeight);
         if ((mask & 0x0F) != 0) {
+            // The mask is the engine's change mode (face bits added with
+            // kStyleAddFace, toggled with kStyleToggleFace); its bits 0x10
+            // to 0x40 are this record's own.
             TextObjectBeginUpdate(object);
-            EditSetSelectionStyle(static_cast<int16_t>(mask & 0x0F), &style, 1, record);
+            EditSetSelectionStyle(static_cast<int16_t>(mask & ~0x70), &style, 1, record);
             TextObjectEndUpdate(object);
             if (EditFields(record)->selectionStart != 0) {
                 PostUpdateFlags(object, kChangeTextOrSelection);

@@ -26,7 +26,8 @@ protected:
         Send(view, msgSetSelection, start, end);
         TextStyleRecord style{};
         style.face = kFaceBold;
-        Send(view, msgSetTextStyleRecord, kTextStyleFace, &style);
+        Send(view, msgSetTextStyleRecord, kTextStyleFace | kStyleAddFace, &style);
+        EXPECT_GT(StyleRecordOf(Record(view))->runCount, 1);
     }
     static std::string ClipboardText() {
         Handle block = AllocateHandle(0);
