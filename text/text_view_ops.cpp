@@ -347,7 +347,8 @@ void FieldDragHook(CoordPoint* point, Handle record) {
     if (!IsLiveObject(object)) return;
     GraphicsPort* saved = CurrentPort();
     TextObjectEndUpdate(object);
-    Send(object, msgGetPointerLocation, point);
+    // The view chain answers the pointer's place in the asker's coordinates.
+    Send(object, msgGetMouseLocation, point);
     bool scrolledWindow = false;
     ObjectHandle frame = CurrentCardFrame();
     if (IsKindOf(object, kStyledTextFieldClassCode) && IsLiveObject(frame)) {

@@ -31,6 +31,7 @@ QRV_METHOD(RecordHeard) {
     const bool hasRect = selector == msgRedrawArea || selector == msgScrollArea || selector == msgAreaChanged;
     if (hasRect && a1 != 0) heard.rect = *reinterpret_cast<const CoordRect*>(a1);
     RecorderLog().push_back(heard);
+    if (selector == msgGetMouseLocation) *reinterpret_cast<CoordPoint*>(a1) = RecorderPointer();
     return 0;
 }
 
@@ -39,6 +40,11 @@ QRV_METHOD(RecordHeard) {
 std::vector<Heard>& RecorderLog() {
     static std::vector<Heard> log;
     return log;
+}
+
+CoordPoint& RecorderPointer() {
+    static CoordPoint pointer{0, 0};
+    return pointer;
 }
 
 int CountHeard(Selector selector) {
@@ -77,7 +83,8 @@ void TextObjects::SetUp() {
     ClassRecord* recorder = CreateClass(kRecorderClassCode, kEventHandlerClassCode, sizeof(ClassRecord), 8,
                                         sizeof(EventHandlerObject));
     ASSERT_NE(recorder, nullptr);
-    for (Selector selector : {msgControlKey, msgRedrawArea, msgScrollArea, msgAreaChanged, msgChangeNotice}) {
+    for (Selector selector : {msgControlKey, msgRedrawArea, msgScrollArea, msgAreaChanged, msgChangeNotice,
+                              msgGetMouseLocation}) {
         AddMethod(recorder, selector, RecordHeard);
     }
     RecorderLog().clear();

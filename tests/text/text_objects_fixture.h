@@ -31,6 +31,8 @@ struct Heard {
 constexpr uint32_t kRecorderClassCode = FourCharCode("TREC");
 std::vector<Heard>& RecorderLog();
 int CountHeard(Selector selector);
+// Where a recorder says the pointer is.
+CoordPoint& RecorderPointer();
 
 class TextObjects : public TextPort {
 protected:

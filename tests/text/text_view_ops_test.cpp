@@ -195,4 +195,43 @@ TEST_F(TextViewOps, TheCaretLineAndTheSelectionCopyOut) {
     FreeHandle(out);
 }
 
+TEST_F(TextViewOps, DraggingOutOfTheViewScrollsItTowardsThePointer) {
+    ObjectHandle view = MakeView(kTextViewClassCode, 10, 3);
+    EditFields(Record(view))->noWrap = kEditNoWrap;
+    SetViewText(view, Lines(10) + std::string(40, 'm'));
+    AttachRecorder(view);
+    Handle record = Record(view);
+    const int16_t bottom = static_cast<int16_t>(3 * lineHeight);
+    const int16_t right = static_cast<int16_t>(10 * charWidth + 1);
+    struct Row { uint16_t flags; CoordPoint start; CoordPoint pointer; CoordPoint result; };
+    const Row rows[] = {
+        {0, {0, 0}, {bottom, 5}, {lineHeight, 0}},
+        {0, {lineHeight, 0}, {-1, 5}, {0, 0}},
+        {0, {0, 0}, {5, right}, {0, 16}},
+        {0, {0, 32}, {5, -3}, {0, 16}},
+        {0, {0, 0}, {5, 5}, {0, 0}},
+        {kTextOptionNoDragVertical, {0, 0}, {bottom, right}, {0, 16}},
+        {kTextOptionNoHorizontal, {0, 0}, {bottom, right}, {lineHeight, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.pointer.v << "," << row.pointer.h << " flags " << row.flags);
+        Send(view, msgSetTextFlags, 0xFF, 0);
+        Send(view, msgSetOrigin, &row.start);
+        Send(view, msgSetTextFlags, row.flags, 1);
+        AdvanceTicks(40);
+        const CoordPoint inside{2, 2};
+        TextObjectClick(view, inside, 0);
+        ASSERT_EQ(TrackedTextObject(), view);
+        RecorderPointer() = row.pointer;
+        CoordPoint point{};
+        TextObjectBeginUpdate(view);
+        FieldDragHook(&point, record);
+        TextObjectEndUpdate(view);
+        EXPECT_EQ(point.v, row.pointer.v);
+        EXPECT_EQ(point.h, row.pointer.h);
+        EXPECT_EQ(Origin(view).v, row.result.v);
+        EXPECT_EQ(Origin(view).h, row.result.h);
+    }
+}
+
 }  // namespace
