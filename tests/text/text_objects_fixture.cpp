@@ -84,7 +84,7 @@ void TextObjects::SetUp() {
                                         sizeof(EventHandlerObject));
     ASSERT_NE(recorder, nullptr);
     for (Selector selector : {msgControlKey, msgRedrawArea, msgScrollArea, msgAreaChanged, msgChangeNotice,
-                              msgGetMouseLocation}) {
+                              msgGetMouseLocation, msgMenuCommand}) {
         AddMethod(recorder, selector, RecordHeard);
     }
     RecorderLog().clear();

@@ -145,6 +145,22 @@ TEST_F(TextViewClasses, APaintTextWritesItsChangesBackToTheApplication) {
     Send(application, msgRemoveDependent, paint);
 }
 
+TEST_F(TextViewClasses, APaintTextTakesTheTextMenusAndPassesOthersOn) {
+    ObjectHandle paint = MakePaintText(CoordPoint{20, 100});
+    AttachRecorder(paint);
+    Send(paint, msgMenuCommand, kSizeMenuId, 5);  // 18 points
+    EXPECT_EQ(EditFields(Record(paint))->size, 18);
+    EXPECT_EQ(Application().settings[msgSetTextSize], 18);
+    Send(paint, msgMenuCommand, kAlignMenuId, 2);  // centred
+    EXPECT_EQ(EditFields(Record(paint))->alignment, kTextAlignCentre);
+    EXPECT_EQ(Bounds(paint).left, 100 - 900);
+    EXPECT_EQ(CountHeard(msgMenuCommand), 0);
+    Send(paint, msgMenuCommand, 40, 1);
+    Send(paint, msgMenuCommand, 0x10000 + kSizeMenuId, 1);
+    EXPECT_EQ(CountHeard(msgMenuCommand), 2);
+    EXPECT_EQ(EditFields(Record(paint))->size, 18);
+}
+
 std::vector<std::string> gLines;
 intptr_t gLineData = 0;
 void HearLine(intptr_t data, Handle line, uint8_t character) {
