@@ -25,10 +25,9 @@ bool SendArrowKeyToCard(uint8_t key) {
     ObjectHandle card = CurrentCard();
     if (card == nullptr) return false;
     static const uint8_t kArrowKey[] = "\x08" "arrowkey";
+    // The parameter is script text, evaluated when the handler takes it.
     const char* name = key == kKeyLeft ? "left" : key == kKeyRight ? "right" : key == kKeyUp ? "up" : "down";
-    uint8_t parameter[8];
-    CToPascal(name, parameter);
-    return SendMessageToObject(card, kArrowKey, parameter);
+    return SendMessageToObject(card, kArrowKey, reinterpret_cast<const uint8_t*>(name));
 }
 
 void TrackNothing() {}

@@ -38,9 +38,9 @@ constexpr intptr_t kTextScrollPageUp = 3;
 constexpr intptr_t kTextScrollPageDown = 4;
 constexpr intptr_t kTextScrollToLine = 5;
 constexpr intptr_t kTextScrollToValue = 6;  // vertical only
-// The notice codes a scroll bar sends while it is tracked or set.
+// The notice code of a scroll bar being tracked; one that is set sends
+// kScrollPendingCode.
 constexpr intptr_t kScrollBarTrackedCode = 0;
-constexpr intptr_t kScrollBarSetCode = 2002;
 
 // Instance layouts. Each follows its superclass's fields.
 struct TextViewObject {

@@ -115,7 +115,7 @@ void TextObjectScrollInfo(ObjectHandle object, intptr_t bar, int16_t* minimum, i
 }
 
 void TextObjectScrollBarNotice(ObjectHandle object, ObjectHandle scrollBar, intptr_t code, intptr_t value) {
-    if (code != kScrollBarTrackedCode && code != kScrollBarSetCode) return;
+    if (code != kScrollBarTrackedCode && code != kScrollPendingCode) return;
     if (!IsKindOf(scrollBar, kScrollBarClassCode)) return;
     const ScrollBarObject* bar = ScrollBarOf(scrollBar);
     Send(object, msgScroll, bar->kind, bar->scrollPart, value);
