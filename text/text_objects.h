@@ -31,13 +31,14 @@ constexpr int16_t kTextStripWidth = 2000;
 // The text mode TextObjectNewRecord leaves as the port has it.
 constexpr int16_t kKeepTextMode = -100;
 
-// msgScroll parts of a text object (bar kScrollBarVertical or Horizontal).
-constexpr intptr_t kTextScrollLineUp = 1;
-constexpr intptr_t kTextScrollLineDown = 2;
-constexpr intptr_t kTextScrollPageUp = 3;
-constexpr intptr_t kTextScrollPageDown = 4;
-constexpr intptr_t kTextScrollToLine = 5;
-constexpr intptr_t kTextScrollToValue = 6;  // vertical only
+// msgScroll parts of a text object (bar kScrollBarVertical or Horizontal),
+// those of a scroll bar's pending scroll.
+constexpr intptr_t kTextScrollLineUp = kScrollLineUp;
+constexpr intptr_t kTextScrollLineDown = kScrollLineDown;
+constexpr intptr_t kTextScrollPageUp = kScrollPageUp;
+constexpr intptr_t kTextScrollPageDown = kScrollPageDown;
+constexpr intptr_t kTextScrollToLine = kScrollThumbReleased;
+constexpr intptr_t kTextScrollToValue = kScrollToValue;  // vertical only
 // The notice code of a scroll bar being tracked; one that is set sends
 // kScrollPendingCode.
 constexpr intptr_t kScrollBarTrackedCode = 0;

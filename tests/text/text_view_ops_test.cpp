@@ -234,4 +234,22 @@ TEST_F(TextViewOps, DraggingOutOfTheViewScrollsItTowardsThePointer) {
     }
 }
 
+TEST_F(TextViewOps, AScrollBarsPendingScrollScrollsTheView) {
+    ASSERT_NE(RegisterScrollBarClass(), nullptr);
+    ObjectHandle view = MakeView(kTextViewClassCode, 10, 3);
+    SetViewText(view, Lines(10));
+    ObjectHandle bar = NewObject(kScrollBarClassCode);
+    views.push_back(bar);
+    Send(bar, msgSetBarKind, kBarKindVertical);
+    Send(bar, msgAddDependent, view);
+    Send(bar, msgSetScrollAction, kScrollPageDown, 1);
+    EXPECT_EQ(Origin(view).v, 3 * lineHeight);
+    Send(bar, msgSetScrollAction, kScrollLineUp, 1);
+    EXPECT_EQ(Origin(view).v, 2 * lineHeight);
+    // Other notices leave it.
+    Send(view, msgChangeNotice, bar, 2001, 0);
+    EXPECT_EQ(Origin(view).v, 2 * lineHeight);
+    Send(bar, msgRemoveDependent, view);
+}
+
 }  // namespace
