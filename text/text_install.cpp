@@ -40,5 +40,9 @@ void InstallTextEngine() {
     services.endTextUpdate = TextObjectEndUpdate;
     services.handleTextShortcutKey = ShortcutKey;
     services.detachSharedTextView = TextObjectDetachSharedTextView;
+    services.insertTextIntoObject = engine::InsertTextIntoObject;
+    services.setTextObjectSelection = engine::SetTextObjectSelection;
+    services.duplicateEditRecord = engine::DuplicateEditRecord;
+    services.copyEditStyleData = engine::CopyEditStyleData;
     InstallTextServices(services);
 }

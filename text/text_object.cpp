@@ -167,6 +167,8 @@ bool TextObjectConvertRecord(ObjectHandle object, bool styled) {
     return true;
 }
 
+namespace engine {
+
 Handle DuplicateEditRecord(Handle record) {
     const EditRecord* r = EditFields(record);
     const CoordRect destination = r->destinationRect;
@@ -180,10 +182,12 @@ Handle DuplicateEditRecord(Handle record) {
     LockHandle(text);
     engine::EditSetText(static_cast<const uint8_t*>(HandleData(text)), HandleSize(text), copy);
     UnlockHandle(text);
-    CopyEditStyleData(record, copy);
+    engine::CopyEditStyleData(record, copy);
     EditInvalidateLines(copy);
     return copy;
 }
+
+}  // namespace engine
 
 namespace {
 
@@ -193,6 +197,8 @@ void CopyBlockContents(Handle from, Handle to) {
 }
 
 }  // namespace
+
+namespace engine {
 
 void CopyEditStyleData(Handle from, Handle to) {
     const bool fromStyled = IsStyledEdit(from);
@@ -232,6 +238,8 @@ void CopyEditStyleData(Handle from, Handle to) {
     t->noWrap = f->noWrap;
     t->textMode = f->textMode;
 }
+
+}  // namespace engine
 
 void TextObjectTypeKey(ObjectHandle object, uint8_t key) {
     if (!TextObjectHasRoomFor(object, 1)) return;
@@ -280,15 +288,19 @@ void TextObjectTypeString(ObjectHandle object, const uint8_t* text, int32_t leng
     if (EditFields(record)->selectionStart != EditFields(record)->selectionEnd) {
         Send(object, msgControlKey, kKeyBackspace, 0, 0);
     }
-    InsertTextIntoObject(object, text, length);
+    engine::InsertTextIntoObject(object, text, length);
     SettleTyping(object);
 }
+
+namespace engine {
 
 void InsertTextIntoObject(ObjectHandle object, const uint8_t* text, int32_t length) {
     if (!TextObjectHasRoomFor(object, length)) return;
     InBracket(object, [&](Handle record) { EditInsertText(text, length, record); });
     PostUpdateFlags(object, kChangeTextOrSelection);
 }
+
+}  // namespace engine
 
 void TextObjectClick(ObjectHandle object, CoordPoint point, uint16_t modifiers) {
     const bool extend = (modifiers & kModifierShiftKey) != 0;
@@ -318,9 +330,13 @@ void TextObjectTypeReturnsTo(ObjectHandle object, CoordPoint point) {
 
 ObjectHandle TrackedTextObject() { return gTrackedObject; }
 
+namespace engine {
+
 void SetTextObjectSelection(ObjectHandle object, int32_t start, int32_t end) {
     InBracket(object, [&](Handle record) { engine::EditSetSelection(start, end, record); });
 }
+
+}  // namespace engine
 
 void TextObjectCut(ObjectHandle object) {
     RegisterUndo(object, msgUndoCut);

@@ -101,15 +101,12 @@ void PointRecordAtCurrentPort(Handle record);
 void TextObjectNewRecord(ObjectHandle object, int16_t textMode, bool styled);
 void TextObjectDisposeRecord(ObjectHandle object);
 bool TextObjectConvertRecord(ObjectHandle object, bool styled);
-Handle DuplicateEditRecord(Handle record);
-void CopyEditStyleData(Handle from, Handle to);
 
 // Typing and keys. TextObjectControlKey passes a key it does not take to the
 // msgControlKey handler of `superclass`.
 void TextObjectTypeKey(ObjectHandle object, uint8_t key);
 intptr_t TextObjectControlKey(ObjectHandle object, uint8_t key, uint16_t modifiers, uint32_t superclass);
 void TextObjectTypeString(ObjectHandle object, const uint8_t* text, int32_t length);
-void InsertTextIntoObject(ObjectHandle object, const uint8_t* text, int32_t length);
 bool TextObjectShortcutKey(ObjectHandle object, uint8_t character, uint8_t keyCode, uint16_t modifiers);
 
 // Clicks.
@@ -118,7 +115,6 @@ void TextObjectTypeReturnsTo(ObjectHandle object, CoordPoint point);
 ObjectHandle TrackedTextObject();
 
 // Selection, clipboard and Edit menu.
-void SetTextObjectSelection(ObjectHandle object, int32_t start, int32_t end);
 void TextObjectCut(ObjectHandle object);
 void TextObjectCopy(ObjectHandle object);
 void TextObjectPaste(ObjectHandle object);
@@ -171,5 +167,12 @@ intptr_t TextObjectUndo(ObjectHandle object, Selector handler, intptr_t phase, H
 ClassRecord* RegisterTextViewClass();
 ClassRecord* RegisterEntryTextViewClass();
 ClassRecord* RegisterPaintTextClass();
-// Puts the text-object routines behind the text seam.
-void InstallTextObjects();
+
+// The seam's text-object routines as the engine gives them; InstallTextEngine
+// puts them behind core/text_services.h, whose names other layers call.
+namespace engine {
+void InsertTextIntoObject(ObjectHandle object, const uint8_t* text, int32_t length);
+void SetTextObjectSelection(ObjectHandle object, int32_t start, int32_t end);
+Handle DuplicateEditRecord(Handle record);
+void CopyEditStyleData(Handle from, Handle to);
+}  // namespace engine

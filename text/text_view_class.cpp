@@ -150,7 +150,7 @@ QRV_METHOD(ViewSetText) {
 QRV_METHOD(ViewGetText) { return reinterpret_cast<intptr_t>(TextObjectTextHandle(Self(receiver))); }
 
 QRV_METHOD(ViewSetSelection) {
-    SetTextObjectSelection(Self(receiver), static_cast<int32_t>(a1), static_cast<int32_t>(a2));
+    engine::SetTextObjectSelection(Self(receiver), static_cast<int32_t>(a1), static_cast<int32_t>(a2));
     return 0;
 }
 
@@ -173,7 +173,7 @@ QRV_METHOD(ViewPaste) {
 }
 QRV_METHOD(ViewInsertText) {
     ReplacePrompt(Self(receiver));
-    InsertTextIntoObject(Self(receiver), reinterpret_cast<const uint8_t*>(a1), static_cast<int32_t>(a2));
+    engine::InsertTextIntoObject(Self(receiver), reinterpret_cast<const uint8_t*>(a1), static_cast<int32_t>(a2));
     return 0;
 }
 

@@ -120,4 +120,24 @@ TEST_F(TextObjectRecords, AClickBelowTheTextTypesReturnsUpToTheClickedLineUnless
     EXPECT_EQ(Selection(view), std::make_pair(5, 5));
 }
 
+TEST_F(TextObjectRecords, TheDocumentModelInsertsAndSelectsThroughTheTextSeam) {
+    ObjectHandle view = MakeView(kTextViewClassCode, 20);
+    SetViewText(view, "hello");
+    SetTextObjectSelection(view, 1, 32767);
+    EXPECT_EQ(Selection(view), std::make_pair(1, 5));
+    // The selected text stays: an insertion is no replacement.
+    InsertTextIntoObject(view, reinterpret_cast<const uint8_t*>("ey"), 2);
+    EXPECT_EQ(Text(view), "heyello");
+    Send(view, msgSetSelection, 3, 3);
+    // An insertion is no typing step of its own.
+    EXPECT_EQ(GetHighlightOwner(), nullptr);
+    const std::string big(kTextObjectMaxLength - 6, 'x');
+    InsertTextIntoObject(view, reinterpret_cast<const uint8_t*>(big.data()), static_cast<int32_t>(big.size()));
+    EXPECT_EQ(Text(view), "heyello");
+    // Objects without an edit record are left alone.
+    InsertTextIntoObject(application, reinterpret_cast<const uint8_t*>("ey"), 2);
+    SetTextObjectSelection(application, 0, 1);
+    EXPECT_EQ(Text(view), "heyello");
+}
+
 }  // namespace
