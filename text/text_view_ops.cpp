@@ -363,9 +363,8 @@ void FieldDragHook(CoordPoint* point, Handle record) {
     }
     if (!scrolledWindow) {
         const uint16_t flags = TextFlagsOf(object);
-        const CoordRect& view = EditFields(record)->viewRect;
         if ((flags & kTextOptionNoDragVertical) == 0) {
-            if (point->v < view.top) {
+            if (point->v < EditFields(record)->viewRect.top) {
                 Send(object, msgScroll, kScrollBarVertical, kTextScrollLineUp, 1);
             } else if (point->v >= EditFields(record)->viewRect.bottom) {
                 Send(object, msgScroll, kScrollBarVertical, kTextScrollLineDown, 1);

@@ -231,4 +231,44 @@ TEST_F(TextViewClasses, DrawingShowsTheTextInTheView) {
     EXPECT_EQ(EditFields(Record(view))->port, SharedTextPort());
 }
 
+int gFocusChecks = 0;
+void CountFocusCheck() { ++gFocusChecks; }
+
+TEST_F(TextViewClasses, ActivationShowsTheSelectionAndTellsTheFocusTrackerWhenItGoes) {
+    SetTextObjectHooks(TextObjectHooks{nullptr, CountFocusCheck});
+    gFocusChecks = 0;
+    ObjectHandle view = MakeView(kTextViewClassCode);
+    EXPECT_EQ(Send(view, msgAdjustCursor), 0);
+    Send(view, msgActivateText, 1);
+    EXPECT_EQ(EditFields(Record(view))->active, 1);
+    Send(view, msgActivate, 1);
+    Send(view, msgSetSelected, 1);
+    EXPECT_EQ(Send(view, msgAdjustCursor), 1);
+    Send(view, msgSetTextFlags, kTextOptionPrompt, 1);
+    EXPECT_EQ(gFocusChecks, 1);
+    Send(view, msgSetTextFlags, kTextOptionKeepVertical, 1);
+    EXPECT_EQ(gFocusChecks, 1);
+    Send(view, msgActivateText, 0);
+    EXPECT_EQ(EditFields(Record(view))->active, 0);
+    Send(view, msgActivateText, 1);
+    Send(view, msgDispose);
+    EXPECT_EQ(gFocusChecks, 2);
+    ObjectHandle quiet = MakeView(kTextViewClassCode);
+    Send(quiet, msgDispose);
+    EXPECT_EQ(gFocusChecks, 2);
+}
+
+TEST_F(TextViewClasses, TheCaretIsOnTheLastVisibleLineOnlyAtTheViewsFoot) {
+    ObjectHandle view = MakeView(kTextViewClassCode, 10, 3);
+    SetViewText(view, "a\rb\rc\rd\re");
+    struct Row { int offset; bool last; };
+    const Row rows[] = {{0, false}, {2, false}, {4, true}, {8, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.offset);
+        Send(view, msgSetSelection, row.offset, row.offset);
+        EXPECT_EQ(IsCaretOnLastVisibleLine(view), row.last);
+    }
+    EXPECT_EQ(Send(view, msgGetText), reinterpret_cast<intptr_t>(EditFields(Record(view))->text));
+}
+
 }  // namespace
