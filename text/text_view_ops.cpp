@@ -78,8 +78,8 @@ void TextObjectScroll(ObjectHandle object, intptr_t bar, intptr_t part, intptr_t
     } else if (bar == kScrollBarHorizontal) {
         const CoordRect bounds = BoundsOf(object);
         const int32_t w = bounds.right - bounds.left;
-        // One less than the bar's maximum (kTextStripWidth - w), as the
-        // scroll bar and this have always disagreed.
+        // One less than the maximum TextObjectScrollInfo gives the bar
+        // (kTextStripWidth - w).
         const int32_t m = kTextStripWidth - 1 - w;
         const int32_t h = origin.h;
         int32_t next = h;
@@ -307,16 +307,16 @@ void TextObjectGetStyleRecord(ObjectHandle object, int16_t* mask, TextStyleRecor
     Handle record = TextObjectRecord(object);
     if (record == nullptr) return;
     int16_t mode = 0x0F;
-    TextStyleSpec spec{};
-    EditStyleContinuity(&mode, &spec, record);
-    style->fontNumber = spec.fontNumber;
-    style->face = spec.face;
-    style->size = spec.size;
+    TextStyleSpec styleSpec{};
+    EditStyleContinuity(&mode, &styleSpec, record);
+    style->fontNumber = styleSpec.fontNumber;
+    style->face = styleSpec.face;
+    style->size = styleSpec.size;
     style->alignment = EditFields(record)->alignment;
     style->lineHeight = EditLineHeight(0, record);
     *mask = kTextStyleFont | kTextStyleFace | kTextStyleSize | kTextStyleAlignment;
     if (IsStyledEdit(record)) {
-        style->color = spec.color;
+        style->color = styleSpec.color;
         *mask = static_cast<int16_t>(*mask | kTextStyleColor);
     }
 }
