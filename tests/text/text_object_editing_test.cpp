@@ -6,6 +6,7 @@
 
 #include "core/clipboard.h"
 #include "platform/user/user.h"
+#include "stack/stack.h"
 #include "tests/text/text_objects_fixture.h"
 #include "text/text_internal.h"
 
@@ -27,6 +28,9 @@ QRV_METHOD(SetSize) {
     return 0;
 }
 
+intptr_t gCantModify = 0;
+QRV_METHOD(GetCantModify) { return gCantModify; }
+
 const uint8_t* Pascal(const char* text) {
     static PascalString kept[16];
     static int next = 0;
@@ -47,6 +51,12 @@ protected:
         AddMethod(sized, msgSetTextFont, SetFont);
         AddMethod(sized, msgGetTextSize, GetSize);
         AddMethod(sized, msgSetTextSize, SetSize);
+        // A field-kind text view whose modify leave the test sets.
+        ClassRecord* field = CreateClass(kFieldClassCode, kTextViewClassCode, sizeof(TextViewClassRecord), 4,
+                                         sizeof(TextViewObject));
+        ASSERT_NE(field, nullptr);
+        AddMethod(field, msgGetCantModify, GetCantModify);
+        gCantModify = 0;
     }
     void TearDown() override {
         MenuShutdown();
@@ -100,6 +110,23 @@ TEST_F(TextObjectEditing, EnablesTheEditMenuForTheSelectionAndTheClipboard) {
         EXPECT_EQ(IsMenuItemEnabled(edit, 6), row.clear);
         EXPECT_EQ(IsMenuItemEnabled(edit, 8), row.all);
         EXPECT_EQ(IsMenuItemEnabled(edit, 1), row.undo);
+    }
+    // A field that may not be changed copies but takes nothing.
+    ObjectHandle field = MakeView(kFieldClassCode);
+    MakeCurrentTarget(field);
+    SetViewText(field, "hello");
+    Send(field, msgSetSelection, 0, 2);
+    PutTextOnClipboard();
+    for (intptr_t cantModify : {1, 0}) {
+        SCOPED_TRACE(cantModify);
+        gCantModify = cantModify;
+        for (int16_t item = 1; item <= 8; ++item) DisableMenuItemAt(edit, item);
+        Send(field, msgSetUpMenus);
+        EXPECT_EQ(IsMenuItemEnabled(edit, 3), cantModify == 0);
+        EXPECT_TRUE(IsMenuItemEnabled(edit, 4));
+        EXPECT_EQ(IsMenuItemEnabled(edit, 5), cantModify == 0);
+        EXPECT_EQ(IsMenuItemEnabled(edit, 6), cantModify == 0);
+        EXPECT_TRUE(IsMenuItemEnabled(edit, 8));
     }
     // A view that is not the selected one leaves the menu alone.
     Send(view, msgSetSelected, 0);
