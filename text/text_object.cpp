@@ -14,7 +14,6 @@ constexpr uint8_t kKeyPageUp = 11;
 constexpr uint8_t kKeyPageDown = 12;
 constexpr uint8_t kKeyNone = 0;
 constexpr uint8_t kKeyReturn = 13;
-constexpr uint16_t kModifierShiftKey = 0x200;
 
 uint16_t gTypingOffset = 0;
 ObjectHandle gTrackedObject = nullptr;
@@ -303,7 +302,7 @@ void InsertTextIntoObject(ObjectHandle object, const uint8_t* text, int32_t leng
 }  // namespace engine
 
 void TextObjectClick(ObjectHandle object, CoordPoint point, uint16_t modifiers) {
-    const bool extend = (modifiers & kModifierShiftKey) != 0;
+    const bool extend = (modifiers & kShiftModifier) != 0;
     if (!extend && Send(object, msgGetExtendOnClick) != 0) TextObjectTypeReturnsTo(object, point);
     gTrackedObject = object;
     InBracket(object, [&](Handle record) {
