@@ -487,6 +487,7 @@ constexpr Selector msgGetBlindTyping = 0x377AEF9B;
 // The text view's names for messages that have values of their own.
 constexpr Selector msgCopySelectionText = msgCopySelectedText;
 constexpr Selector msgCopyCurrentLineText = msgCopyCaretLineText;
+constexpr Selector msgGetCurrentLineRange = msgGetCaretLineRange;  // (address of start, address of end), 16 bits each
 // The message window's own, chosen apart from every value above.
 constexpr Selector msgMessageWindowEvent = 0x1C5E7A31;   // (event selector, the event's arguments)
 constexpr Selector msgDrawInMessageWindow = 0x2A91D4C3;  // (address of the rectangle)
@@ -501,7 +502,7 @@ constexpr Selector msgSetReferencedPart = 0x2B7C5F41;
 constexpr Selector msgSetMessageContent = 0x3C8E1D27;
 constexpr Selector msgShowMessageLine = 0x4D9F2B63;     // (text address, length)
 constexpr Selector msgMessageBoxCommand = 0x5EA03C15;   // (kind: kMessageBoxCaret*)
-constexpr Selector msgGetCurrentLineRange = 0x6FB14D79;  // (address of start, address of end), 16 bits each
+constexpr Selector msgSetLineProcedure = 0x6FB14D79;  // (procedure, data) of an entry text view
 constexpr Selector msgFunctionKey = 0x70C25E3B;         // (address of the PascalString "n" and a return)
 constexpr Selector msgTabToField = 0x71D36F0D;          // (0, backwards)
 constexpr Selector msgEditScript = 0x7E4A1D93;

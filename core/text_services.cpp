@@ -20,6 +20,10 @@ void NoStyle(int16_t, const TextStyleRecord*, uint8_t, Handle) {}
 void NoTextDrawn(const uint8_t*, int32_t, const CoordRect*, int16_t) {}
 void NoUpdate(ObjectHandle) {}
 bool NoShortcut(ObjectHandle, uint8_t, int16_t, int16_t) { return false; }
+void NoInsertion(ObjectHandle, const uint8_t*, int32_t) {}
+void NoObjectSelection(ObjectHandle, int32_t, int32_t) {}
+Handle NoDuplicate(Handle) { return nullptr; }
+void NoStyleData(Handle, Handle) {}
 
 TextServices gText{.initTextScrap = NoScrap,
                    .loadTextScrapFromClipboard = EmptyClipboardText,
@@ -41,7 +45,11 @@ TextServices gText{.initTextScrap = NoScrap,
                    .beginTextUpdate = NoUpdate,
                    .endTextUpdate = NoUpdate,
                    .handleTextShortcutKey = NoShortcut,
-                   .detachSharedTextView = NoUpdate};
+                   .detachSharedTextView = NoUpdate,
+                   .insertTextIntoObject = NoInsertion,
+                   .setTextObjectSelection = NoObjectSelection,
+                   .duplicateEditRecord = NoDuplicate,
+                   .copyEditStyleData = NoStyleData};
 
 template <typename T>
 void Keep(T& installed, T offered) {
@@ -72,6 +80,10 @@ void InstallTextServices(const TextServices& services) {
     Keep(gText.endTextUpdate, services.endTextUpdate);
     Keep(gText.handleTextShortcutKey, services.handleTextShortcutKey);
     Keep(gText.detachSharedTextView, services.detachSharedTextView);
+    Keep(gText.insertTextIntoObject, services.insertTextIntoObject);
+    Keep(gText.setTextObjectSelection, services.setTextObjectSelection);
+    Keep(gText.duplicateEditRecord, services.duplicateEditRecord);
+    Keep(gText.copyEditStyleData, services.copyEditStyleData);
 }
 
 void InitTextScrap() { gText.initTextScrap(); }
@@ -103,3 +115,11 @@ bool HandleTextShortcutKey(ObjectHandle object, uint8_t character, int16_t keyCo
     return gText.handleTextShortcutKey(object, character, keyCode, modifiers);
 }
 void DetachSharedTextView(ObjectHandle object) { gText.detachSharedTextView(object); }
+void InsertTextIntoObject(ObjectHandle object, const uint8_t* text, int32_t length) {
+    gText.insertTextIntoObject(object, text, length);
+}
+void SetTextObjectSelection(ObjectHandle object, int32_t start, int32_t end) {
+    gText.setTextObjectSelection(object, start, end);
+}
+Handle DuplicateEditRecord(Handle record) { return gText.duplicateEditRecord(record); }
+void CopyEditStyleData(Handle from, Handle to) { gText.copyEditStyleData(from, to); }

@@ -146,6 +146,16 @@ struct TextServices {
     bool (*handleTextShortcutKey)(ObjectHandle object, uint8_t character, int16_t keyCode, int16_t modifiers) = nullptr;
     // The shared text view lets go of the object when it is its owner.
     void (*detachSharedTextView)(ObjectHandle object) = nullptr;
+    // A text object's text changed at its selection, and the selection set
+    // (32767 is the end); nothing happens to an object without an edit
+    // record, or when the text would pass 32,767 bytes.
+    void (*insertTextIntoObject)(ObjectHandle object, const uint8_t* text, int32_t length) = nullptr;
+    void (*setTextObjectSelection)(ObjectHandle object, int32_t start, int32_t end) = nullptr;
+    // A new record with the same rectangles, text and styles (null when
+    // memory runs out, or until the engine installs it); the style data of
+    // one record copied into another of the same kind.
+    Handle (*duplicateEditRecord)(Handle record) = nullptr;
+    void (*copyEditStyleData)(Handle from, Handle to) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -172,3 +182,7 @@ void BeginTextUpdate(ObjectHandle textObject);
 void EndTextUpdate(ObjectHandle textObject);
 bool HandleTextShortcutKey(ObjectHandle object, uint8_t character, int16_t keyCode, int16_t modifiers);
 void DetachSharedTextView(ObjectHandle object);
+void InsertTextIntoObject(ObjectHandle object, const uint8_t* text, int32_t length);
+void SetTextObjectSelection(ObjectHandle object, int32_t start, int32_t end);
+Handle DuplicateEditRecord(Handle record);
+void CopyEditStyleData(Handle from, Handle to);

@@ -46,7 +46,9 @@ void RegisterClasses() {
     RegisterPaletteClass();
     // The message window 'RMWH' and its box 'MBOX' are not registered:
     // nothing makes a message window, and asking for the class finds none.
-    // Nor is the item frame 'SFRM': nothing makes one.
+    // Nor is the item frame 'SFRM': nothing makes one. Nor are the text
+    // views 'TEHD', 'ETEH' and 'PTEH' (RegisterTextViewClass and the rest
+    // exist uncalled), so the shared text view is none.
 
     SetRootObject(NewObject(kRootClassCode));
     // A placeholder while the script engine has no 'Appl': it answers 0.

@@ -48,9 +48,9 @@ QRV_METHOD(BoxInit) {
     CallParent(receiver, msgInit);
     Send(self, msgSetTextFlags, kTextFlagFirst, 1);
     Send(self, msgSetTextFlags, kTextFlagSecond, 1);
-    // FIXME: the text engine's view classes are not built: the edit
-    // record's no-wrap word (kEditNoWrap) is set here once 'TEHD' offers
-    // its edit record.
+    // One line: the box's text breaks only at returns.
+    auto edit = reinterpret_cast<Handle>(Send(self, msgGetEditRecord));
+    if (edit != nullptr) static_cast<EditRecord*>(HandleData(edit))->noWrap = kEditNoWrap;
     return 0;
 }
 

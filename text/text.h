@@ -17,6 +17,7 @@
 #include "core/text_services.h"
 #include "graphics/fonts.h"
 #include "graphics/paint_helpers.h"
+#include "text/text_objects.h"
 
 constexpr int32_t kMaxEditTextLength = 32767;
 constexpr int16_t kMaxEditLines = 8000;

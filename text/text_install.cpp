@@ -11,6 +11,10 @@ void SetSelectionStyle(int16_t mode, const TextStyleRecord* style, uint8_t redra
     engine::EditSetSelectionStyle(mode, &styleSpec, redraw, record);
 }
 
+bool ShortcutKey(ObjectHandle object, uint8_t character, int16_t keyCode, int16_t modifiers) {
+    return TextObjectShortcutKey(object, character, static_cast<uint8_t>(keyCode), static_cast<uint16_t>(modifiers));
+}
+
 }  // namespace
 
 void InstallTextEngine() {
@@ -31,5 +35,14 @@ void InstallTextEngine() {
     services.editBlinkCaret = engine::EditBlinkCaret;
     services.editSetSelectionStyle = SetSelectionStyle;
     services.drawTextInRect = engine::DrawTextInRect;
+    services.createSharedTextView = TextObjectCreateSharedTextView;
+    services.beginTextUpdate = TextObjectBeginUpdate;
+    services.endTextUpdate = TextObjectEndUpdate;
+    services.handleTextShortcutKey = ShortcutKey;
+    services.detachSharedTextView = TextObjectDetachSharedTextView;
+    services.insertTextIntoObject = engine::InsertTextIntoObject;
+    services.setTextObjectSelection = engine::SetTextObjectSelection;
+    services.duplicateEditRecord = engine::DuplicateEditRecord;
+    services.copyEditStyleData = engine::CopyEditStyleData;
     InstallTextServices(services);
 }
