@@ -66,6 +66,20 @@ int16_t ReadSpecialWord(bool* sawThe) {
     return kDestinationNone;
 }
 
+// A word with nothing after it on its line is a variable, unless it is
+// "me": every other reference takes more than one word.
+bool LoneWordBeforeLineEnd() {
+    static const uint8_t kMe[] = {2, 'm', 'e'};
+    if (!TokenIsPlainWord() || TokenIsWord(kMe)) return false;
+    const uint8_t* scan = GetScanPointer();
+    const uint8_t* after = SkipBlanks();
+    const uint8_t* limit = GetScanLimit();
+    const bool atEnd = (limit != nullptr ? after >= limit : *after == 0) || *after == '\r' ||
+                       (after[0] == '-' && (limit != nullptr ? after + 1 < limit : after[1] != 0) && after[1] == '-');
+    SetScanPointer(scan);
+    return atEnd;
+}
+
 ObjectHandle Context() {
     ObjectHandle context = ExecutionContext();
     if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
@@ -138,7 +152,7 @@ void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
     }
     // Only a reference written out names an object here: a variable that
     // holds a reference's text is still the variable.
-    ObjectHandle object = ParseLiteralObjectReference();
+    ObjectHandle object = LoneWordBeforeLineEnd() ? nullptr : ParseLiteralObjectReference();
     if (object != nullptr) {
         if (HoldsText(object)) {
             record->kind = kDestinationObject;
@@ -263,7 +277,7 @@ void ParseNamedContainer(NamedContainer* record, int16_t mode) {
         if (ParseProperty(record) || ParseUserProperty(record)) return;
         if (mode == kParsePropertyOnly) RaiseFailure(kScriptErrorExpectedPropertyName);
     }
-    record->chunks = ParseChunkList(record->chunks, true, false);
+    if (!LoneWordBeforeLineEnd()) record->chunks = ParseChunkList(record->chunks, true, false);
     ParseDestination(&record->destination, true);
     record->kind = kContainerDestination;
 }

@@ -6,6 +6,7 @@
 // Entries stay in registration order; a name registered again keeps its
 // entry and takes the new handler.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -111,10 +112,11 @@ FunctionHandler RegisterFunction(const uint8_t* name, FunctionHandler handler) {
 int32_t FindFunction(const uint8_t* name, FunctionHandler* handler) {
     *handler = nullptr;
     if (gFunctionTable == nullptr) return -1;
-    const int32_t count = DynArrayCount(gFunctionTable);
-    for (int32_t index = 0; index < count; ++index) {
-        uint8_t entry[kEntryBytes] = {};
-        DynArrayGet(gFunctionTable, index, entry);
+    // Every word an expression reads is asked about: compared where it lies.
+    const auto* block = static_cast<const uint8_t*>(HandleData(gFunctionTable));
+    const auto* header = reinterpret_cast<const DynArrayHeader*>(block);
+    for (int32_t index = 0; index < header->count; ++index) {
+        const uint8_t* entry = block + sizeof(DynArrayHeader) + static_cast<ptrdiff_t>(index) * kEntryBytes;
         if (entry[0] == name[0] && std::memcmp(entry + 1, name + 1, name[0]) == 0) {
             *handler = HandlerAt(index);
             return index;

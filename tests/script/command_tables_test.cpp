@@ -61,7 +61,10 @@ protected:
         gLastWord.clear();
         gModifier = gParenthesized = -2;
     }
-    void TearDown() override { DisposeExecutionContext(); }
+    void TearDown() override {
+        SetMessagePathOrder(1);
+        DisposeExecutionContext();
+    }
 
     static std::string Run(const std::string& body) {
         qrvscript::Options options;
@@ -206,4 +209,31 @@ TEST_F(CommandTables, InternAtomsAndNamePropertiesForPlugIns) {
     EXPECT_EQ(getName(1, property, reinterpret_cast<intptr_t>(name)), 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "loudness");
     EXPECT_EQ(getName(1, 3000, reinterpret_cast<intptr_t>(name)), 0);
+}
+
+TEST_F(CommandTables, OfferBuiltInsBeforeOrAfterTheScriptsAsTheMessagePathOrderSays) {
+    ASSERT_EQ(RegisterFunction(Pascal("f").bytes, TestFunction), nullptr);
+    ASSERT_TRUE(RegisterCommand(Pascal("probe").bytes, RecordingCommand));
+    const std::string script =
+        "on test\rprobe\rreturn f(1)\rend test\rfunction f\rreturn \"script\"\rend f\ron probe\rend probe\r";
+    const struct {
+        uint8_t builtinsFirst;
+        const char* printed;
+        int commandCalls;
+    } rows[] = {{1, "<1>", 1}, {0, "script", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.builtinsFirst);
+        SetMessagePathOrder(row.builtinsFirst);
+        gExecCalls = 0;
+        qrvscript::Outcome outcome;
+        EXPECT_TRUE(qrvscript::SendToScratch(script, "test", "", &outcome));
+        EXPECT_EQ(GetResultHandle() != nullptr ? std::string(static_cast<const char*>(HandleData(GetResultHandle())),
+                                                             static_cast<size_t>(HandleSize(GetResultHandle())))
+                                               : std::string(),
+                  row.printed);
+        EXPECT_EQ(gExecCalls, row.commandCalls);
+    }
+    // With the built-ins last, a name no script takes still reaches them.
+    SetMessagePathOrder(0);
+    EXPECT_EQ(Run("return f(2)"), "<2>");
 }

@@ -280,3 +280,57 @@ TEST(ArithmeticSteps, RefuseToDivideANumberOtherThanZeroByZero) {
     SetValueInteger(0, &zero, false);
     EXPECT_EQ(RunProtected([&] { DivideValues(&zero, &target); }), kScriptErrorDivideByZero);
 }
+
+namespace {
+
+// The selection a test function describes, as the selection functions do.
+intptr_t SelectedChunkFunction(intptr_t, intptr_t, intptr_t) {
+    SetAccumulatorPascal(Pascal("char 2 to 3 of v").bytes);
+    return 0;
+}
+
+// A movie answers what kind its contents are.
+QRV_METHOD(MovieContentsKind) {
+    *reinterpret_cast<int16_t*>(a2) = 2;
+    *reinterpret_cast<int32_t*>(a3) = 77;
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(Commands, PutIntoTheSelectedChunkPutsIntoTheChunkItDescribes) {
+    // Without the function, "the" is a variable and a word is left over.
+    EXPECT_EQ(Run("put \"abcde\" into v\rput \"XY\" into the selectedchunk\rreturn v"), "error 12");
+    ASSERT_EQ(RegisterFunction(Pascal("selectedchunk").bytes, SelectedChunkFunction), nullptr);
+    EXPECT_EQ(Run("put \"abcde\" into v\rput \"XY\" into the selectedchunk\rreturn v"), "aXYde");
+    EXPECT_EQ(Run("put \"abcde\" into v\rput \"-\" after the selectedchunk\rreturn v"), "abc-de");
+    EXPECT_EQ(Run("put 1 into the selectedchunk x"), "error 12");
+}
+
+TEST_F(Commands, ContainersNamedAsTextTellWhatKindOfContentsTheyHold) {
+    AddMethod(LookUpClass(kMovieClass), msgGetContentsKind, MovieContentsKind);
+    const struct {
+        const char* container;
+        int16_t code;
+        int16_t kind;
+        int32_t value;
+    } rows[] = {
+        {"x", 0, 1, 0},
+        {"word 2 of x", 0, 1, 0},
+        {"card button 1", 0, 1, 0},
+        {"card picture 1", 0, 3, 0},
+        {"card movie 1", 0, 2, 77},
+        {"the selection", 0, 1, 0},
+        {"", kScriptErrorExpectedContainer, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.container);
+        int16_t kind = 0;
+        int32_t value = 0;
+        EXPECT_EQ(GetContainerKindNamed(Pascal(row.container).bytes, &kind, &value), row.code);
+        if (row.code != 0) continue;
+        EXPECT_EQ(kind, row.kind);
+        EXPECT_EQ(value, row.value);
+    }
+    for (ObjectHandle object : {gNote, gPicture, gMovie}) EXPECT_EQ(HeaderOf(object)->useCount, 0);
+}
