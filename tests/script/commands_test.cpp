@@ -184,8 +184,11 @@ TEST_F(Commands, ArithmeticKeepsIntegersWithinTheirRangeAndChecksItsOperands) {
         {"add 1 to y", "error 9"},
     };
     ExpectRows(std::begin(rows), std::end(rows), Run);
-    // The operand is found to be no number before the container is parsed.
-    EXPECT_EQ(Run("add \"abc\" to card button 7"), "error 9");
+    // The operand is found to be no number before the container is read:
+    // reading a picture's contents as text is refused with 8.
+    EXPECT_EQ(Run("add 1 to card picture 1"), "error 8");
+    EXPECT_EQ(Run("add \"abc\" to card picture 1"), "error 9");
+    EXPECT_EQ(Run("multiply card picture 1 by \"abc\""), "error 8");
     EXPECT_EQ(Run("put \"abc\" into card button 1\radd 1 to card button 1"), "error 9");
     EXPECT_EQ(Run("put 4 into card button 1\rmultiply card button 1 by 2.5\rreturn card button 1"), "10");
     EXPECT_EQ(HeaderOf(gNote)->useCount, 0);

@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "core/object.h"
 #include "core/script_services.h"
+#include "core/selectors.h"
+#include "core/stack_services.h"
 #include "graphics/device_mapping.h"
 #include "graphics/fonts.h"
 #include "graphics/graphics.h"
@@ -138,6 +141,35 @@ TEST_F(ServiceEntries, ReadAndWriteContainersNamedInScriptSyntax) {
     SetValueInteger(1, &value, false);
     EXPECT_EQ(PutIntoContainerNamed(Pascal("item of v").bytes, &value, kPutInto), kScriptErrorNotInteger);
     DisposeValue(&value);
+}
+
+namespace {
+ObjectHandle gArrowCard = nullptr;
+}  // namespace
+
+TEST_F(ServiceEntries, SendArrowKeysToTheCurrentCardByName) {
+    EXPECT_FALSE(SendArrowKey(28));
+    gArrowCard = qrvscript::NewScriptedPart("on arrowkey k\rglobal pressed\rput k into pressed\rend arrowkey\r");
+    ASSERT_NE(gArrowCard, nullptr);
+    InstallStackServices(StackServices{.currentCard = [] { return gArrowCard; }});
+    const struct {
+        int16_t code;
+        const char* name;
+    } rows[] = {{28, "left"}, {29, "right"}, {30, "up"}, {31, "down"}, {0, "down"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_TRUE(SendArrowKey(row.code));
+        ScriptValue value;
+        InitValue(&value);
+        ASSERT_EQ(GetGlobalVariable(Pascal("pressed").bytes, nullptr, &value), kVariableFound);
+        PascalString text;
+        ValueToPascalLimited(&value, text, 255);
+        DisposeValue(&value);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), row.name);
+    }
+    InstallStackServices(StackServices{.currentCard = []() -> ObjectHandle { return nullptr; }});
+    Send(gArrowCard, msgDispose);
+    gArrowCard = nullptr;
 }
 
 TEST_F(ServiceEntries, MeasureALineInThePortAndPutItsTextSettingsBack) {
