@@ -146,6 +146,9 @@ bool EvaluateCString(const char* expression, char* buffer, int32_t bufferSize);
 int16_t PutIntoContainerNamed(const uint8_t* container, ScriptValue* value, int16_t putMode);
 int16_t GetContainerValueNamed(const uint8_t* container, ScriptValue* out);
 int16_t GetContainerKindNamed(const uint8_t* container, int16_t* kind, int32_t* value);
+// Raises the code with its text from the STR# list given (a plug-in's own
+// texts); the report after it goes back to the script error list.
+[[noreturn]] void RaiseErrorFromList(int16_t listId, int16_t code);
 // Measured in the current port, whose text settings are put back; each out
 // may be null. faceAndSize: the style in the low and the size in the high
 // half.

@@ -4,6 +4,7 @@
 // text saves the scanner first and puts it back after, so it may be called
 // while a handler runs, and answers a failure as its error number.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/error_codes.h"
@@ -143,6 +144,12 @@ int16_t GetContainerValueNamed(const uint8_t* container, ScriptValue* out) {
 int16_t GetContainerKindNamed(const uint8_t* container, int16_t* kind, int32_t* value) {
     return WithNamedContainer(container,
                               [&](NamedContainer& record) { GetNamedContainerKind(&record, kind, value); });
+}
+
+void RaiseErrorFromList(int16_t listId, int16_t code) {
+    SetFailureTextList(listId);
+    RaiseFailure(code);
+    std::abort();  // RaiseFailure returns only when no frame is pushed
 }
 
 void GetFontMetrics(int16_t fontNumber, int16_t style, int16_t size, int16_t* lineHeight, int16_t* ascent,

@@ -201,3 +201,11 @@ TEST_F(ServiceEntries, MeasureALineInThePortAndPutItsTextSettingsBack) {
     GraphicsObjectsShutdown();
     GraphicsShutdown();
 }
+
+TEST_F(ServiceEntries, RaiseAnErrorWithAPlugInsListAndGoBackToTheScriptList) {
+    EXPECT_EQ(RunProtected([] { RaiseErrorFromList(2503, 7); }), 7);
+    EXPECT_EQ(FailureTextList(), 2503);
+    PascalString text;
+    FormatScriptError(text, nullptr);
+    EXPECT_EQ(FailureTextList(), 99);
+}
