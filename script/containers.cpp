@@ -277,7 +277,10 @@ void ParseNamedContainer(NamedContainer* record, int16_t mode) {
         if (ParseProperty(record) || ParseUserProperty(record)) return;
         if (mode == kParsePropertyOnly) RaiseFailure(kScriptErrorExpectedPropertyName);
     }
-    if (!LoneWordBeforeLineEnd()) record->chunks = ParseChunkList(record->chunks, true, false);
+    // A lone word is no chunk, unless it is a chunk word missing its number.
+    if (!LoneWordBeforeLineEnd() || FindChunkName(GetTokenText()) >= 0) {
+        record->chunks = ParseChunkList(record->chunks, true, false);
+    }
     ParseDestination(&record->destination, true);
     record->kind = kContainerDestination;
 }
