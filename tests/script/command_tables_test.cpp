@@ -9,6 +9,7 @@
 #include "core/host_interface.h"
 #include "core/object.h"
 #include "host/host_services.h"
+#include "host/plugin_classes.h"
 #include "script/script.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"
@@ -46,6 +47,9 @@ intptr_t TestFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) {
     return 0;
 }
 intptr_t OtherFunction(intptr_t, intptr_t, intptr_t) { return 0; }
+
+void PropertyGetter(ObjectHandle, int16_t, int16_t) {}
+void PropertySetter(ObjectHandle, int16_t, const ScriptValue*, int16_t) {}
 
 template <typename Slot>
 Slot SlotAt(int byteOffset) {
@@ -209,6 +213,19 @@ TEST_F(CommandTables, InternAtomsAndNamePropertiesForPlugIns) {
     EXPECT_EQ(getName(1, property, reinterpret_cast<intptr_t>(name)), 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "loudness");
     EXPECT_EQ(getName(1, 3000, reinterpret_cast<intptr_t>(name)), 0);
+    // A plug-in's property is interned lower-cased with its procedures.
+    using PropertySlot = intptr_t (*)(intptr_t, intptr_t, intptr_t);
+    auto registerProperty = SlotAt<PropertySlot>(kHostRegisterProperty);
+    const auto volume = static_cast<int16_t>(registerProperty(reinterpret_cast<intptr_t>(Pascal("Volume").bytes),
+                                                              reinterpret_cast<intptr_t>(PropertySetter),
+                                                              reinterpret_cast<intptr_t>(PropertyGetter)));
+    EXPECT_EQ(getName(1, volume, reinterpret_cast<intptr_t>(name)), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "volume");
+    PluginPropertyGetter getter = nullptr;
+    PluginPropertySetter setter = nullptr;
+    ASSERT_TRUE(FindObjectPropertyHandler(volume, LastPluginClass(), &getter, &setter));
+    EXPECT_EQ(getter, PropertyGetter);
+    EXPECT_EQ(setter, PropertySetter);
 }
 
 TEST_F(CommandTables, OfferBuiltInsBeforeOrAfterTheScriptsAsTheMessagePathOrderSays) {
