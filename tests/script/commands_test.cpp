@@ -226,6 +226,12 @@ TEST_F(Commands, UserPropertiesAreAddedAndRemovedButStandardOnesAreNot) {
         {"add property mood card button 1", "error 15"},
         {"set mood to 3", "error 37"},
         {"set the name of card button 1 3", "error 15"},
+        {"set the name of card button 1 to \"Fred\"\rreturn the name of card button 1", "card object \"Fred\""},
+        // A user property is set only once it was added.
+        {"set the mood of card button 1 to \"calm\"", "error 39"},
+        {"add property mood to card button 1\rreturn the mood of card button 1", ""},
+        {"set the mood of card button 1 to \"calm\"\rreturn the mood of card button 1", "calm"},
+        {"remove property mood from card button 1\rreturn the mood of card button 1", "error 39"},
     };
     ExpectRows(std::begin(rows), std::end(rows), Run);
 }
