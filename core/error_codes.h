@@ -166,6 +166,15 @@ constexpr ErrorCode kScriptErrorExpectedMessage = 50;
 constexpr ErrorCode kScriptErrorClassNameAsVariable = 90;
 constexpr ErrorCode kScriptErrorTooDeep = 85;       // handler nesting or stack space
 constexpr ErrorCode kScriptErrorNegativeSize = 117; // a rectangle with right < left or bottom < top
+// Containers and the assignment commands.
+constexpr ErrorCode kScriptErrorExpectedPutMode = 33;       // "into", "after" or "before"
+constexpr ErrorCode kScriptErrorExpectedContainer = 34;
+constexpr ErrorCode kScriptErrorExpectedPropertyName = 37;
+constexpr ErrorCode kScriptErrorExpectedBy = 42;
+constexpr ErrorCode kScriptErrorAlreadyLocal = 44;
+constexpr ErrorCode kScriptErrorNoSelection = 88;
+constexpr ErrorCode kScriptErrorStandardProperty = 95;
+constexpr ErrorCode kScriptErrorPlaceUnavailable = 128;
 // Script menus.
 constexpr ErrorCode kScriptErrorExpectedTo = 15;
 constexpr ErrorCode kScriptErrorExpectedFrom = 32;

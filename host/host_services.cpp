@@ -53,14 +53,11 @@ Unit AddVisualEffectSlot(Unit name, Unit effect) {
     return 0;
 }
 
-// FIXME: HostInternAtom (+0x024), HostRegisterChunkName (+0x028),
-// HostRegisterChunkCounter (+0x02C), HostRegisterProperty (+0x030, for
-// LastPluginClass), HostRegisterGlobalProperty (+0x034), HostRegisterCommand
-// (+0x038), HostRegisterFunction (+0x03C), HostGetPropertyName (+0x378,
-// ObutGetPropertyName the same) and HostAddTellMessage (+0x400) enter the
-// script engine's atom list, chunk tables, property registry, command and
-// function tables and tell lists; they stay on HostUnusedSlot until those
-// tables exist.
+// FIXME: HostRegisterChunkName (+0x028), HostRegisterChunkCounter (+0x02C),
+// HostRegisterGlobalProperty (+0x034), ObutGetPropertyName and
+// HostAddTellMessage (+0x400) enter the script engine's chunk tables,
+// property registry and tell lists; they stay on HostUnusedSlot until those
+// entries are wired.
 
 // Messages and the user's abort.
 Unit AbortRequestedSlot() { return AbortRequested() ? 1 : 0; }
@@ -139,6 +136,7 @@ void FillSlots(HostInterfaceTable* table) {
     FillGraphicsSlots(table);
     FillTextEditSlot(table);
     FillObjectSlots(table);
+    FillRegistrationSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {

@@ -50,5 +50,6 @@ void FillObutProtectionEntries(ServiceSuite* suite);
 void FillMiscCopyEntries(ServiceSuite* suite);
 void FillMiscEntries(ServiceSuite* suite);
 void FillDgutSuite(ServiceSuite* suite);
+void FillRegistrationSlots(HostInterfaceTable* table);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

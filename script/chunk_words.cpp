@@ -1,5 +1,6 @@
 // script/chunk_words.cpp: the chunk-name and chunk-counter tables, and the
 // built-in counting rules.
+#include <cstddef>
 #include <cstring>
 
 #include "core/dyn_array.h"
@@ -120,12 +121,16 @@ int16_t RegisterChunkName(const uint8_t* name, int16_t dimension) {
     return static_cast<int16_t>(DynArrayAppend(gChunkNames, &entry));
 }
 
+// Every word a script reads may be a chunk word: the names are compared
+// where they lie.
 int16_t FindChunkName(const uint8_t* name) {
-    const int32_t count = DynArrayCount(gChunkNames);
-    for (int32_t index = 0; index < count; ++index) {
-        ChunkNameEntry entry;
-        DynArrayGet(gChunkNames, index, &entry);
-        if (SameName(entry.name, name)) return static_cast<int16_t>(index);
+    if (gChunkNames == nullptr) return -1;
+    const auto* block = static_cast<const uint8_t*>(HandleData(gChunkNames));
+    const auto* header = reinterpret_cast<const DynArrayHeader*>(block);
+    const int32_t size = header->elementWords * 2;
+    for (int32_t index = 0; index < header->count; ++index) {
+        const uint8_t* entry = block + sizeof(DynArrayHeader) + static_cast<ptrdiff_t>(index) * size;
+        if (SameName(entry, name)) return static_cast<int16_t>(index);
     }
     return -1;
 }

@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "script/commands.h"
 #include "script/expressions.h"
 #include "script/properties.h"
 #include "script/handlers.h"
@@ -230,16 +231,63 @@ bool ObjectFactor(Handle chunkList) {
     return true;
 }
 
-// B: a function call: a word followed by "(", offered along the message path
-// as a function message whose arguments start after the "(". The built-in
-// function table is not made yet, so only function handlers take a call.
-bool FunctionFactor() {
+bool IsWordCharacter(uint8_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+
+// B1: "the" [modifier] name [of]: a built-in function read without
+// parentheses.
+bool TheFunctionFactor(Handle chunkList) {
+    ScannerState before;
+    SaveScanner(&before);
+    if (!AcceptWord(kThe)) return false;
+    FunctionHandler handler = nullptr;
+    int16_t modifier = -1;
+    if (!LookUpFunctionCall(&handler, &modifier)) {
+        RestoreScanner(before);
+        return false;
+    }
+    AcceptWord(kOf);
+    CallFunctionHandler(handler, modifier, false);
+    TakeChunkOfAccumulator(chunkList);
+    return true;
+}
+
+// B3: name "of" argument, for a built-in function; "of" must stand as a
+// word of its own.
+bool OfFunctionFactor(Handle chunkList) {
+    const uint8_t* limit = GetScanLimit();
+    auto more = [limit](const uint8_t* p) { return limit != nullptr ? p < limit : *p != 0; };
+    const uint8_t* beforeOf = GetScanPointer();
+    const uint8_t* at = SkipBlanks();
+    const bool isOf = more(at) && more(at + 1) && (at[0] | 0x20) == 'o' && (at[1] | 0x20) == 'f' &&
+                      !(more(at + 2) && IsWordCharacter(at[2]));
+    if (!isOf) {
+        SetScanPointer(beforeOf);
+        return false;
+    }
+    SetScanPointer(at + 2);
+    FunctionHandler handler = nullptr;
+    int16_t modifier = -1;
+    if (!LookUpFunctionCall(&handler, &modifier)) {
+        SetScanPointer(beforeOf);
+        return false;
+    }
+    CallFunctionHandler(handler, modifier, false);
+    TakeChunkOfAccumulator(chunkList);
+    return true;
+}
+
+// B2: a function call: a word followed by "(", offered along the message path
+// as a function message whose arguments start after the "(".
+bool FunctionFactor(Handle chunkList) {
+    if (TheFunctionFactor(chunkList)) return true;
     if (!TokenIsPlainWord()) return false;
     const uint8_t* limit = GetScanLimit();
     auto more = [limit](const uint8_t* p) { return limit != nullptr ? p < limit : *p != 0; };
     const uint8_t* after = GetScanPointer();
     while (more(after) && (*after == ' ' || *after == '\t')) ++after;
-    if (!more(after) || *after != '(') return false;
+    if (!more(after) || *after != '(') return OfFunctionFactor(chunkList);
     PascalString name;
     std::memcpy(name, GetTokenText(), GetTokenText()[0] + 1u);
     // The handler's own expressions must leave this one's pending operation.
@@ -259,6 +307,7 @@ bool FunctionFactor() {
     // The handler put the scanner after its arguments, at the ")".
     if (GetTokenType() != kTokenCloseParen) RaiseFailure(kScriptErrorExpectedCloseParen);
     NextToken();
+    TakeChunkOfAccumulator(chunkList);
     return true;
 }
 
@@ -357,7 +406,7 @@ bool ParseFactorInto(Handle chunkList) {
         if (ObjectFactor(chunkList)) return true;
     }
     if (plainWord) {
-        if (FunctionFactor()) return true;
+        if (FunctionFactor(chunkList)) return true;
         if (PropertyFactor(chunkList)) return true;
         return VariableFactor(chunkList);
     }

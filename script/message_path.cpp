@@ -10,6 +10,7 @@
 #include "core/script_services.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
+#include "script/commands.h"
 #include "script/handlers.h"
 #include "script/script_internal.h"
 #include "shell/window_objects.h"
@@ -89,6 +90,26 @@ bool ServiceSendToObject(ObjectHandle object, const uint8_t* message, const uint
 bool ServiceSendToCard(const uint8_t* message, const uint8_t* parameter) {
     ZeroEnded arguments(parameter);
     return SendMessageToCurrentCard(message, arguments.text);
+}
+
+// The built-in command or function of the name, when the call comes from a
+// statement or expression whose word is the current token. A function's
+// arguments start at argumentText, just after its "(".
+bool RunBuiltin(int16_t kind, const uint8_t* name, const uint8_t* argumentText) {
+    if (kind != kMessageCommand && kind != kMessageFunction) return false;
+    if (!TokenIsPlainWord() || std::memcmp(GetTokenText(), name, name[0] + 1u) != 0) return false;
+    if (kind == kMessageCommand) return CallCommand(name);
+    ScannerState before;
+    SaveScanner(&before);
+    if (argumentText != nullptr) SetScanPointer(argumentText);
+    FunctionHandler handler = nullptr;
+    int16_t modifier = -1;
+    if (!LookUpFunctionCall(&handler, &modifier)) {
+        RestoreScanner(before);
+        return false;
+    }
+    CallFunctionHandler(handler, modifier, true);
+    return true;
 }
 
 }  // namespace
@@ -185,6 +206,7 @@ bool SearchMessagePath(int16_t kind, const uint8_t* name, const uint8_t* argumen
     if (StackIsLow()) RaiseFailure(kScriptErrorTooDeep);
     HandlerFrame* frame = Frame();
     if (frame == nullptr) return false;
+    if (gBuiltinsFirst != 0 && RunBuiltin(kind, name, argumentText)) return true;
     ObjectHandle script = frame->currentScript;
     ObjectHandle stackReached = nullptr;
     if (script != nullptr) {
@@ -201,6 +223,7 @@ bool SearchMessagePath(int16_t kind, const uint8_t* name, const uint8_t* argumen
     if (card != nullptr && (target == nullptr || !OnCurrentCardPath(target, card))) {
         if (WalkPath(card, kind, name, argumentText, nullptr)) return true;
     }
+    if (gBuiltinsFirst == 0 && RunBuiltin(kind, name, argumentText)) return true;
     if (kind != kMessageSystem && IsSystemMessageName(name)) return true;
     if (kind != kMessageFunction) SetOffendingWord(name);
     return false;

@@ -16,6 +16,8 @@
 // Chunks and the text container; the execution context and variables.
 #include "script/chunks.h"
 #include "script/context.h"
+// The command and function tables, containers and the script services.
+#include "script/commands.h"
 // Expressions and their entry points; properties and their adapters.
 #include "script/expressions.h"
 #include "script/handlers.h"

@@ -31,8 +31,11 @@ ScriptPropertyAdapter AdapterOf() {
 void EvaluateStringService(uint8_t* text) { EvaluateStringInto(text); }
 void EvaluateToTextService(Handle text) { EvaluateToTextInto(text); }
 
-// FIXME: the command and function tables are made here once they exist.
-void RegisterBuiltinTables() { InitResult(); }
+void RegisterBuiltinTables() {
+    InitResult();
+    RegisterCommands();
+    RegisterFunctions();
+}
 
 }  // namespace
 
@@ -60,6 +63,7 @@ void InstallScriptEngine() {
                                          .acceptWord = ScannerAcceptWord,
                                          .evaluateString = EvaluateStringService,
                                          .evaluateToText = EvaluateToTextService,
+                                         .fontLineHeight = FontLineHeightOf,
                                          .initScriptTables = InitInterpreterTables,
                                          .registerBuiltins = RegisterBuiltinTables,
                                          .initItValue = PrepareItValue});

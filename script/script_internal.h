@@ -69,3 +69,7 @@ bool SetBooleanContext(bool on);
 // Trial readings give up on a failure, except on nesting too deep for the
 // evaluator, which is passed on once the trial has cleaned up.
 void PassOnTooDeep(int16_t code);
+
+// add's forms other than the arithmetic one, after "add": false, with
+// nothing consumed, for the arithmetic one.
+bool AddOtherForm();

@@ -21,11 +21,15 @@ bool GetValueChunk(Handle chunkList, const ScriptValue* source, ScriptValue* des
         CopyValue(source, destination, false);
         return true;
     }
+    SetValueTextHandles(nullptr, nullptr, nullptr, destination, false);
+    // A text is read where it lies: a chunk never costs a copy of the whole.
+    if (source->type == kValueText && source->text.text != nullptr) {
+        return Send(ContainerOf(source), msgGetContents, &source->text, chunkList, &destination->text) != 0;
+    }
     ScriptValue copy;
     InitValue(&copy);
     CopyValue(source, &copy, false);
     ValueToTextHandle(&copy);
-    SetValueTextHandles(nullptr, nullptr, nullptr, destination, false);
     const intptr_t answer = Send(ContainerOf(&copy), msgGetContents, &copy.text, chunkList, &destination->text);
     DisposeValue(&copy);
     return answer != 0;

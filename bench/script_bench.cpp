@@ -1,0 +1,103 @@
+// bench/script_bench.cpp: the script engine's throughput on three loops run
+// as handler bodies through the script harness: a million additions to a
+// variable, two thousand items of a list added up, and a text grown to 1 MB
+// by a hundred thousand puts after it. Each figure is printed at the end as
+// its time's ratio to the target (1.00 or less meets it); the item loop
+// also reports the growth of the process's peak resident memory, run first
+// so that the peak is its own.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "tools/qrvscript/script_harness.h"
+
+namespace {
+
+struct Loop {
+    const char* name;
+    const char* body;
+    const char* expected;    // what the run must print, so a failure is not timed as work
+    double targetSeconds;
+};
+
+const Loop kLoops[] = {
+    {"ItemsAddedUp",
+     "put empty into s\rrepeat with i = 1 to 2000\rput i & \",\" after s\rend repeat\r"
+     "put 0 into t\rrepeat with i = 1 to 2000\radd item i of s to t\rend repeat\rreturn t",
+     "2001000", 0.050},
+    {"MillionAdditions", "put 0 into x\rrepeat with i = 1 to 1000000\radd i to x\rend repeat\rreturn x & empty",
+     "500000500000", 0.4},
+    {"TextGrownByPutAfter",
+     "put \"0123456789\" into x\rput empty into y\rrepeat 100000\rput x after y\rend repeat\r"
+     "return char 1000000 of y & char 1000001 of y", "9", 0.2},
+};
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::map<std::string, long> gPeakGrowth;
+
+void RunLoop(benchmark::State& state, const Loop& loop) {
+    qrvscript::StartHarness();
+    qrvscript::Options options;
+    options.text = loop.body;
+    const long before = PeakResidentKilobytes();
+    for (auto _ : state) {
+        const qrvscript::Outcome outcome = qrvscript::RunScript(options);
+        if (outcome.lines.empty() || outcome.lines.back() != loop.expected) {
+            state.SkipWithError(("printed " + (outcome.lines.empty() ? std::string() : outcome.lines.back())).c_str());
+            break;
+        }
+    }
+    gPeakGrowth[loop.name] = PeakResidentKilobytes() - before;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.benchmark_name();
+            seconds[name.substr(0, name.find('/'))] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+    }
+    std::map<std::string, double> seconds;  // per run of the loop
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Loop& loop : kLoops) {
+        benchmark::RegisterBenchmark(loop.name, [&loop](benchmark::State& state) { RunLoop(state, loop); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const Loop& loop : kLoops) {
+        const auto run = reporter.seconds.find(loop.name);
+        if (run == reporter.seconds.end()) {
+            std::printf("%-20s not measured\n", loop.name);
+            continue;
+        }
+        const double ratio = run->second / loop.targetSeconds;
+        std::printf("%-20s %8.3f s, target %6.3f s: ratio %5.2f (%s)", loop.name, run->second, loop.targetSeconds,
+                    ratio, ratio <= 1.0 ? "met" : "missed");
+        if (std::string(loop.name) == "ItemsAddedUp") {
+            const double megabytes = gPeakGrowth[loop.name] / 1024.0;
+            std::printf(", peak memory growth %.1f MB of 64 MB: ratio %4.2f", megabytes, megabytes / 64.0);
+        }
+        std::printf("\n");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,54 @@
+// host/services_registration.cpp: the slots through which a plug-in enters
+// words into the script engine's tables while it is installed: atoms,
+// properties of its class, commands and functions. A command or function
+// registered under a built-in's name replaces it for every script.
+#include "core/sjis_text.h"
+#include "host/host_services_internal.h"
+#include "host/plugin_classes.h"
+#include "script/commands.h"
+#include "script/properties.h"
+
+namespace {
+
+const uint8_t* String(HostUnit unit) { return UnitPointer<const uint8_t>(unit); }
+
+HostUnit InternAtomSlot(HostUnit word) {
+    if (word == 0) return -1;
+    PascalString lower;
+    CopyLowerPascal(String(word), lower, kPropertyNameMaximum);
+    return InternAtom(lower);
+}
+
+// Null procedures leave the class to answer the property selectors itself.
+HostUnit RegisterPropertySlot(HostUnit name, HostUnit setter, HostUnit getter) {
+    if (name == 0) return -1;
+    PascalString lower;
+    CopyLowerPascal(String(name), lower, kPropertyNameMaximum);
+    return RegisterObjectPropertyHandler(lower, LastPluginClass(), reinterpret_cast<PluginPropertyGetter>(getter),
+                                         reinterpret_cast<PluginPropertySetter>(setter));
+}
+
+HostUnit RegisterCommandSlot(HostUnit name, HostUnit handler) {
+    if (name == 0 || handler == 0) return 0;
+    return RegisterCommand(String(name), reinterpret_cast<CommandHandler>(handler)) ? 1 : 0;
+}
+
+HostUnit RegisterFunctionSlot(HostUnit name, HostUnit handler) {
+    if (name == 0 || handler == 0) return 0;
+    return reinterpret_cast<HostUnit>(RegisterFunction(String(name), reinterpret_cast<FunctionHandler>(handler)));
+}
+
+HostUnit GetPropertyNameSlot(HostUnit objectTable, HostUnit atom, HostUnit out) {
+    if (out == 0) return 0;
+    return GetPropertyName(Unit16(atom), UnitPointer<uint8_t>(out), objectTable != 0) ? 1 : 0;
+}
+
+}  // namespace
+
+void FillRegistrationSlots(HostInterfaceTable* table) {
+    FillSlot(table, kHostInternAtom, InternAtomSlot);
+    FillSlot(table, kHostRegisterProperty, RegisterPropertySlot);
+    FillSlot(table, kHostRegisterCommand, RegisterCommandSlot);
+    FillSlot(table, kHostRegisterFunction, RegisterFunctionSlot);
+    FillSlot(table, kHostGetPropertyName, GetPropertyNameSlot);
+}

@@ -1,0 +1,174 @@
+// script/arithmetic_commands.cpp: add, subtract, multiply and divide, which
+// read a container, combine its number with an operand and store the
+// result back with put mode into. Integers stay integers while the exact
+// result lies in -2147483647..2147483647; -2147483648 is never kept as one.
+#include <cstdint>
+
+#include "core/dyn_array.h"
+#include "core/error_codes.h"
+#include "core/failure.h"
+#include "script/commands.h"
+#include "script/script_internal.h"
+
+namespace {
+
+constexpr int64_t kLargestInteger = 2147483647;
+
+const uint8_t kTo[] = {2, 't', 'o'};
+const uint8_t kFrom[] = {4, 'f', 'r', 'o', 'm'};
+const uint8_t kBy[] = {2, 'b', 'y'};
+
+using ArithmeticStep = void (*)(const ScriptValue* operand, ScriptValue* target);
+
+double AsReal(const ScriptValue* value) {
+    switch (value->type) {
+        case kValueInteger: return value->integer;
+        case kValueUnsigned: return value->unsignedValue;
+        default: return value->real;
+    }
+}
+
+bool IsInteger(const ScriptValue* value) { return value->type == kValueInteger; }
+
+void StoreExact(int64_t exact, ScriptValue* target) {
+    if (exact >= -kLargestInteger && exact <= kLargestInteger) {
+        SetValueInteger(static_cast<int32_t>(exact), target, true);
+    } else {
+        SetValueReal(static_cast<double>(exact), target, true);
+    }
+}
+
+void RequireNumber(ScriptValue* value) {
+    if (!MakeValueNumeric(value)) RaiseFailure(kScriptErrorNotInteger);
+}
+
+void ClearFrameChunks() {
+    Handle chunks = FrameChunkList();
+    if (chunks != nullptr) DynArrayClear(chunks);
+}
+
+// keyword expression word container: "add 3 to x", "subtract y from field 2".
+void AddToContainer(ArithmeticStep step, const uint8_t* word, int16_t error) {
+    NextToken();
+    EvaluateExpression();
+    RequireNumber(GetAccumulatorValue());
+    ScriptValue operand = *GetAccumulatorValue();
+    InitValue(GetAccumulatorValue());
+    GetAccumulatorValue()->type = kValueEmpty;
+    NamedContainer record;
+    InitNamedContainer(&record);
+    ScriptValue target;
+    InitValue(&target);
+    const int16_t code = RunProtected([&] {
+        ExpectWord(word, error);
+        ClearFrameChunks();
+        ParseNamedContainer(&record, kParseDestinationOnly);
+        GetFromNamedContainer(&record, &target);
+        RequireNumber(&target);
+        step(&operand, &target);
+        PutIntoNamedContainer(&record, &target, kPutInto);
+    });
+    EmptySlot(&operand);
+    EmptySlot(&target);
+    FreeNamedContainer(&record);
+    if (code != 0) ReraiseFailure();
+    SetResult(nullptr);
+}
+
+// keyword container "by" expression: "multiply x by 2".
+void ScaleContainer(ArithmeticStep step) {
+    NextToken();
+    ClearFrameChunks();
+    NamedContainer record;
+    InitNamedContainer(&record);
+    ScriptValue target;
+    InitValue(&target);
+    const int16_t code = RunProtected([&] {
+        ParseNamedContainer(&record, kParseDestinationOnly);
+        GetFromNamedContainer(&record, &target);
+        RequireNumber(&target);
+        ExpectWord(kBy, kScriptErrorExpectedBy);
+        EvaluateExpression();
+        RequireNumber(GetAccumulatorValue());
+        step(GetAccumulatorValue(), &target);
+        PutIntoNamedContainer(&record, &target, kPutInto);
+    });
+    EmptySlot(&target);
+    FreeNamedContainer(&record);
+    if (code != 0) ReraiseFailure();
+    SetResult(nullptr);
+}
+
+}  // namespace
+
+void AddValues(const ScriptValue* operand, ScriptValue* target) {
+    if (IsInteger(operand) && IsInteger(target)) {
+        StoreExact(static_cast<int64_t>(target->integer) + operand->integer, target);
+    } else {
+        SetValueReal(AsReal(target) + AsReal(operand), target, true);
+    }
+}
+
+void SubtractValues(const ScriptValue* operand, ScriptValue* target) {
+    if (IsInteger(operand) && IsInteger(target)) {
+        StoreExact(static_cast<int64_t>(target->integer) - operand->integer, target);
+    } else {
+        SetValueReal(AsReal(target) - AsReal(operand), target, true);
+    }
+}
+
+void MultiplyValues(const ScriptValue* operand, ScriptValue* target) {
+    if (!IsInteger(operand) || !IsInteger(target)) {
+        SetValueReal(AsReal(target) * AsReal(operand), target, true);
+        return;
+    }
+    int64_t left = target->integer;
+    int64_t right = operand->integer;
+    if (left < 0) {
+        left = -left;
+        right = -right;
+    }
+    const int64_t magnitude = right < 0 ? -right : right;
+    if (left != 0 && magnitude > kLargestInteger / left) {
+        SetValueReal(static_cast<double>(left) * static_cast<double>(right), target, true);
+    } else {
+        StoreExact(left * right, target);
+    }
+}
+
+void DivideValues(const ScriptValue* operand, ScriptValue* target) {
+    const double dividend = AsReal(target);
+    const double divisor = AsReal(operand);
+    // 0 divided by anything, 0 included, stays 0.
+    if (dividend == 0.0) {
+        SetValueReal(0.0, target, true);
+        return;
+    }
+    if (divisor == 0.0) RaiseFailure(kScriptErrorDivideByZero);
+    SetValueReal(dividend / divisor, target, true);
+}
+
+intptr_t AddCommand(intptr_t) {
+    ScannerState atAdd;
+    SaveScanner(&atAdd);
+    NextToken();
+    if (AddOtherForm()) return 0;
+    RestoreScanner(atAdd);
+    AddToContainer(AddValues, kTo, kScriptErrorExpectedTo);
+    return 0;
+}
+
+intptr_t SubtractCommand(intptr_t) {
+    AddToContainer(SubtractValues, kFrom, kScriptErrorExpectedFrom);
+    return 0;
+}
+
+intptr_t MultiplyCommand(intptr_t) {
+    ScaleContainer(MultiplyValues);
+    return 0;
+}
+
+intptr_t DivideCommand(intptr_t) {
+    ScaleContainer(DivideValues);
+    return 0;
+}

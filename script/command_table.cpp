@@ -1,0 +1,143 @@
+// script/command_table.cpp: the command table. One name table of
+// keywords for the whole program, built at start-up; plug-ins add and
+// replace entries while they are installed, and nothing removes one.
+//   OFFSET  SIZE  FIELD (of each 22-byte record)
+//      0     16   name, a PascalString of at most 15 characters
+//     16      2   present, 1 when the entry holds a command
+//     18      4   handler number: 1 + its index in the handler list
+// Handler addresses are wider than the record's 32-bit field, so the
+// record keeps a number into a list of them.
+#include <cstring>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/name_table.h"
+#include "core/object.h"
+#include "script/commands.h"
+#include "script/script_internal.h"
+
+namespace {
+
+constexpr int kPresentOffset = 16;
+constexpr int kHandlerOffset = 18;
+
+Handle gCommandTable = nullptr;
+std::vector<CommandHandler> gCommandHandlers;
+
+const uint8_t kExec[] = {4, 'e', 'x', 'e', 'c'};
+
+// The keywords in registration order; a null handler is a command whose
+// procedure is not built yet, left out of the table (error 13 meanwhile).
+// FIXME: the other commands' procedures fill their rows as they are built.
+struct Keyword {
+    const char* name;
+    CommandHandler handler;
+};
+const Keyword kKeywords[] = {
+    {"put", PutCommand},         {"place", PlaceCommand},        {"get", GetCommand},
+    {"add", AddCommand},         {"subtract", SubtractCommand},  {"multiply", MultiplyCommand},
+    {"divide", DivideCommand},   {"set", SetCommand},            {"remove", RemoveCommand},
+    {"global", GlobalCommand},   {"beep", nullptr},              {"wait", nullptr},
+    {"show", nullptr},           {"hide", nullptr},              {"go", nullptr},
+    {"visual", nullptr},         {"send", nullptr},              {"delete", nullptr},
+    {"convert", nullptr},        {"replace", nullptr},           {"do", nullptr},
+    {"open", nullptr},           {"close", nullptr},             {"import", nullptr},
+    {"push", nullptr},           {"pop", nullptr},               {"returnkey", nullptr},
+    {"enterkey", nullptr},       {"tabkey", nullptr},            {"arrowkey", nullptr},
+    {"functionkey", nullptr},    {"unlock", nullptr},            {"lock", nullptr},
+    {"enable", nullptr},         {"disable", nullptr},           {"hilite", nullptr},
+    {"highlight", nullptr},      {"unhilite", nullptr},          {"unhighlight", nullptr},
+    {"dehilite", nullptr},       {"create", nullptr},            {"bring", nullptr},
+    {"emptycache", nullptr},     {"popup", nullptr},             {"dismiss", nullptr},
+    {"library", nullptr},        {"release", nullptr},           {"click", nullptr},
+    {"play", nullptr},           {"type", nullptr},              {"scroll", nullptr},
+    {"remotekey", nullptr},      {"shutdown", nullptr},          {"quit", nullptr},
+    {"call", nullptr},           {"load", nullptr},              {"printblockmap", nullptr},
+    {"printcardcache", nullptr}, {"printtoconsole", nullptr},    {"unload", nullptr},
+    {"tell", nullptr},           {"dump", nullptr},              {"write", nullptr},
+    {"answer", nullptr},         {"ask", nullptr},               {"check", nullptr},
+    {"compact", nullptr},        {"cut", nullptr},               {"copy", nullptr},
+    {"paste", nullptr},          {"clear", nullptr},             {"page", nullptr},
+    {"save", nullptr},           {"select", nullptr},            {"drag", nullptr},
+    {"edit", nullptr},           {"find", nullptr},              {"pick", nullptr},
+    {"popupmenu", nullptr},      {"print", nullptr},             {"read", nullptr},
+    {"reset", nullptr},          {"stickcard", nullptr},         {"uncheck", nullptr},
+    {"setrandomseed", nullptr},  {"winhelp", nullptr},
+};
+static_assert(sizeof kKeywords / sizeof kKeywords[0] == 86);
+
+uint8_t* EntryOf(const uint8_t* name) {
+    if (gCommandTable == nullptr || name[0] > kCommandNameMaximum) return nullptr;
+    int16_t position = 0;
+    const int16_t id = NameTableFind(gCommandTable, name, &position);
+    return id >= 0 ? NameTableEntry(gCommandTable, id) : nullptr;
+}
+
+CommandHandler HandlerOf(const uint8_t* entry) {
+    int16_t present = 0;
+    uint32_t number = 0;
+    std::memcpy(&present, entry + kPresentOffset, sizeof present);
+    std::memcpy(&number, entry + kHandlerOffset, sizeof number);
+    if (present != 1 || number == 0 || number > gCommandHandlers.size()) return nullptr;
+    return gCommandHandlers[number - 1];
+}
+
+}  // namespace
+
+void RegisterCommands() {
+    gCommandTable = NewNameTable(kCommandRecordSize);
+    gCommandHandlers.clear();
+    for (const Keyword& keyword : kKeywords) {
+        if (keyword.handler == nullptr) continue;
+        PascalString name;
+        CToPascal(keyword.name, name);
+        RegisterCommand(name, keyword.handler);
+    }
+}
+
+bool RegisterCommand(const uint8_t* name, CommandHandler handler) {
+    if (name == nullptr || name[0] > kCommandNameMaximum) return false;
+    if (gCommandTable == nullptr) gCommandTable = NewNameTable(kCommandRecordSize);
+    uint8_t* entry = EntryOf(name);
+    if (entry == nullptr) {
+        uint8_t record[kCommandRecordSize] = {};
+        std::memcpy(record, name, name[0] + 1u);
+        int16_t position = 0;
+        const int16_t id = NameTableFindOrAdd(gCommandTable, record, &position);
+        if (id < 0) return false;
+        entry = NameTableEntry(gCommandTable, id);
+        const int16_t present = 1;
+        std::memcpy(entry + kPresentOffset, &present, sizeof present);
+    }
+    gCommandHandlers.push_back(handler);
+    const auto number = static_cast<uint32_t>(gCommandHandlers.size());
+    std::memcpy(entry + kHandlerOffset, &number, sizeof number);
+    return true;
+}
+
+bool FindCommand(const uint8_t* word, CommandHandler* handler) {
+    *handler = nullptr;
+    const uint8_t* entry = nullptr;
+    if (word[0] >= 4 && word[0] <= 8 && std::memcmp(word + 1, kExec + 1, 4) == 0) entry = EntryOf(kExec);
+    if (entry == nullptr) entry = EntryOf(word);
+    if (entry == nullptr) return false;
+    *handler = HandlerOf(entry);
+    return *handler != nullptr;
+}
+
+bool IsCommandName(const uint8_t* word) {
+    CommandHandler handler = nullptr;
+    return FindCommand(word, &handler);
+}
+
+bool CallCommand(const uint8_t* word) {
+    CommandHandler handler = nullptr;
+    if (!FindCommand(word, &handler)) return false;
+    handler(reinterpret_cast<intptr_t>(RootObject()));
+    return true;
+}
+
+bool IsStatementEnd() {
+    static const uint8_t kElse[] = {4, 'e', 'l', 's', 'e'};
+    return GetTokenType() == kTokenLineEnd || GetTokenType() == kTokenElse || TokenIsWord(kElse);
+}

@@ -1,0 +1,362 @@
+// script/containers.cpp: containers named in script syntax. A destination
+// is a variable, an object's contents, the selection or "the target"; a
+// named container is a property, a user property or a destination, with
+// the chunk written before it. Records that hold an object keep it in use
+// until they are freed, so a script cannot dispose of it meanwhile.
+#include <cstring>
+
+#include "core/error_codes.h"
+#include "core/failure.h"
+#include "core/object.h"
+#include "core/object_kinds.h"
+#include "core/selectors.h"
+#include "script/commands.h"
+#include "script/script_internal.h"
+
+namespace {
+
+constexpr uint32_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
+
+const uint8_t kThe[] = {3, 't', 'h', 'e'};
+const uint8_t kOf[] = {2, 'o', 'f'};
+const uint8_t kSelection[] = {9, 's', 'e', 'l', 'e', 'c', 't', 'i', 'o', 'n'};
+const uint8_t kTarget[] = {6, 't', 'a', 'r', 'g', 'e', 't'};
+
+PartClassData* ClassDataOfObject(ObjectHandle object) {
+    return PartClassDataOf(static_cast<RootHeader*>(object->data)->classRecord);
+}
+
+bool HoldsText(ObjectHandle object) {
+    if (!IsKindOf(object, kCardObjectClassCode)) return false;
+    const PartClassData* data = ClassDataOfObject(object);
+    return data != nullptr && data->noTextContents == 0;
+}
+
+bool KeepsValueTypes(ObjectHandle object) {
+    const PartClassData* data = ClassDataOfObject(object);
+    return data != nullptr && data->keepsValueTypes != 0;
+}
+
+bool HasChunks(Handle chunkList) { return chunkList != nullptr && DynArrayCount(chunkList) > 0; }
+
+void ClearDestination(Destination* record) {
+    record->kind = kDestinationNone;
+    record->object = nullptr;
+    record->variableName[0] = 0;
+}
+
+void UseObject(ObjectHandle object) {
+    if (object != nullptr) BeginObjectUse(object);
+}
+
+void EndUse(ObjectHandle object) {
+    if (object != nullptr) EndObjectUse(object);
+}
+
+// The word of a special destination at the current token; the scanner is
+// left after it when one was found, else where it was.
+int16_t ReadSpecialWord(bool* sawThe) {
+    ScannerState before;
+    SaveScanner(&before);
+    *sawThe = AcceptWord(kThe);
+    if (AcceptWord(kSelection)) return kDestinationSelection;
+    if (AcceptWord(kTarget)) return *sawThe ? kDestinationTheTarget : kDestinationTarget;
+    // The player has no message box: its words name a variable.
+    RestoreScanner(before);
+    return kDestinationNone;
+}
+
+// A word with nothing after it on its line is a variable, unless it is
+// "me": every other reference takes more than one word.
+bool LoneWordBeforeLineEnd() {
+    static const uint8_t kMe[] = {2, 'm', 'e'};
+    if (!TokenIsPlainWord() || TokenIsWord(kMe)) return false;
+    const uint8_t* scan = GetScanPointer();
+    const uint8_t* after = SkipBlanks();
+    const uint8_t* limit = GetScanLimit();
+    const bool atEnd = (limit != nullptr ? after >= limit : *after == 0) || *after == '\r' ||
+                       (after[0] == '-' && (limit != nullptr ? after + 1 < limit : after[1] != 0) && after[1] == '-');
+    SetScanPointer(scan);
+    return atEnd;
+}
+
+ObjectHandle Context() {
+    ObjectHandle context = ExecutionContext();
+    if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
+    return context;
+}
+
+// A property phrase: [the] property [of chunks object]; found gives kind 0.
+bool ParseProperty(NamedContainer* record) {
+    ScannerState before;
+    SaveScanner(&before);
+    AcceptWord(kThe);
+    int16_t modifier = -1;
+    const int16_t atom = ParsePropertyWord(true, &modifier);
+    if (atom < 0 || !AcceptWord(kOf)) {
+        RestoreScanner(before);
+        return false;
+    }
+    record->chunks = ParseChunkList(nullptr, false, false);
+    ObjectHandle object = ParseRequiredObject(1);
+    UseObject(object);
+    record->kind = kContainerProperty;
+    record->object = object;
+    record->propertyAtom = atom;
+    record->modifier = modifier;
+    return true;
+}
+
+// A user property: [the] word of object, where the word is no function.
+bool ParseUserProperty(NamedContainer* record) {
+    ScannerState before;
+    SaveScanner(&before);
+    AcceptWord(kThe);
+    FunctionHandler function = nullptr;
+    if (!TokenIsPlainWord() || FindFunction(GetTokenText(), &function) >= 0) {
+        RestoreScanner(before);
+        return false;
+    }
+    PascalString name;
+    std::memcpy(name, GetTokenText(), GetTokenText()[0] + 1u);
+    NextToken();
+    if (!AcceptWord(kOf)) {
+        RestoreScanner(before);
+        return false;
+    }
+    ObjectHandle object = nullptr;
+    const int16_t code = RunProtected([&] { object = ParseLiteralObjectReference(); });
+    PassOnTooDeep(code);
+    if (code != 0 || object == nullptr) {
+        RestoreScanner(before);
+        return false;
+    }
+    UseObject(object);
+    record->kind = kContainerUserProperty;
+    record->object = object;
+    std::memcpy(record->userPropertyName, name, name[0] + 1u);
+    return true;
+}
+
+}  // namespace
+
+void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
+    ClearDestination(record);
+    // "target" is read as the container before it can be read as the
+    // target object, so that a put into it is refused.
+    bool sawThe = false;
+    const int16_t special = ReadSpecialWord(&sawThe);
+    if (special != kDestinationNone) {
+        record->kind = special;
+        return;
+    }
+    // Only a reference written out names an object here: a variable that
+    // holds a reference's text is still the variable.
+    ObjectHandle object = LoneWordBeforeLineEnd() ? nullptr : ParseLiteralObjectReference();
+    if (object != nullptr) {
+        if (HoldsText(object)) {
+            record->kind = kDestinationObject;
+        } else if (objectsWithoutTextAllowed) {
+            record->kind = kDestinationNoText;
+        } else {
+            RaiseFailure(kScriptErrorNoData);
+        }
+        UseObject(object);
+        record->object = object;
+        return;
+    }
+    if (GetTokenType() != kTokenWord) RaiseFailure(kScriptErrorExpectedContainer);
+    record->kind = kDestinationVariable;
+    CopyPascal(GetTokenText(), record->variableName, kVariableNameMaximum);
+    NextToken();
+}
+
+int16_t IsSpecialDestinationWord() {
+    bool sawThe = false;
+    const int16_t special = ReadSpecialWord(&sawThe);
+    return special;
+}
+
+bool GetFromDestination(Destination* record, Handle chunkList, ScriptValue* out, int16_t undefinedRule) {
+    switch (record->kind) {
+        case kDestinationObject:
+        case kDestinationNoText:
+            SetValueEmpty(out, false);
+            if (Send(record->object, msgGetContents, reinterpret_cast<intptr_t>(chunkList),
+                     reinterpret_cast<intptr_t>(out)) == 0) {
+                RaiseFailure(kScriptErrorBadChunk);
+            }
+            return true;
+        case kDestinationVariable: {
+            uint8_t undefined = 0;
+            SetValueEmpty(out, false);
+            if (Send(Context(), msgGetVariable, reinterpret_cast<intptr_t>(record->variableName), 0,
+                     reinterpret_cast<intptr_t>(chunkList), reinterpret_cast<intptr_t>(out),
+                     reinterpret_cast<intptr_t>(&undefined)) == 0) {
+                RaiseFailure(kScriptErrorBadChunk);
+            }
+            if (undefined != 0 && undefinedRule == kUndefinedIsZero) SetValueInteger(0, out, true);
+            if (undefined != 0 && undefinedRule == kUndefinedRaises) {
+                DisposeValue(out);
+                SetValueEmpty(out, false);
+                RaiseFailure(kScriptErrorExpectedContainer);
+            }
+            return true;
+        }
+        default: {
+            // FIXME: the selection's text comes from the current card's
+            // selected field once the selection holder exists; until then
+            // the selection, like "the target", reads as empty.
+            SetValueTextHandles(AllocateHandle(0), nullptr, FrameTextContainer(), out, false);
+            if (HasChunks(chunkList) && !NarrowValueToChunk(out, chunkList)) RaiseFailure(kScriptErrorBadChunk);
+            return true;
+        }
+    }
+}
+
+bool PutIntoDestination(Destination* record, Handle chunkList, ScriptValue* value, int16_t putMode, bool format) {
+    const bool keepsNumbers = record->kind == kDestinationVariable ||
+                              (record->object != nullptr && KeepsValueTypes(record->object));
+    if (format && !keepsNumbers && (value->type == kValueInteger || value->type == kValueReal)) {
+        FormatNumberForOutput(value);
+    }
+    switch (record->kind) {
+        case kDestinationObject:
+        case kDestinationNoText: {
+            const intptr_t done = Send(record->object, msgPutContents, putMode, reinterpret_cast<intptr_t>(chunkList),
+                                       reinterpret_cast<intptr_t>(value));
+            if (done == 0) RaiseFailure(kScriptErrorBadChunk);
+            return true;
+        }
+        case kDestinationVariable: {
+            const intptr_t put = Send(Context(), msgPutVariable, reinterpret_cast<intptr_t>(record->variableName),
+                                      reinterpret_cast<intptr_t>(chunkList), putMode,
+                                      reinterpret_cast<intptr_t>(value));
+            if (put == kVariableClassName) RaiseFailure(kScriptErrorClassNameAsVariable);
+            if (put == 0) RaiseFailure(kScriptErrorBadChunk);
+            return true;
+        }
+        case kDestinationSelection:
+            // FIXME: the selected field takes the value once the selection
+            // holder exists; until then nothing is ever selected.
+            RaiseFailure(kScriptErrorNoSelection);
+            return false;
+        default: RaiseFailure(kScriptErrorBadChunk); return false;
+    }
+}
+
+bool GetDestinationKind(Destination* record, Handle chunkList, int16_t* kind, int32_t* value) {
+    *kind = kContentsText;
+    *value = 0;
+    if (record->kind != kDestinationObject && record->kind != kDestinationNoText) return true;
+    if (record->kind == kDestinationNoText) *kind = kContentsOther;
+    if (!RespondsTo(record->object, msgGetContentsKind)) return true;
+    int16_t answeredKind = 0;
+    int32_t answeredValue = 0;
+    if (Send(record->object, msgGetContentsKind, reinterpret_cast<intptr_t>(chunkList),
+             reinterpret_cast<intptr_t>(&answeredKind), reinterpret_cast<intptr_t>(&answeredValue)) == 0) {
+        RaiseFailure(kScriptErrorBadChunk);
+    }
+    *kind = answeredKind;
+    *value = answeredValue;
+    return true;
+}
+
+void InitNamedContainer(NamedContainer* record) {
+    record->kind = kContainerNothing;
+    record->object = nullptr;
+    record->propertyAtom = -1;
+    record->modifier = -1;
+    record->userPropertyName[0] = 0;
+    ClearDestination(&record->destination);
+    record->chunks = nullptr;
+}
+
+void ParseNamedContainer(NamedContainer* record, int16_t mode) {
+    if (mode != kParseDestinationOnly) {
+        if (ParseProperty(record) || ParseUserProperty(record)) return;
+        if (mode == kParsePropertyOnly) RaiseFailure(kScriptErrorExpectedPropertyName);
+    }
+    // A lone word is no chunk, unless it is a chunk word missing its number.
+    if (!LoneWordBeforeLineEnd() || FindChunkName(GetTokenText()) >= 0) {
+        record->chunks = ParseChunkList(record->chunks, true, false);
+    }
+    ParseDestination(&record->destination, true);
+    record->kind = kContainerDestination;
+}
+
+bool PutIntoNamedContainer(NamedContainer* record, ScriptValue* value, int16_t putMode) {
+    switch (record->kind) {
+        case kContainerProperty: {
+            intptr_t known = 0;
+            if (!HasChunks(record->chunks)) {
+                known = Send(record->object, msgSetProperty, record->propertyAtom, reinterpret_cast<intptr_t>(value),
+                             record->modifier);
+            }
+            if (known == 0) {
+                known = Send(record->object, msgSetElementProperty, record->propertyAtom,
+                             reinterpret_cast<intptr_t>(value), record->modifier,
+                             reinterpret_cast<intptr_t>(record->chunks));
+            }
+            return known != 0;
+        }
+        case kContainerUserProperty:
+            return Send(record->object, msgSetUserProperty, reinterpret_cast<intptr_t>(record->userPropertyName), -1,
+                        reinterpret_cast<intptr_t>(value)) != 0;
+        case kContainerDestination: {
+            ObjectHandle object = record->destination.object;
+            UseObject(object);
+            const int16_t code =
+                RunProtected([&] { PutIntoDestination(&record->destination, record->chunks, value, putMode, true); });
+            EndUse(object);
+            if (code != 0) ReraiseFailure();
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool GetFromNamedContainer(NamedContainer* record, ScriptValue* out) {
+    switch (record->kind) {
+        case kContainerProperty:
+        case kContainerUserProperty: {
+            SetAccumulatorEmpty();
+            intptr_t answered = 0;
+            if (record->kind == kContainerUserProperty) {
+                answered = Send(record->object, msgGetUserProperty,
+                                reinterpret_cast<intptr_t>(record->userPropertyName), -1, -1);
+            } else {
+                if (!HasChunks(record->chunks)) {
+                    answered = Send(record->object, msgGetProperty, record->propertyAtom, record->modifier);
+                }
+                if (answered == 0) {
+                    answered = Send(record->object, msgGetElementProperty, record->propertyAtom, record->modifier,
+                                    reinterpret_cast<intptr_t>(record->chunks));
+                }
+            }
+            *out = *GetAccumulatorValue();
+            InitValue(GetAccumulatorValue());
+            SetValueEmpty(GetAccumulatorValue(), false);
+            return answered != 0;
+        }
+        case kContainerDestination:
+            return GetFromDestination(&record->destination, record->chunks, out, kUndefinedIsName);
+        default: return false;
+    }
+}
+
+bool GetNamedContainerKind(NamedContainer* record, int16_t* kind, int32_t* value) {
+    if (record->kind == kContainerDestination) {
+        return GetDestinationKind(&record->destination, record->chunks, kind, value);
+    }
+    *kind = kContentsText;
+    *value = 0;
+    return true;
+}
+
+void FreeNamedContainer(NamedContainer* record) {
+    if (record->chunks != nullptr) FreeHandle(record->chunks);
+    EndUse(record->object);
+    EndUse(record->destination.object);
+    InitNamedContainer(record);
+}

@@ -1,0 +1,187 @@
+// script/function_table.cpp: the built-in function table, the lookup of a
+// call at the current token, and the argument helpers handlers share.
+//   OFFSET  SIZE  FIELD (of each 20-byte entry)
+//      0     16   name, a PascalString cut to 15 characters
+//     16      4   handler number: 1 + its index in the handler list
+// Entries stay in registration order; a name registered again keeps its
+// entry and takes the new handler.
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "core/dyn_array.h"
+#include "core/error_codes.h"
+#include "core/failure.h"
+#include "core/object.h"
+#include "script/commands.h"
+#include "script/script_internal.h"
+
+namespace {
+
+constexpr int16_t kEntryBytes = 20;
+constexpr int16_t kNameBytes = 16;
+
+Handle gFunctionTable = nullptr;
+std::vector<FunctionHandler> gFunctionHandlers;
+int16_t gModifierAtoms[kModifierCount] = {-1, -1, -1, -1, -1, -1, -1};
+
+const char* const kModifierWords[kModifierCount] = {"long", "short", "abbreviated", "abbrev", "abbr", "global",
+                                                    "local"};
+
+// The built-in names in registration order; names that share a handler
+// share it here. A null handler is a function not built yet, left out of
+// the table. FIXME: each function's handler fills its row as it is built.
+struct BuiltinFunction {
+    const char* name;
+    FunctionHandler handler;
+};
+const BuiltinFunction kBuiltinFunctions[] = {
+    {"date", nullptr}, {"time", nullptr}, {"milliseconds", nullptr}, {"msecs", nullptr}, {"ticks", nullptr},
+    {"seconds", nullptr}, {"secs", nullptr}, {"shiftkey", nullptr}, {"optionkey", nullptr},
+    {"commandkey", nullptr}, {"mouse", nullptr}, {"paramcount", nullptr}, {"params", nullptr},
+    {"param", nullptr}, {"max", nullptr}, {"min", nullptr}, {"length", nullptr}, {"chartonum", nullptr},
+    {"numtochar", nullptr}, {"offset", nullptr}, {"offsetlist", nullptr}, {"lineoffset", nullptr},
+    {"lineoffsetlist", nullptr}, {"abs", nullptr}, {"value", nullptr}, {"random", nullptr}, {"sin", nullptr},
+    {"cos", nullptr}, {"tan", nullptr}, {"atan", nullptr}, {"exp", nullptr}, {"exp1", nullptr},
+    {"exp2", nullptr}, {"ln", nullptr}, {"ln1", nullptr}, {"log2", nullptr}, {"sqrt", nullptr},
+    {"annuity", nullptr}, {"compound", nullptr}, {"average", nullptr}, {"trunc", nullptr}, {"round", nullptr},
+    {"version", nullptr}, {"result", nullptr}, {"mouseloc", nullptr}, {"mousev", nullptr}, {"mouseh", nullptr},
+    {"clickloc", nullptr}, {"clickh", nullptr}, {"clickv", nullptr}, {"target", nullptr},
+    {"mouseclick", nullptr}, {"selectedobject", nullptr}, {"number", nullptr}, {"list", nullptr},
+    {"heapspace", nullptr}, {"platform", nullptr}, {"existence", nullptr}, {"exists", nullptr},
+    {"objectsize", nullptr}, {"variables", nullptr}, {"libraries", nullptr}, {"appenddirectory", nullptr},
+    {"classes", nullptr}, {"effects", nullptr}, {"cachedcards", nullptr}, {"tool", nullptr},
+    {"systemcolors", nullptr}, {"diskspace", nullptr}, {"sound", nullptr}, {"screenrect", nullptr},
+    {"selectedtext", nullptr}, {"selectedchunk", nullptr}, {"selectedfield", nullptr},
+    {"selectedline", nullptr}, {"foundtext", nullptr}, {"foundchunk", nullptr}, {"foundobject", nullptr},
+    {"check", nullptr}, {"stackspace", nullptr}, {"menu", nullptr}, {"popupmenuselect", nullptr},
+};
+static_assert(sizeof kBuiltinFunctions / sizeof kBuiltinFunctions[0] == 82);
+
+FunctionHandler HandlerAt(int32_t index) {
+    uint8_t entry[kEntryBytes] = {};
+    if (!DynArrayGet(gFunctionTable, index, entry)) return nullptr;
+    uint32_t number = 0;
+    std::memcpy(&number, entry + kNameBytes, sizeof number);
+    return number == 0 || number > gFunctionHandlers.size() ? nullptr : gFunctionHandlers[number - 1];
+}
+
+void RequireNumber(ScriptValue* value) {
+    if (!MakeValueNumeric(value)) RaiseFailure(kScriptErrorNotInteger);
+}
+
+}  // namespace
+
+void RegisterFunctions() {
+    gFunctionTable = NewDynArray(kEntryBytes / 2, 1);
+    gFunctionHandlers.clear();
+    for (int16_t i = 0; i < kModifierCount; ++i) {
+        PascalString word;
+        CToPascal(kModifierWords[i], word);
+        gModifierAtoms[i] = InternAtom(word);
+    }
+    for (const BuiltinFunction& function : kBuiltinFunctions) {
+        if (function.handler == nullptr) continue;
+        PascalString word;
+        CToPascal(function.name, word);
+        RegisterFunction(word, function.handler);
+    }
+}
+
+int16_t FunctionModifierAtom(FunctionModifier which) { return gModifierAtoms[which]; }
+
+FunctionHandler RegisterFunction(const uint8_t* name, FunctionHandler handler) {
+    if (name == nullptr) return nullptr;
+    if (gFunctionTable == nullptr) gFunctionTable = NewDynArray(kEntryBytes / 2, 1);
+    PascalString cut;
+    CopyPascal(name, cut, kFunctionNameMaximum);
+    FunctionHandler old = nullptr;
+    FindFunction(cut, &old);
+    const int32_t index = DynArrayInternName(gFunctionTable, cut, kNameBytes);
+    if (index < 0) return old;
+    gFunctionHandlers.push_back(handler);
+    uint8_t entry[kEntryBytes] = {};
+    DynArrayGet(gFunctionTable, index, entry);
+    const auto number = static_cast<uint32_t>(gFunctionHandlers.size());
+    std::memcpy(entry + kNameBytes, &number, sizeof number);
+    DynArrayPut(gFunctionTable, index, entry);
+    return old;
+}
+
+int32_t FindFunction(const uint8_t* name, FunctionHandler* handler) {
+    *handler = nullptr;
+    if (gFunctionTable == nullptr) return -1;
+    // Every word an expression reads is asked about: compared where it lies.
+    const auto* block = static_cast<const uint8_t*>(HandleData(gFunctionTable));
+    const auto* header = reinterpret_cast<const DynArrayHeader*>(block);
+    for (int32_t index = 0; index < header->count; ++index) {
+        const uint8_t* entry = block + sizeof(DynArrayHeader) + static_cast<ptrdiff_t>(index) * kEntryBytes;
+        if (entry[0] == name[0] && std::memcmp(entry + 1, name + 1, name[0]) == 0) {
+            *handler = HandlerAt(index);
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool LookUpFunctionCall(FunctionHandler* handler, int16_t* modifier) {
+    ScannerState saved;
+    SaveScanner(&saved);
+    *modifier = ParseModifier();
+    FunctionHandler found = nullptr;
+    if (!TokenIsPlainWord() || FindFunction(GetTokenText(), &found) < 0 || found == nullptr) {
+        RestoreScanner(saved);
+        return false;
+    }
+    *handler = found;
+    NextToken();
+    return true;
+}
+
+void CallFunctionHandler(FunctionHandler handler, int16_t modifier, bool parenthesized) {
+    const int16_t pending = PendingOperator();
+    const int16_t current = CurrentOperator();
+    const int32_t depth = EvaluatorStackDepth();
+    PushSecondOperand();
+    const int16_t code = RunProtected(
+        [&] { handler(reinterpret_cast<intptr_t>(RootObject()), modifier, parenthesized ? 1 : 0); });
+    const int32_t extra = EvaluatorStackDepth() - depth - 1;
+    if (extra > 0) DropStackEntries(extra);
+    PopSecondOperand();
+    SetPendingOperator(pending);
+    SetCurrentOperator(current);
+    if (code != 0) ReraiseFailure();
+}
+
+void EvaluateFunctionArgument(bool parenthesized) {
+    if (parenthesized) {
+        EvaluateExpression();
+    } else {
+        EvaluateOperand();
+    }
+}
+
+int32_t FunctionArgumentInteger(bool parenthesized) {
+    EvaluateFunctionArgument(parenthesized);
+    ScriptValue* value = GetAccumulatorValue();
+    RequireNumber(value);
+    if (value->type == kValueInteger) return value->integer;
+    // Truncated toward zero through 64 bits; the low 32 bits are kept.
+    const double real = value->real;
+    if (!std::isfinite(real) || std::fabs(real) >= 9.2e18) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(real)));
+}
+
+double FunctionArgumentReal(bool parenthesized) {
+    EvaluateFunctionArgument(parenthesized);
+    ScriptValue* value = GetAccumulatorValue();
+    RequireNumber(value);
+    return value->type == kValueInteger ? static_cast<double>(value->integer) : value->real;
+}
+
+void FunctionArgumentText(bool parenthesized, uint8_t* out) {
+    EvaluateFunctionArgument(parenthesized);
+    out[0] = 0;
+    ValueToPascalLimited(GetAccumulatorValue(), out, 255);
+}

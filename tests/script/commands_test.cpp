@@ -1,0 +1,345 @@
+// tests/script/commands_test.cpp: the assignment and arithmetic commands
+// run as handler bodies through the script harness, on a current card that
+// holds a button whose class keeps text and two objects of classes that
+// keep none (a picture and a movie); and the arithmetic steps on values.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/failure.h"
+#include "core/object.h"
+#include "core/object_kinds.h"
+#include "core/selectors.h"
+#include "core/stack_services.h"
+#include "graphics/graphics.h"
+#include "script/script.h"
+#include "stack/parts.h"
+#include "tests/script/script_fixture.h"
+#include "tools/qrvscript/script_harness.h"
+
+namespace {
+
+constexpr uint32_t kNoteClass = FourCharCode("NOTE");     // keeps text
+constexpr uint32_t kPictureClass = FourCharCode("PICO");  // keeps none
+constexpr uint32_t kMovieClass = FourCharCode("MOVO");    // keeps none
+
+ObjectHandle gCard = nullptr;
+ObjectHandle gNote = nullptr;
+ObjectHandle gPicture = nullptr;
+ObjectHandle gMovie = nullptr;
+int gPicturePuts = 0;
+
+// Card button 1, card picture 1 and card movie 1.
+QRV_METHOD(CardPartByNumber) {
+    if (a1 != 1) return 0;
+    const auto classCode = static_cast<uint32_t>(a2);
+    if (classCode == kNoteClass) return reinterpret_cast<intptr_t>(gNote);
+    if (classCode == kPictureClass) return reinterpret_cast<intptr_t>(gPicture);
+    if (classCode == kMovieClass) return reinterpret_cast<intptr_t>(gMovie);
+    return 0;
+}
+
+// A picture takes only what the put command lets through.
+QRV_METHOD(PicturePutContents) {
+    ++gPicturePuts;
+    return 1;
+}
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qrvscript::RestartHarness();
+        GraphicsStartup();
+        ClassRecord* cardObject = RegisterCardObjectClass();
+        ASSERT_NE(cardObject, nullptr);
+        struct {
+            uint32_t code;
+            const char* word;
+            uint8_t noText;
+        } classes[] = {{kNoteClass, "button", 0}, {kPictureClass, "picture", 1}, {kMovieClass, "movie", 1}};
+        for (const auto& row : classes) {
+            ClassRecord* record =
+                CreateClass(row.code, kCardObjectClassCode, cardObject->recordSize, 4, cardObject->instanceSize);
+            ASSERT_NE(record, nullptr);
+            PartClassDataOf(record)->noTextContents = row.noText;
+            if (row.code == kPictureClass) AddMethod(record, msgPutContents, PicturePutContents);
+            ASSERT_GE(AddPluginClassName(Pascal(row.word).bytes, record), 0);
+        }
+        gNote = NewObject(kNoteClass);
+        gPicture = NewObject(kPictureClass);
+        gMovie = NewObject(kMovieClass);
+        ClassRecord* card =
+            CreateClass(FourCharCode("CRDT"), kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+        ASSERT_NE(card, nullptr);
+        AddMethod(card, msgGetPartByNumber, CardPartByNumber);
+        gCard = NewObject(FourCharCode("CRDT"));
+        gPicturePuts = 0;
+        InstallStackServices(StackServices{.currentCard = [] { return gCard; }});
+    }
+    void TearDown() override {
+        InstallStackServices(StackServices{.currentCard = []() -> ObjectHandle { return nullptr; }});
+        for (ObjectHandle* object : {&gCard, &gNote, &gPicture, &gMovie}) {
+            Send(*object, msgDispose);
+            *object = nullptr;
+        }
+        DisposeExecutionContext();
+    }
+
+    static std::string Run(const std::string& body) {
+        qrvscript::Options options;
+        options.text = body;
+        return qrvscript::RunScript(options).lines.back();
+    }
+
+    static std::string NoteText() {
+        Handle contents = CardObjectOf(gNote)->contents;
+        if (contents == nullptr) return "";
+        return std::string(static_cast<const char*>(HandleData(contents)), static_cast<size_t>(HandleSize(contents)));
+    }
+};
+
+struct Row {
+    const char* body;
+    const char* printed;
+};
+
+void ExpectRows(const Row* begin, const Row* end, std::string (*run)(const std::string&)) {
+    for (const Row* row = begin; row != end; ++row) {
+        SCOPED_TRACE(row->body);
+        EXPECT_EQ(run(row->body), row->printed);
+    }
+}
+
+}  // namespace
+
+TEST_F(Commands, PutStoresIntoVariablesAndChunksWithEachMode) {
+    const Row rows[] = {
+        {"put 5 into x\rput 5\rreturn x", "5"},
+        {"put 5\rreturn \"same\"", "same"},
+        {"put \"b\" into x\rput \"a\" before x\rput \"c\" after x\rreturn x", "abc"},
+        {"put \"one two three\" into x\rput \"TWO\" into word 2 of x\rreturn x", "one TWO three"},
+        {"put \"a,b\" into x\rput \"d\" into item 4 of x\rreturn x", "a,b,,d"},
+        {"put \"a\" into line 3 of x\rreturn x", "\r\ra"},
+        // A number stays a number in a variable: all its decimals come back.
+        {"put 1 / 3 into x\rreturn x", "0.3333333333333"},
+        {"put 7 x", "error 33"},
+        {"put 7 into", "error 34"},
+        {"put (1 into x", "error 7"},
+        {"put 1 into x\rput 2 into x y", "error 12"},
+        {"put 1 into the target", "error 8"},
+        {"put 1 into target", "error 8"},
+        {"put 1 into the selection", "error 88"},
+        {"put 1 into the\rreturn the", "1"},
+        {"get 3 * 4\rreturn it", "12"},
+        {"get\rreturn it", "error 6"},
+        {"place", "error 128"},
+        {"place card button 1", "error 128"},
+    };
+    ExpectRows(std::begin(rows), std::end(rows), Run);
+}
+
+TEST_F(Commands, PutFormatsNumbersForObjectsAndGuardsContentsThatAreNotText) {
+    EXPECT_EQ(Run("put 1 / 3 into card button 1"), "");
+    EXPECT_EQ(NoteText(), "0.333333");
+    EXPECT_EQ(Run("put 2 after card button 1\rreturn card button 1"), "0.3333332");
+    const Row rows[] = {
+        {"put card picture 1 into card movie 1", "error 41"},
+        {"put card picture 1 into x", "error 41"},
+        {"put card picture 1", "error 41"},
+        {"put card picture 1 & card picture 1 into card picture 1", "error 41"},
+        {"put empty after card picture 1", "error 41"},
+        {"put 1 into card picture 1", "error 41"},
+        {"put card button 1 into card picture 1", "error 41"},
+    };
+    ExpectRows(std::begin(rows), std::end(rows), Run);
+    EXPECT_EQ(gPicturePuts, 0);
+    EXPECT_EQ(Run("put empty into card picture 1"), "");
+    EXPECT_EQ(Run("put card picture 1 into card picture 1"), "");
+    EXPECT_EQ(gPicturePuts, 2);
+    // No object stays in use after a put, refused or not.
+    for (ObjectHandle object : {gNote, gPicture, gMovie}) EXPECT_EQ(HeaderOf(object)->useCount, 0);
+}
+
+TEST_F(Commands, ArithmeticKeepsIntegersWithinTheirRangeAndChecksItsOperands) {
+    const Row rows[] = {
+        {"put 2147483 * 1000 + 646 into x\radd 1 to x\rreturn x", "2147483647"},
+        {"put 2147483647 into x\radd 1 to x\rreturn x", "2147483648.0000000000000"},
+        {"put -2147483647 into x\rsubtract 1 from x\rreturn x", "-2147483648.0000000000000"},
+        {"put 32767 into x\rmultiply x by 65536\rreturn x", "2147418112"},
+        {"put 32768 into x\rmultiply x by 65536\rreturn x", "2147483648.0000000000000"},
+        {"put -32768 into x\rmultiply x by -65536\rreturn x", "2147483648.0000000000000"},
+        {"put -3 into x\rmultiply x by 4\rreturn x", "-12"},
+        {"put 0 into x\rdivide x by 0\rreturn x", "0.0000000000000"},
+        {"put 5 into x\rdivide x by 0", "error 43"},
+        {"put 6 into x\rdivide x by 3\rreturn x", "2.0000000000000"},
+        {"put 1.5 into x\radd 2 to x\rreturn x", "3.5000000000000"},
+        {"put \"10\" into x\rsubtract \"4\" from x\rreturn x", "6"},
+        {"put \"1 2 3\" into x\radd 10 to word 2 of x\rreturn x", "1 12 3"},
+        {"put 1 into x\radd \"abc\" to x", "error 9"},
+        {"put \"abc\" into x\radd 1 to x", "error 9"},
+        {"put 1 into x\radd 1 x", "error 15"},
+        {"put 1 into x\rsubtract 1 to x", "error 32"},
+        {"put 1 into x\rmultiply x 2", "error 42"},
+        {"put 1 into x\rmultiply x by \"two\"", "error 9"},
+        {"add 1 to y", "error 9"},
+    };
+    ExpectRows(std::begin(rows), std::end(rows), Run);
+    // The operand is found to be no number before the container is read:
+    // reading a picture's contents as text is refused with 8.
+    EXPECT_EQ(Run("add 1 to card picture 1"), "error 8");
+    EXPECT_EQ(Run("add \"abc\" to card picture 1"), "error 9");
+    EXPECT_EQ(Run("multiply card picture 1 by \"abc\""), "error 8");
+    EXPECT_EQ(Run("put \"abc\" into card button 1\radd 1 to card button 1"), "error 9");
+    EXPECT_EQ(Run("put 4 into card button 1\rmultiply card button 1 by 2.5\rreturn card button 1"), "10");
+    EXPECT_EQ(HeaderOf(gNote)->useCount, 0);
+}
+
+TEST_F(Commands, GlobalDeclaresEachNameUnlessALocalHasIt) {
+    const Row rows[] = {
+        {"global a, b\rput 1 into a\rput 2 into b\rreturn a + b", "3"},
+        {"global a b", "error 12"},
+        {"put 1 into a\rglobal a", "error 44"},
+        {"global 3", "error 17"},
+        {"global a,", "error 17"},
+    };
+    ExpectRows(std::begin(rows), std::end(rows), Run);
+    // "global c d" declares c before it fails.
+    EXPECT_EQ(Run("global c d"), "error 12");
+    ScriptValue value;
+    InitValue(&value);
+    EXPECT_EQ(GetGlobalVariable(Pascal("c").bytes, nullptr, &value), kVariableFound);
+    DisposeValue(&value);
+    InitValue(&value);
+    EXPECT_EQ(GetGlobalVariable(Pascal("d").bytes, nullptr, &value), kVariableUndefined);
+    DisposeValue(&value);
+}
+
+TEST_F(Commands, UserPropertiesAreAddedAndRemovedButStandardOnesAreNot) {
+    InternObjectPropertyName(Pascal("name").bytes);
+    const Row rows[] = {
+        {"remove property name from card button 1", "error 95"},
+        {"remove name from card button 1", "error 95"},
+        {"add property name to card button 1", "error 95"},
+        {"remove property 3 from card button 1", "error 37"},
+        {"remove property mood card button 1", "error 32"},
+        {"remove property mood from nothing", "error 35"},
+        {"add property mood card button 1", "error 15"},
+        {"set mood to 3", "error 37"},
+        {"set the name of card button 1 3", "error 15"},
+        {"set the name of card button 1 to \"Fred\"\rreturn the name of card button 1", "card object \"Fred\""},
+        // A user property is set only once it was added.
+        {"set the mood of card button 1 to \"calm\"", "error 39"},
+        {"add property mood to card button 1\rreturn the mood of card button 1", ""},
+        {"set the mood of card button 1 to \"calm\"\rreturn the mood of card button 1", "calm"},
+        {"remove property mood from card button 1\rreturn the mood of card button 1", "error 39"},
+    };
+    ExpectRows(std::begin(rows), std::end(rows), Run);
+}
+
+TEST(ArithmeticSteps, LeaveTheTypeTheirRulesGive) {
+    const struct {
+        void (*step)(const ScriptValue*, ScriptValue*);
+        double target;
+        double operand;
+        bool integers;
+        uint32_t type;
+        double result;
+    } rows[] = {
+        {AddValues, 2147483647, 1, true, kValueReal, 2147483648.0},
+        {AddValues, 2147483646, 1, true, kValueInteger, 2147483647},
+        {AddValues, -2147483646, -1, true, kValueInteger, -2147483647},
+        {AddValues, -2147483647, -1, true, kValueReal, -2147483648.0},
+        {AddValues, 1, 0.5, false, kValueReal, 1.5},
+        {SubtractValues, -2147483647, 1, true, kValueReal, -2147483648.0},
+        {SubtractValues, 5, 7, true, kValueInteger, -2},
+        {MultiplyValues, 32767, 65536, true, kValueInteger, 2147418112},
+        {MultiplyValues, 32768, 65536, true, kValueReal, 2147483648.0},
+        {MultiplyValues, -32768, 65536, true, kValueReal, -2147483648.0},
+        {MultiplyValues, 0, 2147483647, true, kValueInteger, 0},
+        {MultiplyValues, -1, -2147483647, true, kValueInteger, 2147483647},
+        {DivideValues, 6, 3, true, kValueReal, 2},
+        {DivideValues, 0, 0, true, kValueReal, 0},
+        {DivideValues, 1, 4, true, kValueReal, 0.25},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.target) + " and " + std::to_string(row.operand));
+        ScriptValue target;
+        ScriptValue operand;
+        InitValue(&target);
+        InitValue(&operand);
+        if (row.integers) {
+            SetValueInteger(static_cast<int32_t>(row.target), &target, false);
+            SetValueInteger(static_cast<int32_t>(row.operand), &operand, false);
+        } else {
+            SetValueReal(row.target, &target, false);
+            SetValueReal(row.operand, &operand, false);
+        }
+        row.step(&operand, &target);
+        ASSERT_EQ(target.type, row.type);
+        EXPECT_EQ(row.type == kValueInteger ? target.integer : target.real, row.result);
+    }
+}
+
+TEST(ArithmeticSteps, RefuseToDivideANumberOtherThanZeroByZero) {
+    ScriptValue target;
+    ScriptValue zero;
+    InitValue(&target);
+    InitValue(&zero);
+    SetValueInteger(5, &target, false);
+    SetValueInteger(0, &zero, false);
+    EXPECT_EQ(RunProtected([&] { DivideValues(&zero, &target); }), kScriptErrorDivideByZero);
+}
+
+namespace {
+
+// The selection a test function describes, as the selection functions do.
+intptr_t SelectedChunkFunction(intptr_t, intptr_t, intptr_t) {
+    SetAccumulatorPascal(Pascal("char 2 to 3 of v").bytes);
+    return 0;
+}
+
+// A movie answers what kind its contents are.
+QRV_METHOD(MovieContentsKind) {
+    *reinterpret_cast<int16_t*>(a2) = 2;
+    *reinterpret_cast<int32_t*>(a3) = 77;
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(Commands, PutIntoTheSelectedChunkPutsIntoTheChunkItDescribes) {
+    // Without the function, "the" is a variable and a word is left over.
+    EXPECT_EQ(Run("put \"abcde\" into v\rput \"XY\" into the selectedchunk\rreturn v"), "error 12");
+    ASSERT_EQ(RegisterFunction(Pascal("selectedchunk").bytes, SelectedChunkFunction), nullptr);
+    EXPECT_EQ(Run("put \"abcde\" into v\rput \"XY\" into the selectedchunk\rreturn v"), "aXYde");
+    EXPECT_EQ(Run("put \"abcde\" into v\rput \"-\" after the selectedchunk\rreturn v"), "abc-de");
+    EXPECT_EQ(Run("put 1 into the selectedchunk x"), "error 12");
+}
+
+TEST_F(Commands, ContainersNamedAsTextTellWhatKindOfContentsTheyHold) {
+    AddMethod(LookUpClass(kMovieClass), msgGetContentsKind, MovieContentsKind);
+    const struct {
+        const char* container;
+        int16_t code;
+        int16_t kind;
+        int32_t value;
+    } rows[] = {
+        {"x", 0, 1, 0},
+        {"word 2 of x", 0, 1, 0},
+        {"card button 1", 0, 1, 0},
+        {"card picture 1", 0, 3, 0},
+        {"card movie 1", 0, 2, 77},
+        {"the selection", 0, 1, 0},
+        {"", kScriptErrorExpectedContainer, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.container);
+        int16_t kind = 0;
+        int32_t value = 0;
+        EXPECT_EQ(GetContainerKindNamed(Pascal(row.container).bytes, &kind, &value), row.code);
+        if (row.code != 0) continue;
+        EXPECT_EQ(kind, row.kind);
+        EXPECT_EQ(value, row.value);
+    }
+    for (ObjectHandle object : {gNote, gPicture, gMovie}) EXPECT_EQ(HeaderOf(object)->useCount, 0);
+}
