@@ -139,6 +139,8 @@ HostHandle NewHandle(intptr_t object, int32_t size) {
 
 void FreeHandle(intptr_t object, HostHandle handle) {
     if (handle == 0) return;
+    // The grid locks the text blocks it fills.
+    PluginCall(object, kHostUnlockHandle, handle);
     PluginCall(object, kHostFreeHandle, handle);
 }
 

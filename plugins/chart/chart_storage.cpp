@@ -266,11 +266,12 @@ QRV_PLUGIN_HANDLER(ChartGetTextData) {
 QRV_PLUGIN_HANDLER(ChartSetTextData) {
     const intptr_t object = Self(receiver);
     if (a1 != kGridTextKind) return 0;
-    const intptr_t grid = FieldsOf(object)->dataGrid;
-    if (CellCall(object, kCellClearTableEntry, grid) != 0) return 0;
+    // Text that does not lie inside its block is damage: the grid stays.
     const uint8_t* bytes = BytesInBlock(object, a2, a3, a4);
     if (bytes == nullptr || a4 > INT32_MAX) return 0;
     std::vector<uint8_t> copy(bytes, bytes + a4);
+    const intptr_t grid = FieldsOf(object)->dataGrid;
+    if (CellCall(object, kCellClearTableEntry, grid) != 0) return 0;
     HostHandle text = NewHandle(object, static_cast<int32_t>(a4));
     if (text == 0) return 0;
     if (!copy.empty()) std::memcpy(HandleBytes(text), copy.data(), copy.size());
