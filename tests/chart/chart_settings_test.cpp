@@ -76,9 +76,13 @@ TEST(ChartSettings, AVersionZeroBlockIsMovedUpToThePresentLayout) {
     stored[5] = 0x2C;  // length 300
     uint8_t block[kSettingsSize];
     DefaultSettings(block);
+    block[kPlotBorderLineSize] = 9;  // the current byte under the run's end
+    block[kLineSize] = 3;
     uint8_t before[kSettingsSize];
     std::memcpy(before, block, kSettingsSize);
     ASSERT_TRUE(ReadStoredSettings(block, stored.data(), stored.size()));
+    // The run is 283 bytes: it carries the current byte 300 up to 302.
+    EXPECT_EQ(block[kLineSize], 9);
 
     for (size_t k = 18; k < 300; ++k) EXPECT_EQ(block[k + 2], stored[k]) << "stored byte " << k;
     for (size_t k = 11; k < 18; ++k) EXPECT_EQ(block[k + 1], stored[k]) << "stored byte " << k;
@@ -89,23 +93,39 @@ TEST(ChartSettings, AVersionZeroBlockIsMovedUpToThePresentLayout) {
 }
 
 TEST(ChartSettings, UpgradeStepsRunByStoredLength) {
-    // A full-length older block runs every step; the last byte lands on
-    // rowNameCount and the run of 283 bytes lands on the hilite flags.
-    uint8_t block[kSettingsSize] = {};
-    block[1647] = 77;
-    block[18] = 5;
-    block[11] = 9;
+    // Every run of a full-length older block lands where it lives now.
+    uint8_t original[kSettingsSize];
+    for (size_t k = 0; k < kSettingsSize; ++k) original[k] = static_cast<uint8_t>(k * 13 % 251);
+    uint8_t block[kSettingsSize];
+    std::memcpy(block, original, kSettingsSize);
     UpgradeVersionZero(block, 1664);
-    EXPECT_EQ(block[kRowNameCountByte], 77);
-    EXPECT_EQ(block[kHiliteBits], 5);
-    EXPECT_EQ(block[12], 9);
+    const struct {
+        size_t from;
+        size_t count;
+        size_t to;
+    } runs[] = {
+        {1647, 1, 1662}, {1640, 7, 1654}, {1127, 513, 1140}, {850, 261, 858},
+        {323, 527, 330}, {301, 6, 304},   {18, 283, 20},     {11, 7, 12},
+    };
+    for (const auto& run : runs) {
+        for (size_t j = 0; j < run.count; ++j) {
+            ASSERT_EQ(block[run.to + j], original[run.from + j]) << "run from " << run.from << " byte " << j;
+        }
+    }
 
+    // A shorter block runs only the steps its length reaches.
     uint8_t shortBlock[kSettingsSize] = {};
     shortBlock[11] = 9;
     shortBlock[18] = 5;
-    UpgradeVersionZero(shortBlock, 17);  // only the last step
+    UpgradeVersionZero(shortBlock, 17);
     EXPECT_EQ(shortBlock[12], 9);
     EXPECT_EQ(shortBlock[20], 0);
+    uint8_t at1646[kSettingsSize] = {};
+    at1646[1640] = 4;
+    at1646[1647] = 6;
+    UpgradeVersionZero(at1646, 1646);
+    EXPECT_EQ(at1646[1654], 4);
+    EXPECT_EQ(at1646[1662], 0);
 }
 
 TEST(ChartSettings, LimitTextsAreReadAgainAsTheLimits) {
