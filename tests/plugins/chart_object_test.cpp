@@ -614,6 +614,17 @@ TEST_F(ChartObject, TextPropertiesGoToAllSixStyles) {
     EXPECT_EQ(ResultText(), "underline, shadow");
     EXPECT_TRUE(RaisedChartError(Set(chart, kPropTextStyle, IntegerValue(3)), kChartErrorTextNeeded));
 
+    // A font the host does not have is its application font.
+    for (ChartTextStyle& style : Fields(chart)->textStyles) style.font = 7;
+    EXPECT_EQ(Set(chart, kPropTextFont, TextValue("No Such Font")), 0);
+    const auto applicationFont = static_cast<uint16_t>(PluginCall(Root(), kHostApplicationFontNumber, 0));
+    for (const ChartTextStyle& style : Fields(chart)->textStyles) EXPECT_EQ(style.font, applicationFont);
+    uint8_t fontName[256] = {0};
+    PluginCall(Root(), kHostFontNameFromNumber, 0, applicationFont, U(fontName));
+    EXPECT_EQ(Get(chart, kPropTextFont), 0);
+    EXPECT_EQ(ResultText(), Text(fontName));
+    EXPECT_TRUE(RaisedChartError(Set(chart, kPropTextFont, IntegerValue(4)), kChartErrorTextNeeded));
+
     EXPECT_EQ(Set(chart, kPropTextSize, IntegerValue(0x118)), 0);
     for (const ChartTextStyle& style : Fields(chart)->textStyles) EXPECT_EQ(style.size, 0x18);
     EXPECT_EQ(Set(chart, kPropTextSize, TextValue("big")), kErrorNumberNeeded);
