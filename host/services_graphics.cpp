@@ -283,6 +283,7 @@ HostUnit PlgrGetColorRGB(HostUnit index, HostUnit out) {
     ColorTableRgb(ColorIndex(index), UnitPointer<ColorRgb>(out));
     return 0;
 }
+HostUnit PlgrGetColorIndex(HostUnit rgb) { return NearestColorIndex(*UnitPointer<const ColorRgb>(rgb)); }
 
 }  // namespace
 
@@ -353,6 +354,7 @@ void FillPlgrSuite(ServiceSuite* suite) {
     SetSuiteEntry(suite, kPlgrDefaultTextSize, DefaultTextSizeForHost);
     SetSuiteEntry(suite, kPlgrPushClipRect, PlgrPushClipRect);
     SetSuiteEntry(suite, kPlgrGetColorRGB, PlgrGetColorRGB);
+    SetSuiteEntry(suite, kPlgrGetColorIndex, PlgrGetColorIndex);
     SetSuiteEntry(suite, kPlgrRectIsEmpty, PlgrRectIsEmpty);
 }
 

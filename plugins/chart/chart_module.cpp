@@ -1,0 +1,222 @@
+// plugins/chart/chart_module.cpp: the library's install entry, which makes
+// the chart class ("chart", synonym "cht"), adds its handlers, names its
+// properties and element keywords, and the host calls the handlers share.
+#include <cstring>
+
+#include "plugins/chart/chart_object.h"
+
+namespace qrvchart {
+namespace {
+
+constexpr uint8_t kScriptName[] = "\x05" "chart";
+constexpr uint8_t kDisplayName[] = "\x05" "Chart";
+constexpr uint8_t kShortName[] = "\x03" "cht";
+
+intptr_t gChartClass = 0;
+
+struct HandlerEntry {
+    Selector selector;
+    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                        intptr_t);
+};
+
+// FIXME: the mouse messages, the edit-mode menus, the contents of ranges and
+// the element properties still go to the card object, and msgDraw draws
+// nothing, until the chart's layout, drawing and element references exist.
+constexpr HandlerEntry kHandlers[] = {
+    {msgInit, ChartInit},
+    {msgDispose, ChartDispose},
+    {msgMouseDown, ChartPassToCardObject},
+    {msgMouseStillDown, ChartPassToCardObject},
+    {msgMouseUp, ChartPassToCardObject},
+    {msgDraw, ChartDraw},
+    {msgWriteObjectData, ChartWriteObjectData},
+    {msgSetUpMenus, ChartPassToCardObject},
+    {msgMenuCommand, ChartPassToCardObject},
+    {msgReadObjectData, ChartReadObjectData},
+    {msgReadObjectStream, ChartReadObjectStream},
+    {msgWriteObjectStream, ChartWriteObjectStream},
+    {msgCommitChanges, PassCommitToCardObject},
+    {msgGetClassNumber, ChartGetClassNumber},
+    {msgEndEditing, ChartPassToCardObject},
+    {msgPutContents, ChartPassToCardObject},
+    {msgGetContents, ChartPassToCardObject},
+    {msgGetProperty, ChartGetProperty},
+    {msgSetProperty, ChartSetProperty},
+    {msgGetElementProperty, ChartPassToCardObject},
+    {msgSetElementProperty, ChartPassToCardObject},
+    {msgSetDataChanged, ChartSetDataChanged},
+    {msgGetContentsHandle, ChartGetContentsHandle},
+    {msgSetTextData, ChartSetTextData},
+    {msgGetTextData, ChartGetTextData},
+    {msgGetContentsKind, ChartGetContentsKind},
+};
+static_assert(sizeof kHandlers / sizeof kHandlers[0] == 26);
+
+// Registration order is the atoms' order in the class data.
+constexpr const char* kPropertyNames[kPropertyCount] = {
+    "foreColor",  "backColor",  "textColor", "textFont",    "textSize",     "textStyle",      "style",
+    "chartStyle", "hilite",     "visible",   "scale",       "yMin",         "yMax",           "barAutowidth",
+    "autoScale",  "effect",     "showName",  "pattern",     "roundValues",  "lineSize",       "name",
+    "rowNames",   "colNames",   "info",      "location",    "loc",          "barWidth",       "barStyle",
+    "barOrientation", "pointStyle", "pieStyle",
+};
+
+struct ElementKeyword {
+    const char* word;
+    int indexes;
+};
+constexpr ElementKeyword kElementKeywords[kElementKeywordCount] = {
+    {"cell", 2},      {"row", 1},        {"col", 1},         {"column", 1},     {"element", 1}, {"bar", 2},
+    {"bargroup", 1},  {"line", 1},       {"wedge", 1},       {"legend", 0},     {"label", 0},   {"rowLabels", 0},
+    {"colLabels", 0}, {"xaxis", 0},      {"yaxis", 0},       {"outlines", 0},   {"chartShadow", 0},
+    {"Hgrid", 0},     {"Vgrid", 0},      {"plotarea", 0},    {"plotborder", 0}, {"linepoints", 0},
+    {"points", 0},    {"values", 0},     {"baseline", 0},    {"tickmarks", 0},
+};
+
+// A PascalString of a short C string.
+struct ShortPascal {
+    explicit ShortPascal(const char* text) {
+        const size_t length = std::strlen(text);
+        bytes[0] = static_cast<uint8_t>(length);
+        std::memcpy(bytes + 1, text, length);
+    }
+    uint8_t bytes[32] = {};
+};
+
+void RegisterProperties(intptr_t root, ChartClassData* data) {
+    for (int k = 0; k < kPropertyCount; ++k) {
+        const ShortPascal name(kPropertyNames[k]);
+        data->propertyAtoms[k] = static_cast<uint32_t>(PluginCall(root, kHostRegisterProperty, Unit(name.bytes), 0, 0));
+    }
+}
+
+void RegisterElementKeywords(intptr_t root, ChartClassData* data) {
+    constexpr uint32_t kRecordSize = kHostObjectClassPartSize + sizeof(ElementReferenceClassData);
+    data->elementReference =
+        PluginCall(root, kHostNewChunkReferenceObject, kElementReferenceClassCode, kRecordSize,
+                   reinterpret_cast<intptr_t>(ElementContentsNoOp), reinterpret_cast<intptr_t>(ElementContentsNoOp),
+                   reinterpret_cast<intptr_t>(ElementContentsNoOp));
+    ElementReferenceClassData* indexes = nullptr;
+    if (data->elementReference != 0) {
+        auto* block = *reinterpret_cast<uint8_t**>(data->elementReference);
+        auto* classRecord = *reinterpret_cast<uint8_t**>(block);
+        indexes = reinterpret_cast<ElementReferenceClassData*>(classRecord + kHostObjectClassPartSize);
+    }
+    for (int k = 0; k < kElementKeywordCount; ++k) {
+        const ShortPascal word(kElementKeywords[k].word);
+        const auto index =
+            static_cast<int16_t>(PluginCall(root, kHostRegisterChunkName, Unit(word.bytes), kElementKeywords[k].indexes));
+        if (indexes != nullptr) indexes->keywordIndexes[k] = index;
+    }
+}
+
+}  // namespace
+
+intptr_t ChartClassRecord() { return gChartClass; }
+
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
+    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
+}
+
+intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7,
+                      a8);
+}
+
+uint8_t* HandleBytes(HostHandle handle) { return handle == 0 ? nullptr : *reinterpret_cast<uint8_t**>(handle); }
+
+int32_t HandleSize(intptr_t object, HostHandle handle) {
+    if (handle == 0) return 0;
+    return static_cast<int32_t>(PluginCall(object, kHostHandleSize, handle));
+}
+
+HostHandle NewHandle(intptr_t object, int32_t size) {
+    if (size < 0) return 0;
+    return PluginCall(object, kHostAllocateHandle, size);
+}
+
+void FreeHandle(intptr_t object, HostHandle handle) {
+    if (handle == 0) return;
+    // The grid locks the text blocks it fills.
+    PluginCall(object, kHostUnlockHandle, handle);
+    PluginCall(object, kHostFreeHandle, handle);
+}
+
+bool ReserveBlock(intptr_t object, HostHandle block, int64_t end) {
+    if (block == 0 || end < 0 || end > INT32_MAX) return false;
+    if (HandleSize(object, block) >= end) return true;
+    return PluginCall(object, kHostResizeHandle, block, static_cast<int32_t>(end)) == 0;
+}
+
+uint8_t* BytesInBlock(intptr_t object, HostHandle block, intptr_t at, intptr_t count) {
+    if (block == 0 || at < 0 || count < 0) return nullptr;
+    const int64_t size = HandleSize(object, block);
+    if (static_cast<int64_t>(at) > size || static_cast<int64_t>(count) > size - at) return nullptr;
+    return HandleBytes(block) + at;
+}
+
+HostHandle NewNameHandle(intptr_t object, const char* text, size_t length) {
+    if (length == 0 || length >= INT32_MAX) return 0;
+    HostHandle handle = NewHandle(object, static_cast<int32_t>(length + 1));
+    if (handle == 0) return 0;
+    std::memcpy(HandleBytes(handle), text, length);
+    HandleBytes(handle)[length] = 0;
+    return handle;
+}
+
+std::string NameText(intptr_t object, HostHandle handle) {
+    const int32_t size = HandleSize(object, handle);
+    if (size <= 0) return {};
+    const auto* bytes = reinterpret_cast<const char*>(HandleBytes(handle));
+    return std::string(bytes, strnlen(bytes, static_cast<size_t>(size)));
+}
+
+void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
+
+intptr_t CellCall(intptr_t object, int entry, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
+    return PluginSuiteCall(object, kHostCellSuite, entry, a1, a2, a3, a4, a5);
+}
+
+int16_t NearestColorIndex(intptr_t object, const ColorRgb& rgb) {
+    return static_cast<int16_t>(PluginSuiteCall(object, kHostPlgrSuite, kPlgrGetColorIndex, Unit(&rgb)));
+}
+
+int16_t ChartColorIndex(intptr_t object, int code) {
+    ColorRgb rgb{};
+    ChartColorToRgb(code, &rgb);
+    return NearestColorIndex(object, rgb);
+}
+
+void RaiseChartError(intptr_t object, int16_t item) {
+    uint8_t message[256] = {0};
+    PluginCall(object, kHostStringFromList, Unit(message), kChartStringList, item);
+    PluginCall(object, kHostRaiseFailureMessage, Unit(message));
+}
+
+void RaiseScriptError(intptr_t object, int16_t code) { PluginCall(object, kHostRaiseFailure, code); }
+
+}  // namespace qrvchart
+
+using namespace qrvchart;
+
+QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
+    if (!PluginHostAccepted(rootObject)) return kInstallRefused;
+    const intptr_t chart = PluginCall(rootObject, kHostCreateObjectClass, kChartClassCode, kChartClassRecordSize,
+                                      kChartInstanceSize, Unit(kScriptName), Unit(kDisplayName), 0, 1, 1, 1, 1, 1);
+    if (chart == 0) return kInstallRefused;
+    gChartClass = chart;
+    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kDisplayName));
+    for (const HandlerEntry& entry : kHandlers) {
+        PluginCall(rootObject, kHostAddHandler, chart, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
+    }
+    ChartClassData* data = ChartClassDataOf(chart);
+    RegisterProperties(rootObject, data);
+    RegisterElementKeywords(rootObject, ChartClassDataOf(chart));
+    data = ChartClassDataOf(chart);
+    data->menuNumbers[0] = 0;
+    for (int k = 0; k < kValueTableCount; ++k) data->valueTables[k] = ValueNames(static_cast<ValueTable>(k));
+    FinishInstall(rootObject);
+    return kInstallDone;
+}
