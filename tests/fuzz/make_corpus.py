@@ -493,3 +493,16 @@ icon24 = icon_dib(24, b"", bytes(range(96)) * 32, bytes(4 * 32))
 group2 = struct.pack("<HHH", 0, 1, 2) + bytes([16, 16, 0, 0]) + struct.pack("<HHIH", 1, 8, 100, 2) \
     + bytes([32, 32, 0, 0]) + struct.pack("<HHIH", 1, 24, len(icon24), 1)
 write("mac_resources", "module_icon_24", b"\x05" + bytes([len(group2)]) + group2 + icon24)
+
+# A movie's object stream and settings block.
+write("movie_stream", "empty_stream", b"\0\0\1\1MPEG" + bytes(4) + b"PMSG" + bytes(4))
+write("movie_stream", "contents_and_messages",
+      b"\0\0\1\1MPEG" + struct.pack(">I", 3) + b"abcPMSG" + struct.pack(">I", 2)
+      + struct.pack(">I", 10) + pascal(b"go") + struct.pack(">I", 20) + b"\0")
+write("movie_stream", "old_stream", b"\0\0\1\0contents")
+movie_settings = bytearray(316)
+movie_settings[0:6] = struct.pack(">IH", 0x103, 316)
+movie_settings[7] = 2
+movie_settings[264] = 1
+movie_settings[280:282] = struct.pack(">H", 1)
+write("movie_stream", "settings_v103", bytes(movie_settings))
