@@ -461,6 +461,10 @@ constexpr uint16_t kHostObjectClassPartSize = 72;
 constexpr uint16_t kHostObjectInstancePartSize = 72;
 constexpr uint16_t kHostCardObjectClassPartSize = 152;
 constexpr uint16_t kHostCardObjectInstancePartSize = 168;
+// The same for the view class 'REVH', under which a plain plug-in class
+// (HostCreateClass) may be made.
+constexpr uint16_t kHostViewClassPartSize = 72;
+constexpr uint16_t kHostViewInstancePartSize = 112;
 
 // The class descriptor of the install protocol. Its fields keep their order
 // and the size field holds 34 whatever the record's size here, where the

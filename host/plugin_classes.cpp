@@ -11,12 +11,15 @@
 #include "core/pascal_string.h"
 #include "core/sjis_text.h"
 #include "script/script.h"
+#include "shell/views.h"
 #include "stack/parts.h"
 
 static_assert(kHostObjectClassPartSize == sizeof(ClassRecord));
 static_assert(kHostObjectInstancePartSize == sizeof(RootHeader));
 static_assert(kHostCardObjectClassPartSize == sizeof(ClassRecord) + sizeof(CardObjectClassData));
 static_assert(kHostCardObjectInstancePartSize == sizeof(CardObject));
+static_assert(kHostViewClassPartSize == sizeof(ClassRecord));
+static_assert(kHostViewInstancePartSize == sizeof(RectViewObject));
 
 namespace {
 

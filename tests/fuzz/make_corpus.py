@@ -511,3 +511,16 @@ write("palette_stream", "windows_256", palette_stream(4, 256, 10, 10, 1))
 write("palette_stream", "macintosh_16", palette_stream(4, 16, 1, 1, 0))
 write("palette_stream", "version_5", palette_stream(5, 8, 0, 4, 2))
 write("palette_stream", "version_6", palette_stream(6, 8, 1, 1, 9))
+
+# A movie's object stream and settings block.
+write("movie_stream", "empty_stream", b"\0\0\1\1MPEG" + bytes(4) + b"PMSG" + bytes(4))
+write("movie_stream", "contents_and_messages",
+      b"\0\0\1\1MPEG" + struct.pack(">I", 3) + b"abcPMSG" + struct.pack(">I", 2)
+      + struct.pack(">I", 10) + pascal(b"go") + struct.pack(">I", 20) + b"\0")
+write("movie_stream", "old_stream", b"\0\0\1\0contents")
+movie_settings = bytearray(316)
+movie_settings[0:6] = struct.pack(">IH", 0x103, 316)
+movie_settings[7] = 2
+movie_settings[264] = 1
+movie_settings[280:282] = struct.pack(">H", 1)
+write("movie_stream", "settings_v103", bytes(movie_settings))

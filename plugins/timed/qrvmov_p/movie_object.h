@@ -1,0 +1,125 @@
+// plugins/timed/qrvmov_p/movie_object.h: the movie object 'MOOV' as the
+// library sees it: its class-wide data and instance fields after the host's
+// parts, the host calls its handlers share, and the handlers.
+#pragma once
+#include <cstdint>
+
+#include "plugins/common/movie_protocol.h"
+#include "plugins/common/plugin_support.h"
+#include "plugins/timed/qrvmov_p/movie_model.h"
+
+namespace qrvmovie {
+
+constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
+// The library's STR# list, also the class number.
+constexpr int16_t kMovieStringList = 2507;
+// The item BindMoviePlayer answers when the asked player cannot be made.
+constexpr int16_t kPlayerUnavailableItem = 18;
+constexpr int16_t kNewMovieWidth = 160;
+constexpr int16_t kNewMovieHeight = 120;
+constexpr int kPropertyCount = 31;
+constexpr Selector msgSetEventFlag = msgSetHandlerByte;
+
+// Handles are the host's: a unit whose first field is the block's address.
+using HostHandle = intptr_t;
+
+struct MovieRect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+};
+
+// One entry of the timed messages list; the name is a PascalString handle
+// of its own, or 0.
+struct TimedMessage {
+    uint32_t timeMs;
+    HostHandle name;
+};
+
+struct MovieClassData {
+    const uint8_t* styleNames[6];
+    const uint8_t* playerNames[3];
+    uint32_t propertyAtoms[kPropertyCount];
+};
+
+struct MovieObjectFields {
+    MovieSettings settings;
+    HostHandle contents;  // 0 for none
+    uint8_t playMuted;
+    HostHandle timedMessages;  // TimedMessage entries, 0 for none
+    int16_t timedMessageCount;
+    int16_t nextTimedMessage;  // -1: none behind the position in backward play
+    uint8_t delivering;
+    uint8_t automaticDuration;  // the play duration follows the movie's
+    intptr_t player;  // owned; 0 for none
+    int16_t originV;  // card-to-window offset of the last conversion
+    int16_t originH;
+};
+
+constexpr uint32_t kMovieClassRecordSize = kHostCardObjectClassPartSize + sizeof(MovieClassData);
+constexpr uint32_t kMovieInstanceSize = kHostCardObjectInstancePartSize + sizeof(MovieObjectFields);
+
+// The fields, found again after every call that may move blocks.
+inline MovieObjectFields* FieldsOf(intptr_t object) {
+    auto* block = *reinterpret_cast<uint8_t**>(object);
+    return reinterpret_cast<MovieObjectFields*>(block + kHostCardObjectInstancePartSize);
+}
+inline MovieClassData* MovieClassDataOf(intptr_t classRecord) {
+    if (classRecord == 0) return nullptr;
+    return reinterpret_cast<MovieClassData*>(reinterpret_cast<uint8_t*>(classRecord) + kHostCardObjectClassPartSize);
+}
+intptr_t MovieClassRecord();
+
+// Host calls made on behalf of an object.
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
+              intptr_t a5 = 0);
+intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
+                          intptr_t a4 = 0, intptr_t a5 = 0);
+// To the movie's player; 0 without one.
+intptr_t SendToPlayer(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
+                      intptr_t a4 = 0, intptr_t a5 = 0);
+bool PlayerHandles(intptr_t object, Selector selector);
+uint8_t* HandleBytes(HostHandle handle);
+int32_t HandleSize(intptr_t object, HostHandle handle);
+HostHandle NewHandle(intptr_t object, int32_t size);
+void FreeHandle(intptr_t object, HostHandle handle);
+bool ReserveBlock(intptr_t object, HostHandle block, int64_t end);
+
+// Makes the movie's player of the kind (its old one disposed first):
+// 0 when made, else kPlayerUnavailableItem with an 'MVQT' player when one
+// could be made (kind 1) or none (kind 0).
+int16_t BindMoviePlayer(intptr_t movie, uint8_t kind);
+// Frees each entry's name, then the list.
+void FreeTimedMessageList(intptr_t object, HostHandle list, int16_t count);
+// The label band's height: 0 while showname is off.
+int16_t NameLabelHeight(intptr_t object);
+
+// The handlers.
+QRV_PLUGIN_HANDLER(MovieGetClassNumber);
+QRV_PLUGIN_HANDLER(MovieInit);
+QRV_PLUGIN_HANDLER(MovieDispose);
+QRV_PLUGIN_HANDLER(MoviePassToPlayer);
+QRV_PLUGIN_HANDLER(MoviePassToCardObject);
+QRV_PLUGIN_HANDLER(MovieMouse);
+QRV_PLUGIN_HANDLER(MovieContainsPoint);
+QRV_PLUGIN_HANDLER(MovieWriteObjectStream);
+QRV_PLUGIN_HANDLER(MovieReadObjectStream);
+QRV_PLUGIN_HANDLER(MovieGetContents);
+QRV_PLUGIN_HANDLER(MoviePutContents);
+QRV_PLUGIN_HANDLER(MovieIsEmpty);
+QRV_PLUGIN_HANDLER(MovieSetRect);
+QRV_PLUGIN_HANDLER(MovieGetMovieBox);
+QRV_PLUGIN_HANDLER(MovieReadObjectData);
+QRV_PLUGIN_HANDLER(MovieWriteObjectData);
+QRV_PLUGIN_HANDLER(MovieCardObjectThenPlayer);
+QRV_PLUGIN_HANDLER(MovieChangeNotice);
+QRV_PLUGIN_HANDLER(MovieGetLineHeight);
+QRV_PLUGIN_HANDLER(MovieGetSetting);
+QRV_PLUGIN_HANDLER(MovieStop);
+QRV_PLUGIN_HANDLER(MovieAdvance);
+QRV_PLUGIN_HANDLER(MovieBackUp);
+QRV_PLUGIN_HANDLER(MoviePause);
+QRV_PLUGIN_HANDLER(MovieRelease);
+
+}  // namespace qrvmovie
