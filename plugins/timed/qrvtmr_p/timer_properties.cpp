@@ -163,7 +163,8 @@ QRV_PLUGIN_HANDLER(TimerSetProperty) {
                 answer = SendBase(timer, msgSetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
             });
             TimerOf(timer)->scriptSizeChange = 0;
-            if (code != 0) PluginCall(timer, kHostReraiseFailure);
+            // The same code again; a raised text stays in the host's buffer.
+            if (code != 0) RaiseScriptError(timer, code);
             return answer;
         }
     }
