@@ -429,6 +429,12 @@ TEST_F(TimerObject, AnUnknownVersionOrAnUnreadableListIsShownAndReadsNoFurther) 
     EXPECT_EQ(Fields(reader).messageCount, 0);
     EXPECT_EQ(Fields(reader).messageDropTime, 256) << "the rest of the form is still read";
 
+    // A block too short for the card object's data is not read at all.
+    gAlerts.clear();
+    EXPECT_EQ(ReadSettings(reader, {0, 0, 0, 2, 0, 60}), 0);
+    EXPECT_TRUE(gAlerts.empty());
+    EXPECT_EQ(Get(reader, "units"), "ticks");
+
     // A text length that runs past the block is no text to trust.
     gAlerts.clear();
     Bytes cut(broken.begin(), broken.begin() + kCardObjectBytes + 8 + 4);

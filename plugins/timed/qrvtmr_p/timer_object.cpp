@@ -48,8 +48,6 @@ void RaiseTimerText(intptr_t timer, int16_t item) {
     uint8_t text[256];
     TextOf(timer, item, text);
     PluginCall(timer, kHostRaiseFailureMessage, Unit(text));
-    // The host's raise does not come back.
-    __builtin_unreachable();
 }
 
 void AlertTimerText(intptr_t timer, int16_t item) {
@@ -60,7 +58,6 @@ void AlertTimerText(intptr_t timer, int16_t item) {
 
 void RaiseScriptError(intptr_t timer, int16_t error) {
     PluginCall(timer, kHostRaiseFailure, error);
-    __builtin_unreachable();
 }
 
 std::vector<TimerListEntry> MessageEntries(const TimerFields& fields) {

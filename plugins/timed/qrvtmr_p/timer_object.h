@@ -111,10 +111,11 @@ intptr_t SendBase(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t 
 // The timer's clock in milliseconds.
 int32_t TimerNow(intptr_t timer);
 // An item of the string list raised (the script stops) or shown in the
-// host's alert (the work goes on).
-[[noreturn]] void RaiseTimerText(intptr_t timer, int16_t item);
+// host's alert (the work goes on). A raise comes back only when no failure
+// frame is set, and then the caller must not go on either.
+void RaiseTimerText(intptr_t timer, int16_t item);
 void AlertTimerText(intptr_t timer, int16_t item);
-[[noreturn]] void RaiseScriptError(intptr_t timer, int16_t error);
+void RaiseScriptError(intptr_t timer, int16_t error);
 
 // The message list as the model holds it, and a new one in place of the
 // timer's (false, the old list kept, when its blocks cannot be had).

@@ -54,11 +54,10 @@ bool TextOfValue(intptr_t timer, intptr_t value, std::string* text) {
     return got;
 }
 
-void SetUnits(intptr_t timer, TimerFields& fields, intptr_t value) {
+// Each setter answers false when it raised.
+bool SetUnits(intptr_t timer, TimerFields& fields, intptr_t value) {
     uint8_t text[256] = {0};
-    if ((PluginCall(timer, kHostGetValuePascalText, value, Unit(text)) & 0xFF) == 0) {
-        RaiseTimerText(timer, kTextBadUnits);
-    }
+    if ((PluginCall(timer, kHostGetValuePascalText, value, Unit(text)) & 0xFF) == 0) text[0] = 0;
     if (Equal(timer, text, kMillisecondsWord)) {
         fields.units = kUnitsMilliseconds;
     } else if (Equal(timer, text, kTicksWord)) {
@@ -67,34 +66,52 @@ void SetUnits(intptr_t timer, TimerFields& fields, intptr_t value) {
         fields.units = kUnitsSeconds;
     } else {
         RaiseTimerText(timer, kTextBadUnits);
+        return false;
     }
+    return true;
 }
 
-void SetMessages(intptr_t timer, TimerFields& fields, intptr_t value) {
+bool SetMessages(intptr_t timer, TimerFields& fields, intptr_t value) {
     std::string text;
-    if (!TextOfValue(timer, value, &text)) RaiseTimerText(timer, kTextListSyntax);
-    const MessageListParse parse = ParseMessageList(text, fields.units);
-    if (parse.code != kListParsed) RaiseTimerText(timer, MessageListErrorItem(parse.code));
-    if (!ReplaceMessageList(timer, parse.entries)) RaiseTimerText(timer, kTextListSyntax);
+    int16_t failure = 0;
+    if (!TextOfValue(timer, value, &text)) {
+        failure = kTextListSyntax;
+    } else {
+        const MessageListParse parse = ParseMessageList(text, fields.units);
+        if (parse.code != kListParsed) {
+            failure = MessageListErrorItem(parse.code);
+        } else if (!ReplaceMessageList(timer, parse.entries)) {
+            failure = kTextListSyntax;
+        }
+    }
+    if (failure != 0) RaiseTimerText(timer, failure);
+    return failure == 0;
 }
 
-void SetDropTime(intptr_t timer, TimerFields& fields, intptr_t value) {
+bool SetDropTime(intptr_t timer, TimerFields& fields, intptr_t value) {
     int32_t number = 0;
     if ((PluginCall(timer, kHostGetValueInteger, value, Unit(&number)) & 0xFF) == 0) {
         RaiseScriptError(timer, kErrorNotInteger);
+        return false;
     }
-    if (number <= 0) RaiseScriptError(timer, kErrorBadNumber);
+    if (number <= 0) {
+        RaiseScriptError(timer, kErrorBadNumber);
+        return false;
+    }
     const int64_t ms = ToMilliseconds(number, fields.units);
     // A drop time past the clock's range drops nothing.
     fields.messageDropTime = ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+    return true;
 }
 
-void SetDropFlag(intptr_t timer, TimerFields& fields, intptr_t value) {
+bool SetDropFlag(intptr_t timer, TimerFields& fields, intptr_t value) {
     uint8_t flag = 0;
     if ((PluginCall(timer, kHostGetValueBoolean, value, Unit(&flag)) & 0xFF) == 0) {
         RaiseScriptError(timer, kErrorNotBoolean);
+        return false;
     }
     fields.dropMessages = flag != 0 ? 1 : 0;
+    return true;
 }
 
 const uint8_t* UnitsWord(int16_t units) {
@@ -137,20 +154,22 @@ QRV_PLUGIN_HANDLER(TimerGetProperty) {
 QRV_PLUGIN_HANDLER(TimerSetProperty) {
     const intptr_t timer = Unit(receiver);
     TimerFields& fields = *TimerOf(timer);
+    bool isSet = false;
     switch (PropertyOf(timer, a1)) {
         case TimerProperty::kUnits:
-            SetUnits(timer, fields, a2);
+            isSet = SetUnits(timer, fields, a2);
             break;
         case TimerProperty::kUnitRate:
             RaiseScriptError(timer, kErrorCannotSet);
+            break;
         case TimerProperty::kMessages:
-            SetMessages(timer, fields, a2);
+            isSet = SetMessages(timer, fields, a2);
             break;
         case TimerProperty::kMessageDropTime:
-            SetDropTime(timer, fields, a2);
+            isSet = SetDropTime(timer, fields, a2);
             break;
         case TimerProperty::kDropMessages:
-            SetDropFlag(timer, fields, a2);
+            isSet = SetDropFlag(timer, fields, a2);
             break;
         case TimerProperty::kOther: {
             // A size change that the card object makes from here is the
@@ -168,6 +187,7 @@ QRV_PLUGIN_HANDLER(TimerSetProperty) {
             return answer;
         }
     }
+    if (!isSet) return 0;
     Send(timer, msgSetPartChanged, 1);
     return 1;
 }

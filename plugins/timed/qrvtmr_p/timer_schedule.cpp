@@ -92,14 +92,13 @@ void DeliverDue(intptr_t timer) {
     }
 }
 
-// The unit after a delay: a unit word, else (end of line) the timer's own.
+// The unit after a delay: a unit word, else (end of line) the timer's own;
+// 0 when another word stands there.
 int16_t ReadUnit(intptr_t timer, int16_t own) {
     for (const UnitWord& unit : kUnitWords) {
         if (MatchScriptKeyword(timer, unit.word)) return unit.units;
     }
-    if (Truth(PluginCall(timer, kHostTokenIsWord)) || Truth(PluginCall(timer, kHostTokenIsReservedWord))) {
-        RaiseTimerText(timer, kTextExpectUnit);
-    }
+    if (Truth(PluginCall(timer, kHostTokenIsWord)) || Truth(PluginCall(timer, kHostTokenIsReservedWord))) return 0;
     return own;
 }
 
@@ -108,9 +107,13 @@ int16_t ReadUnit(intptr_t timer, int16_t own) {
 intptr_t DriveObject(intptr_t object, Selector selector) {
     PluginCall(object, kHostNextToken);
     const intptr_t target = PluginCall(object, kHostParseObjectReference);
-    if (target == 0) RaiseScriptError(object, kErrorNoObject);
+    if (target == 0) {
+        RaiseScriptError(object, kErrorNoObject);
+        return 0;
+    }
     if (PluginSuiteCall(object, kHostObutSuite, kObutRespondsTo, target, selector) == 0) {
         RaiseScriptError(object, kErrorWrongClass);
+        return 0;
     }
     Send(target, selector);
     PluginSuiteCall(object, kHostLangSuite, kLangSetResult, 0);
@@ -197,26 +200,33 @@ QRV_PLUGIN_HANDLER(TimerIdleObjectDropped) {
 
 QRV_PLUGIN_HANDLER(TimerStartTimer) {
     const intptr_t timer = Unit(receiver);
-    if (Send(timer, msgGetEditMode) != 0) RaiseTimerText(timer, kTextEditMode);
+    auto refuse = [timer](int16_t item) {
+        RaiseTimerText(timer, item);
+        return 0;
+    };
+    if (Send(timer, msgGetEditMode) != 0) return refuse(kTextEditMode);
     const bool rest = Truth(PluginCall(timer, kHostTokenIsWord)) ||
                       Truth(PluginCall(timer, kHostTokenIsReservedWord)) ||
                       Truth(PluginCall(timer, kHostTokenIsNumber));
     if (!rest) {
-        if (TimerOf(timer)->messageCount == 0) RaiseTimerText(timer, kTextListEmpty);
+        if (TimerOf(timer)->messageCount == 0) return refuse(kTextListEmpty);
         Send(timer, msgTimerSchedule, 0, 1);
         return 0;
     }
-    if (!MatchScriptKeyword(timer, kExpireWord)) RaiseTimerText(timer, kTextExpectExpire);
-    if (!MatchScriptKeyword(timer, kInWord)) RaiseTimerText(timer, kTextExpectIn);
+    if (!MatchScriptKeyword(timer, kExpireWord)) return refuse(kTextExpectExpire);
+    if (!MatchScriptKeyword(timer, kInWord)) return refuse(kTextExpectIn);
     PluginCall(timer, kHostEvaluateExpression, timer);
     int32_t delay = 0;
     if (!Truth(PluginCall(timer, kHostGetValueInteger, PluginCall(timer, kHostGetAccumulator), Unit(&delay)))) {
         RaiseScriptError(timer, kErrorNotInteger);
+        return 0;
     }
-    if (delay < 0) RaiseTimerText(timer, kTextOutOfRange);
-    const int64_t ms = ToMilliseconds(delay, ReadUnit(timer, TimerOf(timer)->units));
+    if (delay < 0) return refuse(kTextOutOfRange);
+    const int16_t units = ReadUnit(timer, TimerOf(timer)->units);
+    if (units == 0) return refuse(kTextExpectUnit);
+    const int64_t ms = ToMilliseconds(delay, units);
     // A delay past the clock's range would come due at once.
-    if (ms > INT32_MAX) RaiseTimerText(timer, kTextOutOfRange);
+    if (ms > INT32_MAX) return refuse(kTextOutOfRange);
     Send(timer, msgTimerSchedule, static_cast<intptr_t>(ms), 0);
     return 0;
 }

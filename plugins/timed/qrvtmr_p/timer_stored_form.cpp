@@ -1,6 +1,15 @@
 // plugins/timed/qrvtmr_p/timer_stored_form.cpp: the timer's settings after
-// the card object's data: version, units, the message list as text, the drop
-// time and the drop flag, big-endian.
+// the card object's data.
+//   OFFSET  SIZE  FIELD
+//      0      2   version: 2 (1 lacks the last two fields: 500 and 0)
+//      2      2   units: 60, 1 or 1000 per second
+//      4      2   message count
+//      6      2   n: 0 without messages, else the text's length + 1
+//      8      n   the message list as text, times in the units, after a
+//                 length byte that holds the length up to 255
+//    8+n      4   drop time, milliseconds
+//   12+n      1   drop flag
+// Numbers are big-endian.
 #include <cstring>
 #include <string>
 
@@ -96,7 +105,8 @@ QRV_PLUGIN_HANDLER(TimerWriteObjectData) {
 QRV_PLUGIN_HANDLER(TimerReadObjectData) {
     const intptr_t timer = Unit(receiver);
     const intptr_t base = SendBase(timer, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
-    if (base < 0 || a1 == 0) return base;
+    // A block too short for the card object's data holds none of the timer's.
+    if (base <= 0 || a1 == 0) return base;
     const int64_t start = int64_t{static_cast<int32_t>(a2)} + base;
     FieldReader in(HandleBytes(a1), start, BlockSize(timer, a1));
     if (!in.Has(2)) return base;
