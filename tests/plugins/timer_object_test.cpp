@@ -287,6 +287,18 @@ TEST_F(TimerObject, InstallRegistersTheClassPropertiesCommandsAndTellMessages) {
     EXPECT_EQ(Item(8).empty(), false);
 }
 
+TEST_F(TimerObject, AHostThatGaveNoAtomsKeepsTheCardObjectsProperties) {
+    ObjectHandle timer = NewTimer();
+    auto* data = reinterpret_cast<qrvtmr::TimerClassData*>(reinterpret_cast<uint8_t*>(LookUpClass(kTimer)) +
+                                                           kHostCardObjectClassPartSize);
+    const qrvtmr::TimerClassData answered = *data;
+    const int16_t loc = AtomOf("loc");
+    *data = qrvtmr::TimerClassData{loc, loc, loc, loc, loc};
+    EXPECT_EQ(SetText(timer, "loc", "100,100"), 0);
+    EXPECT_TRUE(SameRect(RectOf(timer), (TimerRect{60, 60, 140, 140})));
+    *data = answered;
+}
+
 TEST_F(TimerObject, ANewTimerAnswersItsInitialPropertiesAndIs80By80) {
     ObjectHandle timer = NewTimer();
     ASSERT_NE(timer, nullptr);

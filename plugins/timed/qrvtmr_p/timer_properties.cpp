@@ -16,6 +16,10 @@ enum class TimerProperty { kUnits, kUnitRate, kMessages, kMessageDropTime, kDrop
 
 TimerProperty PropertyOf(intptr_t timer, intptr_t atom) {
     const TimerClassData& data = *TimerClassOf(timer);
+    // A host that gave no atoms answered one value for all five: then none
+    // is the timer's, or the card object's property of that atom would be
+    // lost.
+    if (data.unitsAtom == data.unitRateAtom) return TimerProperty::kOther;
     const auto value = static_cast<int16_t>(atom);
     if (value == data.unitsAtom) return TimerProperty::kUnits;
     if (value == data.unitRateAtom) return TimerProperty::kUnitRate;
