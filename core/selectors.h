@@ -395,6 +395,9 @@ constexpr Selector msgRemoveView = 0x2BE11997;
 constexpr Selector msgSelectItem = 0x44581091;
 constexpr Selector msgSetIdleObject = 0x04C92C33;
 constexpr Selector msgSetWantsIdle = 0x377312A7;
+// To an object that a full idle-object list has just dropped for a newer
+// one (no arguments); our own value.
+constexpr Selector msgIdleObjectDropped = 0x5C1D0E47;
 
 // Messages of the scroll bars, frames, labels and window objects. Those the
 // application object answers have the system's values; msgContentToView,

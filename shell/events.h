@@ -130,7 +130,8 @@ void SetMouseCaptured(uint8_t isCaptured);
 // Idle objects: at most kIdleObjectSlots, in order of registration.
 constexpr int16_t kIdleObjectSlots = 8;
 // Nothing for an object already there; when all slots are taken the oldest
-// registration is dropped.
+// registration is dropped, and then gets msgIdleObjectDropped when its
+// class answers it.
 void AddIdleObject(ObjectHandle object);
 // Nothing when the object is not registered.
 void RemoveIdleObject(ObjectHandle object);

@@ -44,8 +44,12 @@ void AddIdleObject(ObjectHandle object) {
         idleObjects[idleObjectCount++] = object;
         return;
     }
+    ObjectHandle dropped = idleObjects[0];
     for (int16_t slot = 1; slot < kIdleObjectSlots; ++slot) idleObjects[slot - 1] = idleObjects[slot];
     idleObjects[kIdleObjectSlots - 1] = object;
+    // Told once it is out, so that an object whose work is not done can
+    // find its time steps another way.
+    if (dropped != nullptr && RespondsTo(dropped, msgIdleObjectDropped)) Send(dropped, msgIdleObjectDropped);
 }
 
 void RemoveIdleObject(ObjectHandle object) {

@@ -35,6 +35,50 @@ TEST_F(IdleObjects, ANinthRegistrationDropsTheOldestAndASecondOneChangesNothing)
     EXPECT_EQ(Steps(), FullSteps({objects.begin() + 1, objects.end()}));
 }
 
+// Objects of this class are told when the list drops them; each notes
+// whether it was still listed then, and the first one told takes its place
+// back at once.
+std::vector<std::pair<ObjectHandle, bool>> gDropNotices;
+intptr_t NoteDrop(void* receiver, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                  intptr_t) {
+    auto object = static_cast<ObjectHandle>(receiver);
+    gDropNotices.push_back({object, IsIdleObject(object)});
+    if (gDropNotices.size() == 1) AddIdleObject(object);
+    return 0;
+}
+
+TEST_F(IdleObjects, AnObjectDroppedFromTheFullListIsToldOnceItIsOut) {
+    // A kind of the fixture's ticking class 'TIDL'.
+    constexpr uint32_t kToldClass = FourCharCode("TDRP");
+    ClassRecord* told = CreateClass(kToldClass, FourCharCode("TIDL"), sizeof(ClassRecord), 4, sizeof(RootHeader));
+    ASSERT_NE(told, nullptr);
+    AddMethod(told, msgIdleObjectDropped, NoteDrop);
+    gDropNotices.clear();
+    std::vector<ObjectHandle> objects;
+    for (int i = 0; i < 8; ++i) objects.push_back(i < 2 ? NewObject(kToldClass) : NewTicking());
+    for (ObjectHandle object : objects) AddIdleObject(object);
+    EXPECT_TRUE(gDropNotices.empty());
+
+    // The ninth drops the first, which comes back and so drops the second;
+    // that one stays out.
+    ObjectHandle ninth = NewTicking();
+    AddIdleObject(ninth);
+    ASSERT_EQ(gDropNotices.size(), 2u);
+    EXPECT_EQ(gDropNotices[0], std::make_pair(objects[0], false));
+    EXPECT_EQ(gDropNotices[1], std::make_pair(objects[1], false));
+    EXPECT_TRUE(IsIdleObject(objects[0]));
+    EXPECT_FALSE(IsIdleObject(objects[1]));
+    RunIdleObjects();
+    std::vector<ObjectHandle> listed(objects.begin() + 2, objects.end());
+    listed.push_back(ninth);
+    listed.push_back(objects[0]);
+    EXPECT_EQ(Steps(), FullSteps(listed));
+
+    // An object the class does not tell is dropped without a word.
+    AddIdleObject(NewTicking());
+    EXPECT_EQ(gDropNotices.size(), 2u);
+}
+
 TEST_F(IdleObjects, RemovingAnObjectClosesUpTheSlotsAfterIt) {
     ObjectHandle a = NewTicking();
     ObjectHandle b = NewTicking();

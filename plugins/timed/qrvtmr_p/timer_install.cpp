@@ -1,0 +1,95 @@
+// plugins/timed/qrvtmr_p/timer_install.cpp: the install entry: the 'TMER'
+// class, its synonym, handlers, properties, commands and tell messages.
+#include "plugins/timed/qrvtmr_p/timer_object.h"
+
+namespace qrvtmr {
+namespace {
+
+constexpr uint8_t kScriptName[] = "\x05timer";
+constexpr uint8_t kDisplayName[] = "\x05Timer";
+constexpr uint8_t kShortName[] = "\x03tmr";
+constexpr uint16_t kMethodCountHint = 3;
+
+struct HandlerEntry {
+    Selector selector;
+    decltype(&AnswerZero) handler;
+};
+
+const HandlerEntry kHandlers[] = {
+    {msgInit, TimerInit},
+    {msgDispose, TimerDispose},
+    {msgIdle, TimerIdle},
+    {msgTimerSchedule, TimerSchedule},
+    {msgTimerCancel, TimerCancel},
+    {msgStartTimer, TimerStartTimer},
+    {msgStop, TimerStop},
+    {msgCmdStart, TimerCmdStart},
+    {msgCmdStop, TimerCmdStop},
+    {msgSetRect, TimerSetRect},
+    {msgGetContents, TimerGetContents},
+    {msgReadObjectData, TimerReadObjectData},
+    {msgGetProperty, TimerGetProperty},
+    {msgSetProperty, TimerSetProperty},
+    {msgActivate, TimerActivate},
+    {msgPlayTick, TimerPlayTick},
+    {msgWriteObjectData, TimerWriteObjectData},
+    // Beyond the class's own table: a timer dropped from the full idle-object
+    // list with messages pending must still fire.
+    {msgIdleObjectDropped, TimerIdleObjectDropped},
+};
+static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 18);
+
+const uint8_t* const kPropertyNames[] = {
+    reinterpret_cast<const uint8_t*>("\x05" "units"),
+    reinterpret_cast<const uint8_t*>("\x08" "unitrate"),
+    reinterpret_cast<const uint8_t*>("\x08" "messages"),
+    reinterpret_cast<const uint8_t*>("\x0F" "messagedroptime"),
+    reinterpret_cast<const uint8_t*>("\x0C" "dropmessages"),
+};
+
+constexpr uint8_t kStartWord[] = "\x05start";
+constexpr uint8_t kStopWord[] = "\x04stop";
+
+}  // namespace
+}  // namespace qrvtmr
+
+using namespace qrvtmr;
+
+QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
+    if (!PluginHostAccepted(rootObject)) return kInstallRefused;
+    ForgetTimers();
+    PluginClassDescriptor descriptor{kPluginDescriptorSize,
+                                     kTimerClass,
+                                     kHostCardObjectClassPartSize + sizeof(TimerClassData),
+                                     kMethodCountHint,
+                                     kHostCardObjectInstancePartSize + sizeof(TimerFields),
+                                     kScriptName,
+                                     kDisplayName,
+                                     0,
+                                     1,
+                                     0,
+                                     0,
+                                     1,
+                                     1};
+    const intptr_t timerClass = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    // A class that cannot be made registers nothing; the library still
+    // counts as installed.
+    if (timerClass == 0) return kInstallDone;
+    for (const HandlerEntry& entry : kHandlers) {
+        PluginCall(rootObject, kHostAddHandler, timerClass, entry.selector, Unit(entry.handler));
+    }
+    auto* data = reinterpret_cast<TimerClassData*>(reinterpret_cast<uint8_t*>(timerClass) +
+                                                   kHostCardObjectClassPartSize);
+    int16_t* atoms[] = {&data->unitsAtom, &data->unitRateAtom, &data->messagesAtom, &data->messageDropTimeAtom,
+                        &data->dropMessagesAtom};
+    for (int k = 0; k < 5; ++k) {
+        *atoms[k] = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
+    }
+    PluginCall(rootObject, kHostRegisterCommand, Unit(kStartWord), Unit(StartCommand));
+    PluginCall(rootObject, kHostRegisterCommand, Unit(kStopWord), Unit(StopCommand));
+    PluginCall(rootObject, kHostAddTellMessage, timerClass, Unit(kStartWord), msgCmdStart);
+    PluginCall(rootObject, kHostAddTellMessage, timerClass, Unit(kStopWord), msgCmdStop);
+    FinishInstall(rootObject);
+    return kInstallDone;
+}
