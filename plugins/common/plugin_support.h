@@ -11,14 +11,21 @@
 #include "core/selectors.h"
 
 // Calling the host. Every argument goes as one pointer-sized unit and the
-// answer comes back as one.
+// answer comes back as one, whatever types the host's own routine declares:
+// that is the interface's calling convention, so the check that a call's
+// type matches the routine's is turned off for these two calls alone.
+#if defined(__clang__)
+#define QRV_HOST_UNIT_CALL __attribute__((no_sanitize("function")))
+#else
+#define QRV_HOST_UNIT_CALL
+#endif
 template <typename... Args>
-intptr_t PluginCall(intptr_t object, int slotOffset, Args... args) {
+QRV_HOST_UNIT_CALL intptr_t PluginCall(intptr_t object, int slotOffset, Args... args) {
     using Function = intptr_t (*)(decltype(static_cast<intptr_t>(args))...);
     return HostService<Function>(HostInterfaceOf(object), slotOffset)(static_cast<intptr_t>(args)...);
 }
 template <typename... Args>
-intptr_t PluginSuiteCall(intptr_t object, int suiteSlotOffset, int entryOffset, Args... args) {
+QRV_HOST_UNIT_CALL intptr_t PluginSuiteCall(intptr_t object, int suiteSlotOffset, int entryOffset, Args... args) {
     using Function = intptr_t (*)(decltype(static_cast<intptr_t>(args))...);
     const ServiceSuite* suite = HostSuite(HostInterfaceOf(object), suiteSlotOffset);
     return SuiteService<Function>(suite, entryOffset)(static_cast<intptr_t>(args)...);
