@@ -62,6 +62,7 @@ void InstallScriptEngine() {
                                          .evaluateToText = EvaluateToTextService,
                                          .initScriptTables = InitInterpreterTables,
                                          .registerBuiltins = RegisterBuiltinTables,
-                                         .initItValue = PrepareItValue});
+                                         .initItValue = PrepareItValue,
+                                         .setResultText = SetResult});
     InstallMessageServices();
 }
