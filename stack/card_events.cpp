@@ -89,46 +89,21 @@ CoordPoint PointAt(intptr_t unit) { return *reinterpret_cast<const CoordPoint*>(
 
 bool InEditMode(ObjectHandle card) { return CardOf(card)->editMode != 0; }
 
-// Pointer tracking on null events: "mouseleave" and "mouseenter" as the
-// pointer moves from one part to another, then "mousewithin" to the part
-// and "idle" to the card in turn while it rests.
+// Pointer tracking on null events: the pointer in the card's coordinates
+// and the frame's visible part of the card.
 QRV_METHOD(CardIdle) {
     ObjectHandle card = Self(receiver);
     SendUnlessNull(ApplicationObject(), msgEndOfScript);
     SetPendingEffect(nullptr);
-    if (!IsPlayerActive()) {
-        CardOf(card)->hoveredPart = 0;
-        CardOf(card)->withinToggle = 0;
-        MessageTo(card, "idle");
-        return 0;
-    }
+    const bool active = IsPlayerActive();
     CoordPoint point{};
-    Send(card, msgGetMouseLocation, &point);
-    CoordRect visible{0, 0, 0, 0};
-    ObjectHandle frame = CurrentCardFrame();
-    if (frame != nullptr) {
-        Send(frame, msgGetVisibleContentRect, &visible);
-    } else {
-        visible = PartOf(card)->view.bounds;
+    CoordRect visible = PartOf(card)->view.bounds;
+    if (active) {
+        Send(card, msgGetMouseLocation, &point);
+        ObjectHandle frame = CurrentCardFrame();
+        if (frame != nullptr) Send(frame, msgGetVisibleContentRect, &visible);
     }
-    ObjectHandle hit = RectHasPoint(point, visible) ? PartAtPoint(card, point, true, 0) : nullptr;
-    const int16_t number = NumberOf(hit);
-    if (number != CardOf(card)->hoveredPart) {
-        ObjectRef hitRef{};
-        MakeObjectRef(hit, hitRef);
-        const int16_t old = CardOf(card)->hoveredPart;
-        CardOf(card)->hoveredPart = number;
-        if (old != 0) MessageTo(PartByNumber(card, old), "mouseleave");
-        if (hit != nullptr && IsLiveObject(card)) MessageTo(ResolveObjectRef(hitRef), "mouseenter");
-        return 0;
-    }
-    if (hit == nullptr || CardOf(card)->withinToggle != 0) {
-        CardOf(card)->withinToggle = 0;
-        MessageTo(card, "idle");
-    } else {
-        CardOf(card)->withinToggle = 1;
-        MessageTo(hit, "mousewithin");
-    }
+    TrackPointer(card, active, point, visible);
     return 0;
 }
 
@@ -376,6 +351,34 @@ QRV_METHOD(CardDraw) {
 }
 
 }  // namespace
+
+void TrackPointer(ObjectHandle card, bool playerActive, CoordPoint point, const CoordRect& visible) {
+    if (!IsLiveObject(card) || !IsKindOf(card, kCardClassCode)) return;
+    if (!playerActive) {
+        CardOf(card)->hoveredPart = 0;
+        CardOf(card)->withinToggle = 0;
+        MessageTo(card, "idle");
+        return;
+    }
+    ObjectHandle hit = RectHasPoint(point, visible) ? PartAtPoint(card, point, true, 0) : nullptr;
+    const int16_t number = NumberOf(hit);
+    if (number != CardOf(card)->hoveredPart) {
+        ObjectRef hitRef{};
+        MakeObjectRef(hit, hitRef);
+        const int16_t old = CardOf(card)->hoveredPart;
+        CardOf(card)->hoveredPart = number;
+        if (old != 0) MessageTo(PartByNumber(card, old), "mouseleave");
+        if (hit != nullptr) MessageTo(ResolveObjectRef(hitRef), "mouseenter");
+        return;
+    }
+    if (hit == nullptr || CardOf(card)->withinToggle != 0) {
+        CardOf(card)->withinToggle = 0;
+        MessageTo(card, "idle");
+    } else {
+        CardOf(card)->withinToggle = 1;
+        MessageTo(hit, "mousewithin");
+    }
+}
 
 ObjectHandle EditLayerPicture(ObjectHandle card) {
     if (!IsLiveObject(card) || !IsKindOf(card, kCardClassCode)) return nullptr;

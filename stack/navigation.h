@@ -129,6 +129,12 @@ constexpr int32_t kPartAtCardLayerOnly = 1;
 constexpr int32_t kPartAtToolClass = 2;
 constexpr int32_t kPartAtEditedPicture = 4;
 ObjectHandle PartAtPoint(ObjectHandle card, CoordPoint point, bool ignoreMode, int32_t flags);
+// The card's pointer tracking of one null event: "mouseleave" and
+// "mouseenter" as the pointer moves between parts, then "mousewithin" to
+// the part and "idle" to the card in turn while it rests; only "idle"
+// while the player is not active or over no part. A point outside the
+// visible rectangle is over no part.
+void TrackPointer(ObjectHandle card, bool playerActive, CoordPoint point, const CoordRect& visible);
 // The picture layer being edited: the background's while the background
 // is edited, else the card's.
 ObjectHandle EditLayerPicture(ObjectHandle card);

@@ -1,84 +1,15 @@
-// The go with its close and open messages, and the recent cards, in
-// "GO.STA" (background 1001 with cards 2001 to 2003, 1002 with 2004 to 2006)
-// and "ONE.STA" (background 1003, cards 3001 to 3003). Messages are
-// recorded as "name card-ID", the card being the one they were sent to;
-// a test may give a message a handler.
+// The go with its close and open messages, and the recent cards.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "tests/stack/open_parts_fixture.h"
+#include "tests/stack/navigation_fixture.h"
 
 namespace {
 
-std::vector<std::string> gLog;
-std::map<std::string, std::function<void()>> gHandlers;
-std::string gResult;
-int32_t gNesting = 0;
+using Log = MessageLog;
 
-std::string Name(const uint8_t* message) { return std::string(reinterpret_cast<const char*>(message + 1), message[0]); }
-
-std::string IdOf(ObjectHandle part) { return IsLiveObject(part) ? std::to_string(HeaderOf(part)->id) : "none"; }
-
-bool Deliver(ObjectHandle target, const uint8_t* message) {
-    const std::string name = Name(message);
-    gLog.push_back(name + " " + IdOf(target));
-    auto handler = gHandlers.find(name);
-    if (handler == gHandlers.end()) return false;
-    // A handler runs once, as a script's would for one message.
-    std::function<void()> body = handler->second;
-    gHandlers.erase(handler);
-    body();
-    return true;
-}
-
-bool RecordToObject(ObjectHandle object, const uint8_t* message, const uint8_t*) { return Deliver(object, message); }
-bool RecordToCard(const uint8_t* message, const uint8_t*) { return Deliver(CurrentCard(), message); }
-void KeepResult(const uint8_t* text) { gResult = text != nullptr ? Name(text) : ""; }
-int32_t Nesting() { return gNesting; }
-void SetNesting(int32_t count) { gNesting = count; }
-
-using Log = std::vector<std::string>;
-
-class CardGoingTest : public OpenPartsTest {
-public:
-    void SetUp() override {
-        OpenPartsTest::SetUp();
-        ResetCardGoing();
-        ResetRecentCardList();
-        ResetCardWindows();
-        gLog.clear();
-        gHandlers.clear();
-        gResult = "unset";
-        gNesting = 0;
-        InstallScriptServices(ScriptServices{.sendMessageToObject = RecordToObject,
-                                             .sendMessageToCard = RecordToCard,
-                                             .messageNestingCount = Nesting,
-                                             .setMessageNestingCount = SetNesting,
-                                             .setResultText = KeepResult});
-    }
-    void TearDown() override {
-        gHandlers.clear();
-        ResetCardGoing();
-        ResetRecentCardList();
-        OpenPartsTest::TearDown();
-    }
-
-protected:
-    ObjectHandle Card(int32_t id) {
-        return FindCard(Number(id >= 3000 ? one_ : go_), id);
-    }
-    // Goes there with the go command's mode and answers what was sent.
-    Log Go(int32_t id) {
-        gLog.clear();
-        EXPECT_EQ(GoToCardWithMessages(Card(id), kGoModeCommand), 0);
-        return gLog;
-    }
-    std::string Current() { return IdOf(CurrentCardPart()); }
-};
+class CardGoingTest : public NavigationTest {};
 
 TEST_F(CardGoingTest, EachGoSendsTheMessagesOfWhatItLeavesAndReaches) {
     const struct {
@@ -104,7 +35,7 @@ TEST_F(CardGoingTest, EachGoSendsTheMessagesOfWhatItLeavesAndReaches) {
         EXPECT_EQ(Current(), std::to_string(step.to));
     }
     EXPECT_TRUE(StartupWasSent());
-    EXPECT_EQ(gNesting, 0);
+    EXPECT_EQ(Nesting(), 0);
 }
 
 TEST_F(CardGoingTest, GoingAcrossStacksDeactivatesTheOneLeftAndActivatesTheOneReached) {
@@ -132,16 +63,16 @@ TEST_F(CardGoingTest, LockedMessagesMoveWithoutAWordUntilTheOutermostGoEnds) {
 
 TEST_F(CardGoingTest, GoingToTheCurrentCardSendsNothingAndEmptiesTheResult) {
     Go(2001);
-    gResult = "something";
+    Result() = "something";
     EXPECT_EQ(Go(2001), Log{});
-    EXPECT_EQ(gResult, "");
-    EXPECT_EQ(gNesting, 0);
+    EXPECT_EQ(Result(), "");
+    EXPECT_EQ(Nesting(), 0);
 }
 
 TEST_F(CardGoingTest, NoCardAnswersMinusOneWithNoSuchCard) {
     Go(2001);
     EXPECT_EQ(GoToCardWithMessages(nullptr, kGoModeCommand), -1);
-    EXPECT_EQ(gResult, "No such card");
+    EXPECT_EQ(Result(), "No such card");
     EXPECT_EQ(Current(), "2001");
     GoDestination destination{};
     destination.cardKind = kSelectById;
@@ -152,7 +83,7 @@ TEST_F(CardGoingTest, NoCardAnswersMinusOneWithNoSuchCard) {
 
 TEST_F(CardGoingTest, AGoFromCloseCardSendsNoOpenMessagesInTheStackBeingClosed) {
     Go(2001);
-    gHandlers["closecard"] = [&] {
+    Handlers()["closecard"] = [&] {
         EXPECT_EQ(ClosingPartId(), 2001);
         EXPECT_EQ(ClosingStackNumber(), Number(go_));
         EXPECT_EQ(GoToCardWithMessages(Card(2003), kGoModeCommand), 0);
@@ -167,11 +98,11 @@ TEST_F(CardGoingTest, AGoFromCloseCardSendsNoOpenMessagesInTheStackBeingClosed) 
 
 TEST_F(CardGoingTest, AGoFromOpenCardNestsAndEachPartIsOpenedAndClosedOnce) {
     Go(2001);
-    gHandlers["opencard"] = [&] { GoToCardWithMessages(Card(2004), kGoModeCommand); };
+    Handlers()["opencard"] = [&] { GoToCardWithMessages(Card(2004), kGoModeCommand); };
     EXPECT_EQ(Go(2002), (Log{"closecard 2001", "opencard 2002", "closecard 2002", "closebackground 2002",
                              "openbackground 2004", "opencard 2004"}));
     EXPECT_EQ(Current(), "2004");
-    EXPECT_EQ(gNesting, 0);
+    EXPECT_EQ(Nesting(), 0);
     EXPECT_EQ(Go(2005), (Log{"closecard 2004", "opencard 2005"}));
 }
 
@@ -189,10 +120,10 @@ class CardGoingFailureTest : public CardGoingTest, public ::testing::WithParamIn
 TEST_P(CardGoingFailureTest, AfterARaisedFailureTheNextGoClosesEachPartOnce) {
     const FailureRow& row = GetParam();
     Go(2001);
-    gHandlers[row.raisingMessage] = [] { RaiseFailure(77); };
+    Handlers()[row.raisingMessage] = [] { RaiseFailure(77); };
     const int16_t code = RunProtected([&] { GoToCardWithMessages(Card(row.failedGo), kGoModeCommand); });
     EXPECT_EQ(code, 77);
-    EXPECT_EQ(gNesting, 0);
+    EXPECT_EQ(Nesting(), 0);
     EXPECT_EQ(Current(), row.currentAfter);
     EXPECT_EQ(Go(2004), row.next);
 }
@@ -236,18 +167,18 @@ TEST_F(CardGoingTest, AFieldThatWillNotGiveUpTheSelectionStopsTheGoWithError105)
         ObjectHandle field = AddObject(card, row.classCode, static_cast<int16_t>(row.classCode & 0x7F));
         ASSERT_NE(field, nullptr);
         CardOf(card)->selectedPart = HeaderOf(field)->objectNumber;
-        gLog.clear();
-        gResult = "unset";
+        Sent().clear();
+        Result() = "unset";
         const int16_t code = RunProtected([&] { GoToCardWithMessages(Card(2002), kGoModeCommand); });
         EXPECT_EQ(code, row.raised);
-        EXPECT_EQ(gResult, row.result);
+        EXPECT_EQ(Result(), row.result);
         EXPECT_EQ(Current(), row.current);
         if (row.raised != 0) {
-            EXPECT_EQ(gLog, Log{});
+            EXPECT_EQ(Sent(), Log{});
             EXPECT_NE(CardOf(card)->selectedPart, 0);
         } else {
             EXPECT_EQ(CardOf(card)->selectedPart, 0);
-            EXPECT_EQ(gLog, (Log{"closecard 2001", "opencard 2002"}));
+            EXPECT_EQ(Sent(), (Log{"closecard 2001", "opencard 2002"}));
         }
     }
 }
