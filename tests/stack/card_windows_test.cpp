@@ -1,0 +1,100 @@
+// Card windows and dialog cards, with window and frame classes of the test
+// standing in for the shell's: a window keeps its content frame, a frame
+// its active view; neither has a platform window.
+#include <gtest/gtest.h>
+
+#include "shell/frames.h"
+#include "shell/window_objects.h"
+#include "tests/stack/navigation_fixture.h"
+
+namespace {
+
+struct TestFrame {
+    RootHeader header;
+    ObjectHandle activeView;
+};
+
+TestFrame* FrameOf(void* receiver) { return static_cast<TestFrame*>(HandleData(static_cast<ObjectHandle>(receiver))); }
+DocumentWindowObject* WindowOf(void* receiver) { return DocumentWindowOf(static_cast<ObjectHandle>(receiver)); }
+
+QRV_METHOD(FrameSetActiveView) {
+    FrameOf(receiver)->activeView = reinterpret_cast<ObjectHandle>(a1);
+    return 0;
+}
+QRV_METHOD(FrameGetActiveView) { return reinterpret_cast<intptr_t>(FrameOf(receiver)->activeView); }
+QRV_METHOD(WindowSetContentView) {
+    WindowOf(receiver)->contentView = reinterpret_cast<ObjectHandle>(a1);
+    return 0;
+}
+QRV_METHOD(WindowGetContentView) { return reinterpret_cast<intptr_t>(WindowOf(receiver)->contentView); }
+
+class CardWindowsTest : public NavigationTest {
+public:
+    void SetUp() override {
+        NavigationTest::SetUp();
+        for (uint32_t code : {kCardWindowClassCode, kDialogCardClassCode}) {
+            ClassRecord* window = CreateClass(code, kRootClassCode, sizeof(ClassRecord), 8, sizeof(DocumentWindowObject));
+            ASSERT_NE(window, nullptr);
+            AddMethod(window, msgSetContentView, WindowSetContentView);
+            AddMethod(window, msgGetContentView, WindowGetContentView);
+        }
+        ClassRecord* frame = CreateClass(kCardFrameClassCode, kRootClassCode, sizeof(ClassRecord), 4, sizeof(TestFrame));
+        ASSERT_NE(frame, nullptr);
+        AddMethod(frame, msgSetActiveView, FrameSetActiveView);
+        AddMethod(frame, msgGetActiveView, FrameGetActiveView);
+        mainWindow_ = NewCardWindow(0, 0);
+        ASSERT_NE(mainWindow_, nullptr);
+        ActivateCardWindow(mainWindow_, kActivateStartupWindow);
+        Go(2001);
+        Sent().clear();
+    }
+
+protected:
+    ObjectHandle mainWindow_ = nullptr;
+};
+
+TEST_F(CardWindowsTest, LeavingACardWindowReturnsToThePreviousCardWithoutMessages) {
+    ASSERT_EQ(CurrentCardWindow(), mainWindow_);
+    EXPECT_EQ(GoToCardWithMessages(Card(3002), kGoWithMessages | kGoShowCard | kGoNewWindow), 0);
+    EXPECT_EQ(Current(), "3002");
+    EXPECT_EQ(NavigationFrameCount(), 1);
+    ObjectHandle window = CurrentCardWindow();
+    ASSERT_NE(window, mainWindow_);
+    EXPECT_TRUE(IsKindOf(window, kCardWindowClassCode));
+    EXPECT_EQ(reinterpret_cast<ObjectHandle>(Send(CurrentCardFrame(), msgGetActiveView)), Card(3002));
+    // The card left behind is not gone to while its frame is saved.
+    GoToCard(Card(2001), kGoModeCommand);
+    EXPECT_EQ(Current(), "3002");
+    DismissCardWindow();
+    EXPECT_EQ(Current(), "2001");
+    EXPECT_EQ(CurrentCardWindow(), mainWindow_);
+    EXPECT_EQ(NavigationFrameCount(), 0);
+    EXPECT_FALSE(IsLiveObject(window));
+    EXPECT_EQ(Sent(), MessageLog{});
+    // With no frame saved the window stays.
+    DismissCardWindow();
+    EXPECT_EQ(CurrentCardWindow(), mainWindow_);
+    EXPECT_TRUE(IsLiveObject(mainWindow_));
+}
+
+TEST_F(CardWindowsTest, ADialogCardClosedByItsOpenCardSkipsTheLoopButHearsItsCloseMessages) {
+    ObjectHandle dialog = nullptr;
+    Handlers()["opencard"] = [&] {
+        dialog = CurrentCardWindow();
+        EXPECT_TRUE(IsKindOf(dialog, kDialogCardClassCode));
+        DismissCardWindow();
+        // A go while the only dialog card closes waits for its end.
+        EXPECT_EQ(GoToCardWithMessages(Card(2003), kGoModeCommand), 0);
+        EXPECT_EQ(Current(), "2002");
+    };
+    EXPECT_EQ(GoToCardWithMessages(Card(2002), kGoModeDialog), 0);
+    EXPECT_EQ(Sent(), (MessageLog{"opencard 2002", "closecard 2002", "closecard 2001", "opencard 2003"}));
+    EXPECT_EQ(Current(), "2003");
+    EXPECT_EQ(CurrentCardWindow(), mainWindow_);
+    EXPECT_EQ(NavigationFrameCount(), 0);
+    EXPECT_EQ(DialogDepth(), 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsLiveObject(dialog));
+}
+
+}  // namespace
