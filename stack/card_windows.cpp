@@ -252,7 +252,7 @@ void TrackSelectionHolder() {
     MakeObjectRef(holder, gSelectionHolder);
 }
 
-ObjectHandle GetSelectionHolder() { return ResolveObjectRef(gSelectionHolder); }
+ObjectHandle SelectionHolderNow() { return ResolveObjectRef(gSelectionHolder); }
 
 void ResetCardWindows() {
     gCardWindow = nullptr;
@@ -272,5 +272,6 @@ void InstallCardWindowServices() {
                                        .updateWindowTitle = UpdateWindowTitleService,
                                        .getEventTarget = EventTargetService,
                                        .resetRecentCards = ResetRecentService,
-                                       .activateCardWindow = ActivateCardWindowNow});
+                                       .activateCardWindow = ActivateCardWindowNow,
+                                       .getSelectionHolder = SelectionHolderNow});
 }

@@ -116,7 +116,7 @@ void DismissCardWindow();
 // brought up to date first.
 ObjectHandle EventTargetNow();
 void TrackSelectionHolder();
-ObjectHandle GetSelectionHolder();
+ObjectHandle SelectionHolderNow();
 // Tests between runs: no frames, no window, no selection holder.
 void ResetCardWindows();
 void InstallCardWindowServices();

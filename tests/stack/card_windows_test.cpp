@@ -3,6 +3,9 @@
 // its active view; neither has a platform window.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/frames.h"
 #include "shell/window_objects.h"
 #include "tests/stack/navigation_fixture.h"
@@ -27,6 +30,20 @@ QRV_METHOD(WindowSetContentView) {
     return 0;
 }
 QRV_METHOD(WindowGetContentView) { return reinterpret_cast<intptr_t>(WindowOf(receiver)->contentView); }
+
+// The event target hands out the holder of its text selection; a holder
+// told it gains or loses the selection asks for the event target again.
+ObjectHandle gTarget = nullptr;
+ObjectHandle gHolder = nullptr;
+std::vector<std::string> gHeard;
+QRV_METHOD(ApplicationTarget) { return reinterpret_cast<intptr_t>(gTarget); }
+QRV_METHOD(TargetDeleteTarget) { return reinterpret_cast<intptr_t>(gHolder); }
+QRV_METHOD(HolderActivateText) {
+    const bool asked = GetEventTarget() == gTarget;
+    gHeard.push_back(std::to_string(HeaderOf(static_cast<ObjectHandle>(receiver))->objectNumber) + " " +
+                     std::to_string(a1) + (asked ? " target" : " other"));
+    return 0;
+}
 
 class CardWindowsTest : public NavigationTest {
 public:
@@ -95,6 +112,46 @@ TEST_F(CardWindowsTest, ADialogCardClosedByItsOpenCardSkipsTheLoopButHearsItsClo
     EXPECT_EQ(DialogDepth(), 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(IsLiveObject(dialog));
+}
+
+TEST_F(CardWindowsTest, TheEventTargetKeepsTheSelectionHolderUpToDate) {
+    constexpr uint32_t kTargetClass = FourCharCode("TTGT");
+    constexpr uint32_t kHolderClass = FourCharCode("THLD");
+    for (uint32_t code : {kTargetClass, kHolderClass}) {
+        ASSERT_NE(CreateClass(code, kCardObjectClassCode, LookUpClass(kCardObjectClassCode)->recordSize, 4,
+                              sizeof(CardObject)),
+                  nullptr);
+    }
+    AddMethod(LookUpClass(kTargetClass), msgGetDeleteTarget, TargetDeleteTarget);
+    AddMethod(LookUpClass(kHolderClass), msgActivateText, HolderActivateText);
+    AddMethod(HeaderOf(ApplicationObject())->classRecord, msgGetTarget, ApplicationTarget);
+    ObjectHandle card = Card(2001);
+    gTarget = AddObject(card, kTargetClass, 1);
+    ObjectHandle first = AddObject(card, kHolderClass, 2);
+    ObjectHandle second = AddObject(card, kHolderClass, 3);
+    gHeard.clear();
+    const struct {
+        ObjectHandle holder;
+        std::vector<std::string> heard;
+    } steps[] = {
+        {first, {"-2 1 target"}},
+        {first, {}},
+        {second, {"-2 0 target", "-3 1 target"}},
+        {nullptr, {"-3 0 target"}},
+    };
+    for (const auto& step : steps) {
+        gHolder = step.holder;
+        gHeard.clear();
+        EXPECT_EQ(GetEventTarget(), gTarget);
+        EXPECT_EQ(gHeard, step.heard);
+        EXPECT_EQ(GetSelectionHolder(), step.holder);
+    }
+    gHolder = second;
+    GetEventTarget();
+    Send(second, msgDispose);
+    EXPECT_EQ(GetSelectionHolder(), nullptr);
+    gTarget = nullptr;
+    gHolder = nullptr;
 }
 
 }  // namespace
