@@ -89,6 +89,9 @@ CoordPoint PointAt(intptr_t unit) { return *reinterpret_cast<const CoordPoint*>(
 
 bool InEditMode(ObjectHandle card) { return CardOf(card)->editMode != 0; }
 
+// The application's tool mode of the browse tool.
+constexpr intptr_t kBrowseToolMode = 1;
+
 // Pointer tracking on null events: the pointer in the card's coordinates
 // and the frame's visible part of the card.
 QRV_METHOD(CardIdle) {
@@ -146,8 +149,82 @@ QRV_METHOD(CardMouseDown) {
         return 0;
     }
     if (CheckUserLevel(kAuthoringLevel, true)) return 0;
+    ObjectHandle frame = CurrentCardFrame();
+    const intptr_t scale = frame != nullptr ? Send(frame, msgGetScale) : 1;
+    ObjectHandle window = CurrentCardWindow();
+    SendUnlessNull(window, msgDrawingBatch, 1);
     Send(card, msgSetSelectedPart, objectHit ? hit : nullptr);
+    // A magnified view ends the selecting click at once; the rest of its
+    // still-down and up events reach nobody.
+    if (scale != 1 && scale != 0) {
+        Send(card, msgMouseUp, a1, a2, a3);
+        gMouseUpDelivered = true;
+    }
+    SendUnlessNull(window, msgDrawingBatch, 0);
     return 0;
+}
+
+// Edit mode: the selection goes, every layer hears of the change, and the
+// browse tool comes back when it ends.
+QRV_METHOD(CardSetEditMode) {
+    ObjectHandle card = Self(receiver);
+    const uint8_t on = a1 != 0 ? 1 : 0;
+    if (CardOf(card)->editMode == on) return 0;
+    if (IsHighlightOwner(card)) ClearHighlightOwner();
+    Send(card, msgSetSelectedPart, nullptr);
+    CardOf(card)->editMode = on;
+    for (int32_t n = 0; n <= CardOf(card)->objectCount; ++n) SendUnlessNull(GetCardPart(card, n), msgEditModeChanged, on);
+    ObjectHandle background = CardOf(card)->background;
+    if (IsLiveObject(background)) {
+        for (int32_t n = 0; n <= BackgroundOf(background)->objectCount; ++n) {
+            SendUnlessNull(GetBackgroundPart(card, n), msgEditModeChanged, on);
+        }
+    }
+    if (on == 0) SetToolMode(kBrowseToolMode);
+    return 0;
+}
+
+// The tool changed: edit mode is whether a tool other than browse is chosen.
+QRV_METHOD(CardChangeNotice) {
+    TrackSelectionHolder();
+    const intptr_t tool = SendUnlessNull(ApplicationObject(), msgGetToolMode);
+    Send(Self(receiver), msgSetEditMode, tool != kBrowseToolMode && tool != 0 ? 1 : 0);
+    return 0;
+}
+
+bool ObjectSelected(ObjectHandle card) {
+    const int16_t selected = CardOf(card)->selectedPart;
+    return selected != 0 && selected != kCardPictureNumber && selected != kPictureLayerNumber;
+}
+
+// A key while a card object is selected in edit mode is refused.
+QRV_METHOD(CardKey) {
+    ObjectHandle card = Self(receiver);
+    if (InEditMode(card) && ObjectSelected(card)) {
+        AlertBeep(1);
+        return 0;
+    }
+    return SendToPartBase(card, msgKey, a1, a2, a3);
+}
+
+QRV_METHOD(CardGetDeleteTarget) {
+    ObjectHandle card = Self(receiver);
+    if (InEditMode(card) && ObjectSelected(card)) return 0;
+    return SendToPartBase(card, msgGetDeleteTarget, a1, a2, a3);
+}
+
+// Ctrl with the left and right arrows: the first and the last card.
+QRV_METHOD(CardCtrlLetterKey) {
+    ObjectHandle card = Self(receiver);
+    const auto letter = static_cast<int16_t>(a1);
+    const auto modifiers = static_cast<uint32_t>(a2);
+    if ((modifiers & kModifierControl) != 0 && (letter == kArrowLeft || letter == kArrowRight)) {
+        GoDestination destination{};
+        destination.cardKind = letter == kArrowLeft ? kSelectFirst : kSelectLast;
+        GoToDestination(destination, kGoModeCommand);
+        return 0;
+    }
+    return SendToPartBase(card, msgCtrlLetterKey, a1, a2, a3);
 }
 
 QRV_METHOD(CardMouseStillDown) {
@@ -438,6 +515,11 @@ bool AddCardEventMethods(ClassRecord* record) {
         {msgTabToField, CardFocusNextField},
         {msgContainsPoint, CardContainsPoint},
         {msgFunctionKey, CardFunctionKey},
+        {msgSetEditMode, CardSetEditMode},
+        {msgChangeNotice, CardChangeNotice},
+        {msgKey, CardKey},
+        {msgGetDeleteTarget, CardGetDeleteTarget},
+        {msgCtrlLetterKey, CardCtrlLetterKey},
     };
     for (const auto& method : methods) {
         if (!AddMethod(record, method.selector, method.handler)) return false;

@@ -20,6 +20,8 @@ bool gMessagesLocked = false;
 
 const uint8_t* Text(const char* text) { return CToStaticPascal(text); }
 
+constexpr int32_t kBrowseToolMode = 1;
+
 // The message goes to the current card and its path; while it is handled
 // the part it closes stands as the one closing.
 void SendPartMessage(const char* message, int32_t closingId, int16_t closingStack) {
@@ -171,6 +173,8 @@ void ChangeCurrentCard(ObjectHandle card, int32_t mode) {
         return;
     }
     if (card != nullptr) BeginObjectUse(card);
+    // A go leaves whatever tool was chosen for browsing.
+    SetToolMode(kBrowseToolMode);
     if (current != nullptr) ClearHighlightOwnerOf(current);
     ObjectHandle background = nullptr;
     ObjectHandle stack = nullptr;

@@ -25,6 +25,16 @@ QRV_METHOD(FrameSetActiveView) {
     return 0;
 }
 QRV_METHOD(FrameGetActiveView) { return reinterpret_cast<intptr_t>(FrameOf(receiver)->activeView); }
+intptr_t gScale = 1;
+QRV_METHOD(FrameGetScale) { return gScale; }
+std::vector<std::string> gEditModes;
+QRV_METHOD(ObjectEditModeChanged) {
+    gEditModes.push_back(std::to_string(HeaderOf(static_cast<ObjectHandle>(receiver))->objectNumber) + " " +
+                         std::to_string(a1));
+    return 0;
+}
+QRV_METHOD(ObjectEditable) { return 1; }
+QRV_METHOD(ObjectEndsEditing) { return 1; }
 QRV_METHOD(WindowSetContentView) {
     WindowOf(receiver)->contentView = reinterpret_cast<ObjectHandle>(a1);
     return 0;
@@ -59,6 +69,8 @@ public:
         ASSERT_NE(frame, nullptr);
         AddMethod(frame, msgSetActiveView, FrameSetActiveView);
         AddMethod(frame, msgGetActiveView, FrameGetActiveView);
+        AddMethod(frame, msgGetScale, FrameGetScale);
+        gScale = 1;
         mainWindow_ = NewCardWindow(0, 0);
         ASSERT_NE(mainWindow_, nullptr);
         ActivateCardWindow(mainWindow_, kActivateStartupWindow);
@@ -152,6 +164,39 @@ TEST_F(CardWindowsTest, TheEventTargetKeepsTheSelectionHolderUpToDate) {
     EXPECT_EQ(GetSelectionHolder(), nullptr);
     gTarget = nullptr;
     gHolder = nullptr;
+}
+
+TEST_F(CardWindowsTest, EditModeTellsEveryLayerAndAMagnifiedSelectingClickEndsAtOnce) {
+    constexpr uint32_t kEditableClass = FourCharCode("TEDT");
+    ClassRecord* record =
+        CreateClass(kEditableClass, kCardObjectClassCode, LookUpClass(kCardObjectClassCode)->recordSize, 4,
+                    sizeof(CardObject));
+    ASSERT_NE(record, nullptr);
+    AddMethod(record, msgEditModeChanged, ObjectEditModeChanged);
+    AddMethod(record, msgIsEditable, ObjectEditable);
+    AddMethod(record, msgEndEditing, ObjectEndsEditing);
+    ObjectHandle card = Card(2001);
+    ObjectHandle onCard = AddObject(card, kEditableClass, 1);
+    AddObject(CardOf(card)->background, kEditableClass, 2);
+    RectViewOf(onCard)->bounds = CoordRect{0, 0, 50, 50};
+    CardObjectOf(onCard)->visible = 1;
+    gEditModes.clear();
+    Send(card, msgSetEditMode, 1);
+    EXPECT_EQ(Send(card, msgGetEditMode), 1);
+    EXPECT_EQ(gEditModes, (std::vector<std::string>{"-1 1", "2 1"}));
+    gScale = 2;
+    CoordPoint point{10, 10};
+    Send(card, msgMouseDown, &point, &point, 0, 1);
+    EXPECT_EQ(CardOf(card)->selectedPart, -1);
+    EXPECT_TRUE(MouseUpDelivered());
+    gScale = 1;
+    Send(card, msgMouseDown, &point, &point, 0, 1);
+    EXPECT_FALSE(MouseUpDelivered());
+    // Leaving edit mode drops the selection and tells every layer again.
+    gEditModes.clear();
+    Send(card, msgSetEditMode, 0);
+    EXPECT_EQ(CardOf(card)->selectedPart, 0);
+    EXPECT_EQ(gEditModes, (std::vector<std::string>{"-1 0", "2 0"}));
 }
 
 }  // namespace
