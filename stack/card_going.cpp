@@ -231,6 +231,8 @@ int16_t GoToCardWithMessages(ObjectHandle card, int32_t mode) {
         gDeferredGoCard = card;
         return 0;
     }
+    // A card too large for the player is reported again on this go.
+    SetCardSizeWarningQuiet(false);
     PutMessageNestingCount(GetMessageNestingCount() + 1);
     BeginObjectUse(card);
     const int16_t code = RunProtected([&] { GoWithMessages(card, mode); });

@@ -214,6 +214,21 @@ TEST_F(CardGoingTest, GoingToAStackByNameReachesItsFirstCard) {
     EXPECT_EQ(Current(), "3001");
 }
 
+TEST_F(CardGoingTest, GoingHomeReachesTheHomeStackAndStaysOnItsCurrentCard) {
+    Go(2001);
+    SetSuppressNotFoundAlert(true);
+    EXPECT_FALSE(GoHomeStack(false));
+    EXPECT_EQ(Current(), "2001");
+    ObjectHandle home = BuildStack("HOME", "stack\nbackground 5000\ncard 5001 background 5000\ncard 5002 background 5000\n");
+    EXPECT_TRUE(GoHomeStack(false));
+    EXPECT_EQ(Current(), "5001");
+    EXPECT_EQ(CurrentStackPart(), home);
+    ASSERT_EQ(GoToCardWithMessages(FindCard(Number(home), 5002), kGoModeCommand), 0);
+    EXPECT_TRUE(GoHomeStack(false));
+    EXPECT_EQ(Current(), "5002");
+    SetSuppressNotFoundAlert(false);
+}
+
 TEST_F(CardGoingTest, TheArrowKeysGoToThePreviousAndNextCardAndThroughTheRecentCards) {
     Go(2001);
     const struct {
