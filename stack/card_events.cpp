@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "shell/cursors.h"
 #include "shell/events.h"
 #include "stack/navigation.h"
 #include "stack/stack_internal.h"
@@ -91,6 +92,10 @@ bool InEditMode(ObjectHandle card) { return CardOf(card)->editMode != 0; }
 
 // The application's tool mode of the browse tool.
 constexpr intptr_t kBrowseToolMode = 1;
+// The cursor property's numbers: the browse hand, and the watch that a
+// finished script leaves behind.
+constexpr int16_t kBrowseCursorNumber = 1201;
+constexpr int16_t kWatchCursorNumber = 4;
 
 // Pointer tracking on null events: the pointer in the card's coordinates
 // and the frame's visible part of the card.
@@ -162,6 +167,36 @@ QRV_METHOD(CardMouseDown) {
     }
     SendUnlessNull(window, msgDrawingBatch, 0);
     return 0;
+}
+
+// The cursor over the card: the part under the pointer chooses first; in
+// browse mode the application's cursor property then decides, in edit mode
+// the arrow. The card always answers 1.
+QRV_METHOD(CardAdjustCursor) {
+    ObjectHandle card = Self(receiver);
+    const CoordPoint point = PointAt(a1);
+    if (InEditMode(card)) {
+        ObjectHandle hit = PartAtPoint(card, point, false, 0);
+        ObjectHandle selected = PartByNumber(card, CardOf(card)->selectedPart);
+        if (selected != nullptr && Send(selected, msgAcceptsEditCommands) == 0) {
+            if (hit != nullptr && Send(hit, msgAdjustCursor, a1) != 0) return 1;
+        } else if (selected == nullptr && CardOf(card)->paintingPicture == 1 && hit == nullptr) {
+            if (SendUnlessNull(EditLayerPicture(card), msgAdjustCursor, a1) != 0) return 1;
+        }
+        UseArrowCursor();
+        return 1;
+    }
+    ObjectHandle hit = PartAtPoint(card, point, true, 0);
+    if (hit != nullptr && Send(hit, msgAdjustCursor, a1) != 0) return 1;
+    ObjectHandle application = ApplicationObject();
+    auto cursor = static_cast<int16_t>(SendUnlessNull(application, msgGetCursor));
+    if (cursor == 0 || cursor == kWatchCursorNumber) {
+        cursor = kBrowseCursorNumber;
+        SendUnlessNull(application, msgSetCursor, cursor);
+    }
+    Handle image = CursorById(cursor);
+    if (image != nullptr) UseCursor(static_cast<const CursorImage*>(HandleData(image)));
+    return 1;
 }
 
 // Edit mode: the selection goes, every layer hears of the change, and the
@@ -515,6 +550,7 @@ bool AddCardEventMethods(ClassRecord* record) {
         {msgTabToField, CardFocusNextField},
         {msgContainsPoint, CardContainsPoint},
         {msgFunctionKey, CardFunctionKey},
+        {msgAdjustCursor, CardAdjustCursor},
         {msgSetEditMode, CardSetEditMode},
         {msgChangeNotice, CardChangeNotice},
         {msgKey, CardKey},

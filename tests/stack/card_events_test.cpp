@@ -33,6 +33,16 @@ QRV_METHOD(RecordUp) {
     return 0;
 }
 QRV_METHOD(AnswerOne) { return 1; }
+QRV_METHOD(RecordCursor) {
+    LogSelector(receiver, "cursor");
+    return 1;
+}
+intptr_t gCursor = 0;
+QRV_METHOD(ApplicationGetCursor) { return gCursor; }
+QRV_METHOD(ApplicationSetCursor) {
+    gCursor = a1;
+    return 0;
+}
 QRV_METHOD(RecordSelection) {
     LogSelector(receiver, ("select " + std::to_string(a1) + "-" + std::to_string(a2)).c_str());
     return 0;
@@ -52,6 +62,7 @@ public:
         AddMethod(recording, msgMouseDown, RecordDown);
         AddMethod(recording, msgMouseStillDown, RecordStillDown);
         AddMethod(recording, msgMouseUp, RecordUp);
+        AddMethod(recording, msgAdjustCursor, RecordCursor);
         ClassRecord* field = MakeClass(kTabFieldClass);
         ASSERT_NE(field, nullptr);
         AddMethod(field, msgTakesTabFocus, AnswerOne);
@@ -203,6 +214,33 @@ TEST_F(CardEventsTest, TheArrowKeysNavigateUnlessAnArrowKeyHandlerTakesThem) {
     Send(CurrentCardPart(), msgControlKey, kArrowRight, 0, 0);
     EXPECT_EQ(Sent(), MessageLog{"arrowkey 2002"});
     EXPECT_EQ(Current(), "2002");
+}
+
+TEST_F(CardEventsTest, ThePartUnderThePointerChoosesTheCursorElseTheCursorProperty) {
+    AddMethod(HeaderOf(ApplicationObject())->classRecord, msgGetCursor, ApplicationGetCursor);
+    AddMethod(HeaderOf(ApplicationObject())->classRecord, msgSetCursor, ApplicationSetCursor);
+    Place(card_, kRecordingClass, 1, CoordRect{10, 10, 30, 50});
+    const struct {
+        const char* what;
+        CoordPoint point;
+        intptr_t cursorBefore;
+        MessageLog sent;
+        intptr_t cursorAfter;
+    } rows[] = {
+        {"over a part", kOverA, 0, {"cursor object -1"}, 0},
+        {"no cursor set", kEmpty, 0, {}, 1201},
+        {"the watch left behind", kEmpty, 4, {}, 1201},
+        {"a cursor of the script's", kEmpty, 3, {}, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        gCursor = row.cursorBefore;
+        Sent().clear();
+        CoordPoint point = row.point;
+        EXPECT_EQ(Send(card_, msgAdjustCursor, &point), 1);
+        EXPECT_EQ(Sent(), row.sent);
+        EXPECT_EQ(gCursor, row.cursorAfter);
+    }
 }
 
 }  // namespace
