@@ -2,6 +2,8 @@
 // change of the current card, background and stack that it makes.
 #include <algorithm>
 
+#include "graphics/graphics.h"
+#include "shell/window_objects.h"
 #include "shell/windows.h"
 #include "stack/navigation.h"
 #include "stack/stack_internal.h"
@@ -21,6 +23,7 @@ bool gMessagesLocked = false;
 const uint8_t* Text(const char* text) { return CToStaticPascal(text); }
 
 constexpr int32_t kBrowseToolMode = 1;
+constexpr int16_t kWholePlane = 10000;
 
 // The message goes to the current card and its path; while it is handled
 // the part it closes stands as the one closing.
@@ -196,7 +199,14 @@ void ChangeCurrentCard(ObjectHandle card, int32_t mode) {
     }
     SetCurrentParts(card);
     if ((mode & kGoShowCard) != 0 && card != nullptr) {
-        if (window != nullptr && frame != nullptr) ShowCardInWindow(mode, forcedRedraw);
+        if (window != nullptr && frame != nullptr) {
+            // A new background or stack is drawn whole, wherever it reaches.
+            if (forcedRedraw) {
+                UseWindowObjectPort(window);
+                SetClipToRect(CoordRect{-kWholePlane, -kWholePlane, kWholePlane, kWholePlane});
+            }
+            ShowCardInWindow(mode, forcedRedraw);
+        }
         if ((mode & (kGoWithMessages | kGoAddRecent)) != 0 && HeaderOf(card)->id != -1 &&
             HeaderOf(card)->stackNumber != kNoStackNumber) {
             AddRecentCard(HeaderOf(card)->stackNumber, HeaderOf(card)->id);
