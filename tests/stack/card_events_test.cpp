@@ -3,8 +3,13 @@
 // recording class whose mouse selectors are logged as "down object N".
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "graphics/graphics.h"
+#include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
 #include "tests/stack/navigation_fixture.h"
 
 namespace {
@@ -33,6 +38,14 @@ QRV_METHOD(RecordUp) {
     return 0;
 }
 QRV_METHOD(AnswerOne) { return 1; }
+QRV_METHOD(RecordDraw) {
+    LogSelector(receiver, "draw");
+    return 0;
+}
+QRV_METHOD(RecordActivate) {
+    LogSelector(receiver, a1 != 0 ? "activate" : "deactivate");
+    return 0;
+}
 QRV_METHOD(RecordCursor) {
     LogSelector(receiver, "cursor");
     return 1;
@@ -63,6 +76,8 @@ public:
         AddMethod(recording, msgMouseStillDown, RecordStillDown);
         AddMethod(recording, msgMouseUp, RecordUp);
         AddMethod(recording, msgAdjustCursor, RecordCursor);
+        AddMethod(recording, msgDraw, RecordDraw);
+        AddMethod(recording, msgActivate, RecordActivate);
         ClassRecord* field = MakeClass(kTabFieldClass);
         ASSERT_NE(field, nullptr);
         AddMethod(field, msgTakesTabFocus, AnswerOne);
@@ -214,6 +229,77 @@ TEST_F(CardEventsTest, TheArrowKeysNavigateUnlessAnArrowKeyHandlerTakesThem) {
     Send(CurrentCardPart(), msgControlKey, kArrowRight, 0, 0);
     EXPECT_EQ(Sent(), MessageLog{"arrowkey 2002"});
     EXPECT_EQ(Current(), "2002");
+}
+
+class CardDrawingTest : public CardEventsTest {
+protected:
+    void SetUp() override {
+        // Kept for the process: DCs of earlier tests may still name a screen.
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(64, 48, 8));
+        GdiUseBackend(*screens.back());
+        CardEventsTest::SetUp();
+        GraphicsObjectsStartup();
+    }
+    void TearDown() override {
+        GraphicsObjectsShutdown();
+        CardEventsTest::TearDown();
+    }
+};
+
+// The background's objects first, then the card's, each meeting the area;
+// an object that paints the whole area hides everything under it.
+TEST_F(CardDrawingTest, DrawingStartsAtTheTopmostObjectThatCoversTheArea) {
+    Place(background_, kRecordingClass, 1, CoordRect{0, 0, 50, 50});
+    Place(background_, kRecordingClass, 2, CoordRect{200, 200, 250, 250});  // outside the area
+    ObjectHandle cover = Place(card_, kRecordingClass, 1, CoordRect{0, 0, 100, 100});
+    Place(card_, kRecordingClass, 2, CoordRect{10, 10, 20, 20});
+    CoordRect area{0, 0, 100, 100};
+    Handle world = NewOffscreenWorld();
+    ASSERT_NE(world, nullptr);
+    SetOffscreenWorldBounds(world, &area, kDepthOfDisplay);
+    ASSERT_NE(BeginWorldDrawing(world), nullptr);
+    EndWorldDrawing();
+    const struct {
+        const char* what;
+        bool coverShown;
+        MessageLog drawn;
+    } rows[] = {
+        {"covered", true, {"draw object -1", "draw object -2"}},
+        // A hidden object is still asked: its class draws nothing then.
+        {"uncovered", false, {"draw object 1", "draw object -1", "draw object -2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CardObjectOf(cover)->visible = row.coverShown ? 1 : 0;
+        Sent().clear();
+        BeginWorldDrawing(world);
+        Send(card_, msgDraw, &area);
+        EndWorldDrawing();
+        MessageLog drawn;
+        for (const std::string& line : Sent()) {
+            if (line.rfind("draw", 0) == 0) drawn.push_back(line);
+        }
+        EXPECT_EQ(drawn, row.drawn);
+    }
+    DisposeOffscreenWorld(world);
+}
+
+TEST_F(CardEventsTest, ActivatingTheCardActivatesEveryLayerAndBindsTheBackgroundObjects) {
+    Place(card_, kRecordingClass, 1, CoordRect{0, 0, 10, 10});
+    Place(background_, kRecordingClass, 2, CoordRect{0, 0, 10, 10});
+    ASSERT_EQ(Send(card_, msgIsActive), 0);
+    BackgroundOf(background_)->boundCardID = 0;
+    Sent().clear();
+    Send(card_, msgActivate, 1);
+    Send(card_, msgActivate, 1);  // no change: nothing
+    EXPECT_EQ(Sent(), (MessageLog{"activate object -1", "activate object 2"}));
+    EXPECT_NE(Send(card_, msgIsActive), 0);
+    EXPECT_EQ(BackgroundOf(background_)->boundCardID, 2001);
+    Sent().clear();
+    Send(card_, msgActivate, 0);
+    EXPECT_EQ(Sent(), (MessageLog{"deactivate object -1", "deactivate object 2"}));
+    EXPECT_EQ(Send(card_, msgIsActive), 0);
 }
 
 TEST_F(CardEventsTest, ThePartUnderThePointerChoosesTheCursorElseTheCursorProperty) {
