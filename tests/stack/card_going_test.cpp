@@ -55,9 +55,8 @@ TEST_F(CardGoingTest, LockedMessagesMoveWithoutAWordUntilTheOutermostGoEnds) {
     EXPECT_EQ(Go(3001), Log{});
     EXPECT_EQ(Current(), "3001");
     EXPECT_FALSE(MessagesLocked());
-    // The parts reached in silence were never opened, so leaving them
-    // closes nothing; the stack left in silence is still open and hears its
-    // open message only after it was closed.
+    // The parts reached in silence were never opened, so leaving the card
+    // closes nothing; the next card opens as usual.
     EXPECT_EQ(Go(3002), (Log{"opencard 3002"}));
 }
 
