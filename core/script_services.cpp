@@ -16,6 +16,7 @@ int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
 }
 
 void NothingToStart() {}
+void NoResult(const uint8_t*) {}
 
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
@@ -28,7 +29,8 @@ ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .registerExternalRequests = NothingToStart,
                        .registerBuiltins = NothingToStart,
                        .initItValue = NothingToStart,
-                       .stopInterpreter = NothingToStart};
+                       .stopInterpreter = NothingToStart,
+                       .setResultText = NoResult};
 uint8_t gScriptRunning = 0;
 
 template <typename T>
@@ -87,6 +89,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.registerBuiltins, services.registerBuiltins);
     Keep(gScript.initItValue, services.initItValue);
     Keep(gScript.stopInterpreter, services.stopInterpreter);
+    Keep(gScript.setResultText, services.setResultText);
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
@@ -144,6 +147,7 @@ void RegisterExternalRequests() { gScript.registerExternalRequests(); }
 void RegisterBuiltins() { gScript.registerBuiltins(); }
 void InitItValue() { gScript.initItValue(); }
 void StopInterpreter() { gScript.stopInterpreter(); }
+void SetResultText(const uint8_t* text) { gScript.setResultText(text); }
 
 int32_t GetMessageNestingCount() { return gScript.messageNestingCount(); }
 void PutMessageNestingCount(int32_t count) { gScript.setMessageNestingCount(count); }

@@ -98,6 +98,9 @@ struct ScriptServices {
     void (*registerBuiltins)() = nullptr;
     void (*initItValue)() = nullptr;
     void (*stopInterpreter)() = nullptr;
+    // "The result" set to the text (a PascalString; null empties it). Until
+    // the engine installs it there is no result to set.
+    void (*setResultText)(const uint8_t* text) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -142,6 +145,7 @@ void RegisterExternalRequests();
 void RegisterBuiltins();
 void InitItValue();
 void StopInterpreter();
+void SetResultText(const uint8_t* text);
 
 // The script-running flag: set when a handler starts running, cleared when
 // the run has ended. The engine sets it.

@@ -90,6 +90,7 @@ constexpr Selector msgGetDontPrint = 0x5E58A6FA;
 constexpr Selector msgGetDragScrollsWindow = 0x4CB14982;
 constexpr Selector msgGetDrawRect = 0x40CEFF33;
 constexpr Selector msgGetEditMode = 0x43FE2DBF;
+constexpr Selector msgSetEditMode = 0x43FE2DCB;  // msgGetEditMode + 12
 constexpr Selector msgGetEditRecord = 0x60DA737D;
 constexpr Selector msgGetElementProperty = 0x703EC924;
 constexpr Selector msgGetEnable = 0x4F993349;

@@ -49,8 +49,8 @@ bool NoStackToCompact(ObjectHandle) { return false; }
 // Without a document model the shell runs as though its system stack were
 // in use; the document model answers for real.
 bool SystemStackStandsIn(uint8_t) { return true; }
-// FIXME: "startup" is known to have gone out once the go with open and
-// close messages answers it.
+// Without a document model no go sends "startup"; the shell runs as though
+// a stack had started. The document model answers for real.
 bool StackStandsInAsStarted() { return true; }
 void Nothing() {}
 void NoCardCache(uint8_t) {}
@@ -103,7 +103,8 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .purgePartsForMemory = NothingToRelease,
                      .goToDestination = NoCardToGoTo,
                      .setCardClickLocation = NoClickLocation,
-                     .resolveGoDestination = NoPartNamed};
+                     .resolveGoDestination = NoPartNamed,
+                     .getSelectionHolder = NoObject};
 
 template <typename T>
 void Keep(T& installed, T offered) {
@@ -150,6 +151,7 @@ void InstallStackServices(const StackServices& services) {
     Keep(gStack.goToDestination, services.goToDestination);
     Keep(gStack.setCardClickLocation, services.setCardClickLocation);
     Keep(gStack.resolveGoDestination, services.resolveGoDestination);
+    Keep(gStack.getSelectionHolder, services.getSelectionHolder);
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -208,3 +210,4 @@ int16_t GoToDestination(GoDestination& destination, int32_t mode) { return gStac
 ObjectHandle ResolveGoDestination(GoDestination& destination, bool cardWanted) {
     return gStack.resolveGoDestination(&destination, cardWanted ? 1 : 0);
 }
+ObjectHandle GetSelectionHolder() { return gStack.getSelectionHolder(); }

@@ -176,6 +176,8 @@ struct StackServices {
     // card is wanted, else the deepest part its selectors name; null with
     // the result code set when there is none.
     ObjectHandle (*resolveGoDestination)(GoDestination* destination, uint8_t cardWanted) = nullptr;
+    // The object that last held the text selection, null when none or gone.
+    ObjectHandle (*getSelectionHolder)() = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -223,3 +225,4 @@ int32_t PurgePartsForMemory(int32_t bytesNeeded, intptr_t userData);
 void ClearGoDestination(GoDestination& destination);
 int16_t GoToDestination(GoDestination& destination, int32_t mode);
 ObjectHandle ResolveGoDestination(GoDestination& destination, bool cardWanted);
+ObjectHandle GetSelectionHolder();

@@ -48,12 +48,9 @@ void StartApplication() {
     RegisterBuiltins();
     RegisterClasses();
 
-    // FIXME: NewCardWindow (0, 0), made current with ActivateCardWindow,
-    // makes the first window here, which becomes the frame window; it is
-    // shown only when the document model shows a card in it
-    // (ShowCardInWindow). Until the document model exists the frame window
-    // stands alone, so that the player still shows its window.
-    CreateFrameWindow();
+    // The first card window becomes the frame window; it is shown once a
+    // card is shown in it.
+    ActivateCardWindow(NewCardWindow(0, 0), kActivateStartupWindow);
     // The hidden window object whose record is the default drawing port.
     ObjectHandle mainWindow = NewObject(kWindowObjectClassCode);
     Send(mainWindow, msgCreateWindow);

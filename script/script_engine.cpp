@@ -66,6 +66,7 @@ void InstallScriptEngine() {
                                          .fontLineHeight = FontLineHeightOf,
                                          .initScriptTables = InitInterpreterTables,
                                          .registerBuiltins = RegisterBuiltinTables,
-                                         .initItValue = PrepareItValue});
+                                         .initItValue = PrepareItValue,
+                                         .setResultText = SetResult});
     InstallMessageServices();
 }

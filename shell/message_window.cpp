@@ -333,13 +333,18 @@ bool IsEditLevelAllowed() { return !CheckUserLevel(kEditLevel, false); }
 
 void ClearCardSelection() { SendUnlessNull(CurrentCard(), msgSetSelectedPart, 0); }
 
-void ClickInContent() {
+void ClickInContent(ObjectHandle contentView) {
+    ObjectHandle holder = GetSelectionHolder();
+    if (holder != nullptr && holder == contentView) return;
     ObjectHandle card = CurrentCard();
     ObjectHandle selected = reinterpret_cast<ObjectHandle>(SendUnlessNull(card, msgGetSelectedPart));
-    // FIXME: GetSelectionHolder (document model) is not built: with no
-    // holder known, a paint text holder and the content view as holder are
-    // never seen, and the steps for them are left out.
-    ObjectHandle holder = nullptr;
+    if (holder != nullptr && IsKindOf(holder, kPaintTextClassCode)) {
+        // FIXME: without a selected part the paint text of the layer being
+        // edited is finished first; the paint text ('PTEH') is not built.
+        ClearHighlightOwner();
+        if (selected != nullptr) ClearCardSelection();
+        return;
+    }
     if (holder == nullptr && IsLiveObject(selected) && IsKindOf(selected, kBitmapClassCode)) {
         ObjectHandle background = CurrentBackground();
         if (IsLiveObject(background) && Send(background, msgIsActive) != 0) {
@@ -378,7 +383,7 @@ QRV_METHOD(MessageClickInWindowFrame) {
         return 0;
     }
     if (!RectContainsPoint(local, MessageWindowOf(self)->contentRect)) return 0;
-    ClickInContent();
+    ClickInContent(MessageWindowOf(self)->contentView);
     SendUnlessNull(MessageWindowOf(self)->contentView, msgMouseDown, a1, a2, a3, a4);
     MessageWindowOf(self)->tracking = kTrackingContent;
     return 0;

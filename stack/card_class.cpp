@@ -503,7 +503,11 @@ ObjectHandle NewCard(ObjectHandle stack, int32_t id) {
     return card;
 }
 
-void InstallCardClassServices() { InstallOpenPartsServices(); }
+void InstallCardClassServices() {
+    InstallOpenPartsServices();
+    InstallCardGoingServices();
+    InstallCardWindowServices();
+}
 
 ClassRecord* RegisterCardClass() {
     ClassRecord* record = CreateClass(kCardClassCode, kPartClassCode, sizeof(ClassRecord) + sizeof(PartClassData),
@@ -569,5 +573,6 @@ ClassRecord* RegisterCardClass() {
     for (const auto& method : methods) {
         if (!AddMethod(record, method.selector, method.handler)) return nullptr;
     }
+    if (!AddCardEventMethods(record)) return nullptr;
     return record;
 }

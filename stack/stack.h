@@ -4,5 +4,6 @@
 // stack document and their stored form. Other subsystems include this
 // header only.
 #pragma once
+#include "stack/navigation.h"
 #include "stack/parts.h"
 #include "stack/record_store.h"

@@ -24,6 +24,7 @@ ErrorCode CopyLiveBlocks(StackFileHandle source, StackFileHandle destination);
 
 // Parts. A chunk reader answers kChunkRefused for content that does not
 // hold what its tag says; ReadPartRecord then answers kPartRecordDamaged.
+#include "stack/navigation.h"
 #include "stack/parts.h"
 constexpr intptr_t kChunkRefused = -1;
 constexpr intptr_t kPartRecordDamaged = -2;
@@ -152,3 +153,7 @@ QRV_STACK_METHOD(CardGetPartByID);
 QRV_STACK_METHOD(CardGetPartByNumber);
 QRV_STACK_METHOD(CardCountByClass);
 QRV_STACK_METHOD(CardGetNumberOf);
+
+// The card's handlers of pointer, key and selection events, entered into
+// the card class at its registration; false when memory runs out.
+bool AddCardEventMethods(ClassRecord* record);

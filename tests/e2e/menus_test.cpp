@@ -1,5 +1,6 @@
-// tests/e2e/menus_test.cpp: the real player's menus with no stack open:
-// quitting is always possible, and nothing else has anything to act on.
+// tests/e2e/menus_test.cpp: the real player's menus over the demo's first
+// card, with nothing on it selected: quitting is always possible, and the
+// first items of the other menus have nothing to act on.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/player_fixture.h"
@@ -8,11 +9,12 @@
 namespace {
 
 constexpr int kShutdownStatus = 255;
-// The titles' places on the frame window's menu bar.
-constexpr int kMenuBarY = 30;
-constexpr int kFileX = 30;
-constexpr int kEditX = 110;
-constexpr int kTextX = 182;
+// The titles' places on the card window's menu bar, and the first item's row.
+constexpr int kMenuBarY = 72;
+constexpr int kFileX = 40;
+constexpr int kEditX = 118;
+constexpr int kTextX = 190;
+constexpr int kFirstItemY = kMenuBarY + 21;
 // Item text colours: enabled black, greyed dark grey.
 constexpr unsigned kEnabledText = 0x000000;
 constexpr unsigned kGreyedText = 0x808080;
@@ -43,7 +45,7 @@ TEST(MenusWithNoStack, OnlyQuitIsEnabledAndEachMenuDrawsSo) {
         // The first item's text: the quit item in black, every other first
         // item in grey.
         const bool isFile = row.x == kFileX;
-        EXPECT_EQ(HasColorInRow(screen, 51, row.x - 8, row.x + 30, kEnabledText), isFile);
-        EXPECT_EQ(HasColorInRow(screen, 51, row.x - 8, row.x + 30, kGreyedText), !isFile);
+        EXPECT_EQ(HasColorInRow(screen, kFirstItemY, row.x - 8, row.x + 30, kEnabledText), isFile);
+        EXPECT_EQ(HasColorInRow(screen, kFirstItemY, row.x - 8, row.x + 30, kGreyedText), !isFile);
     }
 }

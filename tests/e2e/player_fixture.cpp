@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,12 +48,25 @@ PlayerRun RunProgram(const std::string& program, const std::vector<std::string>&
                      const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     PlayerRun run;
     run.folder = MakeRunFolder();
+    // The player needs a stack to start: the demo, unless the test names one.
+    std::error_code copyError;
+    std::filesystem::copy_file(std::string(QRV_BINARY_DIR) + "/stacks/Demo.sta", run.folder + "/" + kDemoStack,
+                               copyError);
+    if (copyError) ADD_FAILURE() << "cannot copy the demo stack: " << copyError.message();
     const std::string scriptPath = run.folder + "/input.txt";
     {
         std::ofstream script(scriptPath);
         for (const std::string& line : scriptLines) script << line << '\n';
     }
     std::vector<std::string> argStrings{program};
+    // By its whole path on drive C, which every drive list of the tests
+    // maps to the root, so that the stack is found whichever drive holds
+    // the run's folder.
+    if (arguments.empty()) {
+        std::string dosPath = "C:" + run.folder + "/" + kDemoStack;
+        std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
+        argStrings.push_back(dosPath);
+    }
     argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& arg : argStrings) argv.push_back(arg.data());

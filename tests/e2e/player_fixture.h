@@ -18,6 +18,10 @@ struct PlayerRun {
     std::string errorOutput;  // what the player wrote on stderr
 };
 
+// Every run's folder holds a copy of the demo stack under this name; a run
+// given no arguments opens it.
+inline constexpr char kDemoStack[] = "DEMO.STA";
+
 // Runs QRVPLAY with the script's lines as QRV_INPUT and the given arguments;
 // environment holds NAME=VALUE items added after (and so over) the run's own.
 PlayerRun RunPlayer(const std::vector<std::string>& scriptLines, const std::vector<std::string>& arguments = {},

@@ -12,6 +12,8 @@ namespace {
 constexpr int kShutdownStatus = 255;
 constexpr unsigned kActiveCaptionColor = 0x000080;
 constexpr unsigned kWindowColor = 0xFFFFFF;
+// The caption of the card window fitted to the demo's first card.
+constexpr int kCaptionY = 52;
 }  // namespace
 
 TEST(PlayerStart, ShowsTheFrameWindowAndQuitsWithTheShutdownStatus) {
@@ -20,17 +22,17 @@ TEST(PlayerStart, ShowsTheFrameWindowAndQuitsWithTheShutdownStatus) {
     backend::RgbImage screen = ReadSnapshot(run, "start.png");
     ASSERT_EQ(screen.width, 640);
     ASSERT_EQ(screen.height, 480);
-    // The frame window is the active one: its caption is drawn active, its
-    // client area in the window colour.
-    EXPECT_EQ(PixelAt(screen, 200, 10), kActiveCaptionColor);
+    // The card window, which is the frame window, shows the demo's first
+    // card: its caption is drawn active, its client area in the window colour.
+    EXPECT_EQ(PixelAt(screen, 200, kCaptionY), kActiveCaptionColor);
     EXPECT_EQ(PixelAt(screen, 200, 200), kWindowColor);
     ExpectGoldenImage("tests/e2e/golden", "PlayerStartShowsTheFrameWindow", screen);
 }
 
 TEST(PlayerStart, AHostIdThatNamesNoWindowRunsUnhosted) {
-    PlayerRun run = RunPlayer({"wait 200", "snapshot start.png", "quit"}, {"STACK.STA", "-npp", "4242"});
+    PlayerRun run = RunPlayer({"wait 200", "snapshot start.png", "quit"}, {kDemoStack, "-npp", "4242"});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
-    EXPECT_EQ(PixelAt(ReadSnapshot(run, "start.png"), 200, 10), kActiveCaptionColor);
+    EXPECT_EQ(PixelAt(ReadSnapshot(run, "start.png"), 200, kCaptionY), kActiveCaptionColor);
 }
 
 TEST(PlayerStart, EndsWhenTheScriptEndsWithoutQuit) {

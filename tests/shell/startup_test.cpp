@@ -46,6 +46,10 @@ void InstallLoggingServices() {
     stack.initLibraryStacks = [] { Log().push_back("InitLibraryStacks"); };
     stack.releaseLibraryStacks = [] { Log().push_back("ReleaseLibraryStacks"); };
     stack.disposeOpenStacks = [] { Log().push_back("DisposeOpenStacks"); };
+    stack.activateCardWindow = [](ObjectHandle window, int32_t mode) {
+        Log().push_back(IsKindOf(window, kCardWindowClassCode) ? "ActivateCardWindow WNCD " + std::to_string(mode)
+                                                               : std::string("ActivateCardWindow other"));
+    };
     stack.setCardCaching = [](uint8_t on) { Log().push_back(on != 0 ? "SetCardCaching 1" : "SetCardCaching 0"); };
     stack.askStacksToReleaseMemory = [](int32_t, intptr_t) {
         Log().push_back("AskStacksToReleaseMemory");
@@ -124,7 +128,9 @@ TEST_F(StartUp, ToolboxShutdownWithoutItsStartUpDoesNothing) {
     DisposeExitList();
 }
 
-TEST_F(StartUp, TheApplicationStartsInItsOrderAndShowsTheFrameWindow) {
+// The first card window becomes the frame window, hidden until a card is
+// shown in it.
+TEST_F(StartUp, TheApplicationStartsInItsOrderAndMakesTheCardWindowTheFrameWindow) {
     ToolboxStartup();
     Log().clear();
     ::testing::internal::CaptureStderr();
@@ -132,12 +138,13 @@ TEST_F(StartUp, TheApplicationStartsInItsOrderAndShowsTheFrameWindow) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(IsApplicationLayerStarted());
     EXPECT_EQ(Log(), (std::vector<std::string>{"InitScriptTables", "RegisterExternalRequests", "ResetRecentCards",
-                                               "RegisterBuiltins", "InitItValue", "CreateSharedTextView",
+                                               "RegisterBuiltins", "ActivateCardWindow WNCD 4", "InitItValue",
+                                               "CreateSharedTextView",
                                                "LoadTextScrapFromClipboard", "InitLibraryStacks",
                                                "SetCardCaching 1"}));
     EXPECT_NE(RootObject(), nullptr);
     ASSERT_NE(FrameWindowHandle(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(FrameWindowHandle()));
+    EXPECT_FALSE(IsWindowVisible(FrameWindowHandle()));
     PascalString newStack;
     CToPascal("newstack", newStack);
     EXPECT_EQ(FindSystemMessageName(newStack), SystemMessageNameCount() - 1);
