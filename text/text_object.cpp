@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "stack/navigation.h"
 #include "text/text_internal.h"
 
 namespace {
@@ -28,8 +29,6 @@ bool SendArrowKeyToCard(uint8_t key) {
     const char* name = key == kKeyLeft ? "left" : key == kKeyRight ? "right" : key == kKeyUp ? "up" : "down";
     return SendMessageToObject(card, kArrowKey, reinterpret_cast<const uint8_t*>(name));
 }
-
-void TrackNothing() {}
 
 bool IsArrowKey(uint8_t key) { return key >= kKeyLeft && key <= kKeyDown; }
 bool IsMovementKey(uint8_t key) {
@@ -60,8 +59,12 @@ bool InBracket(ObjectHandle object, Body body) {
 }  // namespace
 
 void SetTextObjectHooks(const TextObjectHooks& hooks) { gHooks = hooks; }
-bool SendArrowKey(uint8_t key) { return (gHooks.sendArrowKey != nullptr ? gHooks.sendArrowKey : SendArrowKeyToCard)(key); }
-void TrackSelectionHolder() { (gHooks.trackSelectionHolder != nullptr ? gHooks.trackSelectionHolder : TrackNothing)(); }
+bool SendTextArrowKey(uint8_t key) {
+    return (gHooks.sendArrowKey != nullptr ? gHooks.sendArrowKey : SendArrowKeyToCard)(key);
+}
+void TrackTextSelectionHolder() {
+    (gHooks.trackSelectionHolder != nullptr ? gHooks.trackSelectionHolder : TrackSelectionHolder)();
+}
 
 GraphicsPort* SharedTextPort() {
     ObjectHandle main = MainWindowObject();
@@ -143,7 +146,7 @@ void TextObjectDisposeRecord(ObjectHandle object) {
     if (!IsPaintText(object) && GetHighlightOwner() != nullptr && IsHighlightOwner(object)) ClearHighlightOwner();
     Send(object, msgSetEditRecord, nullptr);
     if (record == nullptr) return;
-    if (EditFields(record)->active != 0) TrackSelectionHolder();
+    if (EditFields(record)->active != 0) TrackTextSelectionHolder();
     engine::DisposeEditRecord(record);
 }
 
@@ -258,7 +261,7 @@ intptr_t TextObjectControlKey(ObjectHandle object, uint8_t key, uint16_t modifie
     }
     if (!TextObjectHasRoomFor(object, 1) && key != kKeyBackspace && !isArrow && !isMovement) return 0;
     RegisterUndo(object, msgUndoTyping);
-    const bool skipped = key == 5 || key == 27 || isMovement || (isArrow && SendArrowKey(key));
+    const bool skipped = key == 5 || key == 27 || isMovement || (isArrow && SendTextArrowKey(key));
     if (!skipped) {
         InBracket(object, [&](Handle record) {
             if (isArrow) {

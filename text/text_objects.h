@@ -73,15 +73,15 @@ inline PaintTextObject* PaintTextOf(ObjectHandle object) { return static_cast<Pa
 // which the document model provides. sendArrowKey answers whether a script
 // took "arrowkey" for the key (28 left, 29 right, 30 up, 31 down); the
 // default sends it to the current card. trackSelectionHolder re-checks which
-// object holds the typing focus; the default does nothing.
+// object holds the typing focus; the default is the document model's tracker.
 struct TextObjectHooks {
     bool (*sendArrowKey)(uint8_t key) = nullptr;
     void (*trackSelectionHolder)() = nullptr;
 };
 // A null entry puts the default back.
 void SetTextObjectHooks(const TextObjectHooks& hooks);
-bool SendArrowKey(uint8_t key);
-void TrackSelectionHolder();
+bool SendTextArrowKey(uint8_t key);
+void TrackTextSelectionHolder();
 
 // The port text objects are made, measured and drawn in: the main window's,
 // or the current port while there is no main window.

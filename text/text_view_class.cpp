@@ -199,7 +199,7 @@ QRV_METHOD(ViewSetTextFlags) {
     const auto bits = static_cast<uint16_t>(a1);
     uint16_t& flags = Fields(receiver)->textFlags;
     flags = static_cast<uint16_t>(a2 != 0 ? (flags | bits) : (flags & ~bits));
-    if ((bits & kTextOptionPrompt) != 0) TrackSelectionHolder();
+    if ((bits & kTextOptionPrompt) != 0) TrackTextSelectionHolder();
     return 0;
 }
 QRV_METHOD(ViewGetTextFlags) { return Fields(receiver)->textFlags; }
