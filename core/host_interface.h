@@ -440,6 +440,54 @@ constexpr int kSmfFileShorten = 0x028;
 constexpr int kSmfFileWriteZeros = 0x02C;
 constexpr int kSmfFileSize = 0x030;
 constexpr int kSmfReserved = 0x034;
+// PLGR: polygons, patterns, offscreen worlds and editing marks.
+constexpr int kPlgrPolygonBegin = 0x018;
+constexpr int kPlgrPolygonEnd = 0x01C;
+constexpr int kPlgrPolygonDispose = 0x020;
+constexpr int kPlgrPolygonFrame = 0x028;
+constexpr int kPlgrPolygonPaint = 0x02C;
+constexpr int kPlgrPolygonFill = 0x038;
+constexpr int kPlgrPatternByIndex = 0x03C;
+constexpr int kPlgrPickPattern = 0x050;
+constexpr int kPlgrFontLineHeight = 0x054;
+constexpr int kPlgrDrawSelectionHandles = 0x07C;
+constexpr int kPlgrDimRect = 0x080;
+constexpr int kPlgrFrameRectShadowed = 0x084;
+constexpr int kPlgrNewOffscreen = 0x088;
+constexpr int kPlgrBeginOffscreenDrawing = 0x08C;
+constexpr int kPlgrSetOffscreenBounds = 0x090;
+constexpr int kPlgrEndOffscreenDrawing = 0x094;
+constexpr int kPlgrDisposeOffscreen = 0x098;
+constexpr int kPlgrDrawOffscreen = 0x09C;
+constexpr int kPlgrGetOffscreenBounds = 0x0A0;
+constexpr int kPlgrGetOffscreenPixel = 0x0A4;
+constexpr int kPlgrCenterRect = 0x0A8;
+constexpr int kPlgrPickPropertyColor = 0x0B4;
+constexpr int kPlgrGetColorIndex = 0x0BC;
+constexpr int kPlgrDrawOffscreenMasked = 0x0C4;
+constexpr int kPlgrScrollRect = 0x0C8;
+// CPDG: the colour picker.
+constexpr int kCpdgPickColor = 0x020;
+// DGUT: controls and dialog items.
+constexpr int kDgutAddToControlValue = 0x00C;
+constexpr int kDgutGetItemHandle = 0x010;
+constexpr int kDgutGetItemValue = 0x014;
+constexpr int kDgutCreateControl = 0x018;
+constexpr int kDgutControlAtPoint = 0x01C;
+constexpr int kDgutFollowMouseInControl = 0x020;
+constexpr int kDgutControlValue = 0x024;
+// MENH: text-style menus of text objects.
+constexpr int kMenhDoStyleMenuCommand = 0x00C;
+constexpr int kMenhUpdateStyleMenus = 0x010;
+constexpr int kMenhApplyAlignMenuItem = 0x014;
+constexpr int kMenhUpdateAlignMenu = 0x018;
+constexpr int kMenhApplySizeMenuItem = 0x01C;
+constexpr int kMenhApplyFontMenuItem = 0x020;
+constexpr int kMenhUpdateFontMenu = 0x024;
+constexpr int kMenhImportPicture = 0x028;
+constexpr int kMenhMenuItemText = 0x02C;
+constexpr int kMenhFreeMenu = 0x030;
+constexpr int kMenhNumberOfMenuItems = 0x034;
 
 // A frame that a plug-in links itself (kHostPushFailureFrame). A raise that
 // passes it runs its cleanups, unlinks it, stores the code in it and unwinds

@@ -139,6 +139,9 @@ void FillSlots(HostInterfaceTable* table) {
     FillGraphicsSlots(table);
     FillTextEditSlot(table);
     FillObjectSlots(table);
+    FillScriptMessageSlots(table);
+    FillNumberFormatSlots(table);
+    FillFontSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {
@@ -171,6 +174,7 @@ void FillSuite(ServiceSuite* suite) {
         FillLangEvaluationEntries(suite);
     } else if (suite->code == FourCharCode("PLGR")) {
         FillPlgrSuite(suite);
+        FillPlgrFontEntries(suite);
     } else if (suite->code == FourCharCode("TVAL")) {
         FillTvalSuite(suite);
     } else if (suite->code == FourCharCode("DGUT")) {

@@ -50,5 +50,9 @@ void FillObutProtectionEntries(ServiceSuite* suite);
 void FillMiscCopyEntries(ServiceSuite* suite);
 void FillMiscEntries(ServiceSuite* suite);
 void FillDgutSuite(ServiceSuite* suite);
+void FillScriptMessageSlots(HostInterfaceTable* table);
+void FillNumberFormatSlots(HostInterfaceTable* table);
+void FillFontSlots(HostInterfaceTable* table);
+void FillPlgrFontEntries(ServiceSuite* suite);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

@@ -371,9 +371,6 @@ void FillValueSlots(HostInterfaceTable* table) {
 
     FillSlot(table, kHostSetAccumulator, SetAccumulatorSlot);
     FillSlot(table, kHostGetAccumulator, GetAccumulatorSlot);
-    // FIXME: HostDoCommandLine and HostSendScriptMessage wait for the
-    // message path. HostParseNumberFormat and HostMakeNumberFormat wait for
-    // the number-format reader of the numberformat property.
 
     FillSlot(table, kHostTextToInteger, TextToIntegerSlot);
     FillSlot(table, kHostTextToReal, TextToRealSlot);
