@@ -142,6 +142,7 @@ void FillSlots(HostInterfaceTable* table) {
     FillScriptMessageSlots(table);
     FillNumberFormatSlots(table);
     FillFontSlots(table);
+    FillPortSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {
@@ -175,10 +176,13 @@ void FillSuite(ServiceSuite* suite) {
     } else if (suite->code == FourCharCode("PLGR")) {
         FillPlgrSuite(suite);
         FillPlgrFontEntries(suite);
+        FillPlgrWorldEntries(suite);
     } else if (suite->code == FourCharCode("TVAL")) {
         FillTvalSuite(suite);
     } else if (suite->code == FourCharCode("DGUT")) {
         FillDgutSuite(suite);
+    } else if (suite->code == FourCharCode("CPDG")) {
+        FillCpdgSuite(suite);
     } else if (suite->code == FourCharCode("SMF ")) {
         FillSmfSuite(suite);
     }

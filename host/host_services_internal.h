@@ -54,5 +54,8 @@ void FillScriptMessageSlots(HostInterfaceTable* table);
 void FillNumberFormatSlots(HostInterfaceTable* table);
 void FillFontSlots(HostInterfaceTable* table);
 void FillPlgrFontEntries(ServiceSuite* suite);
+void FillPortSlots(HostInterfaceTable* table);
+void FillPlgrWorldEntries(ServiceSuite* suite);
+void FillCpdgSuite(ServiceSuite* suite);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();
