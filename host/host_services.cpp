@@ -143,6 +143,8 @@ void FillSlots(HostInterfaceTable* table) {
     FillNumberFormatSlots(table);
     FillFontSlots(table);
     FillPortSlots(table);
+    FillMenuItemSlots(table);
+    FillDialogSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {
@@ -170,6 +172,7 @@ void FillSuite(ServiceSuite* suite) {
         FillMiscAlignEntries(suite);
         FillMiscCopyEntries(suite);
         FillMiscEntries(suite);
+        FillMiscDialogEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
         FillLangEvaluationEntries(suite);
@@ -181,6 +184,9 @@ void FillSuite(ServiceSuite* suite) {
         FillTvalSuite(suite);
     } else if (suite->code == FourCharCode("DGUT")) {
         FillDgutSuite(suite);
+        FillDgutControlEntries(suite);
+    } else if (suite->code == FourCharCode("MENH")) {
+        FillMenhSuite(suite);
     } else if (suite->code == FourCharCode("CPDG")) {
         FillCpdgSuite(suite);
     } else if (suite->code == FourCharCode("SMF ")) {

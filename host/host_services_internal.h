@@ -57,5 +57,10 @@ void FillPlgrFontEntries(ServiceSuite* suite);
 void FillPortSlots(HostInterfaceTable* table);
 void FillPlgrWorldEntries(ServiceSuite* suite);
 void FillCpdgSuite(ServiceSuite* suite);
+void FillMenuItemSlots(HostInterfaceTable* table);
+void FillMenhSuite(ServiceSuite* suite);
+void FillDialogSlots(HostInterfaceTable* table);
+void FillDgutControlEntries(ServiceSuite* suite);
+void FillMiscDialogEntries(ServiceSuite* suite);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

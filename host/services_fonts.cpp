@@ -15,8 +15,8 @@ struct FontMetricsRecord {
 };
 
 void Store(const PortFontMetrics& metrics, HostUnit out) {
-    *UnitPointer<FontMetricsRecord>(out) = FontMetricsRecord{metrics.ascent, metrics.descent, metrics.widMax,
-                                                             metrics.leading};
+    *UnitPointer<FontMetricsRecord>(out) =
+        FontMetricsRecord{metrics.ascent, metrics.descent, metrics.widMax, metrics.leading};
 }
 
 HostUnit GetFontMetricsSlot(HostUnit out) {

@@ -55,7 +55,7 @@ protected:
     }
     static Unit LineHeight(int16_t font, int16_t face, int16_t size) {
         return SuiteService<Call3>(HostSuite(GetHostInterface(), kHostPlgrSuite), kPlgrFontLineHeight)(font, face,
-                                                                                                      size);
+                                                                                                       size);
     }
 };
 

@@ -40,8 +40,8 @@ TEST_F(HostNumberFormats, AFormatGivesItsDigitsDecimalsAndWhetherZerosStay) {
         int16_t decimals;
         uint8_t keep;
     } rows[] = {
-        {"0.00", 1, 2, 1},   {"0.##", 1, 2, 0},    {"00.", 2, 0, 0},   {"#0.00  ", 1, 2, 1},
-        {"0.######", 1, 6, 0}, {"#0#0", 2, 0, 0},  {"000 ", 3, 0, 0},  {"#.###", 0, 3, 0},
+        {"0.00", 1, 2, 1},     {"0.##", 1, 2, 0}, {"00.", 2, 0, 0},  {"#0.00  ", 1, 2, 1},
+        {"0.######", 1, 6, 0}, {"#0#0", 2, 0, 0}, {"000 ", 3, 0, 0}, {"#.###", 0, 3, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.format);

@@ -36,12 +36,11 @@ protected:
         qrvscript::RestartHarness();
         gParents.clear();
         gCurrentCard = nullptr;
-        InstallStackServices(StackServices{
-            .getParentPart = [](ObjectHandle part) -> ObjectHandle {
-                auto found = gParents.find(part);
-                return found != gParents.end() ? found->second : nullptr;
-            },
-            .currentCard = []() -> ObjectHandle { return gCurrentCard; }});
+        InstallStackServices(StackServices{.getParentPart = [](ObjectHandle part) -> ObjectHandle {
+                                               auto found = gParents.find(part);
+                                               return found != gParents.end() ? found->second : nullptr;
+                                           },
+                                           .currentCard = []() -> ObjectHandle { return gCurrentCard; }});
         InstallHostLayerServices();
         BuildHostInterface();
         SetResult(nullptr);
@@ -139,10 +138,8 @@ TEST_F(HostScriptMessages, AMessageGoesToItsTargetOrTheCurrentCardAlongThePath) 
         Unit answer;
         const char* result;
     } rows[] = {
-        {button, "mouseup", nullptr, 1, "button"},
-        {nullptr, "mouseup", nullptr, 1, "card"},
-        {button, "twice", "21", 1, "42"},
-        {button, "stackonly", nullptr, 1, "stack"},
+        {button, "mouseup", nullptr, 1, "button"}, {nullptr, "mouseup", nullptr, 1, "card"},
+        {button, "twice", "21", 1, "42"},          {button, "stackonly", nullptr, 1, "stack"},
         {button, "nothing", nullptr, 0, ""},
     };
     for (const auto& row : rows) {

@@ -1,0 +1,7 @@
+// tests/host/host_shell_fixture.cpp: the shell tests' menus, windows and
+// dialogs, for the menu and dialog services of the host table.
+#include "tests/shell/dialogs_fixture.cpp"
+#include "tests/shell/events_fixture.cpp"
+#include "tests/shell/menus_fixture.cpp"
+#include "tests/shell/shell_fixture.cpp"
+#include "tests/shell/windows_fixture.cpp"
