@@ -173,6 +173,7 @@ void FillSuite(ServiceSuite* suite) {
         FillMiscCopyEntries(suite);
         FillMiscEntries(suite);
         FillMiscDialogEntries(suite);
+        FillMiscTableEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
         FillLangEvaluationEntries(suite);

@@ -150,5 +150,26 @@ TEST_F(HostDialogs, AControlIsMadeFoundAtAPointAndItsValueHeldToItsRange) {
     EXPECT_EQ(found, 0);
 }
 
+TEST_F(HostDialogs, AResourceIsFoundByNameAndARectanglePlacedOnTheScreen) {
+    using Misc3 = Unit (*)(Unit, Unit, Unit);
+    int16_t id = 0;
+    EXPECT_EQ(Entry<Misc3>(kHostMiscSuite, kMiscFindNamedResource)(
+                  ResourceType("DLOG"), U(static_cast<const uint8_t*>(Pascal("Plug-in"))), U(&id)),
+              1);
+    EXPECT_EQ(id, kPluginDialog);
+    EXPECT_EQ(Entry<Misc3>(kHostMiscSuite, kMiscFindNamedResource)(
+                  ResourceType("DLOG"), U(static_cast<const uint8_t*>(Pascal("None"))), U(&id)),
+              0);
+
+    CoordRect screen{};
+    GetScreenRect(&screen);
+    CoordRect rect{5, 7, 65, 107};
+    Entry<Call1>(kHostMiscSuite, kMiscPlaceRectOnScreen)(U(&rect));
+    EXPECT_EQ(rect.right - rect.left, 100);
+    EXPECT_EQ(rect.bottom - rect.top, 60);
+    EXPECT_EQ(rect.left, (screen.right - screen.left - 100) / 2);
+    EXPECT_EQ(rect.top, (screen.bottom - screen.top - 60) / 3);
+}
+
 }  // namespace
 }  // namespace dialogs_test
