@@ -373,6 +373,9 @@ constexpr int kObutMayModify = 0x034;
 constexpr int kObutMayModifyForUser = 0x038;
 constexpr int kObutWriteTailData = 0x03C;
 constexpr int kObutReadTailData = 0x040;
+// OBUT: the selection holder and picture layers.
+constexpr int kObutTrackSelectionHolder = 0x030;
+constexpr int kObutConvertPictureLayer = 0x044;
 // LANG: the result, property adapters and evaluation.
 constexpr int kLangSetResult = 0x014;
 constexpr int kLangGetIntegerProperty = 0x024;

@@ -166,6 +166,7 @@ void FillSuite(ServiceSuite* suite) {
         SetEntry(suite, kObutClassExists, ObutClassExistsSlot);
         FillObutTailEntries(suite);
         FillObutProtectionEntries(suite);
+        FillObutLayerEntries(suite);
     } else if (suite->code == FourCharCode("MISC")) {
         SetEntry(suite, kMiscGetEnvironment, MiscGetEnvironmentSlot);
         SuiteEntries(suite)[SuiteEntryIndex(kMiscGetColorRGB)] = MiscGetColorRgbEntry();
