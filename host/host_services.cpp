@@ -175,6 +175,7 @@ void FillSuite(ServiceSuite* suite) {
         FillMiscEntries(suite);
         FillMiscDialogEntries(suite);
         FillMiscTableEntries(suite);
+        FillMiscTextFileEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
         FillLangEvaluationEntries(suite);

@@ -63,6 +63,7 @@ void FillDialogSlots(HostInterfaceTable* table);
 void FillDgutControlEntries(ServiceSuite* suite);
 void FillMiscDialogEntries(ServiceSuite* suite);
 void FillMiscTableEntries(ServiceSuite* suite);
+void FillMiscTextFileEntries(ServiceSuite* suite);
 void FillObutLayerEntries(ServiceSuite* suite);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

@@ -5,6 +5,7 @@
 #include "shell/controls.h"
 #include "shell/dialogs.h"
 #include "shell/menu_commands.h"
+#include "shell/modal_loops.h"
 #include "shell/windows.h"
 
 namespace {
@@ -66,6 +67,13 @@ HostUnit RunModalDialogSlot(HostUnit item) {
 HostUnit DestroyDialogSlot(HostUnit dialog) {
     if (dialog != 0) DestroyDialog(Dialog(dialog));
     return 0;
+}
+
+// The font list: the buffer holds the family chosen at the start and the
+// one chosen at the end; -1 when cancelled or for null.
+HostUnit RunListChoiceDialogSlot(HostUnit names) {
+    if (names == 0) return -1;
+    return RunFontChoiceDialog(UnitPointer<uint8_t>(names));
 }
 
 // DGUT.
@@ -132,6 +140,7 @@ void FillDialogSlots(HostInterfaceTable* table) {
     FillSlot(table, kHostDrawPopUpMenuItem, DrawPopUpMenuItemSlot);
     FillSlot(table, kHostRunModalDialog, RunModalDialogSlot);
     FillSlot(table, kHostDestroyDialog, DestroyDialogSlot);
+    FillSlot(table, kHostRunListChoiceDialog, RunListChoiceDialogSlot);
 }
 
 void FillDgutControlEntries(ServiceSuite* suite) {

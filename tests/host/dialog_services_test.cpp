@@ -1,10 +1,14 @@
 // tests/host/dialog_services_test.cpp: a plug-in's dialog opened, filled,
 // read and run through the host table, its controls through suite DGUT,
 // and MISC's window and rectangle placing, driven on the virtual clock.
+#include <cstring>
+#include <string>
+
 #include "core/host_services.h"
 #include "host/host_services.h"
 #include "shell/controls.h"
 #include "shell/dialogs.h"
+#include "shell/program_entry.h"
 #include "tests/shell/dialogs_fixture.h"
 
 namespace dialogs_test {
@@ -169,6 +173,35 @@ TEST_F(HostDialogs, AResourceIsFoundByNameAndARectanglePlacedOnTheScreen) {
     EXPECT_EQ(rect.bottom - rect.top, 60);
     EXPECT_EQ(rect.left, (screen.right - screen.left - 100) / 2);
     EXPECT_EQ(rect.top, (screen.bottom - screen.top - 60) / 3);
+}
+
+// The font list of the program's resources, with the family the plug-in
+// names chosen; OK leaves the chosen family in the buffer.
+TEST_F(HostDialogs, TheListChoiceAnswersTheChosenFamilyAndLeavesItsName) {
+    PascalString path;
+    CToPascal((std::string(QRV_BINARY_DIR) + "/tests/objects/PLAYRES.KBX").c_str(), path);
+    HINSTANCE program = OpenKbxLibrary(path);
+    ASSERT_NE(program, nullptr);
+    SetProgramInstance(program);
+    int16_t cursor = 0;
+    FirstFontFamily(&cursor);
+    PascalString first{};
+    cursor = NextFontFamily(cursor, first);
+    PascalString second{};
+    NextFontFamily(cursor, second);
+    ASSERT_NE(second[0], 0) << "two families at least";
+
+    Then([] { PostMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0); });
+    PascalString name{};
+    std::memcpy(name, second, second[0] + 1u);
+    EXPECT_EQ(Slot<Call1>(kHostRunListChoiceDialog)(U(name)), 1);
+    EXPECT_EQ(PascalText(name), PascalText(second));
+
+    Then([] { PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0); });
+    std::memcpy(name, first, first[0] + 1u);
+    EXPECT_EQ(Slot<Call1>(kHostRunListChoiceDialog)(U(name)), -1);
+    EXPECT_EQ(Slot<Call1>(kHostRunListChoiceDialog)(0), -1);
+    SetProgramInstance(nullptr);
 }
 
 }  // namespace

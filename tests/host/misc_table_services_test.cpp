@@ -3,9 +3,15 @@
 // calls them through the host table.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <string>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <vector>
 #include "core/host_services.h"
 #include "host/host_services.h"
 #include "tests/script/script_fixture.h"
@@ -92,6 +98,69 @@ TEST_F(HostMiscTables, StringsAreTurnedBetweenCountedAndZeroEndedInPlace) {
     EXPECT_EQ(empty[0], 0);
     Misc<Call1>(kMiscCToPascalInPlace)(U(empty));
     EXPECT_EQ(empty[0], 0);
+}
+
+class HostTextFiles : public HostMiscTables {
+protected:
+    void SetUp() override {
+        HostMiscTables::SetUp();
+        directory = std::filesystem::temp_directory_path() / ("qrv_text_" + std::to_string(getpid()));
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(directory);
+        HostMiscTables::TearDown();
+    }
+    // A file specification naming the file by its path.
+    std::vector<uint8_t> Specification(const std::string& name, int16_t kind = 1) {
+        std::string dos = "C:";
+        for (char c : (directory / name).string()) dos += c == '/' ? '\\' : c;
+        std::vector<uint8_t> bytes(10 + 1 + dos.size(), 0);
+        std::memcpy(bytes.data(), &kind, sizeof kind);
+        bytes[10] = static_cast<uint8_t>(dos.size());
+        std::memcpy(bytes.data() + 11, dos.data(), dos.size());
+        return bytes;
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(directory / name, std::ios::binary) << bytes;
+    }
+    static Unit Read(const std::vector<uint8_t>& specification, Unit maximum) {
+        return Misc<Call2>(kMiscReadTextFile)(U(specification.data()), maximum);
+    }
+    std::filesystem::path directory;
+};
+
+TEST_F(HostTextFiles, AFileIsReadInTheDocumentFormUpToTheMaximum) {
+    const struct {
+        const char* bytes;
+        Unit maximum;
+        std::string text;
+    } rows[] = {
+        {"one\r\ntwo\r\n\x1A", 1000, "one\rtwo\r"},
+        {"one\r\ntwo", 5, "one\r"},
+        {"a\nb\rc", 1000, "a\nb\rc"},
+        {"", 1000, ""},
+        {"abc", 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        Write("TEXT.TXT", row.bytes);
+        const Unit read = Read(Specification("TEXT.TXT"), row.maximum);
+        ASSERT_NE(read, 0);
+        auto* text = reinterpret_cast<Handle>(read);
+        EXPECT_EQ(std::string(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text))),
+                  row.text);
+        FreeHandle(text);
+    }
+}
+
+TEST_F(HostTextFiles, AMissingFileOrAnotherKindOfSpecificationGivesNoHandle) {
+    EXPECT_EQ(Read(Specification("NONE.TXT"), 100), 0);
+    Write("TEXT.TXT", "abc");
+    EXPECT_EQ(Read(Specification("TEXT.TXT", 2), 100), 0);
+    const Unit read = Read(Specification("TEXT.TXT", 1), 100);
+    ASSERT_NE(read, 0);
+    FreeHandle(reinterpret_cast<Handle>(read));
 }
 
 }  // namespace
