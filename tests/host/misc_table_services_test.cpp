@@ -1,8 +1,7 @@
 // tests/host/misc_table_services_test.cpp: suite MISC's character tables,
-// counted and zero-ended strings copied and turned in place, as a plug-in
-// calls them through the host table.
+// counted and zero-ended strings copied and turned in place, and text files
+// read in the document form, as a plug-in calls them through the host table.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <vector>
 #include "core/host_services.h"
 #include "host/host_services.h"
 #include "tests/script/script_fixture.h"
