@@ -392,6 +392,7 @@ constexpr int kLangGetTextAlignProperty = 0x04C;
 constexpr int kLangSetTextAlignProperty = 0x050;
 constexpr int kLangGetColorProperty = 0x054;
 constexpr int kLangSetColorProperty = 0x058;
+constexpr int kLangUndoStep = 0x05C;
 constexpr int kLangEvaluateInteger = 0x060;
 constexpr int kLangEvaluateString = 0x064;
 constexpr int kLangEvaluateOperand = 0x068;

@@ -179,6 +179,7 @@ void FillSuite(ServiceSuite* suite) {
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
         FillLangEvaluationEntries(suite);
+        FillLangUndoEntry(suite);
     } else if (suite->code == FourCharCode("PLGR")) {
         FillPlgrSuite(suite);
         FillPlgrFontEntries(suite);

@@ -65,5 +65,6 @@ void FillMiscDialogEntries(ServiceSuite* suite);
 void FillMiscTableEntries(ServiceSuite* suite);
 void FillMiscTextFileEntries(ServiceSuite* suite);
 void FillObutLayerEntries(ServiceSuite* suite);
+void FillLangUndoEntry(ServiceSuite* suite);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

@@ -400,7 +400,7 @@ void FillTvalSuite(ServiceSuite* suite) {
 }
 
 void FillLangSuite(ServiceSuite* suite) {
-    // FIXME: LANG's containers (+0x00C, +0x010, +0x018) and its undo step
-    // (+0x05C) wait for the container parser and the undo protocol.
+    // FIXME: LANG's containers (+0x00C, +0x010, +0x018) wait for the
+    // container parser.
     SetSuiteEntry(suite, kLangSetTextAlignProperty, LangSetTextAlignProperty);
 }
