@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/charset.h"
+#include "core/clipboard.h"
 #include "core/host_services.h"
 #include "host/host_services.h"
 #include "shell/controls.h"
@@ -173,6 +175,51 @@ TEST_F(HostDialogs, AResourceIsFoundByNameAndARectanglePlacedOnTheScreen) {
     EXPECT_EQ(rect.bottom - rect.top, 60);
     EXPECT_EQ(rect.left, (screen.right - screen.left - 100) / 2);
     EXPECT_EQ(rect.top, (screen.bottom - screen.top - 60) / 3);
+}
+
+TEST_F(HostDialogs, TheClipboardTestSeesWhatThePluginPutThereAndThePrintingFlagIsRead) {
+    using Misc1 = Unit (*)(Unit);
+    auto hasData = Entry<Misc1>(kHostMiscSuite, kMiscClipboardHasData);
+    ASSERT_EQ(Slot<Call1>(kHostClearClipboard)(0), 0);
+    EXPECT_EQ(hasData(kTextScrap), 0);
+    const char text[] = "plug-in";
+    ASSERT_EQ(Slot<Call3>(kHostWriteClipboard)(7, kTextScrap, U(text)), 0);
+    EXPECT_EQ(hasData(kTextScrap), 1);
+    EXPECT_EQ(hasData(kPictureScrap), 0);
+    Slot<Call1>(kHostClearClipboard)(0);
+    EXPECT_EQ(hasData(kTextScrap), 0);
+
+    using Call0 = Unit (*)();
+    SetPrintingCard(true);
+    EXPECT_EQ(Slot<Call0>(kHostIsPrinting)(), 1);
+    SetPrintingCard(false);
+    EXPECT_EQ(Slot<Call0>(kHostIsPrinting)(), 0);
+}
+
+TEST_F(HostDialogs, AlertsShowTheMessageOrTheItemsOfStringListTwo) {
+    auto parameter = [](int16_t index) {
+        PascalString text{};
+        GetParameterText(index, text);
+        return PascalText(text);
+    };
+    Key(VK_RETURN, 100);
+    Slot<Call1>(kHostAlertMessage)(U(static_cast<const uint8_t*>(Pascal("plain"))));
+    EXPECT_EQ(parameter(0), "plain");
+    EXPECT_EQ(parameter(1), "");
+    EXPECT_EQ(TopModalDialog(), nullptr) << "the alert is gone";
+
+    // Unlike the helpers' own use, an item of 0 or less empties its text.
+    SetParameterTexts(Pascal("a"), Pascal("b"), Pascal("c"), Pascal("d"));
+    Key(VK_RETURN, 100);
+    using Call4 = Unit (*)(Unit, Unit, Unit, Unit);
+    Entry<Call4>(kHostMiscSuite, kMiscShowErrorAlert)(3, 0, 0xFFFF, 1);
+    EXPECT_EQ(parameter(0), "third item");
+    EXPECT_EQ(parameter(1), "");
+    EXPECT_EQ(parameter(2), "");
+    EXPECT_EQ(parameter(3), "first");
+
+    Key(VK_RETURN, 100);
+    EXPECT_EQ(Entry<Call2>(kHostMiscSuite, kMiscShowAlert)(1050, 2), 1);
 }
 
 // The font list of the program's resources, with the family the plug-in
