@@ -3,6 +3,7 @@
 // and MISC's window and rectangle placing, driven on the virtual clock.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/charset.h"
 #include "core/clipboard.h"
@@ -10,6 +11,7 @@
 #include "host/host_services.h"
 #include "shell/controls.h"
 #include "shell/dialogs.h"
+#include "shell/pickers.h"
 #include "shell/program_entry.h"
 #include "tests/shell/dialogs_fixture.h"
 
@@ -220,6 +222,39 @@ TEST_F(HostDialogs, AlertsShowTheMessageOrTheItemsOfStringListTwo) {
 
     Key(VK_RETURN, 100);
     EXPECT_EQ(Entry<Call2>(kHostMiscSuite, kMiscShowAlert)(1050, 2), 1);
+}
+
+std::vector<int16_t>& PickedColors() {
+    static std::vector<int16_t> colors;
+    return colors;
+}
+void LogPickedColor(intptr_t data, int16_t value) {
+    EXPECT_EQ(data, 77);
+    PickedColors().push_back(value);
+}
+
+// The colour picker pops up at the point the plug-in gives, reports each
+// colour passed over to its procedure, and answers the one released on.
+TEST_F(HostDialogs, TheColourPickerReportsToThePluginsProcedureAndAnswersTheRelease) {
+    const CoordPoint at{100, 100};
+    DialogWindow* probe = OpenDialogFromTemplate(kColorPickerDialog, nullptr, kFrontOfList);
+    ASSERT_NE(probe, nullptr);
+    PlaceWindowOnScreen(&probe->window, at.h, at.v, false);
+    const POINT origin = ScreenPoint(&probe->window, 0, 0);
+    DestroyDialog(probe);
+    using Call5 = Unit (*)(Unit, Unit, Unit, Unit, Unit);
+    for (auto picker : {Slot<Call5>(kHostPickColor), Entry<Call5>(kHostCpdgSuite, kCpdgPickColor)}) {
+        PickedColors().clear();
+        // Over the white cell, then the black one beside it.
+        Press(origin.x + 50, origin.y + 30, 20);
+        Move(origin.x + 50, origin.y + 30, 20);
+        Move(origin.x + 80, origin.y + 30, 20);
+        Release(origin.x + 80, origin.y + 30, 20);
+        EXPECT_EQ(picker(U(&at), 0, reinterpret_cast<Unit>(&LogPickedColor), 77, kDepthBlackWhite), 255);
+        ASSERT_FALSE(PickedColors().empty());
+        EXPECT_EQ(PickedColors().front(), 0);
+        EXPECT_EQ(PickedColors().back(), 255);
+    }
 }
 
 // The font list of the program's resources, with the family the plug-in
