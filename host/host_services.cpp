@@ -145,6 +145,7 @@ void FillSlots(HostInterfaceTable* table) {
     FillPortSlots(table);
     FillMenuItemSlots(table);
     FillDialogSlots(table);
+    FillScrollBarSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {

@@ -25,14 +25,13 @@ protected:
 };
 
 // Slots still on HostUnusedSlot: script registration (names, commands,
-// functions, properties, tell messages) and the scroll-bar parts and
-// object events, which the host layer does not serve yet.
+// functions, properties, tell messages) and object events, which the host
+// layer does not serve yet.
 const std::set<std::string> kWaitingSlots = {
-    "HostInternAtom",       "HostRegisterChunkName",      "HostRegisterChunkCounter",
-    "HostRegisterProperty", "HostRegisterGlobalProperty", "HostRegisterCommand",
-    "HostRegisterFunction", "HostGetPropertyName",        "HostAddTellMessage",
-    "HostNewScrollBar",     "HostDisposeScrollBar",       "HostAddObjectEventHook",
-    "HostPostObjectEvent",
+    "HostInternAtom",         "HostRegisterChunkName",      "HostRegisterChunkCounter",
+    "HostRegisterProperty",   "HostRegisterGlobalProperty", "HostRegisterCommand",
+    "HostRegisterFunction",   "HostGetPropertyName",        "HostAddTellMessage",
+    "HostAddObjectEventHook", "HostPostObjectEvent",
 };
 
 TEST_F(HostTableCoverage, EveryServiceSlotHoldsAServiceBesidesTheWaitingOnes) {
