@@ -620,6 +620,12 @@ using MessageHookProc = uint8_t (*)(intptr_t rootObject, intptr_t userData, cons
 constexpr uint8_t kHookFrameWindow = 1;
 constexpr uint8_t kHookCardWindows = 2;
 
+// Object events (kHostAddObjectEventHook, kHostPostObjectEvent): a hook is
+// called with the application object, its data and the event's two values,
+// and answers non-zero in its low byte when it consumed the event.
+using ObjectEventHookProc = intptr_t (*)(intptr_t applicationObject, intptr_t data, intptr_t first,
+                                         intptr_t second);
+
 // What kHostGetWindowHandles fills; 0 where there is none.
 struct WindowHandlesRecord {
     HWND portWindow;  // the window of the current graphics port

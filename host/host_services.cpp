@@ -146,6 +146,7 @@ void FillSlots(HostInterfaceTable* table) {
     FillMenuItemSlots(table);
     FillDialogSlots(table);
     FillScrollBarSlots(table);
+    FillObjectEventSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {

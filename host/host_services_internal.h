@@ -67,5 +67,6 @@ void FillMiscTextFileEntries(ServiceSuite* suite);
 void FillObutLayerEntries(ServiceSuite* suite);
 void FillLangUndoEntry(ServiceSuite* suite);
 void FillScrollBarSlots(HostInterfaceTable* table);
+void FillObjectEventSlots(HostInterfaceTable* table);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

@@ -25,13 +25,12 @@ protected:
 };
 
 // Slots still on HostUnusedSlot: script registration (names, commands,
-// functions, properties, tell messages) and object events, which the host
-// layer does not serve yet.
+// functions, properties, tell messages), which the host layer does not
+// serve yet.
 const std::set<std::string> kWaitingSlots = {
-    "HostInternAtom",         "HostRegisterChunkName",      "HostRegisterChunkCounter",
-    "HostRegisterProperty",   "HostRegisterGlobalProperty", "HostRegisterCommand",
-    "HostRegisterFunction",   "HostGetPropertyName",        "HostAddTellMessage",
-    "HostAddObjectEventHook", "HostPostObjectEvent",
+    "HostInternAtom",       "HostRegisterChunkName",      "HostRegisterChunkCounter",
+    "HostRegisterProperty", "HostRegisterGlobalProperty", "HostRegisterCommand",
+    "HostRegisterFunction", "HostGetPropertyName",        "HostAddTellMessage",
 };
 
 TEST_F(HostTableCoverage, EveryServiceSlotHoldsAServiceBesidesTheWaitingOnes) {
