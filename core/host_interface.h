@@ -623,8 +623,7 @@ constexpr uint8_t kHookCardWindows = 2;
 // Object events (kHostAddObjectEventHook, kHostPostObjectEvent): a hook is
 // called with the application object, its data and the event's two values,
 // and answers non-zero in its low byte when it consumed the event.
-using ObjectEventHookProc = intptr_t (*)(intptr_t applicationObject, intptr_t data, intptr_t first,
-                                         intptr_t second);
+using ObjectEventHookProc = intptr_t (*)(intptr_t applicationObject, intptr_t data, intptr_t first, intptr_t second);
 
 // What kHostGetWindowHandles fills; 0 where there is none.
 struct WindowHandlesRecord {
