@@ -373,6 +373,9 @@ constexpr int kObutMayModify = 0x034;
 constexpr int kObutMayModifyForUser = 0x038;
 constexpr int kObutWriteTailData = 0x03C;
 constexpr int kObutReadTailData = 0x040;
+// OBUT: the selection holder and picture layers.
+constexpr int kObutTrackSelectionHolder = 0x030;
+constexpr int kObutConvertPictureLayer = 0x044;
 // LANG: the result, property adapters and evaluation.
 constexpr int kLangSetResult = 0x014;
 constexpr int kLangGetIntegerProperty = 0x024;
@@ -389,6 +392,7 @@ constexpr int kLangGetTextAlignProperty = 0x04C;
 constexpr int kLangSetTextAlignProperty = 0x050;
 constexpr int kLangGetColorProperty = 0x054;
 constexpr int kLangSetColorProperty = 0x058;
+constexpr int kLangUndoStep = 0x05C;
 constexpr int kLangEvaluateInteger = 0x060;
 constexpr int kLangEvaluateString = 0x064;
 constexpr int kLangEvaluateOperand = 0x068;
@@ -441,6 +445,78 @@ constexpr int kSmfFileShorten = 0x028;
 constexpr int kSmfFileWriteZeros = 0x02C;
 constexpr int kSmfFileSize = 0x030;
 constexpr int kSmfReserved = 0x034;
+// PLGR: polygons, patterns, offscreen worlds and editing marks.
+constexpr int kPlgrPolygonBegin = 0x018;
+constexpr int kPlgrPolygonEnd = 0x01C;
+constexpr int kPlgrPolygonDispose = 0x020;
+constexpr int kPlgrPolygonFrame = 0x028;
+constexpr int kPlgrPolygonPaint = 0x02C;
+constexpr int kPlgrPolygonFill = 0x038;
+constexpr int kPlgrPatternByIndex = 0x03C;
+constexpr int kPlgrPickPattern = 0x050;
+constexpr int kPlgrFontLineHeight = 0x054;
+constexpr int kPlgrDrawSelectionHandles = 0x07C;
+constexpr int kPlgrDimRect = 0x080;
+constexpr int kPlgrFrameRectShadowed = 0x084;
+constexpr int kPlgrNewOffscreen = 0x088;
+constexpr int kPlgrBeginOffscreenDrawing = 0x08C;
+constexpr int kPlgrSetOffscreenBounds = 0x090;
+constexpr int kPlgrEndOffscreenDrawing = 0x094;
+constexpr int kPlgrDisposeOffscreen = 0x098;
+constexpr int kPlgrDrawOffscreen = 0x09C;
+constexpr int kPlgrGetOffscreenBounds = 0x0A0;
+constexpr int kPlgrGetOffscreenPixel = 0x0A4;
+constexpr int kPlgrCenterRect = 0x0A8;
+constexpr int kPlgrPickPropertyColor = 0x0B4;
+constexpr int kPlgrGetColorIndex = 0x0BC;
+constexpr int kPlgrDrawOffscreenMasked = 0x0C4;
+constexpr int kPlgrScrollRect = 0x0C8;
+// CPDG: the colour picker.
+constexpr int kCpdgPickColor = 0x020;
+// DGUT: controls and dialog items.
+constexpr int kDgutAddToControlValue = 0x00C;
+constexpr int kDgutGetItemHandle = 0x010;
+constexpr int kDgutGetItemValue = 0x014;
+constexpr int kDgutCreateControl = 0x018;
+constexpr int kDgutControlAtPoint = 0x01C;
+constexpr int kDgutFollowMouseInControl = 0x020;
+constexpr int kDgutControlValue = 0x024;
+// MISC: character tables, resources, alerts, windows and the busy cursor.
+constexpr int kMiscDocumentToWindowsChars = 0x010;
+constexpr int kMiscWindowsToDocumentChars = 0x014;
+constexpr int kMiscParseDateTime = 0x018;
+constexpr int kMiscDocumentToWindowsCString = 0x028;
+constexpr int kMiscWindowsToDocumentCString = 0x02C;
+constexpr int kMiscFindNamedResource = 0x04C;
+constexpr int kMiscDrawIconById = 0x050;
+constexpr int kMiscClipboardHasData = 0x060;
+constexpr int kMiscActivateWindow = 0x078;
+constexpr int kMiscRevealWindow = 0x07C;
+constexpr int kMiscPlaceWindow = 0x080;
+constexpr int kMiscPointerLocation = 0x084;
+constexpr int kMiscDoubleClickTime = 0x08C;
+constexpr int kMiscPlaceRectOnScreen = 0x090;
+constexpr int kMiscShowErrorAlert = 0x098;
+constexpr int kMiscReadTextFile = 0x0A0;
+constexpr int kMiscReplacePalette = 0x0A4;
+constexpr int kMiscCopyPascal = 0x0A8;
+constexpr int kMiscCToPascalInPlace = 0x0D0;
+constexpr int kMiscPascalToCInPlace = 0x0D4;
+constexpr int kMiscShowAlert = 0x0D8;
+constexpr int kMiscAdvanceBusyCursor = 0x0DC;
+constexpr int kMiscLoadColorTable = 0x0EC;
+// MENH: text-style menus of text objects.
+constexpr int kMenhDoStyleMenuCommand = 0x00C;
+constexpr int kMenhUpdateStyleMenus = 0x010;
+constexpr int kMenhApplyAlignMenuItem = 0x014;
+constexpr int kMenhUpdateAlignMenu = 0x018;
+constexpr int kMenhApplySizeMenuItem = 0x01C;
+constexpr int kMenhApplyFontMenuItem = 0x020;
+constexpr int kMenhUpdateFontMenu = 0x024;
+constexpr int kMenhImportPicture = 0x028;
+constexpr int kMenhMenuItemText = 0x02C;
+constexpr int kMenhFreeMenu = 0x030;
+constexpr int kMenhNumberOfMenuItems = 0x034;
 
 // A frame that a plug-in links itself (kHostPushFailureFrame). A raise that
 // passes it runs its cleanups, unlinks it, stores the code in it and unwinds
@@ -548,6 +624,11 @@ struct HookMessageRecord {
 using MessageHookProc = uint8_t (*)(intptr_t rootObject, intptr_t userData, const HookMessageRecord* message);
 constexpr uint8_t kHookFrameWindow = 1;
 constexpr uint8_t kHookCardWindows = 2;
+
+// Object events (kHostAddObjectEventHook, kHostPostObjectEvent): a hook is
+// called with the application object, its data and the event's two values,
+// and answers non-zero in its low byte when it consumed the event.
+using ObjectEventHookProc = intptr_t (*)(intptr_t applicationObject, intptr_t data, intptr_t first, intptr_t second);
 
 // What kHostGetWindowHandles fills; 0 where there is none.
 struct WindowHandlesRecord {

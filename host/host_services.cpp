@@ -137,6 +137,14 @@ void FillSlots(HostInterfaceTable* table) {
     FillTextEditSlot(table);
     FillObjectSlots(table);
     FillRegistrationSlots(table);
+    FillScriptMessageSlots(table);
+    FillNumberFormatSlots(table);
+    FillFontSlots(table);
+    FillPortSlots(table);
+    FillMenuItemSlots(table);
+    FillDialogSlots(table);
+    FillScrollBarSlots(table);
+    FillObjectEventSlots(table);
 }
 
 void FillSuite(ServiceSuite* suite) {
@@ -158,21 +166,33 @@ void FillSuite(ServiceSuite* suite) {
         SetEntry(suite, kObutClassExists, ObutClassExistsSlot);
         FillObutTailEntries(suite);
         FillObutProtectionEntries(suite);
+        FillObutLayerEntries(suite);
     } else if (suite->code == FourCharCode("MISC")) {
         SetEntry(suite, kMiscGetEnvironment, MiscGetEnvironmentSlot);
         SuiteEntries(suite)[SuiteEntryIndex(kMiscGetColorRGB)] = MiscGetColorRgbEntry();
         FillMiscAlignEntries(suite);
         FillMiscCopyEntries(suite);
         FillMiscEntries(suite);
+        FillMiscDialogEntries(suite);
+        FillMiscTableEntries(suite);
+        FillMiscTextFileEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
         FillLangEvaluationEntries(suite);
+        FillLangUndoEntry(suite);
     } else if (suite->code == FourCharCode("PLGR")) {
         FillPlgrSuite(suite);
+        FillPlgrFontEntries(suite);
+        FillPlgrWorldEntries(suite);
     } else if (suite->code == FourCharCode("TVAL")) {
         FillTvalSuite(suite);
     } else if (suite->code == FourCharCode("DGUT")) {
         FillDgutSuite(suite);
+        FillDgutControlEntries(suite);
+    } else if (suite->code == FourCharCode("MENH")) {
+        FillMenhSuite(suite);
+    } else if (suite->code == FourCharCode("CPDG")) {
+        FillCpdgSuite(suite);
     } else if (suite->code == FourCharCode("SMF ")) {
         FillSmfSuite(suite);
     }

@@ -371,9 +371,6 @@ void FillValueSlots(HostInterfaceTable* table) {
 
     FillSlot(table, kHostSetAccumulator, SetAccumulatorSlot);
     FillSlot(table, kHostGetAccumulator, GetAccumulatorSlot);
-    // FIXME: HostDoCommandLine and HostSendScriptMessage wait for the
-    // message path. HostParseNumberFormat and HostMakeNumberFormat wait for
-    // the number-format reader of the numberformat property.
 
     FillSlot(table, kHostTextToInteger, TextToIntegerSlot);
     FillSlot(table, kHostTextToReal, TextToRealSlot);
@@ -403,7 +400,7 @@ void FillTvalSuite(ServiceSuite* suite) {
 }
 
 void FillLangSuite(ServiceSuite* suite) {
-    // FIXME: LANG's containers (+0x00C, +0x010, +0x018) and its undo step
-    // (+0x05C) wait for the container parser and the undo protocol.
+    // FIXME: LANG's containers (+0x00C, +0x010, +0x018) wait for the
+    // container parser.
     SetSuiteEntry(suite, kLangSetTextAlignProperty, LangSetTextAlignProperty);
 }

@@ -89,6 +89,8 @@ void MenuShutdown() {
     menuRecordCount = 0;
     standardMenus = StandardMenuRecords{};
     menuBar = nullptr;
+    // The enabling code keeps the last record it looked up.
+    ForgetDisposedMenuRecord(nullptr);
     ForgetScriptShortcuts();
     ForgetScriptMenus();
 }
