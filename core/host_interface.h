@@ -418,7 +418,6 @@ constexpr int kPlgrDrawRaisedFrame = 0x078;
 constexpr int kPlgrDefaultTextSize = 0x0AC;
 constexpr int kPlgrPushClipRect = 0x0B0;
 constexpr int kPlgrGetColorRGB = 0x0B8;
-constexpr int kPlgrGetColorIndex = 0x0BC;
 constexpr int kPlgrRectIsEmpty = 0x0C0;
 // TVAL: typed script values.
 constexpr int kTvalMakeNumeric = 0x00C;

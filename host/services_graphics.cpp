@@ -283,7 +283,6 @@ HostUnit PlgrGetColorRGB(HostUnit index, HostUnit out) {
     ColorTableRgb(ColorIndex(index), UnitPointer<ColorRgb>(out));
     return 0;
 }
-HostUnit PlgrGetColorIndex(HostUnit rgb) { return NearestColorIndex(*UnitPointer<const ColorRgb>(rgb)); }
 
 }  // namespace
 
@@ -354,7 +353,6 @@ void FillPlgrSuite(ServiceSuite* suite) {
     SetSuiteEntry(suite, kPlgrDefaultTextSize, DefaultTextSizeForHost);
     SetSuiteEntry(suite, kPlgrPushClipRect, PlgrPushClipRect);
     SetSuiteEntry(suite, kPlgrGetColorRGB, PlgrGetColorRGB);
-    SetSuiteEntry(suite, kPlgrGetColorIndex, PlgrGetColorIndex);
     SetSuiteEntry(suite, kPlgrRectIsEmpty, PlgrRectIsEmpty);
 }
 
