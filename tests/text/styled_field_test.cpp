@@ -10,6 +10,7 @@
 
 #include "core/byte_order.h"
 #include "core/stack_services.h"
+#include "tests/golden_image.h"
 #include "tests/text/text_objects_fixture.h"
 #include "text/styled_field.h"
 #include "text/text_internal.h"
@@ -646,6 +647,69 @@ TEST_F(StyledField, TheOpaqueAreaFollowsTheFrameStyle) {
         EXPECT_TRUE(SameRect(copy, area));
         EXPECT_TRUE(SameRect(opaque, c.opaque));
     }
+}
+
+}  // namespace
+
+namespace {
+
+class StyledFieldDrawing : public StyledField {
+protected:
+    // The port's pixels as an image.
+    backend::RgbImage Image() {
+        backend::RgbImage image;
+        image.width = bitsRect.right;
+        image.height = bitsRect.bottom;
+        image.rgb.resize(static_cast<size_t>(image.width * image.height * 3));
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const COLORREF color = GetPixel(port.dc, x, y);
+                uint8_t* pixel = &image.rgb[static_cast<size_t>((y * image.width + x) * 3)];
+                pixel[0] = GetRValue(color);
+                pixel[1] = GetGValue(color);
+                pixel[2] = GetBValue(color);
+            }
+        }
+        return image;
+    }
+    // A grey backdrop, so that a transparent field shows it.
+    void Backdrop() {
+        CoordRect all = bitsRect;
+        Pattern8 grey{};
+        GetPatternByIndex(kGreyPatternIndex, &grey);
+        RectFill(&all, grey);
+    }
+    ObjectHandle DrawnField(int8_t style, const std::string& text) {
+        auto field = reinterpret_cast<ObjectHandle>(SendToClassId(kStyledTextFieldClassCode, msgNew));
+        views.push_back(field);
+        CoordRect bounds{4, 4, 44, 92};
+        Send(field, msgSetRect, &bounds);
+        Send(field, msgSetStyle, style);
+        SetViewText(field, text);
+        return field;
+    }
+};
+
+TEST_F(StyledFieldDrawing, EachFrameStyleDrawsItsFrame) {
+    const int8_t styles[] = {kFieldStyleTransparent, kFieldStyleOpaque, kFieldStyleRectangle, kFieldStyleShadow,
+                             kFieldStyleScrolling};
+    for (int8_t style : styles) {
+        SCOPED_TRACE(static_cast<int>(style));
+        Backdrop();
+        ObjectHandle field = DrawnField(style, "Frame\rstyle");
+        CoordRect bounds = RectViewOf(field)->bounds;
+        Send(field, msgDraw, &bounds);
+        ExpectGoldenImage("tests/text/golden", "FieldStyle" + std::to_string(style), Image());
+    }
+}
+
+TEST_F(StyledFieldDrawing, ShowLinesOnAnEmptyTextRuleTheWholeView) {
+    Backdrop();
+    ObjectHandle field = DrawnField(kFieldStyleRectangle, "");
+    Send(field, msgSetShowLines, 1);
+    CoordRect bounds = RectViewOf(field)->bounds;
+    Send(field, msgDraw, &bounds);
+    ExpectGoldenImage("tests/text/golden", "FieldShowLinesEmpty", Image());
 }
 
 }  // namespace
