@@ -107,13 +107,6 @@ protected:
         gOwner = OwnerState{};
         gCard = CardState{};
         gUserLevel = 5;
-        // A grey ramp: index 0 white, 255 black, every entry its own.
-        std::vector<ColorRgb> table(256);
-        for (int index = 0; index < 256; ++index) {
-            const auto level = static_cast<uint16_t>((255 - index) * 257);
-            table[static_cast<size_t>(index)] = ColorRgb{level, level, level};
-        }
-        ApplyColorTable(256, table.data(), 0);
         gCardObject = NewObject(kTestCardClassCode);
         views.push_back(gCardObject);
         StackServices services;
