@@ -491,6 +491,78 @@ TEST_F(StyledField, TabSelectsAllOfTheNextPartUnlessItIsAlreadySelected) {
     EXPECT_EQ(Text(first), "ab");
 }
 
+// The caret goes to the end before the range could refuse the focus, so a
+// field gives it up in every case.
+TEST_F(StyledField, EndEditingLetsTheFocusGo) {
+    struct Case {
+        const char* what;
+        intptr_t argument;
+        uint8_t modified;
+        intptr_t allowsEditing;
+        std::pair<int, int> selection;
+        uint8_t modifiedAfter;
+    };
+    const Case cases[] = {
+        {"edit mode", 0, 1, 0, {1, 3}, 1},
+        {"unchanged", 0, 0, 1, {5, 5}, 0},
+        {"changed with a range", 0, 1, 1, {5, 5}, 1},
+        {"saved", 1, 1, 1, {1, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectHandle field = MakeField();
+        SetViewText(field, "hello");
+        Send(field, msgSetSelection, 1, 3);
+        HeaderOf(field)->modified = c.modified;
+        gOwner.allowsEditing = c.allowsEditing;
+        EXPECT_EQ(Send(field, msgEndEditing, c.argument), 1);
+        EXPECT_EQ(Selection(field), c.selection);
+        EXPECT_EQ(HeaderOf(field)->modified, c.modifiedAfter);
+    }
+}
+
+TEST_F(StyledField, AKeyTheFieldDoesNotTakeGoesToTheNextHandler) {
+    ObjectHandle field = MakeField();
+    SetViewText(field, "abc");
+    Send(field, msgSetLockText, 1, 0);
+    gOwner.takesTyping = 0;
+    Send(field, msgKey, 'x', 0, 0);
+    EXPECT_EQ(Text(field), "abc");
+    EXPECT_EQ(gOwner.keys, std::vector<intptr_t>{'x'});
+    gOwner.takesTyping = 1;
+    HeaderOf(field)->modified = 0;
+    Send(field, msgKey, 'y', 0, 0);
+    EXPECT_EQ(Text(field), "yabc");
+    EXPECT_EQ(HeaderOf(field)->modified, 1);
+    EXPECT_EQ(gOwner.keys.size(), 1u);
+}
+
+TEST_F(StyledField, AClickWaitsUntilTheOwnerIsTheSelectedPart) {
+    ObjectHandle field = MakeField();
+    SetViewText(field, "hello");
+    CoordPoint point{20, 5};
+    gCard.selected = nullptr;
+    Send(field, msgMouseDown, &point, &point, 0, 1);
+    EXPECT_NE(TrackedTextObject(), field);
+    gCard.selected = Owner(field);
+    Send(field, msgMouseDown, &point, &point, 0, 1);
+    EXPECT_EQ(TrackedTextObject(), field);
+}
+
+TEST_F(StyledField, DisposingAFieldDisposesItsBar) {
+    const int32_t before = LiveObjectCount();
+    auto field = reinterpret_cast<ObjectHandle>(SendToClassId(kStyledTextFieldClassCode, msgNew));
+    const intptr_t plainSize = Send(field, msgGetObjectSize);
+    Send(field, msgSetStyle, kFieldStyleScrolling);
+    ASSERT_NE(Bar(field), nullptr);
+    EXPECT_EQ(LiveObjectCount(), before + 2);
+    EXPECT_EQ(Send(field, msgGetObjectSize), plainSize + Send(Bar(field), msgGetObjectSize));
+    SetViewText(field, "twelve bytes");
+    EXPECT_GE(Send(field, msgGetObjectSize), plainSize + Send(Bar(field), msgGetObjectSize) + 12);
+    Send(field, msgDispose);
+    EXPECT_EQ(LiveObjectCount(), before);
+}
+
 TEST_F(StyledField, InsertTextPlacesTheTextByMode) {
     struct Case {
         intptr_t mode;
