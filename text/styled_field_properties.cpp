@@ -228,12 +228,7 @@ QRV_METHOD(FieldGetTextFont) { return Current(FieldSelf(receiver)).fontNumber; }
 QRV_METHOD(FieldGetTextStyle) { return Current(FieldSelf(receiver)).face; }
 QRV_METHOD(FieldGetTextSize) { return Current(FieldSelf(receiver)).size; }
 QRV_METHOD(FieldGetTextAlign) { return Current(FieldSelf(receiver)).alignment; }
-QRV_METHOD(FieldGetTextHeight) {
-    TextStyleRecord style{};
-    int16_t mask = kTextStyleFixedHeight;
-    Send(FieldSelf(receiver), msgGetTextStyleRecord, &mask, &style);
-    return style.lineHeight;
-}
+QRV_METHOD(FieldGetTextHeight) { return Current(FieldSelf(receiver)).lineHeight; }
 QRV_METHOD(FieldGetTextColor) {
     if (!IsStyledRecord(receiver)) return FieldOf(receiver)->textColor;
     return RgbToColorIndex(Current(FieldSelf(receiver)).color);
