@@ -84,6 +84,8 @@ class StyledField : public TextObjects {
 protected:
     void SetUp() override {
         TextObjects::SetUp();
+        // The player's colour table, so that indexes and colours convert.
+        ASSERT_NE(CurrentColorTable(), nullptr);
         ASSERT_NE(RegisterScrollBarClass(), nullptr);
         ASSERT_NE(RegisterStyledFieldClass(), nullptr);
         ClassRecord* app = LookUpClass(text_test::kTestApplicationClassCode);
@@ -197,7 +199,7 @@ TEST_F(StyledField, SettingsReadBackRestoreEveryFieldAndPostOnce) {
     ASSERT_EQ(Send(field, msgWriteObjectData, 0, block, 0), 16);
     const std::vector<uint8_t> written = Block(block, 0, 16);
     EXPECT_EQ(written[0], 0x31);      // showlines, wrap, enabled
-    EXPECT_EQ(written[8], 255 - StyledFieldOf(field)->textColor);  // colour stored inverted
+    EXPECT_EQ(written[8], 255 - 3);  // colour stored inverted
     EXPECT_EQ(written[5], 0xFF);      // right
     EXPECT_EQ(ReadBe16(&written[12]), 20);
 
@@ -207,7 +209,7 @@ TEST_F(StyledField, SettingsReadBackRestoreEveryFieldAndPostOnce) {
     EXPECT_EQ(Send(copy, msgGetStyle), kFieldStyleShadow);
     EXPECT_EQ(Send(copy, msgGetWordWrap), 16);
     EXPECT_EQ(Send(copy, msgGetLockText), 1);
-    EXPECT_EQ(StyledFieldOf(copy)->textColor, StyledFieldOf(field)->textColor);
+    EXPECT_EQ(StyledFieldOf(copy)->textColor, 3);
     EXPECT_EQ(StyledFieldOf(copy)->backColor, 9);
     Handle again = NewBlock();
     Send(copy, msgWriteObjectData, 0, again, 0);
@@ -620,7 +622,7 @@ TEST_F(StyledField, TextAttributeSettersCompareWithTheStoredValues) {
     Send(field, msgSetTextColor, 255);
     EXPECT_EQ(HeaderOf(field)->modified, 1);
     EXPECT_EQ(Count(msgRedrawArea), 1);
-    EXPECT_EQ(Send(field, msgGetTextColor), StyledFieldOf(field)->textColor);
+    EXPECT_EQ(Send(field, msgGetTextColor), 255);
 
     // Out-of-range parts are dropped, the rest still applies.
     TextStyleRecord style{};
@@ -775,6 +777,30 @@ TEST_F(StyledFieldDrawing, ShowLinesOnAnEmptyTextRuleTheWholeView) {
     CoordRect bounds = RectViewOf(field)->bounds;
     Send(field, msgDraw, &bounds);
     ExpectGoldenImage("tests/text/golden", "FieldShowLinesEmpty", Image());
+}
+
+TEST_F(StyledFieldDrawing, ADisabledFieldIsGreyedButNotItsBar) {
+    Backdrop();
+    ObjectHandle field = DrawnField(kFieldStyleScrolling, "Greyed\rtext");
+    CoordRect bounds = RectViewOf(field)->bounds;
+    Send(field, msgDraw, &bounds);
+    const backend::RgbImage enabled = Image();
+    Send(field, msgSetEnable, 0);
+    Send(field, msgDraw, &bounds);
+    const backend::RgbImage disabled = Image();
+    ExpectGoldenImage("tests/text/golden", "FieldDisabled", disabled);
+    // The text area changed; the bar strip did not.
+    int textChanges = 0;
+    int barChanges = 0;
+    for (int y = 0; y < disabled.height; ++y) {
+        for (int x = 0; x < disabled.width; ++x) {
+            const auto at = static_cast<size_t>((y * disabled.width + x) * 3);
+            const int differs = std::memcmp(&enabled.rgb[at], &disabled.rgb[at], 3) != 0 ? 1 : 0;
+            (x >= bounds.right - kFieldBarWidth ? barChanges : textChanges) += differs;
+        }
+    }
+    EXPECT_GT(textChanges, 0);
+    EXPECT_EQ(barChanges, 0);
 }
 
 }  // namespace
