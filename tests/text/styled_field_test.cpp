@@ -446,6 +446,7 @@ TEST_F(StyledField, AClickOnTheBarStripGoesToTheBar) {
     Send(field, msgMouseDown, &onDownArrow, &onDownArrow, 0, 1);
     EXPECT_NE(TrackedTextObject(), field);
     EXPECT_EQ(Selection(field), std::make_pair(1, 1));
+    EXPECT_EQ(RectViewOf(field)->origin.v, EditLineHeight(0, Record(field)));  // the bar scrolled a line
     CoordPoint inText{20, 20};
     EXPECT_EQ(Send(field, msgGetPointPart, &inText), 0);
     Send(field, msgMouseDown, &inText, &inText, 0, 1);
@@ -663,6 +664,29 @@ TEST_F(StyledField, AFixedHeightSurvivesAFontChangeOnAPlainField) {
     // Back to the font's height.
     Send(field, msgSetTextHeight, -1);
     EXPECT_NE(EditLineHeight(0, Record(field)), 20);
+}
+
+// The stored height 20 with a record that follows its fonts: a font change
+// puts the height back on a plain field only.
+TEST_F(StyledField, AFontChangeReappliesTheStoredHeightOnlyWhenPlain) {
+    for (const bool multiFont : {false, true}) {
+        SCOPED_TRACE(multiFont);
+        ObjectHandle field = MakeField();
+        SetViewText(field, "text");
+        if (multiFont) Send(field, msgSetMultiFont, 1, 0);
+        Send(field, msgSetTextHeight, 20);
+        Handle record = Record(field);
+        ASSERT_EQ(EditFields(record)->lineHeight, 20);
+        if (multiFont) {
+            EditFields(record)->lineHeight = EditFields(record)->ascent = -1;
+        } else {
+            EditFitLineHeightToFont(record);
+        }
+        const int16_t followed = EditFields(record)->lineHeight;
+        ASSERT_NE(followed, 20);
+        Send(field, msgSetTextFont, kTestFont);
+        EXPECT_EQ(EditFields(Record(field))->lineHeight, multiFont ? followed : 20);
+    }
 }
 
 TEST_F(StyledField, WrapAndEnableAnswerTheirBits) {
