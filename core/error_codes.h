@@ -213,3 +213,9 @@ constexpr ErrorCode kImageBadData = -294;        // a count, length or offset th
 constexpr ErrorCode kImageNotPlaced = -295;      // read whole, but the layer had no world to draw it into
 // A PICT import answers -61 for any failure of the platform's picture services.
 constexpr ErrorCode kPictImportFailed = kNoWritePermission;
+
+// A field's stored style data (msgReadObjectStream): the damage found first.
+// Damaged styles are not read: the field keeps its text, plain.
+constexpr ErrorCode kFieldStylesTruncated = -300;  // the counts' bytes pass the data's end
+constexpr ErrorCode kFieldStylesBadCounts = -301;  // H or S does not match n and m, or no run or style
+constexpr ErrorCode kFieldStylesBadRuns = -302;    // runs not rising from 0 to the text's end, or a missing style

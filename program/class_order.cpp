@@ -9,6 +9,7 @@
 #include "script/script.h"
 #include "shell/shell.h"
 #include "stack/stack.h"
+#include "text/styled_field.h"
 
 void RegisterClasses() {
     CreateRootClass();
@@ -37,11 +38,11 @@ void RegisterClasses() {
     RegisterCardClass();
     RegisterCardObjectClass();
     RegisterPlaceholderObjectClass();
-    // Pictures: 'BMAP', 'MPEG', 'DYUV', 'Pale' (built); text engine: 'STEF'.
+    // Pictures: 'BMAP', 'MPEG', 'DYUV', 'Pale' (built); text engine: 'STEF' (built).
     RegisterPaintLayerClass();
     RegisterMpegLayerClass();
     RegisterDyuvLayerClass();
-    RegisterPlaceholderClass(FourCharCode("STEF"));
+    RegisterStyledFieldClass();
     RegisterViewListClass();
     RegisterPaletteClass();
     // The message window 'RMWH' and its box 'MBOX' are not registered:

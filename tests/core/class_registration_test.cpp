@@ -64,7 +64,7 @@ TEST_F(ClassRegistration, MakesEveryBuiltinClassInOrderWithItsSizes) {
         {"SCRP", "OBJC", 80, 144, true},    {"++++", "REVH", 94, 152, true},   {"Appl", "EVTH", 271, 312, true},
         {"STAK", "++++", 540, 640, true},   {"BKGD", "++++", 146, 216, true},  {"CRDH", "++++", 213, 272, true},
         {"COBJ", "++++", 116, 168, true},   {"+DEF", "COBJ", 142, 216, true},  {"BMAP", "REVH", 110, 160, true},
-        {"MPEG", "REVH", 82, 128, true},    {"DYUV", "REVH", 80, 136, true},   {"STEF", "REVH", 104, 146, true},
+        {"MPEG", "REVH", 82, 128, true},    {"DYUV", "REVH", 80, 136, true},   {"STEF", "REVH", 104, 160, true},
         {"RLST", "REVH", 82, 136, true},    {"Pale", "OBJC", 60, 96, true},   {"TEHD", "REVH", 84, 0, false},
         {"EDIT", "TEHD", 88, 0, false},   {"ETEH", "TEHD", 96, 0, false},  {"MBOX", "ETEH", 96, 0, false},
         {"PSel", "REVH", 104, 0, false},  {"PTEH", "TEHD", 88, 0, false},  {"RMWH", "WINH", 422, 0, false},
@@ -99,9 +99,9 @@ TEST_F(ClassRegistration, MakesEveryBuiltinClassInOrderWithItsSizes) {
 // A placeholder has no handlers of its own; a code without a row, or the
 // root, makes none.
 TEST_F(ClassRegistration, APlaceholderAnswersAsItsSuperclass) {
-    ClassRecord* editField = LookUpClass(FourCharCode("STEF"));
-    ASSERT_NE(editField, nullptr);
-    EXPECT_EQ(LookUpMethod(editField, msgDraw), LookUpMethod(LookUpClass(FourCharCode("REVH")), msgDraw));
+    ClassRecord* application = LookUpClass(FourCharCode("Appl"));
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(LookUpMethod(application, msgDraw), LookUpMethod(LookUpClass(FourCharCode("EVTH")), msgDraw));
     EXPECT_EQ(RegisterPlaceholderClass(FourCharCode("ZZZZ")), nullptr);
     EXPECT_EQ(RegisterPlaceholderClass(kRootClassCode), nullptr);
 }
