@@ -211,7 +211,7 @@ QRV_METHOD(FieldCommitChanges) {
     }
     CallFieldSuper(receiver, msgCommitChanges, flags);
     ObjectHandle owner = FieldOf(receiver)->view.handler.owner;
-    if (owner != nullptr && IsLiveObject(owner) && EventHandlerOf(owner)->owner != nullptr) TrackSelectionHolder();
+    if (owner != nullptr && IsLiveObject(owner) && EventHandlerOf(owner)->owner != nullptr) TrackTextSelectionHolder();
     return 0;
 }
 

@@ -68,7 +68,7 @@ QRV_METHOD(FieldAcceptsTabFocus) {
 
 QRV_METHOD(FieldEndEditing) {
     ObjectHandle self = FieldSelf(receiver);
-    TrackSelectionHolder();
+    TrackTextSelectionHolder();
     if (Send(self, msgGetEditMode) != 0) {
         PostRedraw(self);
         return 1;
@@ -113,7 +113,7 @@ QRV_METHOD(FieldMouseDown) {
     const auto selected = reinterpret_cast<ObjectHandle>(SendUnlessNull(card, msgGetSelectedPart));
     // The owner makes itself the card's selected part first.
     if (selected != owner && FieldOf(receiver)->highlightMode == 0 && ownerTakes) return 0;
-    if (ownerTakes) TrackSelectionHolder();
+    if (ownerTakes) TrackTextSelectionHolder();
     ObjectHandle bar = FieldOf(receiver)->scrollBar;
     if (bar != nullptr && Send(bar, msgContainsPoint, a1) != 0) {
         Send(bar, msgMouseDown, a1, a2, a3, a4);
@@ -238,7 +238,7 @@ QRV_METHOD(FieldHiliteTextRange) {
     if (OwnerOf(receiver) == nullptr) return 0;
     const uint8_t mode = (a1 != 0 || a2 != 0) ? 1 : 0;
     FieldOf(receiver)->highlightMode = mode;
-    TrackSelectionHolder();
+    TrackTextSelectionHolder();
     Send(self, msgSetSelection, a1, a2);
     Send(self, msgSetSelected, mode);
     Send(self, msgSelectionChanged);
