@@ -747,6 +747,25 @@ void InternClassWords(ApplicationClassRecord* record) {
     record->propertyTable = table;
 }
 
+// The busy cursor for the shell's animation: the base name and frame.
+void ServiceGetBusyCursor(uint8_t* nameBase, int16_t* frame) {
+    ObjectHandle application = TheApplication();
+    if (application == nullptr) {
+        nameBase[0] = 4;
+        std::memcpy(nameBase + 1, "busy", 4);
+        *frame = 1;
+        return;
+    }
+    const ApplicationObjectFields* fields = ApplicationFieldsOf(application);
+    std::memcpy(nameBase, fields->busyCursorName, fields->busyCursorName[0] + 1u);
+    *frame = fields->busyFrame;
+}
+
+void ServiceSetBusyCursorFrame(int16_t frame) {
+    ObjectHandle application = TheApplication();
+    if (application != nullptr) ApplicationFieldsOf(application)->busyFrame = frame;
+}
+
 }  // namespace
 
 ClassRecord* RegisterApplicationClass() {
@@ -757,6 +776,8 @@ ClassRecord* RegisterApplicationClass() {
     if (record == nullptr) return nullptr;
     for (const MethodRow& row : kMethods) AddMethod(record, row.selector, row.handler);
     InternClassWords(reinterpret_cast<ApplicationClassRecord*>(record));
+    InstallScriptServices(
+        ScriptServices{.getBusyCursor = ServiceGetBusyCursor, .setBusyCursorFrame = ServiceSetBusyCursorFrame});
     return record;
 }
 

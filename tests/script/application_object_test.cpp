@@ -276,12 +276,84 @@ TEST_F(Application, TheLockWordNamesOnlyTheLockableProperties) {
     });
 }
 
-TEST_F(Application, WindowTypesAreNamedByTheTable) {
+// A card window that keeps its rectangle and window type.
+constexpr uint32_t kWindowClass = FourCharCode("WNDA");
+ObjectHandle gWindow = nullptr;
+CoordRect gWindowRect{0, 0, 0, 0};
+intptr_t gWindowType = 0;
+QRV_METHOD(WindowGetRect) {
+    *reinterpret_cast<CoordRect*>(a1) = gWindowRect;
+    return 0;
+}
+QRV_METHOD(WindowSetRect) {
+    gWindowRect = *reinterpret_cast<const CoordRect*>(a1);
+    return 0;
+}
+QRV_METHOD(WindowGetType) { return gWindowType; }
+QRV_METHOD(WindowSetType) {
+    gWindowType = a1;
+    return 0;
+}
+
+class ApplicationWithWindow : public Application {
+protected:
+    void SetUp() override {
+        Application::SetUp();
+        ClassRecord* windowClass =
+            CreateClass(kWindowClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+        ASSERT_NE(windowClass, nullptr);
+        AddMethod(windowClass, msgGetRect, WindowGetRect);
+        AddMethod(windowClass, msgSetRect, WindowSetRect);
+        AddMethod(windowClass, msgGetWindowType, WindowGetType);
+        AddMethod(windowClass, msgSetWindowType, WindowSetType);
+        gWindow = NewObject(kWindowClass);
+        gWindowRect = CoordRect{10, 20, 110, 220};
+        gWindowType = 0;
+        InstallStackServices(StackServices{.currentCardWindow = [] { return gWindow; }});
+    }
+    void TearDown() override {
+        InstallStackServices(StackServices{.currentCardWindow = []() -> ObjectHandle { return nullptr; }});
+        Send(gWindow, msgDispose);
+        gWindow = nullptr;
+        Application::TearDown();
+    }
+};
+
+TEST_F(ApplicationWithWindow, WindowTypesAreNamedByTheTable) {
     ExpectRows({
+        {"return the windowtype", "standard"},
+        {"set the windowtype to \"Zoom\"\rreturn the windowtype", "zoom"},
+        {"set the windowtype to \" plain \"\rreturn the titlebar", "false"},
         {"set the windowtype to \"round\"", "error 74"},
     });
-    // Without a card window the type is read as standard (0).
-    EXPECT_EQ(RunBody("return the windowtype"), "standard");
+    EXPECT_EQ(gWindowType, 2);
+    gWindowType = 8;
+    EXPECT_EQ(RunBody("return the titlebar"), "true");
+    gWindowType = 19;
+    EXPECT_EQ(RunBody("return the windowtype"), "rounded 3");
+    gWindowType = 7;
+    EXPECT_EQ(RunBody("return the windowtype"), "error 69");
+}
+
+// The application's rectangle is the card window's: edges move it, sizes
+// keep its centre.
+TEST_F(ApplicationWithWindow, EdgesMoveTheCardWindowAndSizesKeepItsCentre) {
+    ExpectRows({
+        {"return the rect", "20,10,220,110"},
+        {"return the left & \",\" & the bottom & \",\" & the width & \",\" & the height", "20,110,200,100"},
+        {"set the left to 0\rreturn the rect", "0,10,200,110"},
+        {"set the bottom to 300\rreturn the topleft", "0,200"},
+        {"set the width to 100\rreturn the rect", "50,200,150,300"},
+        {"set the loc to 5,6\rreturn the botright", "105,106"},
+        {"set the bottomright to 400,500\rreturn the location", "300,400"},
+        {"set the rectangle to 1,2,3,4\rreturn the height", "2"},
+        {"set the loc to 5", "error 66"},
+        {"set the top to \"x\"", "error 9"},
+    });
+}
+
+TEST_F(Application, WindowTypesNeedAKnownName) {
+    EXPECT_EQ(RunBody("set the windowtype to \"round\""), "error 74");
 }
 
 TEST_F(Application, TheScrollIsAnIntegerOnOneAxisAndAPointOnBoth) {
