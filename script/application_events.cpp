@@ -5,6 +5,7 @@
 // queue of deferred object work.
 #include <cstring>
 
+#include "core/clipboard.h"
 #include "core/stack_services.h"
 #include "core/user_level.h"
 #include "graphics/region.h"
@@ -187,8 +188,11 @@ QRV_METHOD(ApplicationSetUpMenus) {
         SetItem(kEditMenu, kPasteCardItem, false);
     } else {
         SetItem(kEditMenu, kCopyCardItem, card != nullptr && !CheckUserLevel(kAuthoringLevel, false));
-        // No card data is ever on this player's clipboard.
-        SetItem(kEditMenu, kPasteCardItem, false);
+        intptr_t systemHandle = 0;
+        const bool cardOnClipboard = card != nullptr && ReadClipboardData(nullptr, kCardScrap, &systemHandle) > 0;
+        SetItem(kEditMenu, kPasteCardItem,
+                cardOnClipboard && !CheckUserLevel(kAuthoringLevel, false) && Send(card, msgGetCantModify) == 0 &&
+                    ProtectionLevel(card) == 0);
     }
     const ApplicationObjectFields* fields = ApplicationFieldsOf(self);
     const bool fullScreen = fields->fullScreen != 0;

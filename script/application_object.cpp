@@ -275,7 +275,12 @@ QRV_METHOD(ApplicationSetRulerStyle) {
     if (Fields(receiver)->rulerStyle == style) return 0;
     Fields(receiver)->rulerStyle = style;
     NotifyApplicationChange(Self(receiver), selector);
-    SendUnlessNull(CurrentCardFrame(), msgChangeNotice, kPropertyChangeCode, selector, 0);
+    if (IsGoDeferred()) {
+        NotifyApplicationChange(Self(receiver), selector);
+    } else {
+        SendUnlessNull(CurrentCardFrame(), msgChangeNotice, reinterpret_cast<intptr_t>(Self(receiver)),
+                       kPropertyChangeCode, selector);
+    }
     return 0;
 }
 

@@ -363,19 +363,22 @@ TEST_F(Application, TheScrollIsAnIntegerOnOneAxisAndAPointOnBoth) {
     EXPECT_EQ(RunBody("return the lock scroll"), "error 38");
 }
 
+// The test program's resources hold 'CURS' "busy1" to "busy3" (1001 to
+// 1003) and "Spinner" (2000).
 TEST_F(Application, TheBusyCursorAdvancesOneFrameEveryFourthSetting) {
-    // No busy cursor resources: the frame steps and then falls back to 1.
-    const int16_t before = Fields()->busyFrame;
-    ASSERT_EQ(before, 1);
-    for (int i = 0; i < 3; ++i) StepBusyCursor(application_);
-    EXPECT_EQ(Fields()->busyFrame, 1);
-    EXPECT_EQ(BusyCountdown(), 0);
-    StepBusyCursor(application_);
+    EXPECT_EQ(RunBody("set the cursor to busy\rset the cursor to busy\rset the cursor to busy\r"
+                      "put the cursor into x\rset the cursor to busy\rreturn x & \",\" & the cursor"),
+              "1001,1002");
+    EXPECT_EQ(Fields()->busyFrame, 2);
     EXPECT_EQ(BusyCountdown(), 3);
-    // Frame 2 has no resource, so the search starts again at frame 1.
+    // Past the last frame the family starts again at frame 1.
+    Fields()->busyFrame = 3;
+    for (int i = 0; i < 4; ++i) StepBusyCursor(application_);
     EXPECT_EQ(Fields()->busyFrame, 1);
-    EXPECT_EQ(RunBody("set the cursor to busy\rreturn the cursor"), "0");
-    EXPECT_EQ(BusyCountdown(), 2);
+    EXPECT_EQ(Fields()->cursorId, 1001);
+    // A family that does not exist gives way to "busy".
+    EXPECT_EQ(RunBody("set the busycursor to \"spin\"\rset the cursor to busy\rreturn the busycursor"), "busy");
+    EXPECT_EQ(RunBody("set the cursor to \"Spinner\"\rreturn the cursor"), "2000");
 }
 
 TEST_F(Application, TheCursorKeepsItsIdWhenNoResourceHasIt) {
@@ -539,6 +542,45 @@ TEST_F(Application, AQuitHandlerThatDoesNotPassKeepsThePlayerRunning) {
     ResumeMainLoop();
     Send(gCard, msgDispose);
     gCard = nullptr;
+}
+
+// Return, Enter and Tab go to the current card's script first.
+TEST_F(Application, KeysGoToTheCardsHandlersFirst) {
+    gCard = qrvscript::NewScriptedPart(
+        "on returnkey\rset the brush to 20\rend returnkey\r"
+        "on enterkey\rset the pattern to 21\rend enterkey\r"
+        "on tabkey\rset the polysides to 7\rend tabkey\r");
+    ASSERT_NE(gCard, nullptr);
+    Send(application_, msgControlKey, 13, 0, 0);
+    EXPECT_EQ(Fields()->brush, 20);
+    Send(application_, msgControlKey, 3, 0, 0);
+    EXPECT_EQ(Fields()->pattern, 21);
+    Send(application_, msgControlKey, 9, 0, 0);
+    EXPECT_EQ(Fields()->polySides, 7);
+    Send(gCard, msgDispose);
+    gCard = nullptr;
+}
+
+// The view menu's switches toggle the settings they mark.
+TEST_F(Application, ViewMenuCommandsToggleTheirSettings) {
+    constexpr intptr_t kViewMenu = 4;
+    Send(application_, msgMenuCommand, kViewMenu, 16);
+    EXPECT_EQ(Fields()->snapToGrid, 1);
+    Send(application_, msgMenuCommand, kViewMenu, 16);
+    EXPECT_EQ(Fields()->snapToGrid, 0);
+    Send(application_, msgMenuCommand, kViewMenu, 11);
+    EXPECT_EQ(Fields()->centeredWindow, 0);
+    Send(application_, msgMenuCommand, kViewMenu, 15);
+    EXPECT_EQ(Fields()->rulersShown, 1);
+    Send(application_, msgMenuCommand, kViewMenu, 10);
+    EXPECT_EQ(Fields()->fullScreen, 1);
+    // Rulers do not change in full-screen mode.
+    Send(application_, msgMenuCommand, kViewMenu, 15);
+    EXPECT_EQ(Fields()->rulersShown, 1);
+    Send(application_, msgMenuCommand, kViewMenu, 10);
+    EXPECT_EQ(Fields()->fullScreen, 0);
+    Send(application_, msgMenuCommand, kViewMenu, 15);
+    EXPECT_EQ(Fields()->rulersShown, 0);
 }
 
 TEST_F(Application, ClassTablesAnswerTheirCodesAndRefuseASecondArgument) {
