@@ -3,6 +3,7 @@
 // application's rectangle, and the class-level tables.
 #include "script/application_object.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/class_registration.h"
@@ -476,10 +477,13 @@ QRV_METHOD(ApplicationGetCorner) {
 QRV_METHOD(ApplicationSetAutoSave) {
     const auto seconds = static_cast<int32_t>(a1);
     if (seconds < 0) RaiseFailure(kScriptErrorNotInteger);
-    int32_t ticks = seconds * kTicksPerSecond;
+    // An interval past the 32-bit tick range is held at its largest.
+    const int64_t wanted = static_cast<int64_t>(seconds) * kTicksPerSecond;
+    int32_t ticks = wanted > INT32_MAX ? INT32_MAX : static_cast<int32_t>(wanted);
     if (ticks > 0 && ticks < kShortestAutosaveTicks) ticks = kShortestAutosaveTicks;
     Fields(receiver)->autosaveInterval = ticks;
-    Fields(receiver)->autosaveDue = static_cast<int32_t>(CurrentTicks()) + ticks;
+    // The tick count wraps; so does the due time.
+    Fields(receiver)->autosaveDue = static_cast<int32_t>(CurrentTicks() + static_cast<uint32_t>(ticks));
     return 0;
 }
 

@@ -561,6 +561,16 @@ TEST_F(Application, KeysGoToTheCardsHandlersFirst) {
     gCard = nullptr;
 }
 
+// The menu set-up ends by offering the current card "setupmenus".
+TEST_F(Application, TheMenuSetUpOffersTheCardSetUpMenus) {
+    gCard = qrvscript::NewScriptedPart("on setupmenus\rset the brush to 30\rend setupmenus\r");
+    ASSERT_NE(gCard, nullptr);
+    Send(application_, msgSetUpMenus);
+    EXPECT_EQ(Fields()->brush, 30);
+    Send(gCard, msgDispose);
+    gCard = nullptr;
+}
+
 // The view menu's switches toggle the settings they mark.
 TEST_F(Application, ViewMenuCommandsToggleTheirSettings) {
     constexpr intptr_t kViewMenu = 4;
@@ -610,6 +620,9 @@ TEST_F(Application, TheAutosaveIntervalIsAtLeastAMinute) {
     Send(application_, msgSetAutoSave, 120);
     EXPECT_EQ(Fields()->autosaveInterval, 7200);
     EXPECT_EQ(Send(application_, msgGetAutoSave), 120);
+    // Seconds whose ticks pass the 32-bit range keep the largest interval.
+    Send(application_, msgSetAutoSave, 99999999);
+    EXPECT_EQ(Fields()->autosaveInterval, INT32_MAX);
 }
 
 }  // namespace
