@@ -352,6 +352,65 @@ TEST_F(ApplicationWithWindow, EdgesMoveTheCardWindowAndSizesKeepItsCentre) {
     });
 }
 
+// A frame that keeps its automatic scroll bars and scroll position.
+constexpr uint32_t kScrollFrameClass = FourCharCode("SFRA");
+bool gAutoH = false;
+bool gAutoV = false;
+int16_t gScrollH = 0;
+int16_t gScrollV = 0;
+std::vector<intptr_t> gFixedBarsOff;
+QRV_METHOD(FrameGetAutoH) { return gAutoH ? 1 : 0; }
+QRV_METHOD(FrameGetAutoV) { return gAutoV ? 1 : 0; }
+QRV_METHOD(FrameSetAutoH) {
+    gAutoH = a1 != 0;
+    return 0;
+}
+QRV_METHOD(FrameSetAutoV) {
+    gAutoV = a1 != 0;
+    return 0;
+}
+QRV_METHOD(FrameSetFixedBar) {
+    if (a1 == 0) gFixedBarsOff.push_back(selector == msgSetHScrollBar ? kScrollBarHorizontal : kScrollBarVertical);
+    return 0;
+}
+QRV_METHOD(FrameGetScrollInfo) {
+    *reinterpret_cast<int16_t*>(a4) = a1 == kScrollBarHorizontal ? gScrollH : gScrollV;
+    return 0;
+}
+QRV_METHOD(FrameScroll) {
+    (a1 == kScrollBarHorizontal ? gScrollH : gScrollV) = static_cast<int16_t>(a3);
+    return 0;
+}
+
+TEST_F(Application, ScrollBarsAndTheScrollFollowTheFramesAxes) {
+    ClassRecord* frameClass =
+        CreateClass(kScrollFrameClass, kRectViewClassCode, sizeof(ClassRecord), 8, sizeof(RectViewObject));
+    ASSERT_NE(frameClass, nullptr);
+    AddMethod(frameClass, msgGetAutoHScroll, FrameGetAutoH);
+    AddMethod(frameClass, msgGetAutoVScroll, FrameGetAutoV);
+    AddMethod(frameClass, msgSetAutoHScroll, FrameSetAutoH);
+    AddMethod(frameClass, msgSetAutoVScroll, FrameSetAutoV);
+    AddMethod(frameClass, msgSetHScrollBar, FrameSetFixedBar);
+    AddMethod(frameClass, msgSetVScrollBar, FrameSetFixedBar);
+    AddMethod(frameClass, msgGetScrollInfo, FrameGetScrollInfo);
+    AddMethod(frameClass, msgScroll, FrameScroll);
+    gFrame = NewObject(kScrollFrameClass);
+    gAutoH = gAutoV = false;
+    gScrollH = gScrollV = 0;
+    gFixedBarsOff.clear();
+    ExpectRows({
+        {"set the vertical scrollbar to true\rreturn the vertical scrollbar & the horizontal scrollbar", "truefalse"},
+        {"return the scrollbars", "true"},
+        {"set the scrollbar to true", "error 11"},
+        {"set the lock scrollbar to true", "error 38"},
+        {"set the horizontal scroll to 40\rreturn the scroll", "40,0"},
+        {"set the scroll to 7,9\rreturn the vertical scroll & \",\" & the horizontal scroll", "9,7"},
+    });
+    EXPECT_EQ(gFixedBarsOff, std::vector<intptr_t>{kScrollBarVertical});
+    Send(gFrame, msgDispose);
+    gFrame = nullptr;
+}
+
 TEST_F(Application, WindowTypesNeedAKnownName) {
     EXPECT_EQ(RunBody("set the windowtype to \"round\""), "error 74");
 }
