@@ -154,8 +154,8 @@ QRV_METHOD(ApplicationInit) {
 }
 
 QRV_METHOD(ApplicationObjectEvent) {
-    // No plug-in event filter is offered the event here; the handler chain
-    // takes it as EVTH does.
+    // FIXME: the plug-in event filters (OfferObjectEventToPlugins) are not
+    // built; until they are, every object event goes on as EVTH's.
     return PassToEventHandler(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/color_rgb.h"
 #include "core/core.h"
+#include "script/properties.h"
 #include "shell/views.h"
 
 // The global property names, in the order they are entered in the global
@@ -29,6 +30,9 @@ enum GlobalPropertyIndex : int16_t {
     kGlobalPropertyCount
 };
 extern const char* const kGlobalPropertyNames[kGlobalPropertyCount];
+
+// The card window types by name ("standard" 0 ... "rounded" 16).
+extern const NamedValue kWindowStyleTable[];
 
 // The class record: EVTH's, then the atoms the class interned when it was made.
 struct ApplicationClassRecord {
