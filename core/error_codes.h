@@ -133,6 +133,11 @@ constexpr ErrorCode kScriptErrorBadColor = 61;
 constexpr ErrorCode kScriptErrorBadObjectReference = 62;  // a number or ID that is not positive
 constexpr ErrorCode kScriptErrorNoSuchFunction = 65;
 constexpr ErrorCode kScriptErrorBadRulerStyle = 97;
+// Global properties.
+constexpr ErrorCode kScriptErrorBadLockWord = 38;        // "lock" before a property it does not lock
+constexpr ErrorCode kScriptErrorBadNumberFormat = 72;
+constexpr ErrorCode kScriptErrorBadWindowType = 74;
+constexpr ErrorCode kScriptErrorUnnamedWindowType = 69;  // a window type no name stands for
 constexpr ErrorCode kScriptErrorExpectedOf = 113;
 constexpr ErrorCode kScriptErrorConflictingStyles = 121;
 // Palettes.

@@ -69,8 +69,7 @@ uint8_t& StillDataChanged(ObjectHandle layer) {
 
 void SetStillFileAsker(StillFileAsker asker) { gFileAsker = asker != nullptr ? asker : AskFileToOpen; }
 
-// FIXME: the application object keeps no deferred requests yet (its class
-// is a placeholder that answers 0); the request is sent all the same.
+// The application object keeps the request until its deferred queue runs.
 void QueueStillDeferred(ObjectHandle layer, intptr_t flag) {
     SendUnlessNull(ApplicationObject(), msgQueueDeferred, reinterpret_cast<intptr_t>(layer), flag);
 }

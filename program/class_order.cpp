@@ -25,14 +25,14 @@ void RegisterClasses() {
     RegisterCardFrameClass();
     // FIXME: a placeholder holds the place (and the sizes) of each class
     // its subsystem has not built yet; each line gives way to the class's
-    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT', 'SCRP' (built), 'Appl'.
+    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT', 'SCRP', 'Appl' (built).
     RegisterTextContainerClass();
     RegisterVariableTableClass();
     RegisterExecutionContextClass();
     RegisterScriptClass();
     // Document model: '++++', 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (built).
     RegisterPartClass();
-    RegisterPlaceholderClass(FourCharCode("Appl"));
+    RegisterApplicationClass();
     RegisterStackClass();
     RegisterBackgroundClass();
     RegisterCardClass();
@@ -52,7 +52,6 @@ void RegisterClasses() {
     // exist uncalled), so the shared text view is none.
 
     SetRootObject(NewObject(kRootClassCode));
-    // A placeholder while the script engine has no 'Appl': it answers 0.
     SetApplicationObject(NewObject(kApplicationClassCode));
     InstallPlugins();
     LoadExternalLibraries();

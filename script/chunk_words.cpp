@@ -285,5 +285,3 @@ int32_t CountRowsIn(const uint8_t* text, int32_t length) {
     for (int32_t at = 0; at < length; ++at) count += text[at] == kReturn;
     return count;
 }
-
-uint8_t ItemDelimiter() { return ','; }

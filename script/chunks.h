@@ -86,9 +86,7 @@ int32_t CountRowsIn(const uint8_t* text, int32_t length);
 void PartShortName(ObjectHandle part, uint8_t* out);
 void LineDescription(ObjectHandle part, int32_t byteOffset, uint8_t* out);
 
-// The item delimiter.
-// FIXME: the application object's "itemdelim" property gives it; until
-// that object exists it is ",".
+// The item delimiter: the application object's "itemdelim", "," without one.
 uint8_t ItemDelimiter();
 
 // Reading chunk expressions. ParseChunk answers 0 when no chunk is at the

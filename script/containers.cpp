@@ -86,16 +86,37 @@ ObjectHandle Context() {
     return context;
 }
 
+// "the" and a global property name not followed by "of": a property of the
+// application object.
+bool ParseGlobalProperty(NamedContainer* record) {
+    ScannerState before;
+    SaveScanner(&before);
+    ObjectHandle application = ApplicationObject();
+    int16_t modifier = -1;
+    if (application == nullptr || !AcceptWord(kThe)) return false;
+    const int16_t atom = ParsePropertyWord(false, &modifier);
+    if (atom < 0 || TokenIsWord(kOf)) {
+        RestoreScanner(before);
+        return false;
+    }
+    UseObject(application);
+    record->kind = kContainerProperty;
+    record->object = application;
+    record->propertyAtom = atom;
+    record->modifier = modifier;
+    return true;
+}
+
 // A property phrase: [the] property [of chunks object]; found gives kind 0.
 bool ParseProperty(NamedContainer* record) {
     ScannerState before;
     SaveScanner(&before);
-    AcceptWord(kThe);
+    const bool withThe = AcceptWord(kThe);
     int16_t modifier = -1;
     const int16_t atom = ParsePropertyWord(true, &modifier);
     if (atom < 0 || !AcceptWord(kOf)) {
         RestoreScanner(before);
-        return false;
+        return withThe && ParseGlobalProperty(record);
     }
     record->chunks = ParseChunkList(nullptr, false, false);
     ObjectHandle object = ParseRequiredObject(1);

@@ -346,9 +346,23 @@ bool PropertyFactor(Handle chunkList) {
     }
     RestoreScanner(before);
     if (!withThe) return false;
-    // FIXME: the global properties of the application object are read here
-    // once that object exists.
     AcceptWord(kThe);
+    // "the" and a global property name not followed by "of": a property of
+    // the application object.
+    ScannerState afterThe;
+    SaveScanner(&afterThe);
+    int16_t globalModifier = -1;
+    const int16_t globalAtom = ParsePropertyWord(false, &globalModifier);
+    if (globalAtom >= 0 && !TokenIsWord(kOf)) {
+        SetAccumulatorEmpty();
+        ObjectHandle application = ApplicationObject();
+        if (application == nullptr || Send(application, msgGetProperty, globalAtom, globalModifier) == 0) {
+            RaiseFailure(kScriptErrorUnknownProperty);
+        }
+        TakeChunkOfAccumulator(chunkList);
+        return true;
+    }
+    RestoreScanner(afterThe);
     if (!TokenIsPlainWord()) {
         RestoreScanner(before);
         return false;

@@ -18,6 +18,8 @@ constexpr int32_t kScriptTextLimit = 32767;
 constexpr int32_t kHandlerNestingLimit = 64;
 
 ClassRecord* RegisterScriptClass();
+// 'Appl', the application object's class (script/application_object.h).
+ClassRecord* RegisterApplicationClass();
 ObjectHandle NewPartScriptObject(ObjectHandle owner);
 
 // One handler of a script, in the order of the text.
@@ -80,8 +82,11 @@ void SetMessageNestingCount(int32_t count);
 // The word nothing took, for error 13.
 const uint8_t* OffendingWord();
 void SetOffendingWord(const uint8_t* word);
-// The end-of-message reset, until the application object runs it.
+// The end-of-message reset: the application object's msgEndOfScript, or,
+// without one, the script lock's release and the abort request's clearing.
+// ReleaseScriptLock is the reset's first step.
 void RunEndOfMessageReset();
+void ReleaseScriptLock();
 // How many times the end-of-message reset has run (a count for tests).
 int32_t EndOfMessageResets();
 // The update lock of the main window object that the first handler takes

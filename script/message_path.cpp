@@ -131,7 +131,7 @@ void BeginScriptLock() {
     SetScriptRunningFlag(1);
 }
 
-void RunEndOfMessageReset() {
+void ReleaseScriptLock() {
     ++gResets;
     if (gScriptLockHeld) {
         gScriptLockHeld = false;
@@ -140,6 +140,15 @@ void RunEndOfMessageReset() {
         gLockedWindow = nullptr;
         if (window != nullptr && window == MainWindowObject()) EndUpdateLock(window);
     }
+}
+
+void RunEndOfMessageReset() {
+    ObjectHandle application = ApplicationObject();
+    if (application != nullptr && ClassIdOf(application) == kApplicationClassCode) {
+        Send(application, msgEndOfScript);
+        return;
+    }
+    ReleaseScriptLock();
     ClearAbortRequest();
 }
 

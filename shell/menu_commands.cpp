@@ -79,10 +79,21 @@ bool IsIgnoredName(const uint8_t* name) {
     return false;
 }
 
-// The current language's list, 0 when it is the base language's.
-// FIXME: the application's language property is not in the script
-// services yet, so the current language is always the base language.
-int16_t CurrentLanguageListId() { return 0; }
+// The current language's list: the STR# named by the application's language
+// property; 0 when it is the base language's or no list has that name.
+int16_t CurrentLanguageListId() {
+    Handle language = AllocateHandle(0);
+    if (language == nullptr) return 0;
+    SendUnlessNull(ApplicationObject(), msgGetLanguage, reinterpret_cast<intptr_t>(language));
+    PascalString name;
+    const int32_t size = HandleSize(language);
+    BytesToPascal(static_cast<const uint8_t*>(HandleData(language)), size < kPascalMaximum ? size : kPascalMaximum,
+                  name);
+    FreeHandle(language);
+    int16_t id = 0;
+    if (name[0] == 0 || !FindNamedResourceId(kStringListType, name, &id) || id == BaseMenuListId()) return 0;
+    return id;
+}
 
 }  // namespace
 

@@ -61,7 +61,7 @@ TEST_F(ClassRegistration, MakesEveryBuiltinClassInOrderWithItsSizes) {
         {"DGCD", "RWHD", 377, 448, true},   {"SBar", "REVH", 96, 152, true},   {"LBL ", "REVH", 90, 136, true},
         {"Lbl ", "LBL ", 90, 136, true},    {"FRAM", "REVH", 134, 192, true},  {"CFRM", "FRAM", 144, 216, true},
         {"TXTC", "OBJC", 44, 72, true},    {"VAR ", "OBJC", 52, 88, true},   {"CTXT", "OBJC", 828, 872, true},
-        {"SCRP", "OBJC", 80, 144, true},    {"++++", "REVH", 94, 152, true},   {"Appl", "EVTH", 271, 312, true},
+        {"SCRP", "OBJC", 80, 144, true},    {"++++", "REVH", 94, 152, true},   {"Appl", "EVTH", 271, 256, true},
         {"STAK", "++++", 540, 640, true},   {"BKGD", "++++", 146, 216, true},  {"CRDH", "++++", 213, 272, true},
         {"COBJ", "++++", 116, 168, true},   {"+DEF", "COBJ", 142, 216, true},  {"BMAP", "REVH", 110, 160, true},
         {"MPEG", "REVH", 82, 128, true},    {"DYUV", "REVH", 80, 136, true},   {"STEF", "REVH", 104, 160, true},

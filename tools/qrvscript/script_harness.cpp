@@ -88,6 +88,8 @@ void RestartHarness() {
     RegisterExecutionContextClass();
     RegisterScriptClass();
     RegisterPartClass();
+    RegisterApplicationClass();
+    SetApplicationObject(NewObject(kApplicationClassCode));
     RegisterSystemMessages();
     StartExecutionContext();
     SetScriptErrorDisplay(Display);
