@@ -20,6 +20,7 @@
 #include "shell/printing.h"
 #include "shell/window_objects.h"
 #include "shell/windows.h"
+#include "stack/navigation.h"
 #include "stack/parts.h"
 
 namespace {
@@ -53,7 +54,6 @@ constexpr int16_t kEditItems[] = {1, 3, 4, 5, 6};
 // The frame's commit flags: redraw and geometry.
 constexpr intptr_t kCommitRedrawAndGeometry = kChangeRedraw | kChangeGeometry;
 
-int16_t gEffectiveUserLevel = kScriptLevel;
 
 // The deferred queue: newest first.
 struct DeferredEntry {
@@ -133,7 +133,6 @@ void ChangeScreenLock(ObjectHandle application, bool lock, bool withEffect) {
 
 }  // namespace
 
-int16_t EffectiveUserLevel() { return gEffectiveUserLevel; }
 
 bool IsGoDeferred() {
     // FIXME: the going-to-cards routines offer no seam that tells whether a
@@ -142,7 +141,7 @@ bool IsGoDeferred() {
 }
 
 void ResetApplicationGlobals() {
-    gEffectiveUserLevel = kScriptLevel;
+    SetEffectiveUserLevel(kScriptLevel);
     ResetBusyCountdown();
     while (gDeferredQueue != nullptr) {
         DeferredEntry* next = gDeferredQueue->next;
@@ -168,7 +167,7 @@ QRV_METHOD(ApplicationIdle) {
     if (stack != nullptr && IsKindOf(stack, kStackClassCode)) {
         const int16_t own = ApplicationFieldsOf(self)->userLevel;
         const int16_t ceiling = StackOf(stack)->userLevelCeiling;
-        gEffectiveUserLevel = own < ceiling ? own : ceiling;
+        SetEffectiveUserLevel(own < ceiling ? own : ceiling);
     }
     ClearAbortRequest();
     return 0;
@@ -358,7 +357,7 @@ QRV_METHOD(ApplicationSetUserLevel) {
     ObjectHandle self = Self(receiver);
     const auto level = static_cast<int16_t>(a1);
     if (level < kBrowseLevel || level > kScriptLevel) return 0;
-    gEffectiveUserLevel = level;
+    SetEffectiveUserLevel(level);
     if (ApplicationFieldsOf(self)->userLevel == level) return 0;
     ApplicationFieldsOf(self)->userLevel = level;
     const int16_t mode = ApplicationFieldsOf(self)->toolMode;
@@ -369,7 +368,7 @@ QRV_METHOD(ApplicationSetUserLevel) {
     return 0;
 }
 
-QRV_METHOD(ApplicationGetUserLevel) { return gEffectiveUserLevel; }
+QRV_METHOD(ApplicationGetUserLevel) { return EffectiveUserLevel(); }
 
 QRV_METHOD(ApplicationQueueDeferred) {
     auto* object = reinterpret_cast<ObjectHandle>(a1);

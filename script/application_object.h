@@ -129,7 +129,6 @@ ApplicationClassRecord* ApplicationClass();
 void NotifyApplicationChange(ObjectHandle application, Selector setter);
 
 // Globals kept with the application object.
-int16_t EffectiveUserLevel();
 int16_t BusyCountdown();
 
 // The number format as text: ParseNumberFormat reads at most 255 bytes of

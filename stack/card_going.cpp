@@ -293,6 +293,7 @@ int16_t SendOpenMessages(int16_t level, const CardPositionRecord* from, const Ca
 int32_t ClosingPartId() { return gClosingPartId; }
 int16_t ClosingStackNumber() { return gClosingStack; }
 int16_t EffectiveUserLevel() { return gEffectiveUserLevel; }
+void SetEffectiveUserLevel(int16_t level) { gEffectiveUserLevel = level; }
 bool MessagesLocked() { return gMessagesLocked; }
 void SetMessagesLocked(bool on) { gMessagesLocked = on; }
 int16_t DialogDepth() { return gDialogDepth; }

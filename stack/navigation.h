@@ -45,8 +45,10 @@ int16_t SendOpenMessages(int16_t level, const CardPositionRecord* from, const Ca
 int32_t ClosingPartId();
 int16_t ClosingStackNumber();
 // The smaller of the application's user level and the current stack's
-// ceiling, as of the last go.
+// ceiling, as of the last go, or as the application object sets it at idle
+// and when its user level is set: one value for both.
 int16_t EffectiveUserLevel();
+void SetEffectiveUserLevel(int16_t level);
 // The application object's lockmessages, held here until the engine keeps
 // the application's fields; the end of the outermost go sets it false.
 bool MessagesLocked();
