@@ -67,8 +67,8 @@ bool EvaluateNumber(intptr_t object, int32_t& number) {
 
 namespace {
 
+// The scanner stands at the time.
 void ParseSeekTime(intptr_t object) {
-    PluginCall(object, kHostNextToken);
     int32_t time = 0;
     if (!EvaluateNumber(object, time)) return;
     EmptyResult(object);
@@ -81,7 +81,6 @@ void ParseEndPlay(intptr_t object) {
     f->endPlayTime = 0;
     if (PluginCall(object, kHostTokenIsReservedWord) == 0) return RaiseSoundError(object, kTextSyntax);
     if (!MatchScriptKeyword(object, kAfterWord)) return RaiseSoundError(object, kTextExpectAfter);
-    PluginCall(object, kHostNextToken);
     int32_t amount = 0;
     if (!EvaluateNumber(object, amount)) return;
     if (!TokenIsWord(object)) return RaiseSoundError(object, kTextExpectUnit);
@@ -92,12 +91,10 @@ void ParseEndPlay(intptr_t object) {
     if (units < 0) return RaiseSoundError(object, kTextUnknownUnit);
     f = FieldsOf(object);
     f->endPlayTime = units == kSoundUnitsMilliseconds ? amount : SoundUnitsToMilliseconds(units, f->sampleRate, amount);
-    PluginCall(object, kHostNextToken);
+    // A matched word has moved the scanner on.
     if (TokenIsWord(object)) {
         if (!MatchScriptKeyword(object, kWithWord)) return RaiseSoundError(object, kTextExpectWith);
-        PluginCall(object, kHostNextToken);
         if (!MatchScriptKeyword(object, kEffectWord)) return RaiseSoundError(object, kTextExpectEffect);
-        PluginCall(object, kHostNextToken);
         if (!TokenIsWord(object)) return RaiseSoundError(object, kTextExpectKind);
         int16_t kind = -1;
         for (const KindWord& word : kKindWords) {
@@ -105,7 +102,6 @@ void ParseEndPlay(intptr_t object) {
         }
         if (kind < 0) return RaiseSoundError(object, kTextUnknownKind);
         FieldsOf(object)->endPlayEffect.kind = kind;
-        PluginCall(object, kHostNextToken);
     }
     EmptyResult(object);
     Send(object, msgEndPlay);

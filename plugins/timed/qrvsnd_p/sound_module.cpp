@@ -63,7 +63,7 @@ struct TellEntry {
 constexpr uint8_t kPlayWord[] = "\x04play";
 constexpr uint8_t kPauseWord[] = "\x05pause";
 constexpr uint8_t kStopWord[] = "\x04stop";
-constexpr uint8_t kEndPlayWord[] = "\x07endplay";
+constexpr uint8_t kEndPlayWord[] = "\x07" "endplay";
 constexpr uint8_t kSeekWord[] = "\x04seek";
 constexpr TellEntry kTellMessages[] = {
     {kPlayWord, msgCmdPlay},       {kPauseWord, msgCmdPause}, {kStopWord, msgCmdStop},

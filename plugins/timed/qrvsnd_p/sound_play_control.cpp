@@ -121,12 +121,11 @@ void SetResultForEngineError(intptr_t object, int32_t code) { SetResultItem(obje
 void SendSoundMessage(intptr_t object, const uint8_t* name) {
     const intptr_t busy = FieldsOf(object)->busy;
     FieldsOf(object)->busy = 1;
-    using Cleanup = void (*)(intptr_t, intptr_t);
-    const Cleanup restore = RestoreBusy;
-    PluginCall(object, kHostPushCleanup, reinterpret_cast<intptr_t>(restore), object, busy);
-    PluginCall(object, kHostSendScriptMessage, object, Unit(name), 0);
-    PluginCall(object, kHostPopCleanup, reinterpret_cast<intptr_t>(restore), object, busy);
+    // A script that fails still leaves busy as it was.
+    const int16_t failure =
+        PluginRunProtected(object, [&] { PluginCall(object, kHostSendScriptMessage, object, Unit(name), 0); });
     RestoreBusy(object, busy);
+    if (failure != 0) PluginCall(object, kHostReraiseFailure);
 }
 
 QRV_PLUGIN_HANDLER(SoundPlay) {

@@ -72,6 +72,9 @@ constexpr int16_t kTextEffectLength = 40;
 constexpr int32_t kLongestBuffer = 0x0FFFFFFF;
 constexpr int32_t kRateWithoutSound = 22050;
 
+constexpr uint8_t kAtWord[] = "\x02" "at";
+constexpr uint8_t kForWord[] = "\x03" "for";
+
 const char* const kUnitNames[] = {"milliseconds", "seconds", "ticks", "samples"};
 
 int PropertyOf(int16_t atom) {
@@ -226,6 +229,15 @@ private:
     intptr_t saved_ = 0;
 };
 
+// Line ends between entries are tokens of the scanner's.
+void SkipLineEnds(intptr_t object, const ScannedText& scan) {
+    while (!scan.AtEnd()) {
+        const intptr_t first = PluginCall(object, kHostGetTokenFirstChar) & 0xFF;
+        if (first != '\r' && first != '\n') return;
+        PluginCall(object, kHostNextToken);
+    }
+}
+
 bool IsWordToken(intptr_t object) {
     return PluginCall(object, kHostTokenIsWord) != 0 || PluginCall(object, kHostTokenIsReservedWord) != 0;
 }
@@ -262,7 +274,7 @@ void SetMessages(intptr_t object, intptr_t value) {
     {
         ScannedText scan(object, text);
         PluginCall(object, kHostNextToken);
-        while (!scan.AtEnd()) {
+        for (SkipLineEnds(object, scan); !scan.AtEnd(); SkipLineEnds(object, scan)) {
             int32_t time = 0;
             if (!EvaluateInteger(object, time)) return RaiseSoundError(object, kTextExpectPosition);
             if (PluginCall(object, kHostGetTokenFirstChar) != ',') return RaiseScriptError(object, kErrorExpectComma);
@@ -298,7 +310,7 @@ void SetEffects(intptr_t object, intptr_t value) {
     {
         ScannedText scan(object, text);
         PluginCall(object, kHostNextToken);
-        while (!scan.AtEnd()) {
+        for (SkipLineEnds(object, scan); !scan.AtEnd(); SkipLineEnds(object, scan)) {
             if (!IsWordToken(object)) return RaiseSoundError(object, kTextSyntax);
             const std::string kind = TokenWord(object);
             SoundEffectEntry entry{};
@@ -306,12 +318,10 @@ void SetEffects(intptr_t object, intptr_t value) {
             else if (kind == "fadeout") entry.kind = kFadeOut;
             else return RaiseSoundError(object, kTextUnknownEffect);
             PluginCall(object, kHostNextToken);
-            if (TokenWord(object) != "at") return RaiseScriptError(object, kErrorExpectAt);
-            PluginCall(object, kHostNextToken);
+            if (!MatchScriptKeyword(object, kAtWord)) return RaiseScriptError(object, kErrorExpectAt);
             int32_t position = 0;
             if (!EvaluateInteger(object, position)) return RaiseSoundError(object, kTextEffectPosition);
-            if (TokenWord(object) != "for") return RaiseSoundError(object, kTextExpectFor);
-            PluginCall(object, kHostNextToken);
+            if (!MatchScriptKeyword(object, kForWord)) return RaiseSoundError(object, kTextExpectFor);
             int32_t length = 0;
             if (!EvaluateInteger(object, length)) return RaiseSoundError(object, kTextEffectLength);
             const SoundObjectFields* f = FieldsOf(object);
