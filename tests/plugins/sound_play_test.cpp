@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/failure.h"
 #include "core/memory.h"
@@ -451,6 +455,31 @@ TEST_F(SoundPlay, ATimedMessageAtSixtySecondsOfAFastSoundComesAtSixtySeconds) {
     EXPECT_LE(sixty->atMs - start, 60030u);
 }
 
+TEST_F(SoundPlay, TimedMessagesFollowThePausedClockAndASeekBackArmsThemAgain) {
+    ObjectHandle sound = NewPlayableSound(1000);
+    Fields(sound)->units = 0;
+    ASSERT_EQ(SetText(sound, "messages", "700, late\r100, early"), "");
+    const uint32_t start = ClockNowMs();
+    ::Send(sound, qrvsnd::msgPlay);
+    RunFor(300);
+    EXPECT_EQ(Count("early"), 1u);
+    ::Send(sound, qrvsnd::msgPause);
+    RunFor(500);
+    EXPECT_EQ(Count("late"), 0u) << "no messages while paused";
+    ::Send(sound, qrvsnd::msgPlay);
+    RunFor(600);
+    ASSERT_EQ(Count("late"), 1u);
+    const auto late = std::find_if(gDelivered.begin(), gDelivered.end(), [](const Delivered& d) { return d.name == "late"; });
+    EXPECT_NEAR(static_cast<double>(late->atMs - start), 1200, 30) << "700 ms of play and 500 ms of pause";
+    ::Send(sound, qrvsnd::msgPause);
+    ::Send(sound, qrvsnd::msgSeek, 50);
+    ::Send(sound, qrvsnd::msgPlay);
+    RunFor(200);
+    EXPECT_EQ(Count("early"), 2u) << "a seek before a sent message arms it again";
+    ::Send(sound, qrvsnd::msgSeek, 5000);
+    EXPECT_GE(std::stoi(Get(sound, "playcounter")), 200) << "a seek beyond the range is ignored";
+}
+
 TEST_F(SoundPlay, ASoundDroppedFromTheFullIdleListGivesUpTheDevice) {
     ObjectHandle dropped = NewPlayableSound(2000);
     ::Send(dropped, qrvsnd::msgPlay);
@@ -473,6 +502,53 @@ TEST_F(SoundPlay, ASoundDroppedFromTheFullIdleListGivesUpTheDevice) {
     EXPECT_EQ(std::count_if(gDelivered.begin(), gDelivered.end(),
                             [&](const Delivered& d) { return d.object == U(next) && d.name == "playstopped"; }),
               1);
+}
+
+// A linked sound file streams through the idle step's refills.
+class LinkedSoundPlay : public SoundPlay {
+protected:
+    void TearDown() override {
+        SoundPlay::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    ObjectHandle NewLinkedSound(int ms) {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("qrv_linked_" + std::to_string(::getpid()) + "_" + std::to_string(ms) + ".wav"))
+                    .string();
+        const Bytes file = Wave16(kRate, kRate * ms / 1000, 8000);
+        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                     static_cast<std::streamsize>(file.size()));
+        auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kSound, msgNew));
+        made_.push_back(object);
+        EXPECT_EQ(::Send(object, qrvsnd::msgSetSoundFile, path_.c_str()), 1);
+        return object;
+    }
+    std::string path_;
+};
+
+TEST_F(LinkedSoundPlay, ALinkedFilePlaysWholeThroughTheIdleRefills) {
+    ObjectHandle sound = NewLinkedSound(1700);
+    ::Send(sound, qrvsnd::msgPlay);
+    ASSERT_EQ(TheResult(), "");
+    EXPECT_TRUE(Fields(sound)->player->fromFile);
+    RunFor(2500);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"playstarted", "playstopped"}));
+    const double expected = 1700 * kDeviceFramesPerMs;
+    EXPECT_NEAR(static_cast<double>(Sounding(Rendered())), expected, expected * 0.02);
+}
+
+TEST_F(LinkedSoundPlay, AnIdleStepHeldUpLongerThanABufferEndsThePlay) {
+    ObjectHandle sound = NewLinkedSound(4000);
+    ::Send(sound, qrvsnd::msgPlay);
+    RunFor(200);
+    AdvanceVirtualClock(1500);  // no idle pass: the finished buffer is not refilled
+    EXPECT_EQ(Fields(sound)->player->state, qrvsnd::kPlayerFinished);
+    RunFor(20);
+    EXPECT_EQ(Count("playstopped"), 1u);
+    EXPECT_EQ(Fields(sound)->playState, 0);
+    RunFor(1000);
+    EXPECT_LT(Sounding(Rendered()), static_cast<size_t>(2000 * kDeviceFramesPerMs));
 }
 
 TEST_F(SoundPlay, PropertiesConvertCheckAndReadBack) {

@@ -271,7 +271,9 @@ QRV_PLUGIN_HANDLER(SoundPlayTick) {
     const bool fading = !p->effects.empty() || p->endFadeKind != kFadeNone;
     const int32_t now = static_cast<int32_t>(PluginSuiteCall(object, kHostMiscSuite, kMiscCurrentTicks));
     f->busy = 1;
-    if (f->endPlayDeadline != 0 && now - f->endPlayDeadline >= 0) {
+    // Tick counts wrap; the deadline has come when it lies behind now.
+    const auto sinceDeadline = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(f->endPlayDeadline));
+    if (f->endPlayDeadline != 0 && sinceDeadline >= 0) {
         f->endPlayDeadline = 0;
         Send(object, msgStop);
         if (!blocking) SendSoundMessage(object, kPlayStopped);
