@@ -350,6 +350,14 @@ TEST_F(SoundPlay, PlayingErrorsGoIntoTheResult) {
     RunFor(300);
     EXPECT_EQ(Sounding(Rendered()), 0u);
 
+    ObjectHandle empty = NewPlayableSound(200);
+    Fields(empty)->playDuration = 0;
+    EmptyTheResult();
+    ::Send(empty, qrvsnd::msgPlay);
+    EXPECT_EQ(TheResult(), "") << "an empty range plays nothing and says nothing";
+    EXPECT_EQ(Fields(empty)->playState, 0);
+    EXPECT_TRUE(gDelivered.empty());
+
     ObjectHandle first = NewPlayableSound(500);
     ObjectHandle second = NewPlayableSound(500);
     EmptyTheResult();
@@ -549,6 +557,20 @@ TEST_F(LinkedSoundPlay, AnIdleStepHeldUpLongerThanABufferEndsThePlay) {
     EXPECT_EQ(Fields(sound)->playState, 0);
     RunFor(1000);
     EXPECT_LT(Sounding(Rendered()), static_cast<size_t>(2000 * kDeviceFramesPerMs));
+}
+
+TEST_F(LinkedSoundPlay, ASeekWhileARefillWaitsPlaysOnFromTheNewPosition) {
+    ObjectHandle sound = NewLinkedSound(2000);
+    Fields(sound)->units = 0;
+    ::Send(sound, qrvsnd::msgPlay);
+    RunFor(200);
+    AdvanceVirtualClock(400);  // the first buffer is done; its refill waits for the idle step
+    ASSERT_FALSE(Fields(sound)->player->device->spareReady);
+    ::Send(sound, qrvsnd::msgSeek, 1000);
+    RunFor(1500);
+    EXPECT_EQ(Count("playstopped"), 1u);
+    const double played = Sounding(Rendered()) / kDeviceFramesPerMs;
+    EXPECT_NEAR(played, 600 + 1000, 30) << "600 ms before the seek, then from 1000 ms to the end";
 }
 
 TEST_F(SoundPlay, PropertiesConvertCheckAndReadBack) {

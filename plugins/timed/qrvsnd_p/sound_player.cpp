@@ -277,6 +277,10 @@ int32_t OpenAndStart(SoundPlayer* p, int32_t passes) {
         ResetDevice(p, true);
         p->stopping = 0;
     }
+    // Buffers of an earlier play of another size go; the device is closed.
+    if (!d->data[0].empty() && d->data[0].size() != static_cast<size_t>(p->bufferBytes)) {
+        for (std::vector<char>& buffer : d->data) buffer = {};
+    }
     if (d->data[0].empty()) {
         try {
             for (int k = 0; k < kSoundBufferCount; ++k) d->data[k].assign(static_cast<size_t>(p->bufferBytes), 0);
@@ -418,7 +422,6 @@ int32_t SoundPlayerStart(SoundPlayer* p, const SoundRecord* sound, int32_t playS
     const int32_t range = p->loopEnd - p->loopStart;
     if (range > int64_t{3} * frames) frames += (range % frames) / (range / frames) + 1;
     p->bufferBytes = frames * static_cast<int32_t>(SoundFrameBytes(static_cast<uint32_t>(p->formatCode)));
-    p->device->data[0] = {};  // sized anew for this play
     const int32_t error = OpenAndStart(p, repeats);
     if (error != 0) {
         p->state = kPlayerFinished;
@@ -480,6 +483,9 @@ int32_t SoundPlayerSeek(SoundPlayer* p, int32_t frames) {
     if (state == kPlayerPlaying) {
         p->stopping = 0;
         error = StartAgain(p);
+        // The reset's completions may have ended a file play that waited for
+        // its refill; it plays on from the new position.
+        if (error == 0) p->state = kPlayerPlaying;
         p->passStartTicks = SoundCurrentTicks() - p->pausedTicks;
     } else {
         p->restartPending = 1;
