@@ -29,6 +29,7 @@
 #include "script/script.h"
 #include "shell/events.h"
 #include "shell/events_internal.h"
+#include "shell/views.h"
 #include "stack/parts.h"
 
 namespace {
@@ -87,6 +88,8 @@ intptr_t ReferenceObject() {
     NextToken();
     return gReferenced;
 }
+
+QRV_METHOD(InEditMode) { return 1; }
 
 // A 16-bit mono RIFF WAVE whose every sample is level.
 Bytes Wave16(int rate, int frames, int16_t level) {
@@ -349,6 +352,20 @@ TEST_F(SoundPlay, PlayingErrorsGoIntoTheResult) {
     EXPECT_TRUE(gDelivered.empty());
     RunFor(300);
     EXPECT_EQ(Sounding(Rendered()), 0u);
+
+    ClassRecord* ownerClass =
+        CreateClass(FourCharCode("TOWN"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+    ASSERT_NE(ownerClass, nullptr);
+    AddMethod(ownerClass, msgGetEditMode, InEditMode);
+    ObjectHandle owner = NewObject(FourCharCode("TOWN"));
+    ObjectHandle editing = NewPlayableSound(200);
+    EventHandlerOf(editing)->owner = owner;
+    EmptyTheResult();
+    ::Send(editing, qrvsnd::msgPlay);
+    EXPECT_EQ(TheResult(), Item(9)) << "the card in edit mode";
+    EXPECT_EQ(Fields(editing)->playState, 0);
+    EventHandlerOf(editing)->owner = nullptr;
+    ::Send(owner, msgDispose);
 
     ObjectHandle empty = NewPlayableSound(200);
     Fields(empty)->playDuration = 0;
