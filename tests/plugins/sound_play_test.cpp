@@ -633,6 +633,23 @@ TEST_F(SoundPlay, PropertiesConvertCheckAndReadBack) {
     EXPECT_EQ(SetText(sound, "units", "milliseconds"), "");
     EXPECT_EQ(SetText(sound, "messages", "40000, later\r30000, Sooner"), "");
     EXPECT_EQ(Get(sound, "messages"), "30000, sooner\r40000, later");
+    EXPECT_EQ(SetText(sound, "messages", "30000 later"), "error 25");
+    EXPECT_EQ(Get(sound, "messages"), "30000, sooner\r40000, later") << "a refused list keeps the old one";
+
+    struct EffectRow {
+        const char* text;
+        std::string raised;
+    };
+    const EffectRow effects[] = {
+        {"fadeout at 1500 for 500\rfadein at 0 for 250", ""},
+        {"sparkle at 0 for 5", Item(8)},
+        {"fadein 0 for 5", "error 31"},
+        {"fadein at 0 5", Item(39)},
+    };
+    for (const EffectRow& row : effects) EXPECT_EQ(SetText(sound, "playeffects", row.text), row.raised) << row.text;
+    EXPECT_EQ(Get(sound, "playeffects"), "fadein at 0 for 250\rfadeout at 1500 for 500");
+    EXPECT_EQ(Fields(sound)->effectCount, 2);
+
     EXPECT_EQ(SetInteger(sound, "buffersize", 0), Item(35));
     EXPECT_EQ(SetInteger(sound, "messagedroptime", 0), "");
     EXPECT_EQ(SetInteger(sound, "playrate", 2), "error 60");
