@@ -475,7 +475,8 @@ TEST_F(SoundPlay, ATimedMessageAtSixtySecondsOfAFastSoundComesAtSixtySeconds) {
     ::Send(sound, qrvsnd::msgPlay);
     RunFor(60500);
     ASSERT_EQ(Count("sixty"), 1u);
-    const auto sixty = std::find_if(gDelivered.begin(), gDelivered.end(), [](const Delivered& d) { return d.name == "sixty"; });
+    const auto sixty =
+        std::find_if(gDelivered.begin(), gDelivered.end(), [](const Delivered& d) { return d.name == "sixty"; });
     EXPECT_GE(sixty->atMs - start, 60000u);
     EXPECT_LE(sixty->atMs - start, 60030u);
 }
@@ -494,7 +495,8 @@ TEST_F(SoundPlay, TimedMessagesFollowThePausedClockAndASeekBackArmsThemAgain) {
     ::Send(sound, qrvsnd::msgPlay);
     RunFor(600);
     ASSERT_EQ(Count("late"), 1u);
-    const auto late = std::find_if(gDelivered.begin(), gDelivered.end(), [](const Delivered& d) { return d.name == "late"; });
+    const auto late =
+        std::find_if(gDelivered.begin(), gDelivered.end(), [](const Delivered& d) { return d.name == "late"; });
     EXPECT_NEAR(static_cast<double>(late->atMs - start), 1200, 30) << "700 ms of play and 500 ms of pause";
     ::Send(sound, qrvsnd::msgPause);
     ::Send(sound, qrvsnd::msgSeek, 50);
@@ -542,8 +544,8 @@ protected:
                  ("qrv_linked_" + std::to_string(::getpid()) + "_" + std::to_string(ms) + ".wav"))
                     .string();
         const Bytes file = Wave16(kRate, kRate * ms / 1000, 8000);
-        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                     static_cast<std::streamsize>(file.size()));
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kSound, msgNew));
         made_.push_back(object);
         EXPECT_EQ(::Send(object, qrvsnd::msgSetSoundFile, path_.c_str()), 1);
@@ -615,13 +617,8 @@ TEST_F(SoundPlay, PropertiesConvertCheckAndReadBack) {
         uint8_t playForever;
     };
     const StyleRow styles[] = {
-        {"blocking playforever", "", 0, 1},
-        {"playForever,blocking", "", 1, 0},
-        {"DEFAULT", "", 0, 0},
-        {"", "30", 0, 0},
-        {"blocking ", "30", 0, 0},
-        {"blocking,,default", "30", 0, 0},
-        {"loud", "30", 0, 0},
+        {"blocking playforever", "", 0, 1}, {"playForever,blocking", "", 1, 0}, {"DEFAULT", "", 0, 0}, {"", "30", 0, 0},
+        {"blocking ", "30", 0, 0},          {"blocking,,default", "30", 0, 0},  {"loud", "30", 0, 0},
     };
     for (const StyleRow& row : styles) {
         Fields(sound)->blocking = Fields(sound)->playForever = 0;

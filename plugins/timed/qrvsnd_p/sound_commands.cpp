@@ -19,9 +19,13 @@ constexpr int16_t kTextExpectKind = 7;
 constexpr int16_t kTextUnknownKind = 8;
 
 constexpr uint8_t kToWord[] = "\x02to";
-constexpr uint8_t kAfterWord[] = "\x05" "after";
+constexpr uint8_t kAfterWord[] =
+    "\x05"
+    "after";
 constexpr uint8_t kWithWord[] = "\x04with";
-constexpr uint8_t kEffectWord[] = "\x06" "effect";
+constexpr uint8_t kEffectWord[] =
+    "\x06"
+    "effect";
 
 struct UnitWord {
     const uint8_t* word;
@@ -42,8 +46,12 @@ struct KindWord {
     const uint8_t* word;
     int16_t kind;
 };
-constexpr uint8_t kFadeInWord[] = "\x06" "fadein";
-constexpr uint8_t kFadeOutWord[] = "\x07" "fadeout";
+constexpr uint8_t kFadeInWord[] =
+    "\x06"
+    "fadein";
+constexpr uint8_t kFadeOutWord[] =
+    "\x07"
+    "fadeout";
 constexpr uint8_t kNoneWord[] = "\x04none";
 constexpr KindWord kKindWords[] = {{kFadeInWord, kFadeIn}, {kFadeOutWord, kFadeOut}, {kNoneWord, kFadeNone}};
 

@@ -63,7 +63,9 @@ struct TellEntry {
 constexpr uint8_t kPlayWord[] = "\x04play";
 constexpr uint8_t kPauseWord[] = "\x05pause";
 constexpr uint8_t kStopWord[] = "\x04stop";
-constexpr uint8_t kEndPlayWord[] = "\x07" "endplay";
+constexpr uint8_t kEndPlayWord[] =
+    "\x07"
+    "endplay";
 constexpr uint8_t kSeekWord[] = "\x04seek";
 constexpr TellEntry kTellMessages[] = {
     {kPlayWord, msgCmdPlay},       {kPauseWord, msgCmdPause}, {kStopWord, msgCmdStop},
@@ -154,10 +156,9 @@ QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     }
     SoundClassData* data = SoundClassDataOf(sound);
     for (int k = 0; k < kSoundPropertyCount; ++k) {
-        data->propertyAtoms[k] = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty,
-                                                                 Unit(kSoundPropertyNames[k]),
-                                                                 Unit(SoundSetPropertyValue),
-                                                                 Unit(SoundGetPropertyValue)));
+        data->propertyAtoms[k] =
+            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kSoundPropertyNames[k]),
+                                            Unit(SoundSetPropertyValue), Unit(SoundGetPropertyValue)));
     }
     for (const CommandEntry& command : kCommands) {
         PluginCall(rootObject, kHostRegisterCommand, Unit(command.name), Unit(command.handler));

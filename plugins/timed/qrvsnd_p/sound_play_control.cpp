@@ -176,9 +176,9 @@ QRV_PLUGIN_HANDLER(SoundPlay) {
         f->player->device->preferredDevice = classData->preferredDevice;
     }
     const bool blocking = f->blocking != 0;
-    const int32_t error = SoundPlayerStart(
-        f->player, f->soundRecord, f->playStart, f->playDuration, repeats, bufferFrames, blocking, f->effectCount,
-        reinterpret_cast<const SoundEffectEntry*>(HandleBytes(f->effectList)));
+    const int32_t error =
+        SoundPlayerStart(f->player, f->soundRecord, f->playStart, f->playDuration, repeats, bufferFrames, blocking,
+                         f->effectCount, reinterpret_cast<const SoundEffectEntry*>(HandleBytes(f->effectList)));
     f = FieldsOf(object);
     if (f->effectCount > 0) PluginCall(object, kHostUnlockHandle, f->effectList);
     if (error != 0) {
@@ -272,7 +272,8 @@ QRV_PLUGIN_HANDLER(SoundPlayTick) {
     const int32_t now = static_cast<int32_t>(PluginSuiteCall(object, kHostMiscSuite, kMiscCurrentTicks));
     f->busy = 1;
     // Tick counts wrap; the deadline has come when it lies behind now.
-    const auto sinceDeadline = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(f->endPlayDeadline));
+    const auto sinceDeadline =
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(f->endPlayDeadline));
     if (f->endPlayDeadline != 0 && sinceDeadline >= 0) {
         f->endPlayDeadline = 0;
         Send(object, msgStop);
@@ -312,7 +313,8 @@ QRV_PLUGIN_HANDLER(SoundIdle) {
         return 0;
     }
     f->busy = 1;
-    const int64_t now = (int64_t{SoundPlayerPosition(f->player, f->soundRecord)} + f->activeStart) * 1000 / f->sampleRate;
+    const int64_t now =
+        (int64_t{SoundPlayerPosition(f->player, f->soundRecord)} + f->activeStart) * 1000 / f->sampleRate;
     const int64_t first = int64_t{f->activeStart} * 1000 / f->sampleRate;
     for (int32_t k = 0; k < FieldsOf(object)->activeMessageCount; ++k) {
         f = FieldsOf(object);

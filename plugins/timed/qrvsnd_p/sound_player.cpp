@@ -21,9 +21,7 @@ constexpr uint32_t kBlockingMarginMs = 2000;
 
 int32_t RateOf(int32_t rateCode) { return rateCode == 1 ? 11025 : rateCode == 2 ? 22050 : 44100; }
 
-int32_t Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 bool IsDone(const WAVEHDR& header) { return (header.dwFlags & WHDR_DONE) != 0; }
 
@@ -69,7 +67,8 @@ int32_t FillHeader(SoundPlayer* p, int k, bool& ended) {
     WaveDeviceBlock* d = p->device;
     WAVEHDR& header = d->header[k];
     int32_t n = std::min(p->bufferBytes / d->frameBytes, p->loopEnd - p->position);
-    const int32_t error = p->fromFile ? FillFromFile(p, header, p->position, n) : FillFromMemory(p, header, p->position, n);
+    const int32_t error =
+        p->fromFile ? FillFromFile(p, header, p->position, n) : FillFromMemory(p, header, p->position, n);
     if (error != 0) return error;
     p->position += n;
     header.dwBufferLength = static_cast<DWORD>(n * d->frameBytes);
@@ -509,9 +508,7 @@ int32_t SoundPlayerPosition(const SoundPlayer* p, const SoundRecord* sound) {
     if (sound == nullptr || p->sound != sound) return 0;
     int64_t frames = 0;
     switch (p->state) {
-    case kPlayerPlaying:
-        frames = int64_t{SoundCurrentTicks() - p->passStartTicks} * p->sampleRate / 60;
-        break;
+    case kPlayerPlaying: frames = int64_t{SoundCurrentTicks() - p->passStartTicks} * p->sampleRate / 60; break;
     case kPlayerFinished: frames = p->loopEnd - p->rangeStart; break;
     case kPlayerPaused: frames = int64_t{p->sampleRate} * p->pausedTicks / 60; break;
     default: break;

@@ -14,18 +14,22 @@ namespace qrvsnd {
 const uint8_t* const kSoundPropertyNames[kSoundPropertyCount] = {
     reinterpret_cast<const uint8_t*>("\x05units"),
     reinterpret_cast<const uint8_t*>("\x08unitrate"),
-    reinterpret_cast<const uint8_t*>("\x08" "duration"),
+    reinterpret_cast<const uint8_t*>("\x08"
+                                     "duration"),
     reinterpret_cast<const uint8_t*>("\x09soundfile"),
     reinterpret_cast<const uint8_t*>("\x0Aplayvolume"),
     reinterpret_cast<const uint8_t*>("\x09playmuted"),
     reinterpret_cast<const uint8_t*>("\x0Aplaynumber"),
     reinterpret_cast<const uint8_t*>("\x09playstyle"),
-    reinterpret_cast<const uint8_t*>("\x08" "blocking"),
+    reinterpret_cast<const uint8_t*>("\x08"
+                                     "blocking"),
     reinterpret_cast<const uint8_t*>("\x0Bplayforever"),
     reinterpret_cast<const uint8_t*>("\x08messages"),
     reinterpret_cast<const uint8_t*>("\x0Fmessagedroptime"),
-    reinterpret_cast<const uint8_t*>("\x0C" "dropmessages"),
-    reinterpret_cast<const uint8_t*>("\x0A" "buffersize"),
+    reinterpret_cast<const uint8_t*>("\x0C"
+                                     "dropmessages"),
+    reinterpret_cast<const uint8_t*>("\x0A"
+                                     "buffersize"),
     reinterpret_cast<const uint8_t*>("\x09playstart"),
     reinterpret_cast<const uint8_t*>("\x0Cplayduration"),
     reinterpret_cast<const uint8_t*>("\x0Bplayeffects"),
@@ -38,9 +42,27 @@ const uint8_t* const kSoundPropertyNames[kSoundPropertyCount] = {
 namespace {
 
 enum Property {
-    kUnits, kUnitRate, kDuration, kSoundFile, kPlayVolume, kPlayMuted, kPlayNumber, kPlayStyle, kBlocking,
-    kPlayForever, kMessages, kMessageDropTime, kDropMessages, kBufferSize, kPlayStart, kPlayDuration,
-    kPlayEffects, kPlayRate, kPlayDirection, kPlayCounter, kIsPlaying,
+    kUnits,
+    kUnitRate,
+    kDuration,
+    kSoundFile,
+    kPlayVolume,
+    kPlayMuted,
+    kPlayNumber,
+    kPlayStyle,
+    kBlocking,
+    kPlayForever,
+    kMessages,
+    kMessageDropTime,
+    kDropMessages,
+    kBufferSize,
+    kPlayStart,
+    kPlayDuration,
+    kPlayEffects,
+    kPlayRate,
+    kPlayDirection,
+    kPlayCounter,
+    kIsPlaying,
 };
 
 // Value types as HostGetValueType answers them.
@@ -72,8 +94,12 @@ constexpr int16_t kTextEffectLength = 40;
 constexpr int32_t kLongestBuffer = 0x0FFFFFFF;
 constexpr int32_t kRateWithoutSound = 22050;
 
-constexpr uint8_t kAtWord[] = "\x02" "at";
-constexpr uint8_t kForWord[] = "\x03" "for";
+constexpr uint8_t kAtWord[] =
+    "\x02"
+    "at";
+constexpr uint8_t kForWord[] =
+    "\x03"
+    "for";
 
 const char* const kUnitNames[] = {"milliseconds", "seconds", "ticks", "samples"};
 
@@ -119,7 +145,8 @@ bool LongTextOf(intptr_t object, intptr_t value, std::string& text) {
     const HostHandle block = NewHandle(object, 0);
     if (block == 0) return false;
     const bool ok = PluginCall(object, kHostGetValueTextInto, value, block) != 0;
-    if (ok) text.assign(reinterpret_cast<const char*>(HandleBytes(block)), static_cast<size_t>(HandleSize(object, block)));
+    if (ok)
+        text.assign(reinterpret_cast<const char*>(HandleBytes(block)), static_cast<size_t>(HandleSize(object, block)));
     FreeHandle(object, block);
     return ok;
 }
@@ -471,7 +498,8 @@ void GetProperty(intptr_t object, int property) {
     case kMessageDropTime:
         return AnswerInteger(object, SoundMillisecondsToUnits(f->units, ConversionRate(f), f->messageDropTime));
     case kDropMessages: return AnswerBoolean(object, f->dropMessages != 0);
-    case kBufferSize: return AnswerInteger(object, SoundMillisecondsToUnits(f->units, ConversionRate(f), f->bufferSize));
+    case kBufferSize:
+        return AnswerInteger(object, SoundMillisecondsToUnits(f->units, ConversionRate(f), f->bufferSize));
     case kPlayStart:
         if (!hasSound) return RaiseSoundError(object, kTextNoSound);
         return AnswerInteger(object, SoundSamplesToUnits(f->units, f->sampleRate, f->playStart));
@@ -485,8 +513,8 @@ void GetProperty(intptr_t object, int property) {
     case kPlayDirection: return AnswerText(object, "forward");
     case kPlayCounter:
         if (!hasSound) return RaiseSoundError(object, kTextNoSound);
-        return AnswerInteger(object, SoundSamplesToUnits(f->units, f->sampleRate,
-                                                         SoundPlayerPosition(f->player, f->soundRecord)));
+        return AnswerInteger(
+            object, SoundSamplesToUnits(f->units, f->sampleRate, SoundPlayerPosition(f->player, f->soundRecord)));
     case kIsPlaying: return AnswerBoolean(object, f->playState == kSoundPlaying);
     default: return;
     }
