@@ -565,6 +565,19 @@ TEST_F(LinkedSoundPlay, ALinkedFilePlaysWholeThroughTheIdleRefills) {
     EXPECT_NEAR(static_cast<double>(Sounding(Rendered())), expected, expected * 0.02);
 }
 
+TEST_F(LinkedSoundPlay, ABlockingLinkedPlayReturnsOnTheVirtualClockWhenItEnds) {
+    ObjectHandle sound = NewLinkedSound(1200);
+    Fields(sound)->blocking = 1;
+    const uint32_t before = ClockNowMs();
+    ::Send(sound, qrvsnd::msgPlay);
+    EXPECT_NEAR(static_cast<double>(ClockNowMs() - before), 1200, 50);
+    EXPECT_TRUE(gDelivered.empty()) << "a blocking play sends no messages";
+    EXPECT_EQ(Fields(sound)->playState, 0);
+    EXPECT_FALSE(IsIdleObject(sound));
+    const double expected = 1200 * kDeviceFramesPerMs;
+    EXPECT_NEAR(static_cast<double>(Sounding(Rendered())), expected, expected * 0.02);
+}
+
 TEST_F(LinkedSoundPlay, AnIdleStepHeldUpLongerThanABufferEndsThePlay) {
     ObjectHandle sound = NewLinkedSound(4000);
     ::Send(sound, qrvsnd::msgPlay);

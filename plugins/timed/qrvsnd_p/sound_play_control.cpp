@@ -201,6 +201,7 @@ QRV_PLUGIN_HANDLER(SoundPlay) {
     f->playState = kSoundPlaying;
     while (FieldsOf(object)->player->state != kPlayerIdle && FieldsOf(object)->player->state != kPlayerFinished) {
         Send(object, msgPlayTick);
+        SoundPlayerWait();
     }
     if (FieldsOf(object)->player->state == kPlayerFinished) Send(object, msgPlayTick);
     return 0;

@@ -261,8 +261,7 @@ bool AwaitFinish(SoundPlayer* p, int32_t passes) {
     const int64_t deadline = int64_t{timeGetTime()} + playMs + kBlockingMarginMs;
     while (p->state != kPlayerFinished) {
         if (int64_t{timeGetTime()} >= deadline) return false;
-        if (ClockIsVirtual()) AdvanceVirtualClock(10);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SoundPlayerWait();
     }
     return true;
 }
@@ -357,6 +356,11 @@ void Refill(SoundPlayer* p, int i) {
 }
 
 }  // namespace
+
+void SoundPlayerWait() {
+    if (ClockIsVirtual()) AdvanceVirtualClock(10);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 int32_t SoundCurrentTicks() {
     // Wide enough for any uptime; a tick count wraps as the clock does.

@@ -85,6 +85,10 @@ struct SoundPlayer {
 // Ticks are 1/60 second.
 int32_t SoundCurrentTicks();
 
+// A blocking play's wait between two looks at the device: the virtual clock
+// moves on, so that the device plays, or the thread sleeps a moment.
+void SoundPlayerWait();
+
 SoundPlayer* SoundPlayerNew();
 void SoundPlayerFree(SoundPlayer* player);
 int32_t SoundPlayerStart(SoundPlayer* player, const SoundRecord* sound, int32_t playStart, int32_t playDuration,
