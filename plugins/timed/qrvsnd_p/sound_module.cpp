@@ -20,12 +20,12 @@ struct HandlerEntry {
                         intptr_t);
 };
 
-// The handlers of this library; play, pause, stop, seek, end of play, the
-// idle steps and the tell messages belong to the wave-output engine.
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, SoundGetClassNumber},
     {msgInit, SoundInit},
     {msgDispose, SoundDispose},
+    {msgIdle, SoundIdle},
+    {msgPlayTick, SoundPlayTick},
     {msgCommitChanges, PassCommitToCardObject},
     {msgContainsPoint, SoundContainsPoint},
     {msgActivate, SoundActivate},
@@ -40,6 +40,47 @@ constexpr HandlerEntry kHandlers[] = {
     {msgImportFile, SoundImportFile},
     {msgExportFile, SoundExportFile},
     {msgSetSoundFile, SoundSetSoundFile},
+    {msgPlay, SoundPlay},
+    {msgPause, SoundPause},
+    {msgStop, SoundStop},
+    {msgEndPlay, SoundEndPlay},
+    {msgSeek, SoundSeek},
+    {msgCmdPlay, SoundCmdPlay},
+    {msgCmdPause, SoundCmdPause},
+    {msgCmdStop, SoundCmdStop},
+    {msgCmdEndPlay, SoundCmdEndPlay},
+    {msgCmdSeek, SoundCmdSeek},
+    // Beyond the class's own table: a sound dropped from the full idle-object
+    // list must give up its device.
+    {msgIdleObjectDropped, SoundIdleObjectDropped},
+};
+static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 30);
+
+struct TellEntry {
+    const uint8_t* name;
+    Selector selector;
+};
+constexpr uint8_t kPlayWord[] = "\x04play";
+constexpr uint8_t kPauseWord[] = "\x05pause";
+constexpr uint8_t kStopWord[] = "\x04stop";
+constexpr uint8_t kEndPlayWord[] =
+    "\x07"
+    "endplay";
+constexpr uint8_t kSeekWord[] = "\x04seek";
+constexpr TellEntry kTellMessages[] = {
+    {kPlayWord, msgCmdPlay},       {kPauseWord, msgCmdPause}, {kStopWord, msgCmdStop},
+    {kEndPlayWord, msgCmdEndPlay}, {kSeekWord, msgCmdSeek},
+};
+
+struct CommandEntry {
+    const uint8_t* name;
+    intptr_t (*handler)(intptr_t);
+};
+constexpr CommandEntry kCommands[] = {
+    {kPauseWord, SoundPauseCommand},
+    {kStopWord, SoundStopCommand},
+    {kSeekWord, SoundSeekCommand},
+    {kEndPlayWord, SoundEndPlayCommand},
 };
 
 }  // namespace
@@ -110,7 +151,19 @@ QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     for (const HandlerEntry& entry : kHandlers) {
         PluginCall(rootObject, kHostAddHandler, sound, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
     }
+    for (const TellEntry& tell : kTellMessages) {
+        PluginCall(rootObject, kHostAddTellMessage, sound, Unit(tell.name), tell.selector);
+    }
     SoundClassData* data = SoundClassDataOf(sound);
+    for (int k = 0; k < kSoundPropertyCount; ++k) {
+        data->propertyAtoms[k] =
+            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kSoundPropertyNames[k]),
+                                            Unit(SoundSetPropertyValue), Unit(SoundGetPropertyValue)));
+    }
+    for (const CommandEntry& command : kCommands) {
+        PluginCall(rootObject, kHostRegisterCommand, Unit(command.name), Unit(command.handler));
+    }
+    data = SoundClassDataOf(sound);
     data->preferredDevice = -1;
     data->waveDeviceCount = static_cast<int16_t>(waveOutGetNumDevs());
     FinishInstall(rootObject);

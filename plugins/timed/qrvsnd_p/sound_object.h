@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "plugins/common/plugin_support.h"
+#include "plugins/timed/qrvsnd_p/sound_player.h"
 #include "plugins/timed/qrvsnd_p/sound_readers.h"
 #include "plugins/timed/qrvsnd_p/sound_stored_data.h"
 
@@ -22,6 +23,15 @@ constexpr int16_t kSoundObjectSide = 80;
 constexpr Selector msgSetSoundFile = 0x5947065B;
 constexpr Selector msgEndPlay = 0x121395FF;
 constexpr Selector msgStop = 0x03554EBE;
+constexpr Selector msgPlay = 0x0397AC5C;
+constexpr Selector msgPause = 0x76B24916;
+constexpr Selector msgSeek = 0x032EB8A8;
+// The tell messages play, pause, stop, endplay and seek.
+constexpr Selector msgCmdPlay = 0x1C6C5CC6;
+constexpr Selector msgCmdPause = 0x4116AAC0;
+constexpr Selector msgCmdStop = 0x1E2CB568;
+constexpr Selector msgCmdEndPlay = 0x4B564DC9;
+constexpr Selector msgCmdSeek = 0x6ED29E92;
 
 // The content-data flag's setter and test, as the card-object base names
 // them.
@@ -29,15 +39,10 @@ constexpr Selector msgSetContentDataFlag = msgSetSharedData;
 constexpr Selector msgTestContentDataFlag = msgGetSharedData;
 constexpr Selector msgSetEventFlag = msgSetHandlerByte;
 
-// The playing state the wave-output engine keeps for one object; the object
-// sets the volume it plays at.
-struct SoundPlayer {
-    int32_t volume;
-};
-
 struct SoundClassData {
     int16_t waveDeviceCount;
     int16_t preferredDevice;  // -1 until known
+    int16_t propertyAtoms[21];
 };
 
 // A rectangle as the host passes it: top, left, bottom, right.
@@ -126,6 +131,35 @@ void ReleaseSound(intptr_t object);
 // Drops a sound kept in the stack, as an empty content stream does.
 void DropStackSound(intptr_t object);
 
+// "the result": an item of the library's list, or the item reporting an
+// engine code; empty.
+void SetResultItem(intptr_t object, int16_t item);
+int16_t EngineErrorItem(int32_t code);
+void SetResultForEngineError(intptr_t object, int32_t code);
+void EmptyResult(intptr_t object);
+// Raises an item of the library's list as a script failure.
+void RaiseSoundError(intptr_t object, int16_t item);
+// Raises an error of the player's own list.
+void RaiseScriptError(intptr_t object, int16_t error);
+// Evaluates the expression at the current token; false (script error 9
+// raised) when it gives no number.
+bool EvaluateNumber(intptr_t object, int32_t& number);
+// Sends a script message along the object's message path, busy meanwhile.
+void SendSoundMessage(intptr_t object, const uint8_t* name);
+
+// The commands pause, stop, seek and endplay.
+intptr_t SoundPauseCommand(intptr_t object);
+intptr_t SoundStopCommand(intptr_t object);
+intptr_t SoundSeekCommand(intptr_t object);
+intptr_t SoundEndPlayCommand(intptr_t object);
+
+// The property procedures the host calls with the property's atom.
+void SoundGetPropertyValue(intptr_t object, intptr_t atom, intptr_t modifier);
+void SoundSetPropertyValue(intptr_t object, intptr_t atom, intptr_t value, intptr_t modifier);
+// The names, in registration order; the class keeps the atoms.
+constexpr int kSoundPropertyCount = 21;
+extern const uint8_t* const kSoundPropertyNames[kSoundPropertyCount];
+
 // The handlers.
 QRV_PLUGIN_HANDLER(SoundGetClassNumber);
 QRV_PLUGIN_HANDLER(SoundInit);
@@ -143,5 +177,18 @@ QRV_PLUGIN_HANDLER(SoundPutContents);
 QRV_PLUGIN_HANDLER(SoundImportFile);
 QRV_PLUGIN_HANDLER(SoundExportFile);
 QRV_PLUGIN_HANDLER(SoundSetSoundFile);
+QRV_PLUGIN_HANDLER(SoundPlay);
+QRV_PLUGIN_HANDLER(SoundPause);
+QRV_PLUGIN_HANDLER(SoundStop);
+QRV_PLUGIN_HANDLER(SoundSeek);
+QRV_PLUGIN_HANDLER(SoundEndPlay);
+QRV_PLUGIN_HANDLER(SoundPlayTick);
+QRV_PLUGIN_HANDLER(SoundIdle);
+QRV_PLUGIN_HANDLER(SoundIdleObjectDropped);
+QRV_PLUGIN_HANDLER(SoundCmdPlay);
+QRV_PLUGIN_HANDLER(SoundCmdPause);
+QRV_PLUGIN_HANDLER(SoundCmdStop);
+QRV_PLUGIN_HANDLER(SoundCmdEndPlay);
+QRV_PLUGIN_HANDLER(SoundCmdSeek);
 
 }  // namespace qrvsnd

@@ -30,7 +30,7 @@ QRV_PLUGIN_HANDLER(SoundInit) {
     Send(object, msgSetRect, Unit(&rect));
     SoundObjectFields* fields = FieldsOf(object);
     std::memset(fields, 0, sizeof *fields);
-    fields->player = new SoundPlayer{};
+    fields->player = SoundPlayerNew();
     fields->dataVersion = kSoundDataVersion;
     fields->units = 2;
     fields->playNumber = 1;
@@ -45,7 +45,7 @@ QRV_PLUGIN_HANDLER(SoundDispose) {
     if (fields->player != nullptr) {
         ReleaseSound(object);
         fields = FieldsOf(object);
-        delete fields->player;
+        SoundPlayerFree(fields->player);
         fields->player = nullptr;
     }
     const HostHandle owned[] = {fields->soundData, fields->messageList, fields->effectList, fields->activeMessages};
