@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/memory.h"
+#include "graphics/graphics.h"
+#include "platform/gdi/window_dc.h"
+#include "tests/fake_backend.h"
+#include "tests/golden_image.h"
 #include "core/object.h"
 #include "core/plugins.h"
 #include "core/record_list.h"
@@ -368,6 +373,99 @@ TEST_F(ChartDrawing, AFixedScaleCutsTheBarAndMarksIt) {
     int16_t highest = 32767;
     for (const Call& line : Calls("line")) highest = std::min({highest, line.rect.top, line.rect.bottom});
     EXPECT_EQ(highest, 18 - 5);
+}
+
+// The real host drawing into white bits: the pictures checked by eye
+// against the layout's numbers, then kept.
+class ChartPicture : public ChartDrawing {
+protected:
+    void SetUp() override {
+        // Kept for the process: GDI keeps the screen it was given.
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(640, 480, 24));
+        GdiUseBackend(*screens.back());
+        PluginHost::SetUp();
+        GraphicsObjectsStartup();
+        ColorStartup();
+        Install();
+        ASSERT_NE(LookUpClass(kChartClassCode), nullptr);
+        InitGraphicsPort(&port_);
+        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
+        AttachPixelBitsToPort(&bits_);
+        port_.portRect = kArea;
+        SetClipToRect(kArea);
+        PaintWhite();
+    }
+    void TearDown() override {
+        for (ObjectHandle object : made_) ::Send(object, msgDispose);
+        made_.clear();
+        DetachPixelBitsFromPort();
+        bits_.dc = nullptr;
+        DisposePixelBits(&bits_);
+        CloseGraphicsPort(&port_, true);
+        GraphicsObjectsShutdown();
+        PluginHost::TearDown();
+    }
+    void PaintWhite() {
+        CoordRect all = kArea;
+        RectErase(&all);
+    }
+    backend::RgbImage Capture() {
+        backend::RgbImage image;
+        image.width = kArea.right;
+        image.height = kArea.bottom;
+        image.rgb.resize(static_cast<size_t>(image.width * image.height * 3));
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const COLORREF color = GetPixel(port_.dc, x, y);
+                uint8_t* pixel = &image.rgb[static_cast<size_t>((y * image.width + x) * 3)];
+                pixel[0] = GetRValue(color);
+                pixel[1] = GetGValue(color);
+                pixel[2] = GetBValue(color);
+            }
+        }
+        return image;
+    }
+
+    static constexpr CoordRect kArea{0, 0, 180, 300};
+    GraphicsPort port_{};
+    PixelBits bits_{};
+};
+
+TEST_F(ChartPicture, BarChartsInBothOrientationsStylesAndEffects) {
+    const struct {
+        const char* name;
+        uint8_t orientation;
+        uint8_t barStyle;
+        uint8_t effect;
+    } cases[] = {
+        {"VerticalAdjacentPlainBars", 1, 0, 2},
+        {"VerticalStackedShadowedBars", 1, 1, 1},
+        {"HorizontalAdjacentThreeDBars", 0, 0, 3},
+        {"HorizontalStackedPlainBars", 0, 1, 2},
+        {"VerticalAdjacentThreeDBars", 1, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintWhite();
+        ObjectHandle chart = NewChart({0, 0, 180, 300}, "10\t-4\t7\r6\t8\t-3\r12\t5\t9");
+        ASSERT_NE(chart, nullptr);
+        uint8_t* s = Fields(chart)->settings;
+        s[kBarOrientation] = c.orientation;
+        s[kBarStyle] = c.barStyle;
+        s[kEffect] = c.effect;
+        s[kShowLegend] = 1;
+        s[kShowValues] = 1;
+        s[kShowTickmarks] = 1;
+        s[kShowYaxis] = 1;
+        s[kShowXaxis] = 1;
+        s[kShowHgrid] = 1;
+        s[kShowBaseline] = 1;
+        s[kShowPlotBorder] = 1;
+        s[kStyle] = 2;
+        ::Send(chart, msgDraw, 0);
+        ExpectGoldenImage("tests/plugins/golden", std::string("Chart") + c.name, Capture());
+    }
 }
 
 }  // namespace
