@@ -294,14 +294,14 @@ intptr_t DrawBarChart(intptr_t object, const ChartBox* update) {
                 const int32_t y = p.bottom + layout.margins.bottom / 2;
                 for (int32_t row = 1; row <= last; ++row) {
                     const int32_t x = p.left + t + (row - 1) * bars.step;
-                    if (x + bars.w > p.right) break;
+                    if (x + bars.w + bars.d > p.right) break;  // where the groups stop
                     DrawCategoryLabel(object, row, x, y, x + bars.w + bars.g, allFit, false);
                 }
             } else {
                 const int32_t room = (7 * layout.margins.left) / 8;
                 for (int32_t row = 1; row <= last; ++row) {
                     const int32_t v = p.bottom - t - (row - 1) * bars.step;
-                    if (v - bars.w < p.top) break;
+                    if (v - bars.w - bars.d < p.top) break;
                     DrawBarRowLabel(object, row, p.left - room, v, room);
                 }
             }

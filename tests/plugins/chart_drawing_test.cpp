@@ -375,6 +375,41 @@ TEST_F(ChartDrawing, AFixedScaleCutsTheBarAndMarksIt) {
     EXPECT_EQ(highest, 18 - 5);
 }
 
+TEST_F(ChartDrawing, TheValueLabelCacheLastsUntilTheDataChange) {
+    ObjectHandle chart = NewChart({0, 0, 180, 300}, "-10\r30");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(Fields(chart)->valueLabelCache, 0);
+    Draw(chart);
+    auto labels = [&] {
+        std::vector<std::string> out;
+        const intptr_t cache = Fields(chart)->valueLabelCache;
+        if (cache == 0) return out;
+        const auto* entries = static_cast<const intptr_t*>(HandleData(reinterpret_cast<Handle>(cache)));
+        for (int i = 0; i < 5; ++i) {
+            out.push_back(entries[i] == 0 ? "<none>"
+                                          : static_cast<const char*>(HandleData(reinterpret_cast<Handle>(entries[i]))));
+        }
+        return out;
+    };
+    // The data's range, max to min by quarters.
+    const std::vector<std::string> first = {"30", "20", "10", "0", "-10"};
+    EXPECT_EQ(labels(), first);
+    // A new range alone keeps the texts; a change of the data frees them.
+    SetSettingsReal(Fields(chart)->settings, kYMax, 99.0);
+    Fields(chart)->settings[kAutoScale] = 0;
+    Draw(chart);
+    EXPECT_EQ(labels(), first);
+    ::Send(chart, msgSetDataChanged, 1);
+    EXPECT_EQ(Fields(chart)->valueLabelCache, 0);
+    Fields(chart)->settings[kAutoScale] = 1;
+    Handle text = AllocateHandle(4);
+    std::memcpy(HandleData(text), "0\r80", 4);
+    ::Send(chart, msgSetTextData, kGridTextKind, text, 0, 4);
+    FreeHandle(text);
+    Draw(chart);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"80", "60", "40", "20", "0"}));
+}
+
 // The real host drawing into white bits: the pictures checked by eye
 // against the layout's numbers, then kept.
 class ChartPicture : public ChartDrawing {
