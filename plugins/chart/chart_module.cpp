@@ -21,8 +21,8 @@ struct HandlerEntry {
 };
 
 // FIXME: the mouse messages, the edit-mode menus, the contents of ranges and
-// the element properties still go to the card object, and msgDraw draws
-// nothing, until the chart's layout, drawing and element references exist.
+// the element properties still go to the card object until the chart's hit
+// messages and element references exist.
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, ChartInit},
     {msgDispose, ChartDispose},

@@ -117,7 +117,7 @@ constexpr uint8_t kDrawModeDraw = 31;
 struct ChartFields {
     uint8_t drawMode;
     int16_t hitPoint[2];  // vertical, horizontal
-    char hitText[10];
+    char hitText[16];  // room for "-32768,-32768" and its zero byte
     int16_t clickCount;
     uint8_t settings[kSettingsSize];  // native order
     uint32_t streamVersion;
@@ -183,6 +183,8 @@ constexpr int kCellPutRangeTextEntry = 0x020;
 constexpr int kCellGetRangeTextEntry = 0x024;
 constexpr int kCellGetCellTextEntry = 0x044;
 constexpr int kCellClearTableEntry = 0x058;
+constexpr int kCellCountRowsEntry = 0x078;
+constexpr int kCellCountColumnsEntry = 0x07C;
 
 // The nearest colour-table index of a chart colour code, and of an RGB.
 int16_t NearestColorIndex(intptr_t object, const ColorRgb& rgb);

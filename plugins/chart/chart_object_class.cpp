@@ -2,7 +2,7 @@
 // it frees, its class number and contents kind.
 #include <cstring>
 
-#include "plugins/chart/chart_object.h"
+#include "plugins/chart/chart_drawing.h"
 
 namespace qrvchart {
 namespace {
@@ -83,13 +83,11 @@ QRV_PLUGIN_HANDLER(ChartDispose) {
     ChartFields* fields = FieldsOf(object);
     const HostHandle cached = fields->cachedContents;
     const intptr_t grid = fields->dataGrid;
-    const HostHandle labels = fields->valueLabelCache;
     fields->cachedContents = 0;
     fields->dataGrid = 0;
-    fields->valueLabelCache = 0;
     FreeHandle(object, cached);
     if (grid != 0) CellCall(object, kCellDisposeTableEntry, grid);
-    FreeHandle(object, labels);
+    FreeValueLabelCache(object);
     HostHandle names[kRowNameCount + 2 * kColumnNameCount];
     fields = FieldsOf(object);
     std::memcpy(names, fields->rowNames, sizeof fields->rowNames);
@@ -112,8 +110,27 @@ QRV_PLUGIN_HANDLER(ChartGetContentsKind) {
     return 1;
 }
 
-// FIXME: draws nothing until the chart's layout and drawing exist.
-QRV_PLUGIN_HANDLER(ChartDraw) { return 0; }
+// The update area comes as the address of its rectangle; null draws it all.
+// FIXME: line and pie charts draw only their box until their routines exist.
+QRV_PLUGIN_HANDLER(ChartDraw) {
+    const intptr_t object = Self(receiver);
+    const auto* update = reinterpret_cast<const ChartBox*>(a1);
+    ChartBox area{};
+    if (update != nullptr) area = *update;
+    if (Send(object, msgGetVisible) != 0) {
+        FieldsOf(object)->drawMode = kDrawModeDraw;
+        if (FieldsOf(object)->settings[kChartStyle] == kBarChart) DrawBarChart(object, update != nullptr ? &area : nullptr);
+    }
+    PluginCall(object, kHostResetColors, 0);
+    ResetPen(object);
+    if (Send(object, msgGetEditMode) != 0) {
+        ChartRect rect{};
+        Send(object, msgGetRect, Unit(&rect));
+        DrawEditOutline(object, ChartBox{rect.top, rect.left, rect.bottom, rect.right}, kEditOutlinePattern);
+    }
+    FieldsOf(object)->drawMode = kDrawModeDraw;
+    return 0;
+}
 
 QRV_PLUGIN_HANDLER(ChartPassToCardObject) {
     return SendToCardObject(Self(receiver), selector, a1, a2, a3, a4, a5, a6, a7, a8);

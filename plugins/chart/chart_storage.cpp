@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugins/chart/chart_object.h"
+#include "plugins/chart/chart_drawing.h"
 
 namespace qrvchart {
 namespace {
@@ -299,7 +299,10 @@ QRV_PLUGIN_HANDLER(ChartGetContentsHandle) {
 
 QRV_PLUGIN_HANDLER(ChartSetDataChanged) {
     const intptr_t object = Self(receiver);
-    if (a1 != 0) DropCachedContents(object);
+    if (a1 != 0) {
+        DropCachedContents(object);
+        FreeValueLabelCache(object);
+    }
     return SendToCardObject(object, msgSetDataChanged, a1);
 }
 
