@@ -121,17 +121,6 @@ HostUnit DrawTextRunSlot(HostUnit, HostUnit text, HostUnit offset, HostUnit coun
 HostUnit MeasureTextRunSlot(HostUnit, HostUnit text, HostUnit offset, HostUnit count) {
     return TextRunWidth(UnitPointer<const uint8_t>(text), Unit16(offset), Unit16(count));
 }
-// Ascent, descent, widest character, leading: four 16-bit values.
-HostUnit GetFontMetricsSlot(HostUnit out) {
-    PortFontMetrics metrics{};
-    GetPortFontMetrics(&metrics);
-    auto* record = UnitPointer<int16_t>(out);
-    record[0] = metrics.ascent;
-    record[1] = metrics.descent;
-    record[2] = metrics.widMax;
-    record[3] = metrics.leading;
-    return 0;
-}
 HostUnit ApplicationFontNumberSlot(HostUnit ignored) { return ApplicationFontNumber(ignored); }
 HostUnit FontNumberFromNameSlot(HostUnit ignored, HostUnit name, HostUnit out) {
     auto* number = UnitPointer<int16_t>(out);
@@ -252,27 +241,6 @@ HostUnit PlgrSavePen(HostUnit, HostUnit snapshot) {
     return 0;
 }
 HostUnit PlgrIdentity(HostUnit value) { return value; }
-HostUnit PlgrPolygonBegin() { return PointerUnit(PolygonBegin()); }
-HostUnit PlgrPolygonEnd() {
-    PolygonEnd();
-    return 0;
-}
-HostUnit PlgrPolygonDispose(HostUnit polygon) {
-    PolygonDispose(UnitPointer<HandleRecord>(polygon));
-    return 0;
-}
-HostUnit PlgrPolygonFrame(HostUnit polygon) {
-    if (polygon != 0) PolygonFrame(UnitPointer<HandleRecord>(polygon));
-    return 0;
-}
-HostUnit PlgrPolygonPaint(HostUnit polygon) {
-    if (polygon != 0) PolygonPaint(UnitPointer<HandleRecord>(polygon));
-    return 0;
-}
-HostUnit PlgrPatternByIndex(HostUnit index, HostUnit out) {
-    GetPatternByIndex(Unit16(index), UnitPointer<Pattern8>(out));
-    return 0;
-}
 // Start in the low word, arc in the high word; fill mode 1 paints.
 int32_t Angles(HostUnit start, HostUnit arc) { return PackPoint(Unit16(start), Unit16(arc)); }
 int16_t ArcVerb(HostUnit fillMode) { return Unit16(fillMode) == 1 ? kArcVerbFilled : kArcVerbOutline; }
@@ -343,7 +311,6 @@ void FillGraphicsSlots(HostInterfaceTable* table) {
     FillSlot(table, kHostSetPortFontSize, SetPortFontSizeSlot);
     FillSlot(table, kHostDrawTextRun, DrawTextRunSlot);
     FillSlot(table, kHostMeasureTextRun, MeasureTextRunSlot);
-    FillSlot(table, kHostGetFontMetrics, GetFontMetricsSlot);
     FillSlot(table, kHostApplicationFontNumber, ApplicationFontNumberSlot);
     FillSlot(table, kHostFontNumberFromName, FontNumberFromNameSlot);
     FillSlot(table, kHostFontNameFromNumber, FontNameFromNumberSlot);
@@ -372,12 +339,6 @@ void FillPlgrSuite(ServiceSuite* suite) {
     SetSuiteEntry(suite, kPlgrDrawBevelButton, DrawBevelButtonForHost);
     SetSuiteEntry(suite, kPlgrRestorePen, PlgrRestorePen);
     SetSuiteEntry(suite, kPlgrSavePen, PlgrSavePen);
-    SetSuiteEntry(suite, kPlgrPolygonBegin, PlgrPolygonBegin);
-    SetSuiteEntry(suite, kPlgrPolygonEnd, PlgrPolygonEnd);
-    SetSuiteEntry(suite, kPlgrPolygonDispose, PlgrPolygonDispose);
-    SetSuiteEntry(suite, kPlgrPolygonFrame, PlgrPolygonFrame);
-    SetSuiteEntry(suite, kPlgrPolygonPaint, PlgrPolygonPaint);
-    SetSuiteEntry(suite, kPlgrPatternByIndex, PlgrPatternByIndex);
     SetSuiteEntry(suite, kPlgrIdentity, PlgrIdentity);
     SetSuiteEntry(suite, kPlgrDrawPie, PlgrDrawPie);
     SetSuiteEntry(suite, kPlgrDrawArc, PlgrDrawArc);
