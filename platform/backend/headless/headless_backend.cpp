@@ -78,11 +78,17 @@ void HeadlessBackend::RunScript() {
             isWaiting_ = false;
         }
         if (nextStep_ == steps_.size()) {
-            if (!isQuitQueued_) {
+            // The end of the script asks the player to quit, and asks again
+            // while it runs on: a modal loop that took the first request
+            // (an alert ended by it) may be followed by another, which would
+            // otherwise wait for input that never comes.
+            const uint32_t now = ClockNowMs();
+            if (!isQuitQueued_ || now - lastQuitMs_ >= kQuitRepeatMs) {
                 InputEvent quit;
                 quit.kind = InputKind::Quit;
                 pending_.push_back(quit);
                 isQuitQueued_ = true;
+                lastQuitMs_ = now;
             }
             return;
         }

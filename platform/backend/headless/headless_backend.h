@@ -61,6 +61,8 @@ private:
     bool isWaiting_ = false;
     uint32_t waitEndMs_ = 0;
     bool isQuitQueued_ = false;
+    uint32_t lastQuitMs_ = 0;
+    static constexpr uint32_t kQuitRepeatMs = 100;
     std::deque<InputEvent> pending_;
     int pointerX_ = 0;
     int pointerY_ = 0;
