@@ -524,3 +524,9 @@ movie_settings[7] = 2
 movie_settings[264] = 1
 movie_settings[280:282] = struct.pack(">H", 1)
 write("movie_stream", "settings_v103", bytes(movie_settings))
+
+# Paint layer stored forms ('BMAP' chunks): an empty layer of 256 colours,
+# and millions of colours without a mask as the stack builder writes a PNG.
+write("paint_layer", "empty_256", bytes.fromhex("01000100" "0000000000000000" "00000000"))
+write("paint_layer", "millions_no_mask",
+      bytes.fromhex("010005000001000100030008000000108003010100FF000080030401000000FF"))
