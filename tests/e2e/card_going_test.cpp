@@ -3,6 +3,8 @@
 // the card window takes that background's size, centred on the screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/e2e/player_fixture.h"
 #include "tests/golden_image.h"
 
@@ -33,4 +35,12 @@ TEST(CardGoing, TheRightArrowGoesFromTheFirstCardToTheNextOnTheOtherBackground) 
     ExpectGoldenImage("tests/e2e/golden", "DemoNextCardOnTheOtherBackground", next);
     // The left arrow comes back to the first card and its window.
     EXPECT_EQ(PixelAt(ReadSnapshot(run, "back.png"), 60, 300), kWindowColor);
+}
+
+// Ctrl+Q reaches the application object, which quits: the run ends before
+// the script's later snapshot.
+TEST(CardGoing, CtrlQQuitsThePlayerWithAStackOpen) {
+    PlayerRun run = RunPlayer({"wait 300", "key Q ctrl", "wait 1000", "snapshot after.png", "wait 100"});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    EXPECT_FALSE(std::filesystem::exists(run.folder + "/after.png"));
 }
