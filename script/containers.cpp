@@ -56,6 +56,8 @@ void EndUse(ObjectHandle object) {
 // The word of a special destination at the current token; the scanner is
 // left after it when one was found, else where it was.
 int16_t ReadSpecialWord(bool* sawThe) {
+    *sawThe = false;
+    if (!TokenIsWord(kThe) && !TokenIsWord(kSelection) && !TokenIsWord(kTarget)) return kDestinationNone;
     ScannerState before;
     SaveScanner(&before);
     *sawThe = AcceptWord(kThe);

@@ -125,6 +125,10 @@ int16_t ParseModifier() {
     return static_cast<int16_t>(index);
 }
 
+bool TokenIsModifierWord() {
+    return gAtomList != nullptr && TokenIsPlainWord() && DynArrayFindName(gAtomList, RecordOf(GetTokenText()).name) >= 0;
+}
+
 int16_t ParsePropertyWord(bool objectTable, int16_t* modifier) {
     ScannerState before;
     SaveScanner(&before);

@@ -38,12 +38,16 @@ bool NameEquals(Handle stored, const uint8_t* name) {
     return text[0] == name[0] && std::memcmp(text + 1, name + 1, name[0]) == 0;
 }
 
+// Every reading of a variable comes here: the entries are compared where
+// they lie.
 int32_t FindName(void* receiver, const uint8_t* name, VariableName* out) {
     Handle names = TableOf(receiver)->names;
     const int32_t count = DynArrayCount(names);
+    if (count <= 0) return -1;
+    const uint8_t* entries = static_cast<const uint8_t*>(HandleData(names)) + sizeof(DynArrayHeader);
     for (int32_t index = 0; index < count; ++index) {
         VariableName entry;
-        DynArrayGet(names, index, &entry);
+        std::memcpy(&entry, entries + static_cast<size_t>(index) * sizeof entry, sizeof entry);
         if (NameEquals(entry.name, name)) {
             if (out != nullptr) *out = entry;
             return index;
