@@ -372,13 +372,8 @@ bool PropertyFactor(Handle chunkList) {
     return true;
 }
 
-// D: a variable. FIXME: the special containers (the selection, the message
-// box) are read here once the containers exist.
-bool VariableFactor(Handle chunkList) {
-    // "the" before a word that is neither a function nor a property.
-    ScannerState before;
-    SaveScanner(&before);
-    if (AcceptWord(kThe) && !TokenIsPlainWord()) RestoreScanner(before);
+// The variable named by the current token.
+bool NamedVariableFactor(Handle chunkList) {
     ObjectHandle context = ExecutionContext();
     if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
     PascalString name;
@@ -393,6 +388,18 @@ bool VariableFactor(Handle chunkList) {
         RaiseFailure(kScriptErrorBadChunk);
     }
     return true;
+}
+
+// D: a variable. FIXME: the special containers (the selection, the message
+// box) are read here once the containers exist.
+bool VariableFactor(Handle chunkList) {
+    // "the" before a word that is neither a function nor a property.
+    if (TokenIsWord(kThe)) {
+        ScannerState before;
+        SaveScanner(&before);
+        if (AcceptWord(kThe) && !TokenIsPlainWord()) RestoreScanner(before);
+    }
+    return NamedVariableFactor(chunkList);
 }
 
 bool IsPositionWord(int16_t type) { return (type <= kTokenTenth && type >= kTokenAny); }
@@ -426,7 +433,7 @@ bool OnlyVariableCanStart() {
 bool ParseFactorInto(Handle chunkList) {
     const int16_t type = GetTokenType();
     const bool plainWord = TokenIsPlainWord();
-    if (plainWord && OnlyVariableCanStart()) return VariableFactor(chunkList);
+    if (plainWord && OnlyVariableCanStart()) return NamedVariableFactor(chunkList);
     if (plainWord || IsPositionWord(type)) {
         if (ObjectFactor(chunkList)) return true;
     }

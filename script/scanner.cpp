@@ -117,7 +117,14 @@ const uint8_t* PastPhysicalLine(const uint8_t* p) {
 
 const uint8_t* SkipBlanksFrom(const uint8_t* p) {
     while (More(p)) {
-        if (const int width = BlankWidth(p)) {
+        // Before every token: a single-byte blank or the token's first byte
+        // is told apart at once.
+        const uint8_t byte = *p;
+        if (byte == kSpaceByte || byte == kTabByte || byte == kLineFeed) {
+            ++p;
+        } else if (byte != kWideSpaceLead && byte != kContinuationMark && byte != kBackslash) {
+            break;
+        } else if (const int width = BlankWidth(p)) {
             p += width;
         } else if (*p == kContinuationMark) {
             p = PastPhysicalLine(p + 1);

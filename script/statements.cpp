@@ -165,9 +165,25 @@ bool LoopGoesOn(Loop& loop) {
 
 enum class BodyEnd { kNext, kExit, kLeave };
 
+// The scanner at the body's first token, once read. A loop whose head
+// evaluates nothing starts every run from the same place of a text that
+// does not change while it runs, so the token is read only once.
+struct BodyStart {
+    bool isKept = false;
+    ScannerState state;
+};
+
 // One run of the body; a return, pass or exit is put in leaving.
-BodyEnd RunLoopBody(Handle structures, const uint8_t* textStart, int16_t* leaving) {
-    NextToken();
+BodyEnd RunLoopBody(Handle structures, const uint8_t* textStart, int16_t* leaving, BodyStart* start) {
+    if (start != nullptr && start->isKept) {
+        RestoreScanner(start->state);
+    } else {
+        NextToken();
+        if (start != nullptr) {
+            SaveScanner(&start->state);
+            start->isKept = true;
+        }
+    }
     for (;;) {
         const int16_t type = GetTokenType();
         if (type == kTokenNextRepeat) {
@@ -196,11 +212,13 @@ int16_t Repeat(Handle structures, const uint8_t* textStart) {
     Loop loop;
     ScannerState head;
     ReadRepeatLine(loop, head);
+    const bool headReadsText = loop.form == LoopForm::kUntil || loop.form == LoopForm::kWhile;
+    BodyStart bodyStart;
     for (;;) {
         RestoreScanner(head);
         if (!LoopGoesOn(loop)) break;
         int16_t leaving = 0;
-        const BodyEnd end = RunLoopBody(structures, textStart, &leaving);
+        const BodyEnd end = RunLoopBody(structures, textStart, &leaving, headReadsText ? nullptr : &bodyStart);
         if (end == BodyEnd::kLeave) return leaving;
         if (end == BodyEnd::kExit) break;
         // An empty body runs no statement; the loop still lets the screen live.
