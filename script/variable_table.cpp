@@ -35,7 +35,10 @@ VariableTable* TableOf(void* receiver) {
 
 bool NameEquals(Handle stored, const uint8_t* name) {
     const auto* text = static_cast<const uint8_t*>(HandleData(stored));
-    return text[0] == name[0] && std::memcmp(text + 1, name + 1, name[0]) == 0;
+    if (text[0] != name[0]) return false;
+    // Short names are the rule: the first character rules most out.
+    if (name[0] == 0) return true;
+    return text[1] == name[1] && (name[0] == 1 || std::memcmp(text + 2, name + 2, name[0] - 1u) == 0);
 }
 
 // Every reading of a variable comes here: the entries are compared where
