@@ -107,7 +107,8 @@ bool TokenIsLayerOrKindWord() {
     auto names = [](const uint8_t* word) {
         ClassRecord* found = nullptr;
         return EqualPascal(word, kCardWord) || EqualPascal(word, kBackgroundWord) ||
-               KindTableFind(LayerKindTable(), word, &found) >= 0 || KindTableFind(PluginClassTable(), word, &found) >= 0;
+               KindTableFind(LayerKindTable(), word, &found) >= 0 ||
+               KindTableFind(PluginClassTable(), word, &found) >= 0;
     };
     const uint8_t* word = CurrentToken().text;
     if (names(word)) return true;

@@ -126,7 +126,9 @@ int16_t ParseModifier() {
 }
 
 bool TokenIsModifierWord() {
-    return gAtomList != nullptr && TokenIsPlainWord() && DynArrayFindName(gAtomList, RecordOf(GetTokenText()).name) >= 0;
+    if (gAtomList == nullptr || !TokenIsPlainWord()) return false;
+    const NameRecord record = RecordOf(GetTokenText());
+    return DynArrayFindName(gAtomList, record.name) >= 0;
 }
 
 int16_t ParsePropertyWord(bool objectTable, int16_t* modifier) {
