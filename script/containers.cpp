@@ -140,9 +140,9 @@ bool ParseUserProperty(NamedContainer* record) {
     return true;
 }
 
-}  // namespace
-
-void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
+// The destination at the current token; lone tells whether it is a lone
+// word before its line end, when the caller has asked already.
+void ReadDestination(Destination* record, bool objectsWithoutTextAllowed, const bool* lone) {
     ClearDestination(record);
     // "target" is read as the container before it can be read as the
     // target object, so that a put into it is refused.
@@ -154,7 +154,8 @@ void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
     }
     // Only a reference written out names an object here: a variable that
     // holds a reference's text is still the variable.
-    ObjectHandle object = LoneWordBeforeLineEnd() ? nullptr : ParseLiteralObjectReference();
+    const bool isLone = lone != nullptr ? *lone : LoneWordBeforeLineEnd();
+    ObjectHandle object = isLone ? nullptr : ParseLiteralObjectReference();
     if (object != nullptr) {
         if (HoldsText(object)) {
             record->kind = kDestinationObject;
@@ -171,6 +172,12 @@ void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
     record->kind = kDestinationVariable;
     CopyPascal(GetTokenText(), record->variableName, kVariableNameMaximum);
     NextToken();
+}
+
+}  // namespace
+
+void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
+    ReadDestination(record, objectsWithoutTextAllowed, nullptr);
 }
 
 int16_t IsSpecialDestinationWord() {
@@ -280,10 +287,14 @@ void ParseNamedContainer(NamedContainer* record, int16_t mode) {
         if (mode == kParsePropertyOnly) RaiseFailure(kScriptErrorExpectedPropertyName);
     }
     // A lone word is no chunk, unless it is a chunk word missing its number.
-    if (!LoneWordBeforeLineEnd() || FindChunkName(GetTokenText()) >= 0) {
+    const bool lone = LoneWordBeforeLineEnd();
+    if (!lone || FindChunkName(GetTokenText()) >= 0) {
         record->chunks = ParseChunkList(record->chunks, true, false);
+        ParseDestination(&record->destination, true);
+    } else {
+        // Nothing was read: the word is still the lone one.
+        ReadDestination(&record->destination, true, &lone);
     }
-    ParseDestination(&record->destination, true);
     record->kind = kContainerDestination;
 }
 

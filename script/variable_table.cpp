@@ -2,6 +2,7 @@
 // values by name: its own values, and names declared "global" that
 // designate a slot of the global table's values. Names arrive lower-cased
 // (at most 255 characters) and are compared exactly.
+#include <cstddef>
 #include <cstring>
 
 #include "core/dyn_array.h"
@@ -49,10 +50,11 @@ int32_t FindName(void* receiver, const uint8_t* name, VariableName* out) {
     if (count <= 0) return -1;
     const uint8_t* entries = static_cast<const uint8_t*>(HandleData(names)) + sizeof(DynArrayHeader);
     for (int32_t index = 0; index < count; ++index) {
-        VariableName entry;
-        std::memcpy(&entry, entries + static_cast<size_t>(index) * sizeof entry, sizeof entry);
-        if (NameEquals(entry.name, name)) {
-            if (out != nullptr) *out = entry;
+        const uint8_t* at = entries + static_cast<size_t>(index) * sizeof(VariableName);
+        Handle stored = nullptr;
+        std::memcpy(&stored, at + offsetof(VariableName, name), sizeof stored);
+        if (NameEquals(stored, name)) {
+            if (out != nullptr) std::memcpy(out, at, sizeof *out);
             return index;
         }
     }
