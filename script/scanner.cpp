@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "core/sjis_text.h"
 #include "script/script_internal.h"
@@ -335,7 +336,7 @@ void SaveScanner(ScannerState* state) {
     state->isReserved = gScannerToken.isReserved;
     state->tokenValue = gScannerToken.value;
     state->scanLimit = gLimit;
-    CopyPascal(gScannerToken.text, state->tokenText, kPascalMaximum);
+    std::memcpy(state->tokenText, gScannerToken.text, gScannerToken.text[0] + 1u);
 }
 
 void RestoreScanner(const ScannerState& state) {
@@ -346,7 +347,7 @@ void RestoreScanner(const ScannerState& state) {
     gScannerToken.isReserved = state.isReserved;
     gScannerToken.value = state.tokenValue;
     gLimit = state.scanLimit;
-    CopyPascal(state.tokenText, gScannerToken.text, kPascalMaximum);
+    std::memcpy(gScannerToken.text, state.tokenText, state.tokenText[0] + 1u);
 }
 
 void NextToken() {
