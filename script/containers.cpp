@@ -318,6 +318,11 @@ bool PutIntoNamedContainer(NamedContainer* record, ScriptValue* value, int16_t p
                         reinterpret_cast<intptr_t>(value)) != 0;
         case kContainerDestination: {
             ObjectHandle object = record->destination.object;
+            if (object == nullptr) {
+                // No object's use to end whatever happens: nothing to protect.
+                PutIntoDestination(&record->destination, record->chunks, value, putMode, true);
+                return true;
+            }
             UseObject(object);
             const int16_t code =
                 RunProtected([&] { PutIntoDestination(&record->destination, record->chunks, value, putMode, true); });
