@@ -424,6 +424,7 @@ bool OnlyVariableCanStart() {
     const uint8_t* next = SkipBlanks();
     SetScanPointer(scan);
     const uint8_t* limit = GetScanLimit();
+    if (next == nullptr) return false;
     if (limit != nullptr ? next >= limit : *next == 0) return true;
     return *next != '(' && (*next | 0x20) != 'o';
 }
