@@ -76,3 +76,15 @@ function(qrv_test_library name)
   qrv_plugin(${name})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/objects)
 endfunction()
+
+# A library whose hot paths call many small functions in other files (the
+# script engine's scanner and evaluator, the core's sends and arrays) is
+# linked with link-time optimisation in a release build, so that those
+# calls can be inlined across files. Other build types are left as they are.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT QRV_IPO_SUPPORTED LANGUAGES CXX)
+function(qrv_link_time_optimised target)
+  if(QRV_IPO_SUPPORTED AND TARGET ${target})
+    set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  endif()
+endfunction()

@@ -44,7 +44,7 @@ void RequireNumber(ScriptValue* value) {
 
 void ClearFrameChunks() {
     Handle chunks = FrameChunkList();
-    if (chunks != nullptr) DynArrayClear(chunks);
+    if (DynArrayCount(chunks) > 0) DynArrayClear(chunks);
 }
 
 // keyword expression word container: "add 3 to x", "subtract y from field 2".

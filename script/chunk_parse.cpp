@@ -25,6 +25,14 @@ bool ReadOrdinal(int32_t* value) {
 
 int32_t NotBelowZero(int32_t number) { return number < 0 ? 0 : number; }
 
+// Whether ParseChunk could read anything at the current token: "the", an
+// ordinal, or a chunk word.
+bool MayStartChunk() {
+    const int16_t type = GetTokenType();
+    if (type <= kTokenTenth && type >= kTokenAny) return true;
+    return TokenIsPlainWord() && (TokenIsWord(kThe) || FindChunkName(GetTokenText()) >= 0);
+}
+
 }  // namespace
 
 int32_t ReadChunkNumber(bool evaluating) {
@@ -83,6 +91,8 @@ int16_t ParseChunk(ChunkDescriptor* chunk, bool evaluating) {
 }
 
 Handle ParseChunkList(Handle chunkList, bool ofRequired, bool evaluating) {
+    // Most operands start no chunk: they are let through before any trial.
+    if (!MayStartChunk()) return chunkList;
     const bool isMadeHere = chunkList == nullptr;
     Handle list = chunkList;
     const int16_t code = RunProtected([&] {

@@ -1,5 +1,6 @@
 // script/chunk_words.cpp: the chunk-name and chunk-counter tables, and the
 // built-in counting rules.
+#include <bitset>
 #include <cstddef>
 #include <cstring>
 
@@ -24,6 +25,9 @@ struct ChunkCounterEntry {
 static_assert(sizeof(ChunkCounterEntry) % 2 == 0);
 
 Handle gChunkNames = nullptr;
+// The lengths the chunk names have: most words a script reads have none of
+// them and are no chunk word.
+std::bitset<256> gChunkNameLengths;
 Handle gChunkCounters = nullptr;
 
 // The built-in counters, in the order start-up registers them.
@@ -97,6 +101,7 @@ int32_t WordEndAt(const uint8_t* text, int32_t at, int32_t length) {
 
 void InitChunkNames() {
     gChunkNames = NewDynArray(sizeof(ChunkNameEntry) / 2, 1);
+    gChunkNameLengths.reset();
     const struct {
         const char* name;
         int16_t dimension;
@@ -118,13 +123,14 @@ int16_t RegisterChunkName(const uint8_t* name, int16_t dimension) {
         DynArrayPut(gChunkNames, index, &entry);
         return index;
     }
+    gChunkNameLengths.set(entry.name[0]);
     return static_cast<int16_t>(DynArrayAppend(gChunkNames, &entry));
 }
 
 // Every word a script reads may be a chunk word: the names are compared
 // where they lie.
 int16_t FindChunkName(const uint8_t* name) {
-    if (gChunkNames == nullptr) return -1;
+    if (gChunkNames == nullptr || !gChunkNameLengths.test(name[0])) return -1;
     const auto* block = static_cast<const uint8_t*>(HandleData(gChunkNames));
     const auto* header = reinterpret_cast<const DynArrayHeader*>(block);
     const int32_t size = header->elementWords * 2;

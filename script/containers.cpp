@@ -56,6 +56,8 @@ void EndUse(ObjectHandle object) {
 // The word of a special destination at the current token; the scanner is
 // left after it when one was found, else where it was.
 int16_t ReadSpecialWord(bool* sawThe) {
+    *sawThe = false;
+    if (!TokenIsWord(kThe) && !TokenIsWord(kSelection) && !TokenIsWord(kTarget)) return kDestinationNone;
     ScannerState before;
     SaveScanner(&before);
     *sawThe = AcceptWord(kThe);
@@ -159,9 +161,9 @@ bool ParseUserProperty(NamedContainer* record) {
     return true;
 }
 
-}  // namespace
-
-void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
+// The destination at the current token; lone tells whether it is a lone
+// word before its line end, when the caller has asked already.
+void ReadDestination(Destination* record, bool objectsWithoutTextAllowed, const bool* lone) {
     ClearDestination(record);
     // "target" is read as the container before it can be read as the
     // target object, so that a put into it is refused.
@@ -173,7 +175,8 @@ void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
     }
     // Only a reference written out names an object here: a variable that
     // holds a reference's text is still the variable.
-    ObjectHandle object = LoneWordBeforeLineEnd() ? nullptr : ParseLiteralObjectReference();
+    const bool isLone = lone != nullptr ? *lone : LoneWordBeforeLineEnd();
+    ObjectHandle object = isLone ? nullptr : ParseLiteralObjectReference();
     if (object != nullptr) {
         if (HoldsText(object)) {
             record->kind = kDestinationObject;
@@ -190,6 +193,12 @@ void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
     record->kind = kDestinationVariable;
     CopyPascal(GetTokenText(), record->variableName, kVariableNameMaximum);
     NextToken();
+}
+
+}  // namespace
+
+void ParseDestination(Destination* record, bool objectsWithoutTextAllowed) {
+    ReadDestination(record, objectsWithoutTextAllowed, nullptr);
 }
 
 int16_t IsSpecialDestinationWord() {
@@ -299,10 +308,14 @@ void ParseNamedContainer(NamedContainer* record, int16_t mode) {
         if (mode == kParsePropertyOnly) RaiseFailure(kScriptErrorExpectedPropertyName);
     }
     // A lone word is no chunk, unless it is a chunk word missing its number.
-    if (!LoneWordBeforeLineEnd() || FindChunkName(GetTokenText()) >= 0) {
+    const bool lone = LoneWordBeforeLineEnd();
+    if (!lone || FindChunkName(GetTokenText()) >= 0) {
         record->chunks = ParseChunkList(record->chunks, true, false);
+        ParseDestination(&record->destination, true);
+    } else {
+        // Nothing was read: the word is still the lone one.
+        ReadDestination(&record->destination, true, &lone);
     }
-    ParseDestination(&record->destination, true);
     record->kind = kContainerDestination;
 }
 
@@ -326,6 +339,11 @@ bool PutIntoNamedContainer(NamedContainer* record, ScriptValue* value, int16_t p
                         reinterpret_cast<intptr_t>(value)) != 0;
         case kContainerDestination: {
             ObjectHandle object = record->destination.object;
+            if (object == nullptr) {
+                // No object's use to end whatever happens: nothing to protect.
+                PutIntoDestination(&record->destination, record->chunks, value, putMode, true);
+                return true;
+            }
             UseObject(object);
             const int16_t code =
                 RunProtected([&] { PutIntoDestination(&record->destination, record->chunks, value, putMode, true); });

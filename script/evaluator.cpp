@@ -102,7 +102,7 @@ bool ExpressionSteps(Handle& chunkList, int32_t depth) {
         if (PendingOperator() != kNoOperator) PushSecondOperand();
         MoveAccumulatorToSecondOperand();
         SetPendingOperator(next);
-        if (chunkList != nullptr) DynArrayClear(chunkList);
+        if (DynArrayCount(chunkList) > 0) DynArrayClear(chunkList);
     }
 }
 

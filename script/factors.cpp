@@ -386,13 +386,8 @@ bool PropertyFactor(Handle chunkList) {
     return true;
 }
 
-// D: a variable. FIXME: the special containers (the selection, the message
-// box) are read here once the containers exist.
-bool VariableFactor(Handle chunkList) {
-    // "the" before a word that is neither a function nor a property.
-    ScannerState before;
-    SaveScanner(&before);
-    if (AcceptWord(kThe) && !TokenIsPlainWord()) RestoreScanner(before);
+// The variable named by the current token.
+bool NamedVariableFactor(Handle chunkList) {
     ObjectHandle context = ExecutionContext();
     if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
     PascalString name;
@@ -409,13 +404,51 @@ bool VariableFactor(Handle chunkList) {
     return true;
 }
 
+// D: a variable. FIXME: the special containers (the selection, the message
+// box) are read here once the containers exist.
+bool VariableFactor(Handle chunkList) {
+    // "the" before a word that is neither a function nor a property.
+    if (TokenIsWord(kThe)) {
+        ScannerState before;
+        SaveScanner(&before);
+        if (AcceptWord(kThe) && !TokenIsPlainWord()) RestoreScanner(before);
+    }
+    return NamedVariableFactor(chunkList);
+}
+
 bool IsPositionWord(int16_t type) { return (type <= kTokenTenth && type >= kTokenAny); }
+
+// Whether the plain word at the current token can be read only as a
+// variable: it starts no object phrase ("the", "me", "target", "deref",
+// a layer, "object" or a kind word), is no modifier, and neither "(" nor a
+// word that could be "of" follows it. The trial readings are then left out;
+// any doubt takes them.
+bool OnlyVariableCanStart() {
+    static const uint8_t kMe[] = {2, 'm', 'e'};
+    static const uint8_t kDeref[] = {5, 'd', 'e', 'r', 'e', 'f'};
+    static const uint8_t kDereference[] = {11, 'd', 'e', 'r', 'e', 'f', 'e', 'r', 'e', 'n', 'c', 'e'};
+    static const uint8_t kObject[] = {6, 'o', 'b', 'j', 'e', 'c', 't'};
+    static const uint8_t kObj[] = {3, 'o', 'b', 'j'};
+    static const uint8_t* const kObjectWords[] = {kThe, kMe, kTarget, kDeref, kDereference, kObject, kObj};
+    for (const uint8_t* word : kObjectWords) {
+        if (TokenIsWord(word)) return false;
+    }
+    if (TokenIsLayerOrKindWord() || TokenIsModifierWord()) return false;
+    const uint8_t* scan = GetScanPointer();
+    const uint8_t* next = SkipBlanks();
+    SetScanPointer(scan);
+    const uint8_t* limit = GetScanLimit();
+    if (next == nullptr) return false;
+    if (limit != nullptr ? next >= limit : *next == 0) return true;
+    return *next != '(' && (*next | 0x20) != 'o';
+}
 
 }  // namespace
 
 bool ParseFactorInto(Handle chunkList) {
     const int16_t type = GetTokenType();
     const bool plainWord = TokenIsPlainWord();
+    if (plainWord && OnlyVariableCanStart()) return NamedVariableFactor(chunkList);
     if (plainWord || IsPositionWord(type)) {
         if (ObjectFactor(chunkList)) return true;
     }

@@ -99,6 +99,23 @@ bool ParseKindWord(int16_t* kindIndex, ClassRecord** classRecord) {
     return true;
 }
 
+bool TokenIsLayerOrKindWord() {
+    if (!TokenIsPlainWord()) return false;
+    // The word and then the name it stands for, each asked of the layer
+    // words and the kind tables as CardOrBackgroundWord and ParseKindWord
+    // ask them.
+    auto names = [](const uint8_t* word) {
+        ClassRecord* found = nullptr;
+        return EqualPascal(word, kCardWord) || EqualPascal(word, kBackgroundWord) ||
+               KindTableFind(LayerKindTable(), word, &found) >= 0 ||
+               KindTableFind(PluginClassTable(), word, &found) >= 0;
+    };
+    const uint8_t* word = CurrentToken().text;
+    if (names(word)) return true;
+    PascalString name;
+    return ResolveNameAlias(word, name) && names(name);
+}
+
 bool ParseKindWordPlural(int16_t* kindIndex, ClassRecord** classRecord) {
     return TryWithoutFinalS([&] { return ParseKindWord(kindIndex, classRecord); });
 }

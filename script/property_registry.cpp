@@ -125,6 +125,12 @@ int16_t ParseModifier() {
     return static_cast<int16_t>(index);
 }
 
+bool TokenIsModifierWord() {
+    if (gAtomList == nullptr || !TokenIsPlainWord()) return false;
+    const NameRecord record = RecordOf(GetTokenText());
+    return DynArrayFindName(gAtomList, record.name) >= 0;
+}
+
 int16_t ParsePropertyWord(bool objectTable, int16_t* modifier) {
     ScannerState before;
     SaveScanner(&before);

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "core/sjis_text.h"
 #include "script/script_internal.h"
+
+ScriptToken gScannerToken{kTokenLineEnd, nullptr, nullptr, {0}, 0, 0, 0};
 
 namespace {
 
@@ -62,7 +65,24 @@ constexpr std::array<int8_t, 256> MakeClasses() {
 }
 constexpr std::array<int8_t, 256> kClasses = MakeClasses();
 
-ScriptToken gToken{kTokenLineEnd, nullptr, nullptr, {0}, 0, 0, 0};
+// The core's character classes and lower case, copied once: the scanner
+// asks them for every character of every word.
+struct ByteTables {
+    std::array<int16_t, 256> classes;
+    std::array<uint8_t, 256> lower;
+};
+const ByteTables& Tables() {
+    static const ByteTables tables = [] {
+        ByteTables made{};
+        for (int byte = 0; byte < 256; ++byte) {
+            made.classes[byte] = CharacterClass(static_cast<uint8_t>(byte));
+            made.lower[byte] = ToLowerChar(static_cast<uint8_t>(byte));
+        }
+        return made;
+    }();
+    return tables;
+}
+
 // Where the text ends; null: at its first zero byte.
 const uint8_t* gLimit = nullptr;
 PascalString gSourceLower;
@@ -98,7 +118,14 @@ const uint8_t* PastPhysicalLine(const uint8_t* p) {
 
 const uint8_t* SkipBlanksFrom(const uint8_t* p) {
     while (More(p)) {
-        if (const int width = BlankWidth(p)) {
+        // Before every token: a single-byte blank or the token's first byte
+        // is told apart at once.
+        const uint8_t byte = *p;
+        if (byte == kSpaceByte || byte == kTabByte || byte == kLineFeed) {
+            ++p;
+        } else if (byte != kWideSpaceLead && byte != kContinuationMark && byte != kBackslash) {
+            break;
+        } else if (const int width = BlankWidth(p)) {
             p += width;
         } else if (*p == kContinuationMark) {
             p = PastPhysicalLine(p + 1);
@@ -148,52 +175,53 @@ const uint8_t* LogicalLineEnd(const uint8_t* p) {
 
 void ReadCompounds() {
     const uint8_t* after = nullptr;
-    switch (gToken.type) {
+    switch (gScannerToken.type) {
         case kTokenEnd:
-            if ((after = FollowingWord(gToken.scan, "if")) != nullptr) {
-                gToken.type = kTokenEndIf;
-            } else if ((after = FollowingWord(gToken.scan, "repeat")) != nullptr) {
-                gToken.type = kTokenEndRepeat;
+            if ((after = FollowingWord(gScannerToken.scan, "if")) != nullptr) {
+                gScannerToken.type = kTokenEndIf;
+            } else if ((after = FollowingWord(gScannerToken.scan, "repeat")) != nullptr) {
+                gScannerToken.type = kTokenEndRepeat;
             }
             break;
         case kTokenExit:
-            if ((after = FollowingWord(gToken.scan, "repeat")) != nullptr) gToken.type = kTokenExitRepeat;
+            if ((after = FollowingWord(gScannerToken.scan, "repeat")) != nullptr) gScannerToken.type = kTokenExitRepeat;
             break;
         case kTokenNext:
-            if ((after = FollowingWord(gToken.scan, "repeat")) != nullptr) gToken.type = kTokenNextRepeat;
+            if ((after = FollowingWord(gScannerToken.scan, "repeat")) != nullptr) gScannerToken.type = kTokenNextRepeat;
             break;
         case kTokenEqual:
-            if (const uint8_t* afterNot = FollowingWord(gToken.scan, "not")) {
+            if (const uint8_t* afterNot = FollowingWord(gScannerToken.scan, "not")) {
                 if ((after = FollowingWord(afterNot, "in")) != nullptr) {
-                    gToken.type = kTokenIsNotIn;
+                    gScannerToken.type = kTokenIsNotIn;
                 } else if ((after = FollowingWord(afterNot, "within")) != nullptr) {
-                    gToken.type = kTokenIsNotWithin;
+                    gScannerToken.type = kTokenIsNotWithin;
                 } else {
                     after = afterNot;
-                    gToken.type = kTokenNotEqual;
+                    gScannerToken.type = kTokenNotEqual;
                 }
-            } else if ((after = FollowingWord(gToken.scan, "in")) != nullptr) {
-                gToken.type = kTokenIsIn;
-            } else if ((after = FollowingWord(gToken.scan, "within")) != nullptr) {
-                gToken.type = kTokenIsWithin;
+            } else if ((after = FollowingWord(gScannerToken.scan, "in")) != nullptr) {
+                gScannerToken.type = kTokenIsIn;
+            } else if ((after = FollowingWord(gScannerToken.scan, "within")) != nullptr) {
+                gScannerToken.type = kTokenIsWithin;
             }
             break;
         default: break;
     }
-    if (after != nullptr) gToken.scan = after;
+    if (after != nullptr) gScannerToken.scan = after;
 }
 
 // Single-byte characters lower-cased, double-byte characters and half-width
 // katakana as they are; past 255 bytes the rest of the word is skipped, and
 // a double-byte character is never split.
 void ReadWord() {
-    const uint8_t* p = gToken.start;
-    uint8_t* text = gToken.text;
+    const ByteTables& tables = Tables();
+    const uint8_t* p = gScannerToken.start;
+    uint8_t* text = gScannerToken.text;
     int16_t kept = 0;
     bool isFull = false;
     while (More(p)) {
         const uint8_t byte = *p;
-        const int16_t charClass = CharacterClass(byte);
+        const int16_t charClass = tables.classes[byte];
         if (charClass == kSeparatorClass) break;
         int width = 1;
         if (charClass == kLeadByteClass) {
@@ -201,7 +229,7 @@ void ReadWord() {
             width = More(p + 1) ? 2 : 1;
         }
         if (!isFull && kept + width <= kPascalMaximum) {
-            text[kept + 1] = charClass == kWordCharClass ? ToLowerChar(byte) : byte;
+            text[kept + 1] = charClass == kWordCharClass ? tables.lower[byte] : byte;
             if (width == 2) text[kept + 2] = p[1];
             kept = static_cast<int16_t>(kept + width);
         } else {
@@ -210,14 +238,14 @@ void ReadWord() {
         p += width;
     }
     text[0] = static_cast<uint8_t>(kept);
-    gToken.length = kept;
-    gToken.scan = p;
+    gScannerToken.length = kept;
+    gScannerToken.scan = p;
     int16_t code;
     intptr_t value;
     if (LookUpReservedWord(text, &code, &value)) {
-        gToken.type = code;
-        gToken.value = value;
-        gToken.isReserved = 1;
+        gScannerToken.type = code;
+        gScannerToken.value = value;
+        gScannerToken.isReserved = 1;
         ReadCompounds();
     }
 }
@@ -226,7 +254,7 @@ void ReadWord() {
 // unseen unless a backslash or 0xFD stands before it; the end of the text
 // leaves it open.
 void ReadLiteral() {
-    const uint8_t* first = gToken.scan;
+    const uint8_t* first = gScannerToken.scan;
     const uint8_t* p = first;
     const uint8_t* end;
     for (;;) {
@@ -245,49 +273,47 @@ void ReadLiteral() {
         }
         ++p;
     }
-    gToken.scan = p;
-    gToken.length = static_cast<int16_t>(std::min<std::ptrdiff_t>(end - first, kLongestLiteral));
+    gScannerToken.scan = p;
+    gScannerToken.length = static_cast<int16_t>(std::min<std::ptrdiff_t>(end - first, kLongestLiteral));
 }
 
 // Digits with at most one point; a point makes it a real, also as the
 // first character.
 void ReadNumber() {
-    const uint8_t* p = gToken.scan;
-    bool hasPoint = *gToken.start == '.';
-    if (hasPoint) gToken.type = kTokenReal;
+    const uint8_t* p = gScannerToken.scan;
+    bool hasPoint = *gScannerToken.start == '.';
+    if (hasPoint) gScannerToken.type = kTokenReal;
     while (More(p)) {
         if (*p >= '0' && *p <= '9') {
             ++p;
         } else if (*p == '.' && !hasPoint) {
             hasPoint = true;
-            gToken.type = kTokenReal;
+            gScannerToken.type = kTokenReal;
             ++p;
         } else {
             break;
         }
     }
-    gToken.scan = p;
-    gToken.length = static_cast<int16_t>(std::min<std::ptrdiff_t>(p - gToken.start, kLongestLiteral));
+    gScannerToken.scan = p;
+    gScannerToken.length = static_cast<int16_t>(std::min<std::ptrdiff_t>(p - gScannerToken.start, kLongestLiteral));
 }
 
 // The second character of "<=", "=<", "<>", "><", ">=", "=>" and "&&".
 void ReadPair(uint8_t second, int16_t code) {
-    if (More(gToken.scan) && *gToken.scan == second) {
-        gToken.type = code;
-        ++gToken.scan;
+    if (More(gScannerToken.scan) && *gScannerToken.scan == second) {
+        gScannerToken.type = code;
+        ++gScannerToken.scan;
     }
 }
 
 }  // namespace
-
-ScriptToken& CurrentToken() { return gToken; }
 
 void SetScanLimit(const uint8_t* end) { gLimit = end; }
 const uint8_t* GetScanLimit() { return gLimit; }
 
 void ScanFrom(const uint8_t* text) {
     if (text == nullptr) return;
-    gToken.scan = text;
+    gScannerToken.scan = text;
     NextToken();
 }
 
@@ -297,53 +323,53 @@ void ScanTextFrom(const uint8_t* text, int32_t count) {
     ScanFrom(text);
 }
 
-void SetScanPointer(const uint8_t* text) { gToken.scan = text; }
-const uint8_t* GetScanPointer() { return gToken.scan; }
-const uint8_t* GetTokenStart() { return gToken.start; }
-void ForgetTokenStart() { gToken.start = nullptr; }
+void SetScanPointer(const uint8_t* text) { gScannerToken.scan = text; }
+const uint8_t* GetScanPointer() { return gScannerToken.scan; }
+const uint8_t* GetTokenStart() { return gScannerToken.start; }
+void ForgetTokenStart() { gScannerToken.start = nullptr; }
 
 void SaveScanner(ScannerState* state) {
-    state->scanPointer = gToken.scan;
-    state->tokenStart = gToken.start;
-    state->tokenType = gToken.type;
-    state->tokenLength = gToken.length;
-    state->isReserved = gToken.isReserved;
-    state->tokenValue = gToken.value;
+    state->scanPointer = gScannerToken.scan;
+    state->tokenStart = gScannerToken.start;
+    state->tokenType = gScannerToken.type;
+    state->tokenLength = gScannerToken.length;
+    state->isReserved = gScannerToken.isReserved;
+    state->tokenValue = gScannerToken.value;
     state->scanLimit = gLimit;
-    CopyPascal(gToken.text, state->tokenText, kPascalMaximum);
+    std::memcpy(state->tokenText, gScannerToken.text, gScannerToken.text[0] + 1u);
 }
 
 void RestoreScanner(const ScannerState& state) {
-    gToken.scan = state.scanPointer;
-    gToken.start = state.tokenStart;
-    gToken.type = state.tokenType;
-    gToken.length = state.tokenLength;
-    gToken.isReserved = state.isReserved;
-    gToken.value = state.tokenValue;
+    gScannerToken.scan = state.scanPointer;
+    gScannerToken.start = state.tokenStart;
+    gScannerToken.type = state.tokenType;
+    gScannerToken.length = state.tokenLength;
+    gScannerToken.isReserved = state.isReserved;
+    gScannerToken.value = state.tokenValue;
     gLimit = state.scanLimit;
-    CopyPascal(state.tokenText, gToken.text, kPascalMaximum);
+    std::memcpy(gScannerToken.text, state.tokenText, state.tokenText[0] + 1u);
 }
 
 void NextToken() {
-    if (gToken.scan == nullptr) return;
-    const uint8_t* p = SkipBlanksFrom(gToken.scan);
-    gToken.start = p;
-    gToken.text[0] = 0;
-    gToken.isReserved = 0;
+    if (gScannerToken.scan == nullptr) return;
+    const uint8_t* p = SkipBlanksFrom(gScannerToken.scan);
+    gScannerToken.start = p;
+    gScannerToken.text[0] = 0;
+    gScannerToken.isReserved = 0;
     if (!More(p)) {
         // The end of the text reads as a line end that stays where it is.
-        gToken.type = kTokenLineEnd;
-        gToken.scan = p;
-        gToken.length = 0;
+        gScannerToken.type = kTokenLineEnd;
+        gScannerToken.scan = p;
+        gScannerToken.length = 0;
         return;
     }
     const uint8_t first = *p;
-    gToken.scan = p + 1;
-    gToken.type = kClasses[first];
-    switch (gToken.type) {
+    gScannerToken.scan = p + 1;
+    gScannerToken.type = kClasses[first];
+    switch (gScannerToken.type) {
         case kTokenWord:
             if (first == kStrayWordByte) {
-                gToken.type = kTokenOther;
+                gScannerToken.type = kTokenOther;
             } else {
                 ReadWord();
             }
@@ -351,9 +377,9 @@ void NextToken() {
         case kTokenString: ReadLiteral(); break;
         case kTokenInteger: ReadNumber(); break;
         case kTokenMinus:
-            if (More(gToken.scan) && *gToken.scan == '-') {
-                gToken.type = kTokenLineEnd;
-                gToken.scan = LogicalLineEnd(gToken.scan + 1);
+            if (More(gScannerToken.scan) && *gScannerToken.scan == '-') {
+                gScannerToken.type = kTokenLineEnd;
+                gScannerToken.scan = LogicalLineEnd(gScannerToken.scan + 1);
             }
             break;
         case kTokenLess:
@@ -374,12 +400,12 @@ void NextToken() {
 }
 
 const uint8_t* SkipBlanks() {
-    if (gToken.scan != nullptr) gToken.scan = SkipBlanksFrom(gToken.scan);
-    return gToken.scan;
+    if (gScannerToken.scan != nullptr) gScannerToken.scan = SkipBlanksFrom(gScannerToken.scan);
+    return gScannerToken.scan;
 }
 
 void SkipToLineEnd() {
-    if (gToken.scan != nullptr) gToken.scan = LogicalLineEnd(gToken.scan);
+    if (gScannerToken.scan != nullptr) gScannerToken.scan = LogicalLineEnd(gScannerToken.scan);
 }
 
 void BlankContinuations(Handle text) {
@@ -397,16 +423,17 @@ void BlankContinuations(Handle text) {
 
 const uint8_t* GetTokenSourceLower() {
     gSourceLower[0] = 0;
-    if (gToken.start == nullptr || gToken.scan == nullptr || gToken.scan < gToken.start) return gSourceLower;
-    const std::ptrdiff_t count = std::min<std::ptrdiff_t>(gToken.scan - gToken.start, kPascalMaximum);
-    for (std::ptrdiff_t i = 0; i < count; ++i) gSourceLower[i + 1] = ToLowerChar(gToken.start[i]);
+    const ScriptToken& token = gScannerToken;
+    if (token.start == nullptr || token.scan == nullptr || token.scan < token.start) return gSourceLower;
+    const std::ptrdiff_t count = std::min<std::ptrdiff_t>(gScannerToken.scan - gScannerToken.start, kPascalMaximum);
+    for (std::ptrdiff_t i = 0; i < count; ++i) gSourceLower[i + 1] = ToLowerChar(gScannerToken.start[i]);
     gSourceLower[0] = static_cast<uint8_t>(count);
     return gSourceLower;
 }
 
 uint8_t GetTokenFirstChar() {
-    if (gToken.start == nullptr || !More(gToken.start)) return kReturn;
-    return *gToken.start;
+    if (gScannerToken.start == nullptr || !More(gScannerToken.start)) return kReturn;
+    return *gScannerToken.start;
 }
 
-void SetTokenType(int16_t type) { gToken.type = type; }
+void SetTokenType(int16_t type) { gScannerToken.type = type; }

@@ -7,6 +7,7 @@
 // nested reading of script text saves and restores them.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "core/coords.h"
 #include "core/memory.h"
@@ -301,20 +302,37 @@ void SkipToLineEnd();
 // Each backslash or 0xFD before a carriage return becomes two spaces.
 void BlankContinuations(Handle text);
 
+// The current token, owned by the scanner. The questions below read it in
+// place: every trial reading asks them, several times a word.
+struct ScriptToken {
+    int16_t type;
+    const uint8_t* start;     // the token's first character in the source
+    const uint8_t* scan;      // the first character after it
+    PascalString text;        // a word lower-cased; empty for other tokens
+    int16_t length;
+    intptr_t value;           // of a reserved word; kept by other tokens
+    uint8_t isReserved;
+};
+extern ScriptToken gScannerToken;
+inline ScriptToken& CurrentToken() { return gScannerToken; }
+
 // The current token; none of the questions consumes it.
-int16_t GetTokenType();
+inline int16_t GetTokenType() { return gScannerToken.type; }
 // Words, numbers and literals: their characters (words capped at 255).
-int16_t GetTokenLength();
+inline int16_t GetTokenLength() { return gScannerToken.length; }
 // Of a reserved word: its value (a number, or the address of a constant's
 // PascalString or of pi's double).
-intptr_t GetTokenValue();
-bool TokenIsPlainWord();
-bool TokenIsReservedWord();
+inline intptr_t GetTokenValue() { return gScannerToken.value; }
+inline bool TokenIsPlainWord() { return gScannerToken.type == kTokenWord; }
+inline bool TokenIsReservedWord() { return gScannerToken.isReserved != 0; }
 bool TokenIsNumber();
 bool TokenIsSymbol();
-bool TokenIsWord(const uint8_t* word);
+inline bool TokenIsWord(const uint8_t* word) {
+    const uint8_t* text = gScannerToken.text;
+    return gScannerToken.type == kTokenWord && text[0] == word[0] && std::memcmp(text + 1, word + 1, word[0]) == 0;
+}
 // The lower-cased word, a PascalString; empty for other tokens.
-uint8_t* GetTokenText();
+inline uint8_t* GetTokenText() { return gScannerToken.text; }
 uint8_t GetTokenFirstChar();
 // The source from the token start to the scan pointer, lower-cased, in a
 // shared buffer.

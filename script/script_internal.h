@@ -41,19 +41,14 @@ int32_t WordBlankLength(const uint8_t* text, int32_t at, int32_t length);
 int32_t CharacterLengthAt(const uint8_t* text, int32_t at, int32_t length);
 int32_t WordEndAt(const uint8_t* text, int32_t at, int32_t length);
 
-// The current token.
-struct ScriptToken {
-    int16_t type;
-    const uint8_t* start;     // the token's first character in the source
-    const uint8_t* scan;      // the first character after it
-    PascalString text;        // a word lower-cased; empty for other tokens
-    int16_t length;
-    intptr_t value;           // of a reserved word; kept by other tokens
-    uint8_t isReserved;
-};
-ScriptToken& CurrentToken();
 // A reserved word of 1 to 8 characters (lower case): its code and value.
 bool LookUpReservedWord(const uint8_t* word, int16_t* code, intptr_t* value);
+
+// Non-consuming forms of CardOrBackgroundWord with ParseKindWord, and of
+// ParseModifier: whether the current token would be read as a layer or
+// kind word, or as a property's modifier.
+bool TokenIsLayerOrKindWord();
+bool TokenIsModifierWord();
 
 // Elements in a DynArray; 0 for null.
 int32_t DynArrayCount(Handle array);

@@ -244,7 +244,8 @@ int32_t FindHandlerEntry(Handle index, const uint8_t* name) {
         HandlerIndexEntry entry{};
         DynArrayGet(index, i, &entry);
         const auto* entryName = static_cast<const uint8_t*>(HandleData(entry.name));
-        if (std::memcmp(entryName, name, name[0] + 1u) == 0) return i;
+        // The lengths first: a stored name is only as long as itself.
+        if (entryName[0] == name[0] && std::memcmp(entryName + 1, name + 1, name[0]) == 0) return i;
     }
     return -1;
 }

@@ -165,9 +165,44 @@ bool LoopGoesOn(Loop& loop) {
 
 enum class BodyEnd { kNext, kExit, kLeave };
 
-// One run of the body; a return, pass or exit is put in leaving.
-BodyEnd RunLoopBody(Handle structures, const uint8_t* textStart, int16_t* leaving) {
+// Tokens a loop reads again on every run, kept after the first reading:
+// the body's first token (where the loop's head evaluates nothing, every
+// run starts from the same place) and the "end repeat" that the body's last
+// statement leads to. The text of a running handler does not change while
+// it runs.
+struct LoopTokens {
+    bool hasFirst = false;
+    ScannerState first;
+    const uint8_t* endFrom = nullptr;
+    ScannerState end;
+};
+
+// The token after a statement of the body.
+void NextBodyToken(LoopTokens& tokens) {
+    const uint8_t* from = GetScanPointer();
+    if (from != nullptr && from == tokens.endFrom && GetScanLimit() == tokens.end.scanLimit) {
+        RestoreScanner(tokens.end);
+        return;
+    }
     NextToken();
+    if (GetTokenType() == kTokenEndRepeat) {
+        tokens.endFrom = from;
+        SaveScanner(&tokens.end);
+    }
+}
+
+// One run of the body; a return, pass or exit is put in leaving.
+BodyEnd RunLoopBody(Handle structures, const uint8_t* textStart, int16_t* leaving, LoopTokens& tokens,
+                    bool sameStart) {
+    if (sameStart && tokens.hasFirst) {
+        RestoreScanner(tokens.first);
+    } else {
+        NextToken();
+        if (sameStart) {
+            SaveScanner(&tokens.first);
+            tokens.hasFirst = true;
+        }
+    }
     for (;;) {
         const int16_t type = GetTokenType();
         if (type == kTokenNextRepeat) {
@@ -186,7 +221,7 @@ BodyEnd RunLoopBody(Handle structures, const uint8_t* textStart, int16_t* leavin
             *leaving = result;
             return BodyEnd::kLeave;
         }
-        if (result == kStatementDone) NextToken();
+        if (result == kStatementDone) NextBodyToken(tokens);
     }
 }
 
@@ -196,11 +231,13 @@ int16_t Repeat(Handle structures, const uint8_t* textStart) {
     Loop loop;
     ScannerState head;
     ReadRepeatLine(loop, head);
+    const bool headReadsText = loop.form == LoopForm::kUntil || loop.form == LoopForm::kWhile;
+    LoopTokens tokens;
     for (;;) {
         RestoreScanner(head);
         if (!LoopGoesOn(loop)) break;
         int16_t leaving = 0;
-        const BodyEnd end = RunLoopBody(structures, textStart, &leaving);
+        const BodyEnd end = RunLoopBody(structures, textStart, &leaving, tokens, !headReadsText);
         if (end == BodyEnd::kLeave) return leaving;
         if (end == BodyEnd::kExit) break;
         // An empty body runs no statement; the loop still lets the screen live.

@@ -4,17 +4,8 @@
 #include "core/pascal_string.h"
 #include "script/script_internal.h"
 
-int16_t GetTokenType() { return CurrentToken().type; }
-int16_t GetTokenLength() { return CurrentToken().length; }
-intptr_t GetTokenValue() { return CurrentToken().value; }
-uint8_t* GetTokenText() { return CurrentToken().text; }
-
-bool TokenIsPlainWord() { return CurrentToken().type == kTokenWord; }
-bool TokenIsReservedWord() { return CurrentToken().isReserved != 0; }
 bool TokenIsNumber() { return CurrentToken().type == kTokenInteger || CurrentToken().type == kTokenReal; }
 bool TokenIsSymbol() { return !TokenIsPlainWord() && !TokenIsReservedWord() && !TokenIsNumber(); }
-
-bool TokenIsWord(const uint8_t* word) { return TokenIsPlainWord() && EqualPascal(CurrentToken().text, word); }
 
 bool ScannerAcceptWord(const uint8_t* word) {
     if (!TokenIsWord(word)) return false;

@@ -2,6 +2,7 @@
 // values by name: its own values, and names declared "global" that
 // designate a slot of the global table's values. Names arrive lower-cased
 // (at most 255 characters) and are compared exactly.
+#include <cstddef>
 #include <cstring>
 
 #include "core/dyn_array.h"
@@ -35,17 +36,25 @@ VariableTable* TableOf(void* receiver) {
 
 bool NameEquals(Handle stored, const uint8_t* name) {
     const auto* text = static_cast<const uint8_t*>(HandleData(stored));
-    return text[0] == name[0] && std::memcmp(text + 1, name + 1, name[0]) == 0;
+    if (text[0] != name[0]) return false;
+    // Short names are the rule: the first character rules most out.
+    if (name[0] == 0) return true;
+    return text[1] == name[1] && (name[0] == 1 || std::memcmp(text + 2, name + 2, name[0] - 1u) == 0);
 }
 
+// Every reading of a variable comes here: the entries are compared where
+// they lie.
 int32_t FindName(void* receiver, const uint8_t* name, VariableName* out) {
     Handle names = TableOf(receiver)->names;
     const int32_t count = DynArrayCount(names);
+    if (count <= 0) return -1;
+    const uint8_t* entries = static_cast<const uint8_t*>(HandleData(names)) + sizeof(DynArrayHeader);
     for (int32_t index = 0; index < count; ++index) {
-        VariableName entry;
-        DynArrayGet(names, index, &entry);
-        if (NameEquals(entry.name, name)) {
-            if (out != nullptr) *out = entry;
+        const uint8_t* at = entries + static_cast<size_t>(index) * sizeof(VariableName);
+        Handle stored = nullptr;
+        std::memcpy(&stored, at + offsetof(VariableName, name), sizeof stored);
+        if (NameEquals(stored, name)) {
+            if (out != nullptr) std::memcpy(out, at, sizeof *out);
             return index;
         }
     }

@@ -194,6 +194,31 @@ TEST_F(Commands, ArithmeticKeepsIntegersWithinTheirRangeAndChecksItsOperands) {
     EXPECT_EQ(HeaderOf(gNote)->useCount, 0);
 }
 
+// The words below also name variables holding "var" (a class name, "me",
+// "target" and "deref" cannot): an expression that starts with one of them,
+// or with a class name, is still read as the phrase it begins.
+TEST_F(Commands, AWordIsReadAsAVariableOnlyWhereNoPhraseStartsWithIt) {
+    const char* const words[] = {"card", "cd", "object", "name", "long", "the"};
+    std::string setUp = "put \"note\" into card button 1\r";
+    for (const char* word : words) setUp += std::string("put \"var\" into ") + word + "\r";
+    const Row rows[] = {
+        {"return button 1", "note"},
+        {"return card button 1", "note"},
+        {"return cd button 1", "note"},
+        {"return object 1", "error 35"},
+        {"return deref of \"card button 1\"", "note"},
+        {"return me", "error 41"},
+        {"return target", "error 41"},
+        // Where no phrase starts, each is the variable.
+        {"return card & cd & object & name & long", "varvarvarvarvar"},
+        {"return (name) & the", "varvar"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        EXPECT_EQ(Run(setUp + row.body), row.printed);
+    }
+}
+
 TEST_F(Commands, GlobalDeclaresEachNameUnlessALocalHasIt) {
     const Row rows[] = {
         {"global a, b\rput 1 into a\rput 2 into b\rreturn a + b", "3"},
