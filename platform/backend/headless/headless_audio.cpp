@@ -129,6 +129,7 @@ public:
             std::fprintf(stderr, "qrv: cannot write the audio output file %s\n", outPath);
             file_.Close();
         }
+        keepsSound_ = file_.IsOpen();
         thread_ = std::thread([this] { Loop(); });
     }
 
@@ -145,6 +146,7 @@ public:
     int SampleRate() const override { return kHeadlessRate; }
     void SetSource(AudioSource* source) override {
         RunOnAudioThread([&] { source_ = source; });
+        sourceSeen_ = source;
     }
     bool OnAudioThread() const override { return std::this_thread::get_id() == thread_.get_id(); }
 
@@ -176,18 +178,15 @@ public:
         if (isRealPace_ || OnAudioThread() || clockSeenMs_.exchange(now) == now) {
             return;
         }
-        RunOnAudioThread([&] {
-            // The clock only moves on; a difference of 32 bits survives its wrap.
-            const uint32_t elapsedMs = now - clockRenderedToMs_;
-            if (elapsedMs == 0 || elapsedMs > 0x7FFFFFFF) {
-                return;
-            }
-            clockRenderedToMs_ = now;
-            clockMs_ += elapsedMs;
-            const uint64_t target = clockMs_ * kHeadlessRate / 1000;
-            RenderFrames(target - clockFrames_);
-            clockFrames_ = target;
-        });
+        // Silence that nobody keeps is only counted, and here: a round trip
+        // to the audio thread for every millisecond the virtual clock moves
+        // would cost the player's every step.
+        AudioSource* source = sourceSeen_.load();
+        if (!keepsSound_.load() && (source == nullptr || source->IsSilent())) {
+            CountClockFrames(now, false);
+            return;
+        }
+        RunOnAudioThread([&] { CountClockFrames(now, true); });
     }
 
     uint64_t FramesRendered() const { return framesRendered_.load(); }
@@ -201,6 +200,7 @@ public:
         std::lock_guard<std::mutex> hold(captureLock_);
         capture_.clear();
         isCapturing_ = true;
+        keepsSound_ = true;
     }
 
     std::vector<int16_t> Capture() {
@@ -213,6 +213,29 @@ private:
         const std::function<void()>* task;
         bool isDone = false;
     };
+
+    // The clock's time since the last count, rendered or only counted.
+    void CountClockFrames(uint32_t now, bool isRendered) {
+        uint64_t frames = 0;
+        {
+            std::lock_guard<std::mutex> hold(clockLock_);
+            // The clock only moves on; a difference of 32 bits survives its wrap.
+            const uint32_t elapsedMs = now - clockRenderedToMs_;
+            if (elapsedMs == 0 || elapsedMs > 0x7FFFFFFF) {
+                return;
+            }
+            clockRenderedToMs_ = now;
+            clockMs_ += elapsedMs;
+            const uint64_t target = clockMs_ * kHeadlessRate / 1000;
+            frames = target - clockFrames_;
+            clockFrames_ = target;
+        }
+        if (isRendered) {
+            RenderFrames(frames);
+        } else {
+            framesRendered_ += frames;
+        }
+    }
 
     void Loop() {
         const auto start = std::chrono::steady_clock::now();
@@ -298,6 +321,9 @@ private:
     uint32_t clockRenderedToMs_;
     uint64_t clockMs_ = 0;  // rendered since the device started
     uint64_t clockFrames_ = 0;
+    std::mutex clockLock_;
+    std::atomic<bool> keepsSound_{false};  // an output file or a capture
+    std::atomic<AudioSource*> sourceSeen_{nullptr};
     WaveFileWriter file_;
     std::atomic<uint64_t> framesRendered_{0};
     std::mutex captureLock_;
