@@ -1,8 +1,8 @@
 // plugins/timed/qrvpat_p/path_playback_standins.cpp: the entries of the
 // playing machinery, the path's script commands and its properties as the
 // class registers them.
-// FIXME: the "insert" and "delete" forms, the commands and the 33 property
-// procedures; until then each entry does nothing and answers 0.
+// FIXME: the "insert" and "delete" forms and the commands; until then each
+// entry does nothing and answers 0.
 #include "plugins/timed/qrvpat_p/path_object.h"
 
 namespace qrvpat {
@@ -13,8 +13,6 @@ QRV_PLUGIN_HANDLER(PathCmdInsert) { return 0; }
 QRV_PLUGIN_HANDLER(PathCmdDelete) { return 0; }
 QRV_PLUGIN_HANDLER(PathCmdSeek) { return 0; }
 
-intptr_t PathPropertySetter(intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
-intptr_t PathPropertyGetter(intptr_t, intptr_t, intptr_t) { return 0; }
 intptr_t PathCommand(intptr_t) { return 0; }
 
 }  // namespace qrvpat
