@@ -157,8 +157,8 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     }
     data->primaryAtom = static_cast<int16_t>(PluginCall(rootObject, kHostInternAtom, Unit(kPrimaryWord)));
     data->secondaryAtom = static_cast<int16_t>(PluginCall(rootObject, kHostInternAtom, Unit(kSecondaryWord)));
-    for (const uint8_t* name : kCommandNames) {
-        PluginCall(rootObject, kHostRegisterCommand, Unit(name), Unit(PathCommand));
+    for (int k = 0; k < kPathCommandCount; ++k) {
+        PluginCall(rootObject, kHostRegisterCommand, Unit(kCommandNames[k]), reinterpret_cast<intptr_t>(kPathCommands[k]));
     }
     for (const TellEntry& tell : kTellMessages) {
         PluginCall(rootObject, kHostAddTellMessage, pathClass, Unit(tell.name), tell.selector);

@@ -153,6 +153,9 @@ struct PropertyProcedures {
     PropertyProcedure entries[kPathPropertyCount];
 };
 extern const PropertyProcedures kPropertyProcedures;
-intptr_t PathCommand(intptr_t object);
+// The commands' handlers, in the order of registration.
+using CommandProcedure = intptr_t (*)(intptr_t context);
+constexpr int kPathCommandCount = 7;
+extern const CommandProcedure kPathCommands[kPathCommandCount];
 
 }  // namespace qrvpat
