@@ -17,6 +17,7 @@
 #include "core/record_list.h"
 #include "core/script_services.h"
 #include "core/ticks.h"
+#include "platform/backend/clock.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvpat_p/path_object.h"
 #include "script/chunks.h"
@@ -94,6 +95,8 @@ protected:
             AddMethod(card, msgGetOwner, ShownCardOwner);
             AddMethod(card, msgGetEditMode, ShownCardNotEdited);
         }
+        // A clock at 0 reads as a flip book never turned.
+        AdvanceVirtualClock(1000);
         card_ = Make(NewObject(kShownCard));
         path_ = Make(reinterpret_cast<ObjectHandle>(SendToClassId(kPath, msgNew)));
         Send(path_, msgSetOwner, card_);
