@@ -59,6 +59,10 @@ intptr_t ReferenceObject() {
     gReferences.pop_front();
     return object;
 }
+// The host's chunk words, for the library's "leg".
+intptr_t RegisterChunkWord(intptr_t name, intptr_t dimension) {
+    return RegisterChunkName(reinterpret_cast<const uint8_t*>(name), static_cast<int16_t>(dimension));
+}
 QRV_METHOD(ShownCardOwner) { return 1; }
 QRV_METHOD(ShownCardNotEdited) { return 0; }
 
@@ -80,6 +84,7 @@ protected:
         Replace(kHostRegisterCommand, RecordCommand);
         Replace(kHostSendScriptMessage, IgnoreScriptMessage);
         Replace(kHostParseObjectReference, ReferenceObject);
+        Replace(kHostRegisterChunkName, RegisterChunkWord);
         Handle entries = NewRecordList(sizeof(InstallEntryRecord));
         ASSERT_NE(entries, nullptr);
         std::string file = "C:";
@@ -189,6 +194,30 @@ TEST_F(PathCommands, InsertingLegsChecksTheirNumber) {
     EXPECT_EQ(Fields(path_).legs[3].endPoint, (CoordPoint{40, 220}));
     EXPECT_EQ(Fields(path_).legs[3].legLength, 100);
     EXPECT_EQ(Fields(path_).settings.pathLength, before + 100);
+}
+
+TEST_F(PathCommands, DeletingALegChecksItsReference) {
+    struct Row {
+        const char* line;
+        int16_t code;
+    };
+    // One leg: any number is too large.
+    EXPECT_EQ(Tell(qrvpat::msgCmdDelete, "leg 1"), 5);
+    EXPECT_EQ(Tell(qrvpat::msgCmdDelete, "leg 2"), 5);
+    EXPECT_EQ(Fields(path_).legCount, 1);
+    ASSERT_NO_FATAL_FAILURE(ThreeLegs());
+    const Row rows[] = {
+        {"leg 4", 5}, {"leg 0", 72}, {"leg 1 to 2", 9}, {"word 2", 8}, {"leg 1 of leg 2", 71}, {"nothing", 35},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Tell(qrvpat::msgCmdDelete, row.line), row.code) << row.line;
+    EXPECT_EQ(Fields(path_).legCount, 3);
+    // The middle leg goes; its neighbours meet at the end of the one before.
+    Fields(path_).playState = 1;
+    ASSERT_EQ(Tell(qrvpat::msgCmdDelete, "leg 2"), 0);
+    EXPECT_EQ(Fields(path_).playState, 0) << "a play stops first";
+    ASSERT_EQ(Fields(path_).legCount, 2);
+    EXPECT_EQ(Fields(path_).legs[1].startPoint, (CoordPoint{40, 60}));
+    EXPECT_EQ(Fields(path_).legs[1].endPoint, (CoordPoint{40, 120}));
 }
 
 TEST_F(PathCommands, InsertingALegStopsAPlay) {

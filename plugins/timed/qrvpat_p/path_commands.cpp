@@ -16,6 +16,7 @@ constexpr int16_t kErrorNoTo = 15;
 constexpr int16_t kErrorNoInto = 33;
 constexpr int16_t kErrorNoObject = 35;
 constexpr int16_t kErrorNoIn = 46;
+constexpr int16_t kErrorTooMany = 71;
 constexpr int16_t kErrorNoReference = 62;
 constexpr int16_t kErrorNotPoint = 66;
 constexpr int16_t kErrorBadNumber = 72;
@@ -416,6 +417,83 @@ QRV_PLUGIN_HANDLER(PathCmdInsert) {
     if (!LegNumber(path, &n)) return 0;
     InsertLegCommand(path, n);
     return 0;
+}
+
+QRV_PLUGIN_HANDLER(PathCmdDelete) {
+    const intptr_t path = Unit(receiver);
+    intptr_t list = 0;
+    const auto code = static_cast<int16_t>(PluginCall(path, kHostParseChunkListWithFlag, 0, Unit(&list)));
+    if (code != 0) {
+        RaiseScriptError(path, code);
+        return 0;
+    }
+    if (list == 0 || PluginCall(path, kHostCountChunks, list) == 0) {
+        if (list != 0) PluginCall(path, kHostDisposeChunkList, list);
+        RaiseScriptError(path, kErrorNoObject);
+        return 0;
+    }
+    // The list is freed should the deletion fail.
+    struct Held {
+        intptr_t path;
+        intptr_t list;
+    } held{path, list};
+    using Cleanup = void (*)(intptr_t);
+    const Cleanup dispose = [](intptr_t context) {
+        const auto* chunks = reinterpret_cast<const Held*>(context);
+        PluginCall(chunks->path, kHostDisposeChunkList, chunks->list);
+    };
+    PluginCall(path, kHostPushCleanup, reinterpret_cast<intptr_t>(dispose), Unit(&held));
+    Send(path, msgDeleteElement, list);
+    PluginCall(path, kHostPopCleanup, reinterpret_cast<intptr_t>(dispose), Unit(&held));
+    PluginCall(path, kHostDisposeChunkList, list);
+    return 0;
+}
+
+QRV_PLUGIN_HANDLER(PathDeleteElement) {
+    const intptr_t path = Unit(receiver);
+    const intptr_t list = a1;
+    const intptr_t count = list != 0 ? PluginCall(path, kHostCountChunks, list) : 0;
+    if (count > 1) {
+        RaiseScriptError(path, kErrorTooMany);
+        return 0;
+    }
+    if (count == 0) return 0;
+    int16_t name = 0;
+    int16_t kind = 0;
+    int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
+    PluginCall(path, kHostGetChunk, list, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last), Unit(&secondFirst),
+               Unit(&secondLast));
+    if (name != PathClassOf(path)->legChunkIndex) {
+        RaiseScriptError(path, kErrorUnknownChunk);
+        return 0;
+    }
+    if (kind != 1 || first != last) {
+        RaiseScriptError(path, kErrorNotNumber);
+        return 0;
+    }
+    if (first <= 0) {
+        RaiseScriptError(path, kErrorBadNumber);
+        return 0;
+    }
+    if (first > PathOf(path)->legCount || PathOf(path)->legCount == 1) {
+        RaiseScriptError(path, kErrorTooLarge);
+        return 0;
+    }
+    // A play would be left past the end of the shortened list.
+    if (PathOf(path)->playState != 0) Send(path, msgStop);
+    PathFields& f = *PathOf(path);
+    PathRoute route;
+    route.legs.assign(f.legs, f.legs + f.legCount);
+    route.pathLength = f.settings.pathLength;
+    route.contiguous = f.settings.contiguous != 0;
+    if (DeleteLeg(route, static_cast<int>(first)) == LegChange::kNone) return 1;
+    // The block keeps its size; only the count shrinks.
+    std::memcpy(static_cast<void*>(f.legs), route.legs.data(), kPathLegSize * route.legs.size());
+    f.legCount = static_cast<int16_t>(route.legs.size());
+    f.settings.pathLength = route.pathLength;
+    TotalDurationOf(f);
+    Send(path, msgSetDataChanged, 1);
+    return 1;
 }
 
 QRV_PLUGIN_HANDLER(PathCmdSeek) {
