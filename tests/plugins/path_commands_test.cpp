@@ -303,6 +303,34 @@ TEST_F(PathCommands, AnInlineAnimationNeedsItsTime) {
     EXPECT_EQ(Centre(button), (std::pair<int, int>{20, 10})) << "nothing moved";
 }
 
+TEST_F(PathCommands, AnAnimationTakesSixteenObjectsAtMost) {
+    std::vector<ObjectHandle> buttons;
+    std::string line = "animate";
+    gReferences.clear();
+    for (int k = 1; k <= 17; ++k) {
+        buttons.push_back(Button(20, 20));
+        gReferences.push_back(U(buttons.back()));
+        line += (k == 1 ? " o" : ", o") + std::to_string(k);
+    }
+    // The list ends after the sixteenth; the rest of the line ("," and the
+    // seventeenth) is no option of the inline form, which then has no time.
+    EXPECT_EQ(Command(line + " step 2"), 46);
+    ASSERT_EQ(gReferences.size(), 1u) << "the seventeenth is never read";
+    EXPECT_EQ(gReferences.front(), U(buttons.back()));
+    // Sixteen and a time: each of them is shown in turn.
+    gReferences.clear();
+    line = "animate";
+    for (int k = 0; k < 16; ++k) {
+        gReferences.push_back(U(buttons[k]));
+        line += (k == 0 ? " o" : ", o") + std::to_string(k + 1);
+    }
+    const uint32_t start = CurrentTicks();
+    ASSERT_EQ(Command(line + " step 2 ticks"), 0);
+    EXPECT_GT(CurrentTicks() - start, 15u * 2) << "fifteen turns of more than 2 ticks";
+    EXPECT_NE(Send(buttons[15], msgGetVisible), 0);
+    EXPECT_EQ(Send(buttons[0], msgGetVisible), 0);
+}
+
 TEST_F(PathCommands, AFlipBookAnimationTurnsItsObjectsInPlace) {
     ObjectHandle first = Button(20, 20);
     ObjectHandle second = Button(20, 20);
