@@ -263,4 +263,34 @@ TEST_F(PathProperties, PlayRangeAndCountAreChecked) {
     EXPECT_EQ(Get("playduration"), "10");
 }
 
+TEST_F(PathProperties, MessagesAreKeptInOrderOfTime) {
+    ASSERT_EQ(SetText("messages", "30, second\r10, first\r30, third"), 0);
+    ASSERT_EQ(Fields(path_).messageCount, 3);
+    EXPECT_EQ(Get("messages"), "10, first\r30, second\r30, third\r");
+    EXPECT_EQ(Fields(path_).settings.units, qrvpat::kUnitsTicks);
+    EXPECT_EQ(reinterpret_cast<const qrvpat::PathMessageEntry*>(
+                  HandleData(reinterpret_cast<Handle>(Fields(path_).messageList)))[0].time,
+              167);
+    struct Row {
+        std::string text;
+        int16_t code;
+    };
+    const Row rows[] = {
+        {"soon, hop", 9},
+        {"10 hop", 25},
+        {"10,", kFailureMessageText},
+        {"10, " + std::string(64, 'a'), kFailureMessageText},
+        {"99999999999, hop", 9},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(SetText("messages", row.text), row.code) << row.text;
+        EXPECT_EQ(Fields(path_).messageCount, 3) << "the list stays: " << row.text;
+    }
+    ASSERT_EQ(SetText("messages", "10, " + std::string(63, 'a')), 0);
+    EXPECT_EQ(Fields(path_).messageCount, 1);
+    ASSERT_EQ(SetText("messages", ""), 0);
+    EXPECT_EQ(Fields(path_).messageCount, 0);
+    EXPECT_EQ(Get("messages"), "");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "plugins/timed/qrvpat_p/path_playback.h"
 
@@ -27,12 +28,22 @@ constexpr int16_t kErrorNotWord = 18;
 constexpr int16_t kErrorBadNumber = 72;
 constexpr int16_t kErrorTooLarge = 5;
 constexpr int16_t kErrorNoMemory = 91;
+constexpr int16_t kErrorNoComma = 25;
+constexpr int16_t kTextNoMessageList = 8;
+constexpr int16_t kTextNoMemory = 14;
+constexpr int16_t kTextNoName = 16;
+constexpr int16_t kTextNoNameEnd = 17;
+constexpr int16_t kTextMessageWord = 18;
+constexpr int16_t kTextNameTooLong = 19;
+constexpr size_t kMaxMessageName = 63;
 constexpr int16_t kTextBadDirection = 9;
 constexpr int16_t kTextNoModifier = 22;
 constexpr int16_t kTextAccelerationSum = 23;
 
 const char* const kUnitWords[] = {"", "milliseconds", "seconds", "ticks"};
 const char* const kCurveWords[] = {"straight", "circular", "bezier"};
+
+bool Truth8(intptr_t answer) { return (answer & 0xFF) != 0; }
 
 intptr_t Accumulator(intptr_t path) { return PluginCall(path, kHostGetAccumulator); }
 void AnswerInteger(intptr_t path, int32_t number) {
@@ -235,6 +246,105 @@ void SetPlayStyle(intptr_t path, intptr_t value) {
     store(s.useLegScaling, legScaling);
     if ((s.useLegTiming != 0) != legTiming) SetUseLegTiming(path, legTiming);
     if (changed) SettingsChanged(path);
+}
+
+std::string ListItem(intptr_t path, int16_t item) {
+    uint8_t text[256] = {0};
+    PluginCall(path, kHostStringFromList, Unit(text), kPathStringList, item);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void RaiseText(intptr_t path, std::string text) {
+    if (text.size() > 255) text.resize(255);
+    uint8_t message[256];
+    message[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(message + 1, text.data(), text.size());
+    PluginCall(path, kHostRaiseFailureMessage, Unit(message));
+}
+
+// Lines of "time, name"; the list is kept in order of time, a time equal
+// to earlier ones after them. Nothing changes when a line is refused.
+void SetMessages(intptr_t path, intptr_t value) {
+    const intptr_t handle = PluginCall(path, kHostAllocateHandle, 0);
+    if (handle == 0 || !Truth8(PluginCall(path, kHostGetValueTextInto, value, handle))) {
+        if (handle != 0) PluginCall(path, kHostFreeHandle, handle);
+        return RaisePathText(path, kTextNoMessageList);
+    }
+    const auto size = static_cast<size_t>(PluginCall(path, kHostHandleSize, handle));
+    const std::string text(reinterpret_cast<const char*>(HandleBytes(handle)), size);
+    PluginCall(path, kHostFreeHandle, handle);
+    if (PathOf(path)->playState != 0) return;
+    const int units = PathOf(path)->settings.units;
+    struct Entry {
+        int32_t time;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    size_t at = 0;
+    auto blanks = [&] {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    };
+    auto lineEnds = [&] {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
+    };
+    lineEnds();
+    for (int k = 1; at < text.size(); ++k) {
+        size_t digits = at;
+        if (digits < text.size() && text[digits] == '-') ++digits;
+        const size_t numberStart = digits;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+        // Ten digits at most: more cannot be a 32-bit time.
+        if (digits == numberStart || digits - numberStart > 10) return RaiseScriptError(path, kErrorNotNumber);
+        const int64_t number = std::stoll(text.substr(at, digits - at));
+        if (number > INT32_MAX || number < INT32_MIN) return RaiseScriptError(path, kErrorNotNumber);
+        at = digits;
+        blanks();
+        if (at >= text.size() || text[at] != ',') return RaiseScriptError(path, kErrorNoComma);
+        ++at;
+        blanks();
+        const size_t nameStart = at;
+        while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\r' && text[at] != '\n' &&
+               text[at] != ',') {
+            ++at;
+        }
+        if (at == nameStart) {
+            return RaiseText(path, ListItem(path, kTextNoName) + std::to_string(k) + ListItem(path, kTextNoNameEnd) + ". ");
+        }
+        std::string name = text.substr(nameStart, at - nameStart);
+        if (name.size() > kMaxMessageName) {
+            return RaiseText(path, ListItem(path, kTextMessageWord) + std::to_string(k) + ListItem(path, kTextNameTooLong));
+        }
+        const int32_t time = ConvertTime(static_cast<int32_t>(number), units, kUnitsMilliseconds);
+        size_t place = entries.size();
+        while (place > 0 && entries[place - 1].time > time) --place;
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place), Entry{time, std::move(name)});
+        lineEnds();
+    }
+    if (entries.size() > static_cast<size_t>(kMaxStreamCount)) return RaisePathText(path, kTextNoMemory);
+    // The new blocks first: the old list stays should one not be had.
+    const intptr_t list = PluginCall(path, kHostAllocateHandle,
+                                     static_cast<int32_t>(entries.size() * sizeof(PathMessageEntry)));
+    if (list == 0) return RaisePathText(path, kTextNoMemory);
+    std::vector<intptr_t> names;
+    for (const Entry& entry : entries) {
+        const intptr_t name = PluginCall(path, kHostAllocateHandle, static_cast<int32_t>(entry.name.size() + 1));
+        if (name == 0) {
+            for (intptr_t made : names) PluginCall(path, kHostFreeHandle, made);
+            PluginCall(path, kHostFreeHandle, list);
+            return RaisePathText(path, kTextNoMemory);
+        }
+        uint8_t* bytes = HandleBytes(name);
+        bytes[0] = static_cast<uint8_t>(entry.name.size());
+        std::memcpy(bytes + 1, entry.name.data(), entry.name.size());
+        names.push_back(name);
+    }
+    auto* stored = reinterpret_cast<PathMessageEntry*>(HandleBytes(list));
+    for (size_t k = 0; k < entries.size(); ++k) stored[k] = {entries[k].time, names[k]};
+    PathFields& f = *PathOf(path);
+    FreeMessageList(path, f);
+    f.messageList = list;
+    f.messageCount = static_cast<int16_t>(entries.size());
+    Send(path, msgSetDataChanged, 1);
 }
 
 void GetProperty(int property, intptr_t path, int16_t modifier) {
@@ -468,6 +578,7 @@ void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier) 
         case kPlayStyle:
             if (playing) return;
             return SetPlayStyle(path, value);
+        case kMessages: return SetMessages(path, value);
         case kMessageDropTime: {
             int32_t number = 0;
             if (!NumberOf(path, value, &number)) return;
