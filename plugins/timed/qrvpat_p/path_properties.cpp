@@ -1,7 +1,9 @@
 // plugins/timed/qrvpat_p/path_properties.cpp: the path's 33 properties, each
 // with a getter that leaves its answer in the Accumulator and a setter that
-// checks and stores a script value. The host names no leg with them, so the
-// leg properties address the first leg and "endpoint" the last one.
+// checks and stores a script value.
+// FIXME: the host passes no element reference with a property, so the leg
+// properties address the first leg and "endpoint" the last one, as with no
+// reference; "leg n of" waits for the host to pass its chunk list.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -579,6 +581,10 @@ void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier) 
             if (playing) return;
             return SetPlayStyle(path, value);
         case kMessages: return SetMessages(path, value);
+        // FIXME: the play list setter reads object references from its text
+        // through the host's scanner, which cannot yet be pointed at a text
+        // of its own; until then the setting changes nothing.
+        case kPlayList: return;
         case kMessageDropTime: {
             int32_t number = 0;
             if (!NumberOf(path, value, &number)) return;
