@@ -283,6 +283,27 @@ TEST_F(PathPlayback, PausingMovesTheEndByThePause) {
     EXPECT_EQ(Count("playstopped"), 1);
 }
 
+TEST_F(PathPlayback, APausedPathStepsOneTickEitherWay) {
+    PlayObjects(1, 40, 20);
+    Send(path_, qrvpat::msgPlay);
+    RunTicks(30);
+    Send(path_, qrvpat::msgPause);
+    Send(path_, qrvpat::msgAdvance);
+    EXPECT_EQ(Centre(), (std::pair<int, int>{164, 122}));
+    Send(path_, qrvpat::msgBackUp);
+    Send(path_, qrvpat::msgBackUp);
+    EXPECT_EQ(Centre(), (std::pair<int, int>{156, 117}));
+    // Not before the start of the played range.
+    Fields(path_).currentTime = Fields(path_).pathStartTime;
+    Send(path_, qrvpat::msgBackUp);
+    EXPECT_EQ(Fields(path_).currentTime, Fields(path_).pathStartTime);
+    // A stopped path does not move.
+    Send(path_, qrvpat::msgStop);
+    const std::pair<int, int> stopped = Centre();
+    Send(path_, qrvpat::msgAdvance);
+    EXPECT_EQ(Centre(), stopped);
+}
+
 TEST_F(PathPlayback, ABlockingPlayReturnsOnceItsPassesHaveEnded) {
     PlayObjects(1, 40, 20);
     Fields(path_).settings.blocking = 1;
