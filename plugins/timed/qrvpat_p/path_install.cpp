@@ -88,7 +88,7 @@ const uint8_t* const kPropertyNames[] = {
     reinterpret_cast<const uint8_t*>("\x0C" "uselegtiming"),
     reinterpret_cast<const uint8_t*>("\x0D" "uselegscaling"),
 };
-static_assert(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]) == 33);
+static_assert(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]) == kPathPropertyCount);
 
 const uint8_t* const kCommandNames[] = {
     reinterpret_cast<const uint8_t*>("\x07" "animate"), reinterpret_cast<const uint8_t*>("\x06" "insert"),
@@ -150,13 +150,15 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
         PluginCall(rootObject, kHostAddHandler, pathClass, entry.selector, Unit(entry.handler));
     }
     data->legChunkIndex = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kLegWord), 1));
-    for (const uint8_t* name : kPropertyNames) {
-        PluginCall(rootObject, kHostRegisterProperty, Unit(name), Unit(PathPropertySetter), Unit(PathPropertyGetter));
+    for (int k = 0; k < kPathPropertyCount; ++k) {
+        const PropertyProcedure& procedures = kPropertyProcedures.entries[k];
+        PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), reinterpret_cast<intptr_t>(procedures.setter),
+                   reinterpret_cast<intptr_t>(procedures.getter));
     }
     data->primaryAtom = static_cast<int16_t>(PluginCall(rootObject, kHostInternAtom, Unit(kPrimaryWord)));
     data->secondaryAtom = static_cast<int16_t>(PluginCall(rootObject, kHostInternAtom, Unit(kSecondaryWord)));
-    for (const uint8_t* name : kCommandNames) {
-        PluginCall(rootObject, kHostRegisterCommand, Unit(name), Unit(PathCommand));
+    for (int k = 0; k < kPathCommandCount; ++k) {
+        PluginCall(rootObject, kHostRegisterCommand, Unit(kCommandNames[k]), reinterpret_cast<intptr_t>(kPathCommands[k]));
     }
     for (const TellEntry& tell : kTellMessages) {
         PluginCall(rootObject, kHostAddTellMessage, pathClass, Unit(tell.name), tell.selector);

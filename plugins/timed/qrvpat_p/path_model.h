@@ -192,4 +192,24 @@ LegChange SetContiguous(PathRoute& route, bool contiguous);
 // path's rectangle of the given width and height.
 CoordPoint DefaultNewLegPoint(const PathRoute& route, int n, int width, int height);
 
+// Playing.
+// The travelled fraction at time fraction t under a trapezoidal speed
+// profile of the given percentages (their sum at most 100).
+double EaseFraction(double t, int acceleration, int deceleration);
+// How far an object's corner lies from its anchor: percent of the size,
+// truncated toward zero. Wider than the 16 bits a stored product would fit,
+// so that large objects with a large anchor still land on the route.
+int32_t AnchorOffset(int percent, int size);
+
+// Where a time (ticks from the start of the path) falls: the leg, the
+// length of the legs before it and the ticks already spent in it.
+struct SeekPlace {
+    int leg = 0;
+    int32_t distance = 0;
+    int32_t inLeg = 0;
+};
+// Nothing when the time lies past the end of the legs under leg timing.
+std::optional<SeekPlace> FindSeekPlace(std::span<const PathLeg> legs, bool useLegTiming, int32_t duration,
+                                       int32_t pathLength, int32_t t);
+
 }  // namespace qrvpat

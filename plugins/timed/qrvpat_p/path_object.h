@@ -141,8 +141,21 @@ QRV_PLUGIN_HANDLER(PathDeleteElement);
 QRV_PLUGIN_HANDLER(PathCmdInsert);
 QRV_PLUGIN_HANDLER(PathCmdDelete);
 QRV_PLUGIN_HANDLER(PathCmdSeek);
-intptr_t PathPropertySetter(intptr_t path, intptr_t value, intptr_t modifier, intptr_t chunkList);
-intptr_t PathPropertyGetter(intptr_t path, intptr_t modifier, intptr_t chunkList);
-intptr_t PathCommand(intptr_t object);
+// Each property's procedures, in the order of registration, with the
+// host's signatures: (object, atom, value, modifier) and (object, atom,
+// modifier).
+struct PropertyProcedure {
+    void (*setter)(void* object, int16_t atom, const void* value, int16_t modifier);
+    void (*getter)(void* object, int16_t atom, int16_t modifier);
+};
+constexpr int kPathPropertyCount = 33;
+struct PropertyProcedures {
+    PropertyProcedure entries[kPathPropertyCount];
+};
+extern const PropertyProcedures kPropertyProcedures;
+// The commands' handlers, in the order of registration.
+using CommandProcedure = intptr_t (*)(intptr_t context);
+constexpr int kPathCommandCount = 7;
+extern const CommandProcedure kPathCommands[kPathCommandCount];
 
 }  // namespace qrvpat

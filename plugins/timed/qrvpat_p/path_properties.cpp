@@ -1,0 +1,667 @@
+// plugins/timed/qrvpat_p/path_properties.cpp: the path's 33 properties, each
+// with a getter that leaves its answer in the Accumulator and a setter that
+// checks and stores a script value.
+// FIXME: the host passes no element reference with a property, so the leg
+// properties address the first leg and "endpoint" the last one, as with no
+// reference; "leg n of" waits for the host to pass its chunk list.
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugins/timed/qrvpat_p/path_playback.h"
+
+namespace qrvpat {
+namespace {
+
+// In the order the class registers them.
+enum Property {
+    kDuration, kFlipInterval, kStartPoint, kEndPoint, kScaling, kStartSize, kEndSize, kAcceleration, kCurveType,
+    kCenterPoint, kControlPoint, kRotation, kPlayCounter, kAnchorPoint, kContiguous, kUnits, kUnitRate, kPlayStart,
+    kPlayDuration, kPlayNumber, kPlayStyle, kMessages, kMessageDropTime, kDropMessages, kPlayDirection, kPlayRate,
+    kIsPlaying, kPlayList, kBlocking, kReverseOnReplay, kPlayForever, kUseLegTiming, kUseLegScaling, kPropertyCount
+};
+
+constexpr int16_t kErrorCannotSet = 60;
+constexpr int16_t kErrorNotNumber = 9;
+constexpr int16_t kErrorNotBoolean = 10;
+constexpr int16_t kErrorNotPoint = 66;
+constexpr int16_t kErrorNotWord = 18;
+constexpr int16_t kErrorBadNumber = 72;
+constexpr int16_t kErrorTooLarge = 5;
+constexpr int16_t kErrorNoMemory = 91;
+constexpr int16_t kErrorNoComma = 25;
+constexpr int16_t kTextNoMessageList = 8;
+constexpr int16_t kTextNoMemory = 14;
+constexpr int16_t kTextNoName = 16;
+constexpr int16_t kTextNoNameEnd = 17;
+constexpr int16_t kTextMessageWord = 18;
+constexpr int16_t kTextNameTooLong = 19;
+constexpr size_t kMaxMessageName = 63;
+constexpr int16_t kTextBadDirection = 9;
+constexpr int16_t kTextNoModifier = 22;
+constexpr int16_t kTextAccelerationSum = 23;
+
+const char* const kUnitWords[] = {"", "milliseconds", "seconds", "ticks"};
+const char* const kCurveWords[] = {"straight", "circular", "bezier"};
+
+bool Truth8(intptr_t answer) { return (answer & 0xFF) != 0; }
+
+intptr_t Accumulator(intptr_t path) { return PluginCall(path, kHostGetAccumulator); }
+void AnswerInteger(intptr_t path, int32_t number) {
+    PluginCall(path, kHostSetValueInteger, number, Accumulator(path), 1);
+}
+void AnswerBoolean(intptr_t path, bool flag) { PluginCall(path, kHostSetValueBoolean, flag ? 1 : 0, Accumulator(path), 1); }
+void AnswerPoint(intptr_t path, CoordPoint point) {
+    PluginSuiteCall(path, kHostTvalSuite, kTvalSetPoint, Unit(&point), Accumulator(path), 1);
+}
+void AnswerWord(intptr_t path, const std::string& word) {
+    uint8_t text[256];
+    text[0] = static_cast<uint8_t>(word.size() > 255 ? 255 : word.size());
+    std::memcpy(text + 1, word.data(), text[0]);
+    PluginCall(path, kHostSetValuePascalText, Unit(text), Accumulator(path), 1);
+}
+void AnswerText(intptr_t path, const std::string& text) {
+    const intptr_t handle = PluginCall(path, kHostAllocateHandle, static_cast<int32_t>(text.size()));
+    if (handle == 0) {
+        PluginCall(path, kHostSetValueEmpty, Accumulator(path), 1);
+        return;
+    }
+    if (!text.empty()) std::memcpy(HandleBytes(handle), text.data(), text.size());
+    PluginCall(path, kHostSetValueTextCopy, handle, Accumulator(path), 1);
+    PluginCall(path, kHostFreeHandle, handle);
+}
+
+// Value readers raise their script error and answer false when the value
+// does not convert.
+bool NumberOf(intptr_t path, intptr_t value, int32_t* number) {
+    if ((PluginCall(path, kHostGetValueInteger, value, Unit(number)) & 0xFF) != 0) return true;
+    RaiseScriptError(path, kErrorNotNumber);
+    return false;
+}
+bool BooleanOf(intptr_t path, intptr_t value, bool* flag) {
+    uint8_t byte = 0;
+    if ((PluginCall(path, kHostGetValueBoolean, value, Unit(&byte)) & 0xFF) == 0) {
+        RaiseScriptError(path, kErrorNotBoolean);
+        return false;
+    }
+    *flag = byte != 0;
+    return true;
+}
+bool PointOf(intptr_t path, intptr_t value, CoordPoint* point) {
+    if ((PluginSuiteCall(path, kHostTvalSuite, kTvalGetPoint, value, Unit(point)) & 0xFF) != 0) return true;
+    RaiseScriptError(path, kErrorNotPoint);
+    return false;
+}
+// The index of the word among the choices, compared whole without regard to
+// case; -1, with error 18 raised, for any other word.
+int WordOf(intptr_t path, intptr_t value, const char* const* choices, int count) {
+    uint8_t text[256] = {0};
+    if ((PluginCall(path, kHostGetValuePascalText, value, Unit(text)) & 0xFF) == 0) text[0] = 0;
+    for (int k = 0; k < count; ++k) {
+        const size_t length = std::strlen(choices[k]);
+        if (length == 0 || length != text[0]) continue;
+        if ((PluginCall(path, kHostEqualTextFolded, Unit(text + 1), Unit(choices[k]), static_cast<int32_t>(length)) &
+             0xFF) != 0) {
+            return k;
+        }
+    }
+    RaiseScriptError(path, kErrorNotWord);
+    return -1;
+}
+
+void SettingsChanged(intptr_t path) { Send(path, msgSetPartChanged, 1); }
+void LegsChanged(intptr_t path) { Send(path, msgSetDataChanged, 1); }
+
+int32_t ToUnits(const PathFields& f, int32_t ms) { return ConvertTime(ms, kUnitsMilliseconds, f.settings.units); }
+
+// The leg block after a change to the route: a new block when the count
+// changed. False when it cannot be had (the legs stay as they were).
+bool PutRoute(intptr_t path, const PathRoute& route) {
+    PathFields& f = *PathOf(path);
+    if (route.legCount() != f.legCount || f.legs == nullptr) {
+        auto* block = reinterpret_cast<PathLeg*>(
+            PluginCall(path, kHostAllocatePointer, static_cast<int32_t>(kPathLegSize * route.legs.size())));
+        if (block == nullptr) return false;
+        if (f.legs != nullptr) PluginCall(path, kHostFreePointer, Unit(f.legs));
+        f.legs = block;
+        f.legCount = static_cast<int16_t>(route.legCount());
+    }
+    std::memcpy(static_cast<void*>(f.legs), route.legs.data(), kPathLegSize * route.legs.size());
+    f.settings.pathLength = route.pathLength;
+    f.settings.contiguous = route.contiguous ? 1 : 0;
+    return true;
+}
+
+PathRoute RouteOf(const PathFields& f) {
+    PathRoute route;
+    if (f.legs != nullptr) route.legs.assign(f.legs, f.legs + f.legCount);
+    route.pathLength = f.settings.pathLength;
+    route.contiguous = f.settings.contiguous != 0;
+    return route;
+}
+
+template <typename Change>
+void ChangeRoute(intptr_t path, Change change) {
+    PathRoute route = RouteOf(*PathOf(path));
+    const LegChange result = change(route);
+    if (result == LegChange::kNoMemory) {
+        RaiseScriptError(path, kErrorNoMemory);
+        return;
+    }
+    if (result == LegChange::kNone) return;
+    if (!PutRoute(path, route)) {
+        RaiseScriptError(path, kErrorNoMemory);
+        return;
+    }
+    TotalDurationOf(*PathOf(path));
+    LegsChanged(path);
+}
+
+std::string PlayStyleText(const PathSettings& s) {
+    std::string text;
+    if (s.reverseOnReplay != 0) text += "reverseOnReplay, ";
+    if (s.playForever != 0) text += "playForever, ";
+    if (s.blocking != 0) text += "blocking, ";
+    if (s.useLegTiming != 0) text += "useLegTiming, ";
+    if (s.useLegScaling != 0) text += "useLegScaling, ";
+    if (text.empty()) return "default";
+    text.resize(text.size() - 2);
+    return text;
+}
+
+bool StartsFolded(intptr_t path, const std::string& text, size_t at, const char* keyword) {
+    const size_t length = std::strlen(keyword);
+    if (text.size() - at < length) return false;
+    return (PluginCall(path, kHostEqualTextFolded, Unit(text.data() + at), Unit(keyword), static_cast<int32_t>(length)) &
+            0xFF) != 0;
+}
+
+void SetUseLegTiming(intptr_t path, bool flag) {
+    PathFields& f = *PathOf(path);
+    const int32_t position = CurrentPosition(f);
+    f.settings.useLegTiming = flag ? 1 : 0;
+    const int32_t total = TotalDurationOf(f);
+    SeekTo(PathTarget(path), position > total ? total : position);
+    PlayDurationToTotal(path);
+}
+
+void SetPlayStyle(intptr_t path, intptr_t value) {
+    uint8_t pascal[256] = {0};
+    if ((PluginCall(path, kHostGetValuePascalText, value, Unit(pascal)) & 0xFF) == 0) {
+        RaiseScriptError(path, kErrorNotWord);
+        return;
+    }
+    const std::string text(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
+    bool blocking = false, reverse = false, forever = false, legTiming = false, legScaling = false;
+    size_t at = 0;
+    auto skipSpaces = [&] {
+        while (at < text.size() && text[at] == ' ') ++at;
+    };
+    skipSpaces();
+    do {
+        if (at >= text.size()) {
+            RaiseScriptError(path, kErrorNotWord);
+            return;
+        }
+        struct Keyword {
+            const char* word;
+            int flag;
+        };
+        static const Keyword kKeywords[] = {{"sync", 0},        {"blocking", 0},      {"reverseOnReplay", 1},
+                                            {"playForever", 2}, {"useLegTiming", 3}, {"useLegScaling", 4},
+                                            {"default", 5}};
+        const Keyword* found = nullptr;
+        for (const Keyword& keyword : kKeywords) {
+            if (StartsFolded(path, text, at, keyword.word)) {
+                found = &keyword;
+                break;
+            }
+        }
+        if (found == nullptr) {
+            RaiseScriptError(path, kErrorNotWord);
+            return;
+        }
+        at += std::strlen(found->word);
+        switch (found->flag) {
+            case 0: blocking = true; forever = false; break;
+            case 1: reverse = true; break;
+            case 2: forever = true; blocking = false; break;
+            case 3: legTiming = true; break;
+            case 4: legScaling = true; break;
+            default: break;
+        }
+        skipSpaces();
+        if (at < text.size() && text[at] == ',') ++at;
+        skipSpaces();
+    } while (at < text.size());
+    PathSettings& s = PathOf(path)->settings;
+    bool changed = false;
+    auto store = [&](uint8_t& field, bool flag) {
+        if ((field != 0) == flag) return;
+        field = flag ? 1 : 0;
+        changed = true;
+    };
+    store(s.blocking, blocking);
+    store(s.reverseOnReplay, reverse);
+    store(s.playForever, forever);
+    store(s.useLegScaling, legScaling);
+    if ((s.useLegTiming != 0) != legTiming) SetUseLegTiming(path, legTiming);
+    if (changed) SettingsChanged(path);
+}
+
+std::string ListItem(intptr_t path, int16_t item) {
+    uint8_t text[256] = {0};
+    PluginCall(path, kHostStringFromList, Unit(text), kPathStringList, item);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void RaiseText(intptr_t path, std::string text) {
+    if (text.size() > 255) text.resize(255);
+    uint8_t message[256];
+    message[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(message + 1, text.data(), text.size());
+    PluginCall(path, kHostRaiseFailureMessage, Unit(message));
+}
+
+// Lines of "time, name"; the list is kept in order of time, a time equal
+// to earlier ones after them. Nothing changes when a line is refused.
+void SetMessages(intptr_t path, intptr_t value) {
+    const intptr_t handle = PluginCall(path, kHostAllocateHandle, 0);
+    if (handle == 0 || !Truth8(PluginCall(path, kHostGetValueTextInto, value, handle))) {
+        if (handle != 0) PluginCall(path, kHostFreeHandle, handle);
+        return RaisePathText(path, kTextNoMessageList);
+    }
+    const auto size = static_cast<size_t>(PluginCall(path, kHostHandleSize, handle));
+    const std::string text(reinterpret_cast<const char*>(HandleBytes(handle)), size);
+    PluginCall(path, kHostFreeHandle, handle);
+    if (PathOf(path)->playState != 0) return;
+    const int units = PathOf(path)->settings.units;
+    struct Entry {
+        int32_t time;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    size_t at = 0;
+    auto blanks = [&] {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    };
+    auto lineEnds = [&] {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
+    };
+    lineEnds();
+    for (int k = 1; at < text.size(); ++k) {
+        size_t digits = at;
+        if (digits < text.size() && text[digits] == '-') ++digits;
+        const size_t numberStart = digits;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+        // Ten digits at most: more cannot be a 32-bit time.
+        if (digits == numberStart || digits - numberStart > 10) return RaiseScriptError(path, kErrorNotNumber);
+        const int64_t number = std::stoll(text.substr(at, digits - at));
+        if (number > INT32_MAX || number < INT32_MIN) return RaiseScriptError(path, kErrorNotNumber);
+        at = digits;
+        blanks();
+        if (at >= text.size() || text[at] != ',') return RaiseScriptError(path, kErrorNoComma);
+        ++at;
+        blanks();
+        const size_t nameStart = at;
+        while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\r' && text[at] != '\n' &&
+               text[at] != ',') {
+            ++at;
+        }
+        if (at == nameStart) {
+            return RaiseText(path, ListItem(path, kTextNoName) + std::to_string(k) + ListItem(path, kTextNoNameEnd) + ". ");
+        }
+        std::string name = text.substr(nameStart, at - nameStart);
+        if (name.size() > kMaxMessageName) {
+            return RaiseText(path, ListItem(path, kTextMessageWord) + std::to_string(k) + ListItem(path, kTextNameTooLong));
+        }
+        const int32_t time = ConvertTime(static_cast<int32_t>(number), units, kUnitsMilliseconds);
+        size_t place = entries.size();
+        while (place > 0 && entries[place - 1].time > time) --place;
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(place), Entry{time, std::move(name)});
+        lineEnds();
+    }
+    if (entries.size() > static_cast<size_t>(kMaxStreamCount)) return RaisePathText(path, kTextNoMemory);
+    // The new blocks first: the old list stays should one not be had.
+    const intptr_t list = PluginCall(path, kHostAllocateHandle,
+                                     static_cast<int32_t>(entries.size() * sizeof(PathMessageEntry)));
+    if (list == 0) return RaisePathText(path, kTextNoMemory);
+    std::vector<intptr_t> names;
+    for (const Entry& entry : entries) {
+        const intptr_t name = PluginCall(path, kHostAllocateHandle, static_cast<int32_t>(entry.name.size() + 1));
+        if (name == 0) {
+            for (intptr_t made : names) PluginCall(path, kHostFreeHandle, made);
+            PluginCall(path, kHostFreeHandle, list);
+            return RaisePathText(path, kTextNoMemory);
+        }
+        uint8_t* bytes = HandleBytes(name);
+        bytes[0] = static_cast<uint8_t>(entry.name.size());
+        std::memcpy(bytes + 1, entry.name.data(), entry.name.size());
+        names.push_back(name);
+    }
+    auto* stored = reinterpret_cast<PathMessageEntry*>(HandleBytes(list));
+    for (size_t k = 0; k < entries.size(); ++k) stored[k] = {entries[k].time, names[k]};
+    PathFields& f = *PathOf(path);
+    FreeMessageList(path, f);
+    f.messageList = list;
+    f.messageCount = static_cast<int16_t>(entries.size());
+    Send(path, msgSetDataChanged, 1);
+}
+
+void GetProperty(int property, intptr_t path, int16_t modifier) {
+    PathFields& f = *PathOf(path);
+    const PathSettings& s = f.settings;
+    if (f.legs == nullptr) return;
+    const PathLeg& first = f.legs[0];
+    const PathLeg& last = f.legs[f.legCount - 1];
+    switch (property) {
+        case kDuration: return AnswerInteger(path, ToUnits(f, s.durationMs));
+        case kFlipInterval: return AnswerInteger(path, ToUnits(f, s.flipInterval));
+        case kStartPoint: return AnswerPoint(path, first.startPoint);
+        case kEndPoint: return AnswerPoint(path, last.endPoint);
+        case kScaling: return AnswerBoolean(path, s.scaling != 0);
+        case kStartSize: return AnswerPoint(path, s.startSize);
+        case kEndSize: return AnswerPoint(path, s.endSize);
+        case kAcceleration: return AnswerPoint(path, CoordPoint{s.deceleration, s.acceleration});
+        case kCurveType:
+            return AnswerWord(path, kCurveWords[first.curveType == 1 || first.curveType == 2 ? first.curveType : 0]);
+        case kCenterPoint: return AnswerPoint(path, first.centerPoint);
+        case kControlPoint: {
+            const PathClassData& data = *PathClassOf(path);
+            if (modifier >= 0 && modifier == data.primaryAtom) return AnswerPoint(path, first.controlPoint1);
+            if (modifier >= 0 && modifier == data.secondaryAtom) return AnswerPoint(path, first.controlPoint2);
+            return RaisePathText(path, kTextNoModifier);
+        }
+        case kRotation:
+            return AnswerWord(path, first.radius != 0 && first.clockwise != 0 ? "clockwise" : "counterclockwise");
+        case kPlayCounter:
+            return AnswerInteger(path, ConvertTime(CurrentPosition(f) - s.playStart, kUnitsTicks, s.units));
+        case kAnchorPoint: return AnswerPoint(path, s.anchorPoint);
+        case kContiguous: return AnswerBoolean(path, s.contiguous != 0);
+        case kUnits: return AnswerWord(path, kUnitWords[s.units >= 1 && s.units <= 3 ? s.units : 3]);
+        case kUnitRate:
+            return AnswerInteger(path, s.units == kUnitsMilliseconds ? 1000 : s.units == kUnitsSeconds ? 1 : 60);
+        case kPlayStart: return AnswerInteger(path, ToUnits(f, s.playStartMs));
+        case kPlayDuration: return AnswerInteger(path, ToUnits(f, s.playDurationMs));
+        case kPlayNumber: return AnswerInteger(path, s.playNumber);
+        case kPlayStyle: return AnswerText(path, PlayStyleText(s));
+        case kMessages: {
+            std::string text;
+            if (f.messageList != 0) {
+                const auto* entries = reinterpret_cast<const PathMessageEntry*>(HandleBytes(f.messageList));
+                for (int k = 0; k < f.messageCount; ++k) {
+                    text += std::to_string(ToUnits(f, entries[k].time)) + ", ";
+                    if (entries[k].name != 0) {
+                        const uint8_t* name = HandleBytes(entries[k].name);
+                        text.append(reinterpret_cast<const char*>(name + 1), name[0]);
+                    }
+                    text += '\r';
+                }
+            }
+            return AnswerText(path, text);
+        }
+        case kMessageDropTime: return AnswerInteger(path, ToUnits(f, s.messageDropTime));
+        case kDropMessages: return AnswerBoolean(path, s.dropMessages != 0);
+        case kPlayDirection: {
+            const bool backward = f.playState != 0 ? f.reversed != 0 : s.playDirection == 1;
+            return AnswerWord(path, backward ? "backward" : "forward");
+        }
+        case kPlayRate: return AnswerInteger(path, 1);
+        case kIsPlaying: return AnswerBoolean(path, f.playState == 1);
+        case kPlayList: {
+            std::string text;
+            const intptr_t owner = Send(path, msgGetOwner);
+            if (owner != 0 && f.playListIds != 0) {
+                for (int k = 0; k < PathOf(path)->playListCount; ++k) {
+                    const int16_t id = reinterpret_cast<const int16_t*>(HandleBytes(PathOf(path)->playListIds))[k];
+                    const intptr_t part = Send(owner, msgGetPartByID, 0, id);
+                    if (part == 0) continue;
+                    uint8_t reference[256] = {0};
+                    Send(part, msgGetReferenceText, Unit(reference), 1);
+                    if (!text.empty()) text += '\r';
+                    text.append(reinterpret_cast<const char*>(reference + 1), reference[0]);
+                }
+            }
+            return AnswerText(path, text);
+        }
+        case kBlocking: return AnswerBoolean(path, s.blocking != 0);
+        case kReverseOnReplay: return AnswerBoolean(path, s.reverseOnReplay != 0);
+        case kPlayForever: return AnswerBoolean(path, s.playForever != 0);
+        case kUseLegTiming: return AnswerBoolean(path, s.useLegTiming != 0);
+        case kUseLegScaling: return AnswerBoolean(path, s.useLegScaling != 0);
+        default: return;
+    }
+}
+
+void StoreFlag(intptr_t path, intptr_t value, uint8_t PathSettings::*field) {
+    bool flag = false;
+    if (!BooleanOf(path, value, &flag)) return;
+    PathOf(path)->settings.*field = flag ? 1 : 0;
+    SettingsChanged(path);
+}
+
+void StorePoint(intptr_t path, intptr_t value, CoordPoint PathSettings::*field, bool changed = true) {
+    CoordPoint point;
+    if (!PointOf(path, value, &point)) return;
+    PathOf(path)->settings.*field = point;
+    if (changed) SettingsChanged(path);
+}
+
+void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier) {
+    PathFields& f = *PathOf(path);
+    PathSettings& s = f.settings;
+    const bool playing = f.playState != 0;
+    const int units = s.units;
+    const int lastLeg = f.legCount;
+    switch (property) {
+        case kDuration: {
+            int32_t number = 0;
+            if (!NumberOf(path, value, &number) || playing) return;
+            s.duration = ConvertTime(number, units, kUnitsTicks);
+            s.durationMs = ConvertTime(number, units, kUnitsMilliseconds);
+            SettingsChanged(path);
+            TotalDurationOf(*PathOf(path));
+            return;
+        }
+        case kFlipInterval: {
+            int32_t number = 0;
+            if (!NumberOf(path, value, &number)) return;
+            s.flipInterval = ConvertTime(number, units, kUnitsMilliseconds);
+            return SettingsChanged(path);
+        }
+        case kStartPoint:
+        case kEndPoint:
+        case kCenterPoint:
+        case kControlPoint: {
+            CoordPoint point;
+            if (!PointOf(path, value, &point) || playing) return;
+            const PathClassData& data = *PathClassOf(path);
+            return ChangeRoute(path, [&](PathRoute& route) {
+                if (property == kStartPoint) return SetLegStart(route, 1, point);
+                if (property == kEndPoint) return SetLegEnd(route, lastLeg, point);
+                if (property == kCenterPoint) return SetLegCenter(route, 1, point);
+                if (modifier < 0) {
+                    const LegChange second = SetLegControl(route, 1, point, 2);
+                    const LegChange firstChange = SetLegControl(route, 1, point, 1);
+                    return second == LegChange::kNone ? firstChange : second;
+                }
+                if (modifier == data.secondaryAtom) return SetLegControl(route, 1, point, 2);
+                if (modifier == data.primaryAtom) return SetLegControl(route, 1, point, 1);
+                return LegChange::kNone;
+            });
+        }
+        case kScaling: return StoreFlag(path, value, &PathSettings::scaling);
+        case kStartSize: return StorePoint(path, value, &PathSettings::startSize);
+        case kEndSize: return StorePoint(path, value, &PathSettings::endSize);
+        case kAcceleration: {
+            CoordPoint point;
+            if (!PointOf(path, value, &point)) return;
+            if (point.h < 0 || point.h > 100 || point.v < 0 || point.v > 100 || point.h + point.v > 100) {
+                return RaisePathText(path, kTextAccelerationSum);
+            }
+            s.acceleration = static_cast<uint8_t>(point.h);
+            s.deceleration = static_cast<uint8_t>(point.v);
+            return SettingsChanged(path);
+        }
+        case kCurveType: {
+            const int word = WordOf(path, value, kCurveWords, 3);
+            if (word < 0 || playing) return;
+            return ChangeRoute(path, [&](PathRoute& route) { return SetLegCurve(route, 1, static_cast<uint32_t>(word)); });
+        }
+        case kRotation: {
+            static const char* const kRotations[] = {"counterclockwise", "clockwise"};
+            const int word = WordOf(path, value, kRotations, 2);
+            if (word < 0 || playing) return;
+            return ChangeRoute(path, [&](PathRoute& route) { return SetLegRotation(route, 1, word == 1); });
+        }
+        case kPlayCounter: {
+            int32_t number = 0;
+            if (!NumberOf(path, value, &number)) return;
+            const int16_t answer = SeekTo(PathTarget(path), number);
+            if (answer != 0) RaiseScriptError(path, answer);
+            return;
+        }
+        case kAnchorPoint: return StorePoint(path, value, &PathSettings::anchorPoint, false);
+        case kContiguous: {
+            bool flag = false;
+            if (!BooleanOf(path, value, &flag) || playing) return;
+            return ChangeRoute(path, [&](PathRoute& route) { return SetContiguous(route, flag); });
+        }
+        case kUnits: {
+            const int word = WordOf(path, value, kUnitWords, 4);
+            if (word < 0 || word == s.units) return;
+            s.units = static_cast<uint8_t>(word);
+            return SettingsChanged(path);
+        }
+        case kUnitRate:
+        case kPlayRate:
+        case kIsPlaying: return RaiseScriptError(path, kErrorCannotSet);
+        case kPlayStart: {
+            int32_t number = 0;
+            if (!NumberOf(path, value, &number) || playing) return;
+            const int32_t total = ConvertTime(f.totalDuration, kUnitsTicks, units);
+            if (number < 0) return RaiseScriptError(path, kErrorBadNumber);
+            if (number > total) return RaiseScriptError(path, kErrorTooLarge);
+            if (ConvertTime(number, units, kUnitsMilliseconds) == s.playStartMs) return;
+            s.playStartMs = ConvertTime(number, units, kUnitsMilliseconds);
+            s.playStart = ConvertTime(number, units, kUnitsTicks);
+            if (int64_t{ConvertTime(s.playDurationMs, kUnitsMilliseconds, units)} + number > total) {
+                s.playDuration = ConvertTime(total - number, units, kUnitsTicks);
+                s.playDurationMs = ConvertTime(total - number, units, kUnitsMilliseconds);
+            }
+            return SettingsChanged(path);
+        }
+        case kPlayDuration: {
+            int32_t number = 0;
+            if (!NumberOf(path, value, &number) || playing) return;
+            if (number <= 0) return RaiseScriptError(path, kErrorBadNumber);
+            if (ConvertTime(number, units, kUnitsTicks) > f.totalDuration - s.playStart) {
+                return RaiseScriptError(path, kErrorTooLarge);
+            }
+            if (ConvertTime(number, units, kUnitsMilliseconds) == s.playDurationMs) return;
+            s.playDurationMs = ConvertTime(number, units, kUnitsMilliseconds);
+            s.playDuration = ConvertTime(number, units, kUnitsTicks);
+            return SettingsChanged(path);
+        }
+        case kPlayNumber: {
+            int32_t number = 0;
+            if (!NumberOf(path, value, &number)) return;
+            if (number <= 0) return RaiseScriptError(path, kErrorBadNumber);
+            if (number > 32767) return RaiseScriptError(path, kErrorTooLarge);
+            if (number == s.playNumber) return;
+            if (f.playsLeft > 0) {
+                const int32_t left = f.playsLeft + number - s.playNumber;
+                f.playsLeft = static_cast<int16_t>(left < 1 ? 1 : left);
+            }
+            s.playNumber = static_cast<int16_t>(number);
+            return SettingsChanged(path);
+        }
+        case kPlayStyle:
+            if (playing) return;
+            return SetPlayStyle(path, value);
+        case kMessages: return SetMessages(path, value);
+        // FIXME: the play list setter reads object references from its text
+        // through the host's scanner, which cannot yet be pointed at a text
+        // of its own; until then the setting changes nothing.
+        case kPlayList: return;
+        case kMessageDropTime: {
+            int32_t number = 0;
+            if (!NumberOf(path, value, &number)) return;
+            if (number <= 0) return RaiseScriptError(path, kErrorBadNumber);
+            const int32_t ms = ConvertTime(number, units, kUnitsMilliseconds);
+            if (ms == s.messageDropTime) return;
+            s.messageDropTime = ms;
+            return SettingsChanged(path);
+        }
+        case kDropMessages: return StoreFlag(path, value, &PathSettings::dropMessages);
+        case kPlayDirection: {
+            static const char* const kDirections[] = {"forward", "backward"};
+            uint8_t text[256] = {0};
+            if ((PluginCall(path, kHostGetValuePascalText, value, Unit(text)) & 0xFF) == 0) text[0] = 0;
+            int direction = -1;
+            for (int k = 0; k < 2; ++k) {
+                const size_t length = std::strlen(kDirections[k]);
+                if (length == text[0] && (PluginCall(path, kHostEqualTextFolded, Unit(text + 1), Unit(kDirections[k]),
+                                                     static_cast<int32_t>(length)) &
+                                          0xFF) != 0) {
+                    direction = k;
+                }
+            }
+            if (direction < 0) return RaisePathText(path, kTextBadDirection);
+            if (!playing) {
+                if (direction == s.playDirection) return;
+                s.playDirection = static_cast<uint8_t>(direction);
+                return SettingsChanged(path);
+            }
+            if ((direction == 1) != (f.reversed != 0)) ReverseNow(f);
+            return;
+        }
+        case kBlocking:
+        case kPlayForever: {
+            bool flag = false;
+            if (!BooleanOf(path, value, &flag)) return;
+            uint8_t& field = property == kBlocking ? s.blocking : s.playForever;
+            uint8_t& other = property == kBlocking ? s.playForever : s.blocking;
+            if ((field != 0) == flag) return;
+            field = flag ? 1 : 0;
+            if (flag) other = 0;
+            return SettingsChanged(path);
+        }
+        case kReverseOnReplay: return StoreFlag(path, value, &PathSettings::reverseOnReplay);
+        case kUseLegTiming: {
+            bool flag = false;
+            if (!BooleanOf(path, value, &flag)) return;
+            SetUseLegTiming(path, flag);
+            return;
+        }
+        case kUseLegScaling: {
+            bool flag = false;
+            if (!BooleanOf(path, value, &flag)) return;
+            if ((s.useLegScaling != 0) == flag) return;
+            s.useLegScaling = flag ? 1 : 0;
+            return SettingsChanged(path);
+        }
+        default: return;
+    }
+}
+
+template <int N>
+void Getter(void* path, int16_t, int16_t modifier) {
+    GetProperty(N, Unit(path), modifier);
+}
+template <int N>
+void Setter(void* path, int16_t, const void* value, int16_t modifier) {
+    SetProperty(N, Unit(path), Unit(value), modifier);
+}
+
+template <int... N>
+constexpr PropertyProcedures MakeProcedures(std::integer_sequence<int, N...>) {
+    return {{{Setter<N>, Getter<N>}...}};
+}
+
+}  // namespace
+
+const PropertyProcedures kPropertyProcedures = MakeProcedures(std::make_integer_sequence<int, kPropertyCount>{});
+
+}  // namespace qrvpat

@@ -1,0 +1,296 @@
+// tests/plugins/path_properties_test.cpp: the path's properties through the
+// procedures its install entry registers: value forms, checks, errors and
+// what a setting changes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/plugins.h"
+#include "core/record_list.h"
+#include "plugin_host_fixture.h"
+#include "plugins/timed/qrvpat_p/path_object.h"
+#include "script/script.h"
+#include "shell/labels.h"
+#include "stack/parts.h"
+
+namespace {
+
+using qrvpat::CoordPoint;
+using qrvpat::PathFields;
+
+constexpr uint32_t kPath = FourCharCode("PATH");
+
+PathFields& Fields(ObjectHandle path) {
+    return *reinterpret_cast<PathFields*>(static_cast<uint8_t*>(HandleData(path)) + kHostCardObjectInstancePartSize);
+}
+qrvpat::PathClassData& ClassData(ObjectHandle path) {
+    auto* classRecord = *static_cast<uint8_t**>(HandleData(path));
+    return *reinterpret_cast<qrvpat::PathClassData*>(classRecord + kHostCardObjectClassPartSize);
+}
+
+using Setter = void (*)(void*, int16_t, const void*, int16_t);
+using Getter = void (*)(void*, int16_t, int16_t);
+std::map<std::string, std::pair<Setter, Getter>> gProcedures;
+HostSlot gOriginalRegister = nullptr;
+intptr_t RecordPathProperty(intptr_t name, intptr_t setter, intptr_t getter) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name);
+    gProcedures[std::string(bytes + 1, bytes + 1 + bytes[0])] = {reinterpret_cast<Setter>(setter),
+                                                                 reinterpret_cast<Getter>(getter)};
+    return reinterpret_cast<intptr_t (*)(intptr_t, intptr_t, intptr_t)>(gOriginalRegister)(name, setter, getter);
+}
+
+std::string PascalText(const uint8_t* bytes) { return std::string(bytes + 1, bytes + 1 + bytes[0]); }
+
+class PathProperties : public PluginHost {
+protected:
+    void SetUp() override {
+        PluginHost::SetUp();
+        InstallScriptEngine();
+        InitScriptTables();
+        RegisterBuiltins();
+        ASSERT_NE(RegisterLabelClasses(), nullptr);
+        gProcedures.clear();
+        HostInterfaceTable* table = GetHostInterface();
+        original_ = table->slots[HostSlotIndex(kHostRegisterProperty)];
+        gOriginalRegister = original_;
+        table->slots[HostSlotIndex(kHostRegisterProperty)] = reinterpret_cast<HostSlot>(&RecordPathProperty);
+        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
+        ASSERT_NE(entries, nullptr);
+        std::string file = "C:";
+        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVPAT_P.KBX") file += c == '/' ? '\\' : c;
+        LoadObjectLibrary(file.c_str(), reinterpret_cast<intptr_t>(entries));
+        RunInstallPasses(entries);
+        DisposeRecordList(entries);
+        ASSERT_EQ(gProcedures.size(), 33u);
+        path_ = reinterpret_cast<ObjectHandle>(SendToClassId(kPath, msgNew));
+        ASSERT_NE(path_, nullptr);
+    }
+    void TearDown() override {
+        Send(path_, msgDispose);
+        GetHostInterface()->slots[HostSlotIndex(kHostRegisterProperty)] = original_;
+        PluginHost::TearDown();
+    }
+
+    // Answers the code raised, 0 when none.
+    int16_t SetWith(const std::string& property, ScriptValue* value, int16_t modifier = -1) {
+        const Setter setter = gProcedures.at(property).first;
+        const int16_t code = RunProtected([&] { setter(path_, 0, value, modifier); });
+        DisposeValue(value);
+        return code;
+    }
+    int16_t SetText(const std::string& property, const std::string& text, int16_t modifier = -1) {
+        ScriptValue value;
+        InitValue(&value);
+        Handle handle = AllocateHandle(static_cast<int32_t>(text.size()));
+        if (!text.empty()) std::memcpy(HandleData(handle), text.data(), text.size());
+        SetValueTextCopy(handle, &value, false);
+        FreeHandle(handle);
+        return SetWith(property, &value, modifier);
+    }
+    int16_t SetNumber(const std::string& property, int32_t number) {
+        ScriptValue value;
+        InitValue(&value);
+        SetValueInteger(number, &value, false);
+        return SetWith(property, &value);
+    }
+    int16_t SetBoolean(const std::string& property, bool flag) {
+        ScriptValue value;
+        InitValue(&value);
+        SetValueBoolean(flag ? 1 : 0, &value, false);
+        return SetWith(property, &value);
+    }
+    // The answer as text; "raised N" when the getter raised.
+    std::string Get(const std::string& property, int16_t modifier = -1) {
+        const Getter getter = gProcedures.at(property).second;
+        SetValueInteger(-12345, GetAccumulatorValue(), true);
+        const int16_t code = RunProtected([&] { getter(path_, 0, modifier); });
+        if (code != 0) return "raised " + std::to_string(code);
+        Handle text = AllocateHandle(0);
+        GetValueTextInto(GetAccumulatorValue(), text);
+        std::string out(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text)));
+        FreeHandle(text);
+        return out;
+    }
+    static std::string Item(int item) {
+        uint8_t text[256] = {0};
+        PluginCall(Root(), kHostStringFromList, reinterpret_cast<intptr_t>(text), 2506, item);
+        return PascalText(text);
+    }
+    static std::string Raised() { return PascalText(FailureMessage()); }
+
+    ObjectHandle path_ = nullptr;
+    HostSlot original_ = nullptr;
+};
+
+TEST_F(PathProperties, TimesAreInThePathsUnits) {
+    ASSERT_EQ(SetText("units", "Seconds"), 0);
+    EXPECT_EQ(Fields(path_).settings.units, qrvpat::kUnitsSeconds);
+    EXPECT_EQ(Get("unitrate"), "1");
+    ASSERT_EQ(SetNumber("duration", 2), 0);
+    EXPECT_EQ(Fields(path_).settings.duration, 120);
+    EXPECT_EQ(Fields(path_).settings.durationMs, 2000);
+    EXPECT_EQ(Fields(path_).totalDuration, 120);
+    EXPECT_EQ(Get("duration"), "2");
+    ASSERT_EQ(SetText("units", "ticks"), 0);
+    EXPECT_EQ(Get("duration"), "120");
+    EXPECT_EQ(Get("unitrate"), "60");
+    EXPECT_EQ(SetText("units", "minutes"), 18);
+    EXPECT_EQ(SetText("units", "tick"), 18) << "the whole word";
+    EXPECT_EQ(Fields(path_).settings.units, qrvpat::kUnitsTicks);
+    EXPECT_EQ(SetText("duration", "soon"), 9);
+    // A playing path keeps its duration.
+    Fields(path_).playState = 1;
+    EXPECT_EQ(SetNumber("duration", 30), 0);
+    EXPECT_EQ(Fields(path_).settings.duration, 120);
+    Fields(path_).playState = 0;
+}
+
+TEST_F(PathProperties, AccelerationsAddUpToAHundredAtMost) {
+    const std::pair<const char*, bool> rows[] = {{"60,50", false}, {"100,0", true}, {"-1,0", false},
+                                                 {"0,101", false}, {"50,50", true}};
+    for (const auto& [text, accepted] : rows) {
+        const int16_t code = SetText("acceleration", text);
+        if (accepted) {
+            EXPECT_EQ(code, 0) << text;
+            EXPECT_EQ(Get("acceleration"), text);
+        } else {
+            EXPECT_EQ(code, kFailureMessageText) << text;
+            EXPECT_EQ(Raised(), Item(23)) << text;
+        }
+    }
+    EXPECT_EQ(Fields(path_).settings.acceleration, 50);
+    EXPECT_EQ(Fields(path_).settings.deceleration, 50);
+    EXPECT_EQ(SetText("acceleration", "fast"), 66);
+}
+
+TEST_F(PathProperties, PlayStyleReadsItsFlagsInAFixedOrder) {
+    struct Row {
+        const char* text;
+        int16_t code;
+        const char* reads;
+    };
+    const Row rows[] = {
+        {"blocking, reverseOnReplay", 0, "reverseOnReplay, blocking"},
+        {"  PLAYFOREVER,useLegScaling ", 0, "playForever, useLegScaling"},
+        {"sync playforever", 0, "playForever"},  // the later word wins
+        {"default", 0, "default"},
+        {"", 18, "default"},
+        {"blocking, sideways", 18, "default"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(SetText("playstyle", row.text), row.code) << row.text;
+        EXPECT_EQ(Get("playstyle"), row.reads) << row.text;
+    }
+}
+
+TEST_F(PathProperties, BlockingAndPlayForeverClearEachOther) {
+    ASSERT_EQ(SetBoolean("playforever", true), 0);
+    ASSERT_EQ(SetBoolean("blocking", true), 0);
+    EXPECT_EQ(Get("playforever"), "false");
+    EXPECT_EQ(Get("blocking"), "true");
+    ASSERT_EQ(SetBoolean("playforever", true), 0);
+    EXPECT_EQ(Get("blocking"), "false");
+    EXPECT_EQ(SetText("blocking", "maybe"), 10);
+}
+
+TEST_F(PathProperties, ControlPointsNeedTheirModifierToBeRead) {
+    const int16_t primary = ClassData(path_).primaryAtom;
+    const int16_t secondary = ClassData(path_).secondaryAtom;
+    ASSERT_NE(primary, secondary);
+    EXPECT_EQ(Get("controlpoint"), "raised " + std::to_string(kFailureMessageText));
+    EXPECT_EQ(Raised(), Item(22));
+    ASSERT_EQ(SetText("controlpoint", "70,80"), 0);
+    EXPECT_EQ(Get("controlpoint", primary), "70,80");
+    EXPECT_EQ(Get("controlpoint", secondary), "70,80");
+    ASSERT_EQ(SetText("controlpoint", "5,6", secondary), 0);
+    EXPECT_EQ(Get("controlpoint", primary), "70,80");
+    EXPECT_EQ(Get("controlpoint", secondary), "5,6");
+}
+
+TEST_F(PathProperties, ReadOnlyPropertiesRefuseSetting) {
+    for (const char* property : {"unitrate", "playrate", "isplaying"}) {
+        EXPECT_EQ(SetNumber(property, 1), 60) << property;
+    }
+    EXPECT_EQ(Get("playrate"), "1");
+    EXPECT_EQ(Get("isplaying"), "false");
+    Fields(path_).playState = 2;
+    EXPECT_EQ(Get("isplaying"), "false") << "paused";
+    Fields(path_).playState = 1;
+    EXPECT_EQ(Get("isplaying"), "true");
+    Fields(path_).playState = 0;
+}
+
+TEST_F(PathProperties, PointsOfTheLegsKeepTheRouteMeasured) {
+    EXPECT_EQ(Get("startpoint"), "40,40");
+    EXPECT_EQ(Get("endpoint"), "280,200");
+    ASSERT_EQ(SetText("endpoint", "40,340"), 0);
+    EXPECT_EQ(Fields(path_).legs[0].endPoint, (CoordPoint{340, 40}));
+    EXPECT_EQ(Fields(path_).legs[0].legLength, 300);
+    EXPECT_EQ(Fields(path_).settings.pathLength, 300);
+    ASSERT_EQ(SetText("curvetype", "Bezier"), 0);
+    EXPECT_EQ(Get("curvetype"), "bezier");
+    EXPECT_EQ(SetText("curvetype", "wavy"), 18);
+    EXPECT_EQ(SetText("rotation", "sideways"), 18);
+    EXPECT_EQ(SetText("startpoint", "nowhere"), 66);
+}
+
+TEST_F(PathProperties, PlayRangeAndCountAreChecked) {
+    struct Row {
+        const char* property;
+        int32_t value;
+        int16_t code;
+    };
+    // The default path lasts 60 ticks.
+    const Row rows[] = {
+        {"playnumber", 0, 72},     {"playnumber", 40000, 5}, {"playnumber", 3, 0},   {"playstart", -1, 72},
+        {"playstart", 61, 5},      {"playstart", 20, 0},     {"playduration", 0, 72}, {"playduration", 41, 5},
+        {"playduration", 30, 0},   {"messagedroptime", 0, 72}, {"messagedroptime", 12, 0},
+    };
+    for (const Row& row : rows) EXPECT_EQ(SetNumber(row.property, row.value), row.code) << row.property << row.value;
+    EXPECT_EQ(Get("playnumber"), "3");
+    EXPECT_EQ(Fields(path_).settings.playStart, 20);
+    EXPECT_EQ(Get("playduration"), "30");
+    EXPECT_EQ(Fields(path_).settings.messageDropTime, 200);
+    // A start that leaves too little room cuts the duration.
+    ASSERT_EQ(SetNumber("playstart", 50), 0);
+    EXPECT_EQ(Fields(path_).settings.playDuration, 10);
+    EXPECT_EQ(Get("playduration"), "10");
+}
+
+TEST_F(PathProperties, MessagesAreKeptInOrderOfTime) {
+    ASSERT_EQ(SetText("messages", "30, second\r10, first\r30, third"), 0);
+    ASSERT_EQ(Fields(path_).messageCount, 3);
+    EXPECT_EQ(Get("messages"), "10, first\r30, second\r30, third\r");
+    EXPECT_EQ(Fields(path_).settings.units, qrvpat::kUnitsTicks);
+    EXPECT_EQ(reinterpret_cast<const qrvpat::PathMessageEntry*>(
+                  HandleData(reinterpret_cast<Handle>(Fields(path_).messageList)))[0].time,
+              167);
+    struct Row {
+        std::string text;
+        int16_t code;
+    };
+    const Row rows[] = {
+        {"soon, hop", 9},
+        {"10 hop", 25},
+        {"10,", kFailureMessageText},
+        {"10, " + std::string(64, 'a'), kFailureMessageText},
+        {"99999999999, hop", 9},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(SetText("messages", row.text), row.code) << row.text;
+        EXPECT_EQ(Fields(path_).messageCount, 3) << "the list stays: " << row.text;
+    }
+    ASSERT_EQ(SetText("messages", "10, " + std::string(63, 'a')), 0);
+    EXPECT_EQ(Fields(path_).messageCount, 1);
+    ASSERT_EQ(SetText("messages", ""), 0);
+    EXPECT_EQ(Fields(path_).messageCount, 0);
+    EXPECT_EQ(Get("messages"), "");
+}
+
+}  // namespace
