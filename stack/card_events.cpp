@@ -343,7 +343,12 @@ QRV_METHOD(CardControlKey) {
     const auto code = static_cast<int16_t>(a1);
     const auto modifiers = static_cast<uint32_t>(a2);
     if (code >= kArrowLeft && code <= kArrowDown) {
-        if (SendMessageToCard(Text("arrowkey"), Text(ArrowName(code)))) return 0;
+        // Two texts of their own: one static text would serve both.
+        PascalString name;
+        PascalString parameter;
+        CToPascal("arrowkey", name);
+        CToPascal(ArrowName(code), parameter);
+        if (SendMessageToCard(name, parameter)) return 0;
         if (Send(ApplicationObject(), msgGetTextArrows) == 0 || (modifiers & kModifierAlt) != 0) {
             GoByArrowKey(code);
             return 0;

@@ -182,7 +182,7 @@ TEST_F(HostDialogs, AResourceIsFoundByNameAndARectanglePlacedOnTheScreen) {
 TEST_F(HostDialogs, TheClipboardTestSeesWhatThePluginPutThereAndThePrintingFlagIsRead) {
     using Misc1 = Unit (*)(Unit);
     auto hasData = Entry<Misc1>(kHostMiscSuite, kMiscClipboardHasData);
-    ASSERT_EQ(Slot<Call1>(kHostClearClipboard)(0), 0);
+    ASSERT_EQ(Slot<Unit (*)()>(kHostClearClipboard)(), 0);
     EXPECT_EQ(hasData(kTextScrap), 0);
     const char text[] = "plug-in";
     ASSERT_EQ(Slot<Call3>(kHostWriteClipboard)(7, kTextScrap, U(text)), 0);

@@ -239,7 +239,14 @@ public:
         PluginCall(object, kHostSetScanPointer, Unit(text_.data()));
     }
     ~ScannedText() {
-        if (saved_ != 0) PluginCall(object_, kHostScanFrom, saved_);
+        // With nothing to put back, the scanner is left on an empty text of
+        // its own, never on this one, which goes with the object.
+        static const char kNothing[1] = {0};
+        if (saved_ != 0) {
+            PluginCall(object_, kHostScanFrom, saved_);
+        } else {
+            PluginCall(object_, kHostSetScanPointer, Unit(kNothing));
+        }
     }
     bool AtEnd() const {
         const auto* scan = reinterpret_cast<const char*>(PluginCall(object_, kHostGetTokenStart));
