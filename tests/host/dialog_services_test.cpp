@@ -188,7 +188,7 @@ TEST_F(HostDialogs, TheClipboardTestSeesWhatThePluginPutThereAndThePrintingFlagI
     ASSERT_EQ(Slot<Call3>(kHostWriteClipboard)(7, kTextScrap, U(text)), 0);
     EXPECT_EQ(hasData(kTextScrap), 1);
     EXPECT_EQ(hasData(kPictureScrap), 0);
-    Slot<Call1>(kHostClearClipboard)(0);
+    Slot<Unit (*)()>(kHostClearClipboard)();
     EXPECT_EQ(hasData(kTextScrap), 0);
 
     using Call0 = Unit (*)();
