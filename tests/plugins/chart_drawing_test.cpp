@@ -152,13 +152,7 @@ protected:
         PluginHost::TearDown();
     }
     static void Install() {
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string dos = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVCHRTP.KBX") dos += c == '/' ? '\\' : c;
-        LoadObjectLibrary(dos.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
+        PluginHost::InstallShipped({"QRVCHRTP"});
     }
 
     // A chart of the bounds with the grid's text, and nothing shown around

@@ -93,15 +93,7 @@ protected:
         PluginHost::TearDown();
     }
 
-    static void InstallShipped(const char* name) {
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string dos = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/" + name + ".KBX") dos += c == '/' ? '\\' : c;
-        LoadObjectLibrary(dos.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
-    }
+    static void InstallShipped(const char* name) { PluginHost::InstallShipped({name}); }
 
     ObjectHandle NewChart() {
         auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kChartClassCode, msgNew));

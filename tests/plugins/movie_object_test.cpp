@@ -164,17 +164,7 @@ protected:
         PluginHost::TearDown();
     }
 
-    static void InstallShipped(const std::vector<std::string>& names) {
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        for (const std::string& name : names) {
-            std::string dos = "C:";
-            for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/" + name + ".KBX") dos += c == '/' ? '\\' : c;
-            LoadObjectLibrary(dos.c_str(), reinterpret_cast<intptr_t>(entries));
-        }
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
-    }
+    static void InstallShipped(const std::vector<std::string>& names) { PluginHost::InstallShipped(names); }
     static void InstallBoth() { InstallShipped({"QRVMOV_P", "QRVMCQTP"}); }
 
     ObjectHandle NewMovie() {

@@ -85,13 +85,7 @@ protected:
         Replace(kHostSendScriptMessage, IgnoreScriptMessage);
         Replace(kHostParseObjectReference, ReferenceObject);
         Replace(kHostRegisterChunkName, RegisterChunkWord);
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string file = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVPAT_P.KBX") file += c == '/' ? '\\' : c;
-        LoadObjectLibrary(file.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
+        PluginHost::InstallShipped({"QRVPAT_P"});
         ASSERT_EQ(gCommands.size(), 7u);
         if (LookUpClass(kShownCard) == nullptr) {
             ClassRecord* card = CreateClass(kShownCard, kRootClassCode, kHostObjectClassPartSize + 8, 4,

@@ -140,13 +140,7 @@ protected:
         gPostedFlags.clear();
     }
     static void InstallPathLibrary() {
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string path = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVPAT_P.KBX") path += c == '/' ? '\\' : c;
-        LoadObjectLibrary(path.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
+        PluginHost::InstallShipped({"QRVPAT_P"});
     }
     void TearDown() override {
         HostInterfaceTable* table = GetHostInterface();

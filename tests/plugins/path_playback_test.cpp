@@ -64,13 +64,7 @@ protected:
     void SetUp() override {
         PluginHost::SetUp();
         ASSERT_NE(RegisterLabelClasses(), nullptr);
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string file = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVPAT_P.KBX") file += c == '/' ? '\\' : c;
-        LoadObjectLibrary(file.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
+        PluginHost::InstallShipped({"QRVPAT_P"});
         ASSERT_NE(LookUpClass(kPath), nullptr);
         if (LookUpClass(kTestCard) == nullptr) {
             ClassRecord* card = CreateClass(kTestCard, kRootClassCode, kHostObjectClassPartSize + 8, 4,

@@ -60,13 +60,7 @@ protected:
         original_ = table->slots[HostSlotIndex(kHostRegisterProperty)];
         gOriginalRegister = original_;
         table->slots[HostSlotIndex(kHostRegisterProperty)] = reinterpret_cast<HostSlot>(&RecordPathProperty);
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string file = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVPAT_P.KBX") file += c == '/' ? '\\' : c;
-        LoadObjectLibrary(file.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
+        PluginHost::InstallShipped({"QRVPAT_P"});
         ASSERT_EQ(gProcedures.size(), 33u);
         path_ = reinterpret_cast<ObjectHandle>(SendToClassId(kPath, msgNew));
         ASSERT_NE(path_, nullptr);

@@ -64,6 +64,18 @@ void PluginHost::Install(const std::vector<std::string>& libraries) {
     DisposeRecordList(entries);
 }
 
+void PluginHost::InstallShipped(const std::vector<std::string>& libraries) {
+    Handle entries = NewRecordList(sizeof(InstallEntryRecord));
+    ASSERT_NE(entries, nullptr);
+    for (const std::string& name : libraries) {
+        std::string path = "C:";
+        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/" + name + ".KBX") path += c == '/' ? '\\' : c;
+        LoadObjectLibrary(path.c_str(), reinterpret_cast<intptr_t>(entries));
+    }
+    RunInstallPasses(entries);
+    DisposeRecordList(entries);
+}
+
 void* PluginHost::Export(const char* library, const char* name) {
     HINSTANCE module = GetModuleHandle(library);
     if (module == nullptr) return nullptr;

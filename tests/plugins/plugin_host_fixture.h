@@ -21,6 +21,9 @@ protected:
     // Loads the libraries (names without ".KBX", in this order) and runs the
     // install passes over their entries.
     static void Install(const std::vector<std::string>& libraries);
+    // The same for the libraries the build ships in bin/objects, loaded as
+    // the program loads them.
+    static void InstallShipped(const std::vector<std::string>& libraries);
     // An export of a loaded test library; null when there is none.
     static void* Export(const char* library, const char* name);
 };

@@ -90,15 +90,7 @@ protected:
 
     // The shipped library from bin/objects, loaded and installed as the
     // program does.
-    static void InstallShipped(const char* name) {
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string dos = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/" + name + ".KBX") dos += c == '/' ? '\\' : c;
-        LoadObjectLibrary(dos.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
-    }
+    static void InstallShipped(const char* name) { PluginHost::InstallShipped({name}); }
 
     ObjectHandle NewSound() {
         auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kSound, msgNew));

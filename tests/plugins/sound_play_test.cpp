@@ -168,13 +168,7 @@ protected:
         table->slots[HostSlotIndex(offset)] = reinterpret_cast<HostSlot>(function);
     }
     static void Install() {
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string dos = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVSND_P.KBX") dos += c == '/' ? '\\' : c;
-        LoadObjectLibrary(dos.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
+        PluginHost::InstallShipped({"QRVSND_P"});
     }
 
     // A sound object holding a constant 16-bit mono sound of ms milliseconds.

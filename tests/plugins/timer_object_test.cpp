@@ -135,13 +135,7 @@ protected:
         table->slots[HostSlotIndex(offset)] = reinterpret_cast<HostSlot>(function);
     }
     static void InstallShipped() {
-        Handle entries = NewRecordList(sizeof(InstallEntryRecord));
-        ASSERT_NE(entries, nullptr);
-        std::string dos = "C:";
-        for (char c : std::string(QRV_BINARY_DIR) + "/bin/objects/QRVTMR_P.KBX") dos += c == '/' ? '\\' : c;
-        LoadObjectLibrary(dos.c_str(), reinterpret_cast<intptr_t>(entries));
-        RunInstallPasses(entries);
-        DisposeRecordList(entries);
+        PluginHost::InstallShipped({"QRVTMR_P"});
     }
 
     ObjectHandle NewTimer() {
