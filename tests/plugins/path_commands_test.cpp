@@ -105,17 +105,9 @@ protected:
         for (ObjectHandle object : made_) Send(object, msgSetOwner, nullptr);
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) Send(*it, msgDispose);
         ForgetIdleObjects();
-        HostInterfaceTable* table = GetHostInterface();
-        for (auto& [offset, slot] : replaced_) table->slots[HostSlotIndex(offset)] = slot;
         SetScanLimit(nullptr);
         DisposeExecutionContext();
         PluginHost::TearDown();
-    }
-    template <typename Function>
-    void Replace(int offset, Function function) {
-        HostInterfaceTable* table = GetHostInterface();
-        replaced_.push_back({offset, table->slots[HostSlotIndex(offset)]});
-        table->slots[HostSlotIndex(offset)] = reinterpret_cast<HostSlot>(function);
     }
     ObjectHandle Make(ObjectHandle object) {
         EXPECT_NE(object, nullptr);
@@ -167,7 +159,6 @@ protected:
     ObjectHandle card_ = nullptr;
     ObjectHandle path_ = nullptr;
     std::vector<ObjectHandle> made_;
-    std::vector<std::pair<int, HostSlot>> replaced_;
     std::vector<uint8_t> source_;
 };
 

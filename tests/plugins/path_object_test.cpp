@@ -143,21 +143,9 @@ protected:
         PluginHost::InstallShipped({"QRVPAT_P"});
     }
     void TearDown() override {
-        HostInterfaceTable* table = GetHostInterface();
-        for (auto& [offset, slot] : replaced_) table->slots[HostSlotIndex(offset)] = slot;
-        replaced_.clear();
         PluginHost::TearDown();
     }
 
-    // Puts a function in a slot until the test ends; answers what was there.
-    template <typename Function>
-    HostSlot Replace(int offset, Function function) {
-        HostInterfaceTable* table = GetHostInterface();
-        HostSlot original = table->slots[HostSlotIndex(offset)];
-        replaced_.push_back({offset, original});
-        table->slots[HostSlotIndex(offset)] = reinterpret_cast<HostSlot>(function);
-        return original;
-    }
     void SpyOnSends() { gOriginalSend = Replace(kHostSendMessage, SpySend); }
 
     static ObjectHandle NewPath() { return reinterpret_cast<ObjectHandle>(SendToClassId(kPath, msgNew)); }
@@ -187,7 +175,6 @@ protected:
     }
 
 private:
-    std::vector<std::pair<int, HostSlot>> replaced_;
 };
 
 class PathObject : public PathLibrary {

@@ -93,16 +93,7 @@ protected:
         for (ObjectHandle object : moved_) Send(object, msgDispose);
         Send(card_, msgDispose);
         ForgetIdleObjects();
-        HostInterfaceTable* table = GetHostInterface();
-        for (auto& [offset, slot] : replaced_) table->slots[HostSlotIndex(offset)] = slot;
-        replaced_.clear();
         PluginHost::TearDown();
-    }
-    template <typename Function>
-    void Replace(int offset, Function function) {
-        HostInterfaceTable* table = GetHostInterface();
-        replaced_.push_back({offset, table->slots[HostSlotIndex(offset)]});
-        table->slots[HostSlotIndex(offset)] = reinterpret_cast<HostSlot>(function);
     }
 
     // Card objects of the given size put in the play list.
@@ -137,7 +128,6 @@ protected:
     ObjectHandle card_ = nullptr;
     ObjectHandle path_ = nullptr;
     std::vector<ObjectHandle> moved_;
-    std::vector<std::pair<int, HostSlot>> replaced_;
 };
 
 // The new path's one leg runs from (h 40, v 40) to (h 280, v 200).

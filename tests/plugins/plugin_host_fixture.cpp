@@ -48,6 +48,11 @@ void PluginHost::SetUp() {
 }
 
 void PluginHost::TearDown() {
+    HostInterfaceTable* table = GetHostInterface();
+    for (auto it = replacedSlots_.rbegin(); it != replacedSlots_.rend(); ++it) {
+        table->slots[HostSlotIndex(it->first)] = it->second;
+    }
+    replacedSlots_.clear();
     RunPluginExitCallbacks();
     RunExitProcedures();
     SetRootObject(nullptr);

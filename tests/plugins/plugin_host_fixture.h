@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/host_interface.h"
@@ -26,4 +27,17 @@ protected:
     static void InstallShipped(const std::vector<std::string>& libraries);
     // An export of a loaded test library; null when there is none.
     static void* Export(const char* library, const char* name);
+    // Puts a function in a host slot until the test ends; answers what was
+    // there. TearDown puts the slots back, the last replaced first.
+    template <typename Function>
+    HostSlot Replace(int offset, Function function) {
+        HostInterfaceTable* table = GetHostInterface();
+        const HostSlot original = table->slots[HostSlotIndex(offset)];
+        replacedSlots_.push_back({offset, original});
+        table->slots[HostSlotIndex(offset)] = reinterpret_cast<HostSlot>(function);
+        return original;
+    }
+
+private:
+    std::vector<std::pair<int, HostSlot>> replacedSlots_;
 };

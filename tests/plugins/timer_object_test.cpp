@@ -121,19 +121,11 @@ protected:
         for (ObjectHandle object : made_) ::Send(object, msgDispose);
         for (Handle handle : handles_) FreeHandle(handle);
         ForgetIdleObjects();
-        HostInterfaceTable* table = GetHostInterface();
-        for (auto& [offset, slot] : replaced_) table->slots[HostSlotIndex(offset)] = slot;
         SetScanLimit(nullptr);
         DisposeExecutionContext();
         PluginHost::TearDown();
     }
 
-    template <typename Function>
-    void Replace(int offset, Function function) {
-        HostInterfaceTable* table = GetHostInterface();
-        replaced_.push_back({offset, table->slots[HostSlotIndex(offset)]});
-        table->slots[HostSlotIndex(offset)] = reinterpret_cast<HostSlot>(function);
-    }
     static void InstallShipped() {
         PluginHost::InstallShipped({"QRVTMR_P"});
     }
@@ -249,7 +241,6 @@ protected:
 
     std::vector<ObjectHandle> made_;
     std::vector<Handle> handles_;
-    std::vector<std::pair<int, HostSlot>> replaced_;
     std::vector<uint8_t> source_;
 };
 
