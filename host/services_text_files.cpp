@@ -12,7 +12,7 @@
 
 namespace {
 
-// A file specification: a 16-bit kind, 8 bytes of 0, then the path as a
+// A file file: a 16-bit kind, 8 bytes of 0, then the path as a
 // PascalString. Only kind 1 names a file by its path.
 constexpr int16_t kSpecificationByPath = 1;
 constexpr int kSpecificationPathOffset = 10;
@@ -40,15 +40,15 @@ Handle ReadTextFile(const uint8_t* path, int32_t maximum) {
     return text;
 }
 
-HostUnit MiscReadTextFile(HostUnit specification, HostUnit maximum) {
+HostUnit MiscReadTextFile(HostUnit file, HostUnit maximum) {
     PascalString path{};
-    if (specification == 0) {
+    if (file == 0) {
         const uint32_t types[] = {ResourceType("TEXT")};
         FileDialogReply reply{};
         if (!AskFileToOpen(1, types, reply)) return 0;
         std::memcpy(path, reply.path, reply.path[0] + 1u);
     } else {
-        const auto* bytes = UnitPointer<const uint8_t>(specification);
+        const auto* bytes = UnitPointer<const uint8_t>(file);
         int16_t kind = 0;
         std::memcpy(&kind, bytes, sizeof kind);
         if (kind != kSpecificationByPath) return 0;

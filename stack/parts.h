@@ -564,6 +564,6 @@ struct FileSpecification {
 };
 static_assert(offsetof(FileSpecification, path) == 10);
 // At most maximum bytes of the text file in the document form, in a new
-// handle; without a specification the user is asked for a 'TEXT' file.
+// handle; without one the user is asked for a 'TEXT' file.
 // Null when cancelled or on any failure.
-Handle ReadTextFile(const FileSpecification* specification, int32_t maximum);
+Handle ReadTextFile(const FileSpecification* source, int32_t maximum);

@@ -37,12 +37,12 @@ bool AskForTextFile(uint8_t* path) {
 
 }  // namespace
 
-Handle ReadTextFile(const FileSpecification* specification, int32_t maximum) {
+Handle ReadTextFile(const FileSpecification* source, int32_t maximum) {
     PascalString path;
-    if (specification == nullptr) {
+    if (source == nullptr) {
         if (!AskForTextFile(path)) return nullptr;
-    } else if (specification->kind == kFileSpecificationByPath) {
-        std::memcpy(path, specification->path, specification->path[0] + 1);
+    } else if (source->kind == kFileSpecificationByPath) {
+        std::memcpy(path, source->path, source->path[0] + 1);
     } else {
         return nullptr;
     }

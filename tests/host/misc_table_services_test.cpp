@@ -109,8 +109,8 @@ protected:
         std::filesystem::remove_all(directory);
         HostMiscTables::TearDown();
     }
-    // A file specification naming the file by its path.
-    std::vector<uint8_t> Specification(const std::string& name, int16_t kind = 1) {
+    // A FileSpecification naming the file by its path.
+    std::vector<uint8_t> ByPath(const std::string& name, int16_t kind = 1) {
         std::string dos = "C:";
         for (char c : (directory / name).string()) dos += c == '/' ? '\\' : c;
         std::vector<uint8_t> bytes(10 + 1 + dos.size(), 0);
@@ -122,8 +122,8 @@ protected:
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(directory / name, std::ios::binary) << bytes;
     }
-    static Unit Read(const std::vector<uint8_t>& specification, Unit maximum) {
-        return Misc<Call2>(kMiscReadTextFile)(U(specification.data()), maximum);
+    static Unit Read(const std::vector<uint8_t>& named, Unit maximum) {
+        return Misc<Call2>(kMiscReadTextFile)(U(named.data()), maximum);
     }
     std::filesystem::path directory;
 };
@@ -143,7 +143,7 @@ TEST_F(HostTextFiles, AFileIsReadInTheDocumentFormUpToTheMaximum) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
         Write("TEXT.TXT", row.bytes);
-        const Unit read = Read(Specification("TEXT.TXT"), row.maximum);
+        const Unit read = Read(ByPath("TEXT.TXT"), row.maximum);
         ASSERT_NE(read, 0);
         auto* text = reinterpret_cast<Handle>(read);
         EXPECT_EQ(std::string(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text))),
@@ -153,10 +153,10 @@ TEST_F(HostTextFiles, AFileIsReadInTheDocumentFormUpToTheMaximum) {
 }
 
 TEST_F(HostTextFiles, AMissingFileOrAnotherKindOfSpecificationGivesNoHandle) {
-    EXPECT_EQ(Read(Specification("NONE.TXT"), 100), 0);
+    EXPECT_EQ(Read(ByPath("NONE.TXT"), 100), 0);
     Write("TEXT.TXT", "abc");
-    EXPECT_EQ(Read(Specification("TEXT.TXT", 2), 100), 0);
-    const Unit read = Read(Specification("TEXT.TXT", 1), 100);
+    EXPECT_EQ(Read(ByPath("TEXT.TXT", 2), 100), 0);
+    const Unit read = Read(ByPath("TEXT.TXT", 1), 100);
     ASSERT_NE(read, 0);
     FreeHandle(reinterpret_cast<Handle>(read));
 }

@@ -151,10 +151,10 @@ TEST_F(FileImportTest, ATextFileIsReadUpToTheMaximumInTheDocumentForm) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bytes);
         std::ofstream(Linux("READ.TXT"), std::ios::binary | std::ios::trunc) << row.bytes;
-        FileSpecification specification{kFileSpecificationByPath, {}, {}};
+        FileSpecification named{kFileSpecificationByPath, {}, {}};
         std::vector<uint8_t> path = PascalOf(Dos("READ.TXT"));
-        std::copy(path.begin(), path.end(), specification.path);
-        Handle text = ReadTextFile(&specification, row.maximum);
+        std::copy(path.begin(), path.end(), named.path);
+        Handle text = ReadTextFile(&named, row.maximum);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::string(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text))),
                   row.text);
