@@ -105,6 +105,15 @@ bool PlaceCardInBackground(ObjectHandle card, int32_t position);
 bool CardMenuCommand(ObjectHandle card, int16_t menuId, int16_t item);
 void EnableFileMenu();
 void EnableEditMenu(ObjectHandle card);
+// What EnableEditMenu does: bit n set for Edit menu item n to enable; with
+// kEditMenuRefused the part commands are disabled instead.
+constexpr uint32_t kEditMenuRefused = 0x80000000u;
+constexpr int16_t kEditUndoItem = 1;
+constexpr int16_t kEditCutItem = 3;
+constexpr int16_t kEditCopyItem = 4;
+constexpr int16_t kEditPasteItem = 5;
+constexpr int16_t kEditClearItem = 6;
+uint32_t EditMenuItemsToEnable(ObjectHandle card);
 // The card's handlers of msgAddPart, msgRemovePart, msgUndoPartChange,
 // msgUndoChange, msgMenuCommand and msgSetUpMenus, entered at its
 // registration; false when memory runs out.
