@@ -60,7 +60,8 @@ bool IsSameBackground(ObjectHandle passing, ObjectHandle background) {
 
 // The stack's background whose record equals the scrap's, or null.
 ObjectHandle FindEqualBackground(ObjectHandle stack, Handle scrap) {
-    ObjectHandle passing = NewBackgroundObject(stack, 0);
+    // In no stack, so that nothing of it is ever stored.
+    ObjectHandle passing = NewBackgroundObject(nullptr, 0);
     if (passing == nullptr) return nullptr;
     ObjectHandle found = nullptr;
     if (Send(passing, msgSetRecord, scrap, 0) > 0) {
@@ -71,6 +72,7 @@ ObjectHandle FindEqualBackground(ObjectHandle stack, Handle scrap) {
             if (IsLiveObject(background) && IsSameBackground(passing, background)) found = background;
         }
     }
+    Send(passing, msgSetModified, 0);
     Send(passing, msgDispose);
     return found;
 }

@@ -192,18 +192,26 @@ TEST_F(NewCardsTest, DeletingTheCurrentCardGoesToTheNextOrTheFirst) {
     EXPECT_EQ(Current(), "104");
 }
 
-TEST_F(NewCardsTest, AProtectedOrRefusingCardStays) {
+TEST_F(NewCardsTest, AProtectedCardOrALowUserLevelKeepsTheCard) {
     GoTo(mix_, 103);
     ObjectHandle card = CurrentCardPart();
     Send(card, msgSetCantDelete, 1);
     EXPECT_FALSE(DeleteCard(card, true));
     Send(card, msgSetCantDelete, 0);
-    // A script that deletes the card itself on deletecard leaves nothing to do.
-    Handlers()["deletecard"] = [&] { Send(CardOfStack(mix_, 103), msgSetCantDelete, 0); };
-    SetUserLevel(2);
+    SetUserLevel(3);
+    Alerts().clear();
     EXPECT_FALSE(DeleteCard(card, true));
+    EXPECT_EQ(Alerts().size(), 1u);
     EXPECT_EQ(CardIds(mix_).size(), 6u);
     EXPECT_EQ(Current(), "103");
+}
+
+TEST_F(NewCardsTest, ACardHearingDeletecardIsInUseAndGoesOnce) {
+    GoTo(mix_, 103);
+    Handlers()["deletecard"] = [] { EXPECT_FALSE(DeleteCard(CurrentCardPart(), true)); };
+    EXPECT_TRUE(DeleteCard(CurrentCardPart(), true));
+    EXPECT_EQ(CardIds(mix_), (std::vector<int32_t>{201, 101, 102, 104, 105}));
+    EXPECT_EQ(Current(), "104");
 }
 
 TEST_F(NewCardsTest, ABackgroundShowsItsOpenCardElseItsFirst) {
