@@ -67,6 +67,10 @@ void ChooseToolForPart(ObjectHandle part);
 // A new part of the class on the card's layer being edited, centred in the
 // visible part of the card, selected; null when none was made.
 ObjectHandle CreatePartOfKind(ObjectHandle card, ClassRecord* classRecord);
+// The create command's part: hidden, on the card's layer or the
+// background's, with a new ID and its kind's name, neither selected nor
+// changing the card's edit mode; null when none was made.
+ObjectHandle CreateHiddenPart(ObjectHandle card, ClassRecord* classRecord, bool backgroundLayer);
 
 // One card object through the clipboard ('COBJ' and its picture). The paste
 // answers a new object not yet on any card, or null.

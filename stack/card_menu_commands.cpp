@@ -213,6 +213,22 @@ ObjectHandle CreatePartOfKind(ObjectHandle card, ClassRecord* classRecord) {
     return IsLiveObject(part) ? part : nullptr;
 }
 
+ObjectHandle CreateHiddenPart(ObjectHandle card, ClassRecord* classRecord, bool backgroundLayer) {
+    if (!IsLiveObject(card) || !IsKindOf(card, kCardClassCode) || classRecord == nullptr) return nullptr;
+    ObjectHandle part = NewObject(classRecord->classCode);
+    if (part == nullptr) return nullptr;
+    if (!IsKindOf(part, kCardObjectClassCode)) {
+        Send(part, msgDispose);
+        return nullptr;
+    }
+    Send(part, msgSetVisible, 0);
+    if (Send(card, msgAddPart, part, kAddPartCreated, backgroundLayer ? 1 : 0) == 0) {
+        if (IsLiveObject(part)) Send(part, msgDispose);
+        return nullptr;
+    }
+    return IsLiveObject(part) ? part : nullptr;
+}
+
 bool CutSelectedPart(ObjectHandle card) { return TakeAwaySelectedPart(card, true); }
 bool ClearSelectedPart(ObjectHandle card) { return TakeAwaySelectedPart(card, false); }
 

@@ -192,6 +192,19 @@ TEST_F(NewCardsTest, DeletingTheCurrentCardGoesToTheNextOrTheFirst) {
     EXPECT_EQ(Current(), "104");
 }
 
+TEST_F(NewCardsTest, ACardThatIsNotCurrentGoesWithoutAWord) {
+    GoTo(two_, 11);
+    Sent().clear();
+    EXPECT_TRUE(DeleteCard(CardOfStack(two_, 12), false));
+    EXPECT_EQ(CardIds(two_), (std::vector<int32_t>{11, 21}));
+    EXPECT_EQ(CardIds(CurrentBackgroundPart()), std::vector<int32_t>{11});
+    EXPECT_EQ(Current(), "11");
+    EXPECT_EQ(Sent(), MessageLog{});
+    EXPECT_EQ(Alerts(), std::vector<int16_t>{});
+    // Its record is gone from the file.
+    EXPECT_EQ(FindCard(HeaderOf(two_)->stackNumber, 12), nullptr);
+}
+
 TEST_F(NewCardsTest, AProtectedCardOrALowUserLevelKeepsTheCard) {
     GoTo(mix_, 103);
     ObjectHandle card = CurrentCardPart();

@@ -233,3 +233,70 @@ TEST_F(PartMembershipTest, MakingAPartOfAKindSelectsItCentredOnTheCard) {
 }
 
 }  // namespace
+
+namespace {
+
+class PartKindsTest : public PartMembershipTest {
+protected:
+    void SetUp() override {
+        PartMembershipTest::SetUp();
+        const struct {
+            uint32_t code;
+            int32_t number;
+        } kinds[] = {{kField, 20}, {kButton, 10}};
+        for (const auto& kind : kinds) {
+            ClassRecord* record = LookUpClass(kind.code);
+            ASSERT_NE(record, nullptr);
+            PartClassDataOf(record)->displayName = PartClassDataOf(record)->scriptName;
+            CardObjectClassDataOf(record)->classNumber = kind.number;
+            ASSERT_GE(AddPluginClassName(PartClassDataOf(record)->scriptName, record), 0);
+        }
+        BuildLayerKindTable();
+        ASSERT_EQ(LayerKindCount(), 3);
+    }
+};
+
+TEST_F(PartKindsTest, TheToolOfAPartIsItsKindsPlaceInTheMenu) {
+    const struct {
+        uint32_t code;
+        int32_t tool;
+    } cases[] = {{kButton, 3}, {kField, 4}};
+    for (const auto& c : cases) {
+        ObjectHandle part = NewObject(c.code);
+        ASSERT_NE(part, nullptr);
+        ToolMode() = 1;
+        ChooseToolForPart(part);
+        EXPECT_EQ(ToolMode(), c.tool);
+        Send(part, msgDispose);
+    }
+}
+
+TEST_F(PartKindsTest, TheNewMenuMakesAPartOfTheKindOfItsItem) {
+    ASSERT_TRUE(CardMenuCommand(card_, 6, 5));
+    ASSERT_EQ(CardOf(card_)->objectCount, 1);
+    EXPECT_TRUE(IsKindOf(CardLayers(card_)[1], kButton));
+    ASSERT_TRUE(CardMenuCommand(card_, 6, 6));
+    ASSERT_EQ(CardOf(card_)->objectCount, 2);
+    EXPECT_TRUE(IsKindOf(CardLayers(card_)[2], kField));
+    EXPECT_EQ(NameOf(CardLayers(card_)[2]), "field id 2");
+    // Item 3 is not the card's.
+    EXPECT_FALSE(CardMenuCommand(card_, 6, 3));
+}
+
+TEST_F(PartKindsTest, TheCreateCommandsPartIsHiddenOnTheLayerItNames) {
+    ObjectHandle onCard = CreateHiddenPart(card_, LookUpClass(kButton), false);
+    ASSERT_NE(onCard, nullptr);
+    EXPECT_EQ(HeaderOf(onCard)->objectNumber, -1);
+    EXPECT_EQ(Send(onCard, msgGetVisible), 0);
+    EXPECT_EQ(NameOf(onCard), "button id 1");
+    ObjectHandle onBackground = CreateHiddenPart(card_, LookUpClass(kField), true);
+    ASSERT_NE(onBackground, nullptr);
+    EXPECT_EQ(HeaderOf(onBackground)->objectNumber, 1);
+    EXPECT_EQ(BackgroundLayers(CurrentBackgroundPart())[1], onBackground);
+    EXPECT_EQ(CardOf(card_)->selectedPart, 0);
+    EXPECT_EQ(CardOf(card_)->editMode, 0);
+    EXPECT_EQ(Sent(), (MessageLog{"newbutton object -1", "newobject object -1", "newfield object 1",
+                                  "newobject object 1"}));
+}
+
+}  // namespace
