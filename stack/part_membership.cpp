@@ -325,14 +325,16 @@ int16_t NextFreePartID(ObjectHandle card, bool backgroundLayer) {
     if (!IsLiveObject(card) || !IsKindOf(card, kCardClassCode)) return 0;
     if (backgroundLayer && !IsLiveObject(CardOf(card)->background)) return 0;
     LoadPartObjects(card);
-    const int16_t start = LastIdOf(card, backgroundLayer);
-    int16_t value = start;
-    for (;;) {
-        value = static_cast<int16_t>(value < kMaximumObjectId && value >= 0 ? value + 1 : 1);
+    // A last ID out of range (a damaged record) counts as none given yet.
+    int16_t value = LastIdOf(card, backgroundLayer);
+    if (value < 0 || value > kMaximumObjectId) value = 0;
+    bool found = false;
+    for (int32_t tries = 0; tries < kMaximumObjectId && !found; ++tries) {
+        value = static_cast<int16_t>(value < kMaximumObjectId ? value + 1 : 1);
         const int32_t number = backgroundLayer ? value : -value;
-        if (FindPart(card, !backgroundLayer, 0, kFindPartById, number, nullptr) == nullptr) break;
-        if (value == start || (start <= 0 && value == kMaximumObjectId)) return 0;
+        found = FindPart(card, !backgroundLayer, 0, kFindPartById, number, nullptr) == nullptr;
     }
+    if (!found) return 0;
     LastIdOf(card, backgroundLayer) = value;
     return value;
 }

@@ -93,11 +93,14 @@ bool StickCard(ObjectHandle card, ObjectHandle background, int32_t position) {
         return false;
     }
     MarkChanged(card);
+    const bool current = card == CurrentCardPart();
+    // The current background is the current card's, whichever that is now.
+    if (current) SetCurrentParts(card);
     BeginUpdateLock(card);
     CoordRect rect{};
     Send(background, msgGetRect, &rect);
     Send(card, msgSetRect, &rect);
-    if (card == CurrentCardPart()) PostRedraw(card);
+    if (current) PostRedraw(card);
     EndUpdateLock(card);
     return true;
 }

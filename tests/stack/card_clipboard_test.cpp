@@ -218,6 +218,22 @@ TEST_F(CardClipboardTest, StickingABackgroundsOnlyCardElsewhereDeletesThatBackgr
     EXPECT_FALSE(StickCard(moving, FindBackground(HeaderOf(other_)->stackNumber, 40), -1));
 }
 
+TEST_F(CardClipboardTest, TheCurrentCardStuckElsewhereTakesTheCurrentBackgroundWithIt) {
+    GoTo(two_, 21);
+    ObjectHandle card = CurrentCardPart();
+    ObjectHandle target = FindBackground(HeaderOf(two_)->stackNumber, 10);
+    CoordRect size{0, 0, 150, 250};
+    Send(target, msgSetRect, &size);
+    ASSERT_TRUE(StickCard(card, target, -1));
+    EXPECT_EQ(CurrentCardPart(), card);
+    EXPECT_EQ(CurrentBackgroundPart(), target);
+    EXPECT_EQ(RectViewOf(card)->bounds.right - RectViewOf(card)->bounds.left, 250);
+    EXPECT_EQ(BackgroundIds(two_), std::vector<int32_t>{10});
+    // Its own background again: it moves to the end of the cards.
+    ASSERT_TRUE(StickCard(CardOfStack(two_, 11), target, -1));
+    EXPECT_EQ(CardIds(target), (std::vector<int32_t>{12, 21, 11}));
+}
+
 TEST_F(CardClipboardTest, AStuckCardLeavesABackgroundThatKeepsOtherCards) {
     ObjectHandle card = CardOfStack(two_, 11);
     ObjectHandle target = FindBackground(HeaderOf(two_)->stackNumber, 20);
@@ -254,6 +270,32 @@ TEST_F(CardClipboardTest, TheEditMenuFollowsTheSelectionTheLockAndTheClipboard) 
     Send(card, msgSetEditMode, 0);
     EXPECT_FALSE(CardMenuCommand(card, kEditMenuId, kEditCutItem));
     EXPECT_FALSE(CardMenuCommand(card, kEditMenuId, kEditCopyItem));
+}
+
+TEST_F(CardClipboardTest, TheViewAndInfoMenusActOnTheApplicationAndTheChosenPart) {
+    GoTo(two_, 11);
+    ObjectHandle card = CurrentCardPart();
+    ASSERT_TRUE(CardMenuCommand(card, 4, 10));
+    EXPECT_EQ(FullScreen(), 1);
+    ASSERT_TRUE(CardMenuCommand(card, 4, 10));
+    EXPECT_EQ(FullScreen(), 0);
+    EXPECT_FALSE(CardMenuCommand(card, 4, 9));
+    ToolMode() = 3;
+    ObjectHandle button = Add(card, kButton, kAddPartNew);
+    ASSERT_NE(button, nullptr);
+    const struct {
+        int16_t item;
+        const char* sent;
+    } cases[] = {{1, "editobjectinfo 11"}, {2, "editobjectinfo 10"}, {4, "editobjectinfo object -1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        Sent().clear();
+        ASSERT_TRUE(CardMenuCommand(card, 8, c.item));
+        EXPECT_EQ(Sent(), MessageLog{c.sent});
+    }
+    // Menus the card does not know go to its superclass.
+    EXPECT_FALSE(CardMenuCommand(card, 2, 1));
+    EXPECT_FALSE(CardMenuCommand(card, 11, 1));
 }
 
 TEST_F(CardClipboardTest, ToolsFollowThePartKindAndComeBackAroundANewCard) {

@@ -76,6 +76,7 @@ int16_t& CardEditingTest::AlertAnswer() {
 int32_t& CardEditingTest::ToolMode() { return gApp.toolMode; }
 int32_t& CardEditingTest::EditBackground() { return gApp.editBackground; }
 int32_t& CardEditingTest::LockScreen() { return gApp.lockScreen; }
+int32_t& CardEditingTest::FullScreen() { return gApp.fullScreen; }
 
 namespace {
 

@@ -24,6 +24,7 @@ protected:
     static int32_t& ToolMode();
     static int32_t& EditBackground();
     static int32_t& LockScreen();
+    static int32_t& FullScreen();
     // Empties the platform's clipboard.
     static void EmptyTheClipboard();
     // Builds and opens one more stack file.

@@ -71,6 +71,8 @@ TEST_F(PartMembershipTest, IdsWrapAfterTheLastAndSkipTakenOnes) {
     } cases[] = {
         {"after 32699", 32699, {32700, 1, 2}},
         {"after 32700", 32700, {1, 2, 3}},
+        {"after a damaged last ID", -5, {1, 2, 3}},
+        {"after one past the range", 32767, {1, 2, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
