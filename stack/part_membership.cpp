@@ -158,7 +158,8 @@ QRV_METHOD(CardAddPart) {
     }
     Send(object, msgSetDataChanged, 1);
     Send(object, msgSetPartChanged, 1);
-    CommitPartMembership(object, false);
+    // An object its layer does not take stays the caller's.
+    if (!CommitPartMembership(object, false)) return 0;
     Send(object, msgSetOwner, card);
     Send(object, msgActivate, Send(card, msgIsActive));
     Send(object, msgSetNextHandler, card);
@@ -346,19 +347,22 @@ void DefaultPartName(ObjectHandle object, int32_t id, uint8_t* name) {
     AppendCToPascal(digits, name);
 }
 
-void CommitPartMembership(ObjectHandle object, bool remove) {
-    if (!IsLiveObject(object)) return;
+bool CommitPartMembership(ObjectHandle object, bool remove) {
+    if (!IsLiveObject(object)) return false;
+    ObjectHandle card = FindCard(HeaderOf(object)->stackNumber, HeaderOf(object)->id);
+    const bool backgroundLayer = HeaderOf(object)->objectNumber > 0;
+    LayerList list;
+    if (IsLiveObject(card)) {
+        LoadPartObjects(card);
+        list = ListOf(card, backgroundLayer);
+    }
+    auto listed = [&] { return list.layers != nullptr && *list.layers != nullptr && EntryOf(list, object) != 0; };
     bool changed = false;
     if (!remove && !IsPictureClass(object)) changed = Send(object, msgGetPartChanged) != 0 || ScriptModified(object);
     const bool contents = CarriesChangedContents(object);
-    if (!remove && !changed && !contents) return;
-    if (!remove && RespondsTo(object, msgIsOneBitDeep) && Send(object, msgIsOneBitDeep) == 0) return;
-    ObjectHandle card = FindCard(HeaderOf(object)->stackNumber, HeaderOf(object)->id);
-    if (!IsLiveObject(card)) return;
-    const bool backgroundLayer = HeaderOf(object)->objectNumber > 0;
-    LoadPartObjects(card);
-    LayerList list = ListOf(card, backgroundLayer);
-    if (list.layers == nullptr || *list.layers == nullptr) return;
+    if (!remove && !changed && !contents) return listed();
+    if (!remove && RespondsTo(object, msgIsOneBitDeep) && Send(object, msgIsOneBitDeep) == 0) return listed();
+    if (list.layers == nullptr || *list.layers == nullptr) return false;
     const int32_t entry = EntryOf(list, object);
     if (remove) {
         if (entry != 0) {
@@ -369,11 +373,14 @@ void CommitPartMembership(ObjectHandle object, bool remove) {
             ResizeHandle(*list.layers, (*list.count + 1) * static_cast<int32_t>(sizeof(ObjectHandle)));
         }
     } else if (entry == 0) {
-        if (ResizeHandle(*list.layers, (*list.count + 2) * static_cast<int32_t>(sizeof(ObjectHandle))) != 0) return;
+        if (ResizeHandle(*list.layers, (*list.count + 2) * static_cast<int32_t>(sizeof(ObjectHandle))) != 0) {
+            return false;
+        }
         ++*list.count;
         static_cast<ObjectHandle*>(HandleData(*list.layers))[*list.count] = object;
     }
     ClearChangeFlags(object);
+    return listed();
 }
 
 bool MoveObjectLayer(ObjectHandle card, ObjectHandle object, int16_t direction, int16_t count) {

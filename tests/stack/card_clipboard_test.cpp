@@ -31,6 +31,8 @@ background 40
 card 41 background 40
 )";
 
+QRV_METHOD(RefuseEditCommands) { return 0; }
+
 class CardClipboardTest : public CardEditingTest {
 protected:
     void SetUp() override {
@@ -270,6 +272,30 @@ TEST_F(CardClipboardTest, TheEditMenuFollowsTheSelectionTheLockAndTheClipboard) 
     Send(card, msgSetEditMode, 0);
     EXPECT_FALSE(CardMenuCommand(card, kEditMenuId, kEditCutItem));
     EXPECT_FALSE(CardMenuCommand(card, kEditMenuId, kEditCopyItem));
+}
+
+TEST_F(CardClipboardTest, ASelectedPartWithItsOwnAnswerMayRefuseTheEditCommands) {
+    constexpr uint32_t kVetoing = FourCharCode("+VET");
+    ClassRecord* vetoing = CreateClass(kVetoing, kButton, LookUpClass(kButton)->recordSize, 4, sizeof(CardObject));
+    ASSERT_NE(vetoing, nullptr);
+    ASSERT_TRUE(AddMethod(vetoing, msgAcceptsEditCommands, RefuseEditCommands));
+    // A field's own answer does not count.
+    ASSERT_TRUE(AddMethod(LookUpClass(kField), msgAcceptsEditCommands, RefuseEditCommands));
+    GoTo(two_, 11);
+    ObjectHandle card = CurrentCardPart();
+    ToolMode() = 3;
+    const uint32_t partItems = Bit(kEditCutItem) | Bit(kEditCopyItem) | Bit(kEditClearItem);
+    const struct {
+        uint32_t code;
+        uint32_t items;
+    } cases[] = {{kVetoing, kEditMenuRefused}, {kField, partItems}, {kButton, partItems}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ObjectHandle part = Add(card, c.code, kAddPartNew);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(Items(card), c.items);
+        ASSERT_NE(Send(card, msgRemovePart, part), 0);
+    }
 }
 
 TEST_F(CardClipboardTest, TheViewAndInfoMenusActOnTheApplicationAndTheChosenPart) {

@@ -10,6 +10,13 @@
 
 namespace {
 
+constexpr uint32_t kOneBitClass = FourCharCode("+ONE");
+constexpr uint32_t kDeepClass = FourCharCode("+DEP");
+// One class of picture-like objects is one bit deep, the other is not.
+QRV_METHOD(AnswerDepth) {
+    return HeaderOf(static_cast<ObjectHandle>(receiver))->classRecord->classCode == kOneBitClass ? 1 : 0;
+}
+
 class PartMembershipTest : public CardEditingTest {
 protected:
     void SetUp() override {
@@ -197,6 +204,24 @@ TEST_F(PartMembershipTest, RemovalIsRefusedForAnotherCardsObjectAndALockedOneWhi
     EXPECT_EQ(Send(card_, msgRemovePart, button), 1);
     EXPECT_EQ(CardOf(card_)->objectCount, 0);
     EXPECT_FALSE(IsLiveObject(button));
+}
+
+TEST_F(PartMembershipTest, AnObjectThatIsNotOneBitDeepStaysOutOfTheLayer) {
+    const struct {
+        uint32_t code;
+        bool added;
+    } cases[] = {{kOneBitClass, true}, {kDeepClass, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        const uint32_t code = c.code;
+        ClassRecord* record = CreateClass(code, kButton, LookUpClass(kButton)->recordSize, 4, sizeof(CardObject));
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(AddMethod(record, msgIsOneBitDeep, AnswerDepth));
+        const int16_t before = CardOf(card_)->objectCount;
+        ObjectHandle object = Add(card_, code, kAddPartNew);
+        EXPECT_EQ(object != nullptr, c.added);
+        EXPECT_EQ(CardOf(card_)->objectCount, before + (c.added ? 1 : 0));
+    }
 }
 
 TEST_F(PartMembershipTest, ObjectsMoveInTheirLayerOrder) {
