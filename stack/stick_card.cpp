@@ -33,7 +33,8 @@ void MarkChanged(ObjectHandle part) {
 }
 
 bool BackgroundIsOpen(ObjectHandle background) {
-    return IsLiveObject(background) && BackgroundOf(background)->number > 0 && BackgroundOf(background)->cardIDs != nullptr;
+    return IsLiveObject(background) && BackgroundOf(background)->number > 0 &&
+           BackgroundOf(background)->cardIDs != nullptr;
 }
 
 }  // namespace

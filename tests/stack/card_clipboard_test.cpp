@@ -110,8 +110,8 @@ TEST_F(CardClipboardTest, TextOrADamagedObjectOnTheClipboardPastesNothing) {
     EXPECT_EQ(Items(card) & Bit(kEditPasteItem), 0u);
     const std::vector<std::vector<uint8_t>> damaged = {
         {'+', 'B', 'U', 'T', 0, 0, 0, 0x40, 1, 0, 0, 0, 0, 0, 0, 1},  // longer than it is
-        {'+', 'B', 'U', 'T', 0, 0, 0, 4},                              // shorter than a header
-        {'C', 'R', 'D', 'H', 0, 0, 0, 16, 1, 0, 0, 0, 0, 0, 0, 1},     // not a card object
+        {'+', 'B', 'U', 'T', 0, 0, 0, 4},  // shorter than a header
+        {'C', 'R', 'D', 'H', 0, 0, 0, 16, 1, 0, 0, 0, 0, 0, 0, 1},  // not a card object
     };
     for (const auto& bytes : damaged) {
         ResetClipboard();

@@ -65,8 +65,8 @@ TEST_F(PartMembershipTest, NewButtonsOnAnEmptyCardLayerCountFromOne) {
         EXPECT_EQ(Be32(form, 8), 0x01000000u);
         EXPECT_EQ(Be32(form, 12), static_cast<uint32_t>(id));
     }
-    EXPECT_EQ(Sent(), (MessageLog{"newbutton object -1", "newobject object -1", "newbutton object -2",
-                                  "newobject object -2"}));
+    EXPECT_EQ(Sent(),
+              (MessageLog{"newbutton object -1", "newobject object -1", "newbutton object -2", "newobject object -2"}));
     EXPECT_NE(Send(card_, msgGetModified), 0);
 }
 
@@ -322,8 +322,8 @@ TEST_F(PartKindsTest, TheCreateCommandsPartIsHiddenOnTheLayerItNames) {
     EXPECT_EQ(BackgroundLayers(CurrentBackgroundPart())[1], onBackground);
     EXPECT_EQ(CardOf(card_)->selectedPart, 0);
     EXPECT_EQ(CardOf(card_)->editMode, 0);
-    EXPECT_EQ(Sent(), (MessageLog{"newbutton object -1", "newobject object -1", "newfield object 1",
-                                  "newobject object 1"}));
+    EXPECT_EQ(Sent(),
+              (MessageLog{"newbutton object -1", "newobject object -1", "newfield object 1", "newobject object 1"}));
 }
 
 }  // namespace
