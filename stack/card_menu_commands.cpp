@@ -19,7 +19,6 @@ constexpr int16_t kInfoMenuId = 8;
 constexpr int16_t kPartRequestMenuId = 9;
 constexpr int16_t kEditScriptMenuId = 10;
 constexpr int16_t kFullScreenItem = 10;
-constexpr int32_t kBrowseToolMode = 1;
 constexpr int32_t kPaintToolMode = 2;
 constexpr int32_t kFirstObjectToolMode = 3;
 
@@ -113,14 +112,13 @@ ObjectHandle InfoTarget(ObjectHandle card, int16_t item, ObjectHandle otherwise)
     }
 }
 
-bool NewPartCommand(ObjectHandle card, bool withBackground) {
+bool NewPartCommand(bool withBackground) {
     if (!IsLiveObject(CurrentStackPart())) return false;
     const ToolStateSave state = SaveToolState();
     const bool made = withBackground ? NewBackground() : NewCard();
     RestoreToolState(state);
     if (made && withBackground) SendNewMessages(CurrentBackgroundPart());
     if (made) SendNewMessages(CurrentCardPart());
-    (void)card;
     return true;
 }
 
@@ -285,7 +283,7 @@ bool CardMenuCommand(ObjectHandle card, int16_t menuId, int16_t item) {
         return true;
     case kLayerMenuId: return LayerMenuCommand(card, item);
     case kNewMenuId:
-        if (item == 1 || item == 2) return NewPartCommand(card, item == 2);
+        if (item == 1 || item == 2) return NewPartCommand(item == 2);
         if (item == 3) return false;
         CreatePartOfKind(card, KindClassByIndex(static_cast<int16_t>(item - 4)));
         return true;
@@ -293,7 +291,9 @@ bool CardMenuCommand(ObjectHandle card, int16_t menuId, int16_t item) {
         if (item != 1) return ClearSelectedPart(card);
         if (Send(card, msgIsInUse) == 0) DeleteCard(card, false);
         return true;
-    case kInfoMenuId: EditObjectInfo(InfoTarget(card, item, nullptr)); return true;
+    case kInfoMenuId:
+        if (ObjectHandle target = InfoTarget(card, item, nullptr); target != nullptr) EditObjectInfo(target);
+        return true;
     case kPartRequestMenuId:
         SendIfOwnHandler(InfoTarget(card, item, EditedLayer(card)), msgPartMenuRequest);
         return true;

@@ -306,6 +306,10 @@ TEST_F(CardClipboardTest, TheViewAndInfoMenusActOnTheApplicationAndTheChosenPart
     ASSERT_TRUE(CardMenuCommand(card, 4, 10));
     EXPECT_EQ(FullScreen(), 0);
     EXPECT_FALSE(CardMenuCommand(card, 4, 9));
+    // No part selected: no part to show.
+    Sent().clear();
+    ASSERT_TRUE(CardMenuCommand(card, 8, 4));
+    EXPECT_EQ(Sent(), MessageLog{});
     ToolMode() = 3;
     ObjectHandle button = Add(card, kButton, kAddPartNew);
     ASSERT_NE(button, nullptr);
