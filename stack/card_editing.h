@@ -49,6 +49,9 @@ void DefaultPartName(ObjectHandle object, int32_t id, uint8_t* name);
 // Enters the object into its layer's list, or takes it out; answers
 // whether the object is in the list afterwards.
 bool CommitPartMembership(ObjectHandle object, bool remove);
+// The card the object records (its stack number and card ID) removes it,
+// with the delete messages; true when it went.
+bool DeletePart(ObjectHandle object);
 // Direction 0 towards the bottom, 1 towards the top; count 0 all the way.
 // True when the object moved.
 constexpr int16_t kLayerTowardsBottom = 0;

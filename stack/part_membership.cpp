@@ -378,6 +378,12 @@ bool CommitPartMembership(ObjectHandle object, bool remove) {
     return listed();
 }
 
+bool DeletePart(ObjectHandle object) {
+    if (!IsLiveObject(object) || !IsKindOf(object, kCardObjectClassCode)) return false;
+    ObjectHandle card = FindCard(HeaderOf(object)->stackNumber, HeaderOf(object)->id);
+    return IsLiveObject(card) && Send(card, msgRemovePart, object) != 0;
+}
+
 bool MoveObjectLayer(ObjectHandle card, ObjectHandle object, int16_t direction, int16_t count) {
     if (!IsLiveObject(card) || !IsKindOf(card, kCardClassCode) || !IsLiveObject(object)) return false;
     const bool backgroundLayer = HeaderOf(object)->objectNumber > 0;

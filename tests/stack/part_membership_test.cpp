@@ -70,6 +70,22 @@ TEST_F(PartMembershipTest, NewButtonsOnAnEmptyCardLayerCountFromOne) {
     EXPECT_NE(Send(card_, msgGetModified), 0);
 }
 
+TEST_F(PartMembershipTest, AddedObjectsAndTheLastIdAreStoredWithTheCard) {
+    ASSERT_NE(Add(card_, kButton, kAddPartNew), nullptr);
+    ObjectHandle second = Add(card_, kButton, kAddPartNew);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(Send(card_, msgRemovePart, CardLayers(card_)[1]), 0);
+    ASSERT_EQ(Send(card_, msgSaveToStack), 0);
+    ObjectHandle again = Reload(one_, 3001);
+    LoadPartObjects(again);
+    ASSERT_EQ(CardOf(again)->objectCount, 1);
+    ObjectHandle stored = CardLayers(again)[1];
+    EXPECT_TRUE(IsKindOf(stored, kButton));
+    EXPECT_EQ(HeaderOf(stored)->objectNumber, -2);
+    EXPECT_EQ(NameOf(stored), "button id 2");
+    EXPECT_EQ(CardOf(again)->lastObjectID, 2);
+}
+
 TEST_F(PartMembershipTest, IdsWrapAfterTheLastAndSkipTakenOnes) {
     const struct {
         const char* what;
@@ -222,6 +238,23 @@ TEST_F(PartMembershipTest, AnObjectThatIsNotOneBitDeepStaysOutOfTheLayer) {
         EXPECT_EQ(object != nullptr, c.added);
         EXPECT_EQ(CardOf(card_)->objectCount, before + (c.added ? 1 : 0));
     }
+}
+
+TEST_F(PartMembershipTest, APartIsDeletedByTheCardItRecords) {
+    ObjectHandle onCard = Add(card_, kButton, kAddPartNew);
+    EditBackground() = 1;
+    ObjectHandle onBackground = Add(card_, kField, kAddPartNew);
+    ASSERT_NE(onCard, nullptr);
+    ASSERT_NE(onBackground, nullptr);
+    Sent().clear();
+    EXPECT_TRUE(DeletePart(onBackground));
+    EXPECT_EQ(BackgroundOf(CurrentBackgroundPart())->objectCount, 0);
+    EXPECT_TRUE(DeletePart(onCard));
+    EXPECT_EQ(CardOf(card_)->objectCount, 0);
+    EXPECT_EQ(Sent(), (MessageLog{"deletefield object 1", "deleteobject object 1", "deletebutton object -1",
+                                  "deleteobject object -1"}));
+    EXPECT_FALSE(DeletePart(nullptr));
+    EXPECT_FALSE(DeletePart(card_));
 }
 
 TEST_F(PartMembershipTest, ObjectsMoveInTheirLayerOrder) {
