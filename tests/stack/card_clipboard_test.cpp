@@ -146,6 +146,12 @@ TEST_F(CardClipboardTest, APastedCardInItsStackFollowsTheCurrentCardOnItsBackgro
     EXPECT_EQ(CardOf(pasted)->objectCount, 1);
     EXPECT_TRUE(IsKindOf(GetCardPart(pasted, 1), kField));
     EXPECT_EQ(NameOf(pasted), "");
+    // Stored under its new ID, with its object.
+    ASSERT_EQ(Send(pasted, msgSaveToStack), 0);
+    ObjectHandle stored = Reload(two_, nextId);
+    LoadPartObjects(stored);
+    EXPECT_EQ(CardOf(stored)->objectCount, 1);
+    EXPECT_EQ(CardOf(stored)->backgroundID, 10u);
 }
 
 TEST_F(CardClipboardTest, APastedCardBringsItsBackgroundIntoAStackWithoutIt) {
