@@ -137,13 +137,11 @@ TEST_F(MessageWindowTest, PressesFindTheStripCellUnderThePoint) {
         int16_t pressedCell;
     };
     const Row rows[] = {
-        {12, 10, kTrackingNothing, 0},    // left of the strip, right of the drag bar
-        {13, 10, kTrackingNothing, 0},    // the strip test starts at 14
+        {12, 10, kTrackingNothing, 0},  // left of the strip, right of the drag bar
+        {13, 10, kTrackingNothing, 0},  // the strip test starts at 14
         {14, 10, kTrackingStripCell, 0},  // cell 0
-        {36, 10, kTrackingStripCell, 0},
-        {37, 10, kTrackingStripCell, 1},  // cell 1
-        {60, 10, kTrackingStripCell, 1},
-        {40, 26, kTrackingNothing, 0},    // below the strip, above the content
+        {36, 10, kTrackingStripCell, 0}, {37, 10, kTrackingStripCell, 1},  // cell 1
+        {60, 10, kTrackingStripCell, 1}, {40, 26, kTrackingNothing, 0},  // below the strip, above the content
     };
     ObjectHandle window = MakeShown();
     for (const Row& row : rows) {
@@ -276,6 +274,47 @@ TEST_F(MessageWindowTest, RefersToAPartAndLetsItGo) {
     EXPECT_EQ(MessageWindowOf(window)->partAreaHidden, 1);
     EXPECT_EQ(MessageWindowOf(window)->stripMode, kStripAllKinds);
     EXPECT_EQ(IsMessageWindowPart(part), nullptr);
+}
+
+// The document model's part-making service, as the double click asks it.
+std::vector<ClassRecord*> gPartKindsMade;
+ObjectHandle RecordPartOfKind(ObjectHandle, ClassRecord* classRecord) {
+    gPartKindsMade.push_back(classRecord);
+    return nullptr;
+}
+QRV_METHOD(AnswerScriptingLevel) { return 5; }
+QRV_METHOD(AnswerKindNumber) { return 7; }
+const uint8_t kKindName[] =
+    "\x06"
+    "button";
+
+TEST_F(MessageWindowTest, ADoubleClickOnAKindCellAsksForAPartOfThatKind) {
+    InitKindTables();
+    ClassRecord* kind = CreateClass(FourCharCode("+KND"), kRootClassCode, sizeof(ClassRecord) + sizeof(PartClassData),
+                                    4, sizeof(RootHeader));
+    ASSERT_NE(kind, nullptr);
+    PartClassDataOf(kind)->scriptName = kKindName;
+    PartClassDataOf(kind)->displayName = kKindName;
+    ASSERT_TRUE(AddMethod(kind, msgGetClassNumber, AnswerKindNumber));
+    ASSERT_GE(AddPluginClassName(kKindName, kind), 0);
+    BuildLayerKindTable();
+    ASSERT_EQ(LayerKindCount(), 2);
+    AddMethod(HeaderOf(ApplicationObject())->classRecord, msgGetUserLevel, AnswerScriptingLevel);
+    gPartKindsMade.clear();
+    InstallStackServices(StackServices{.createPartOfKind = RecordPartOfKind});
+    ObjectHandle window = MakeShown();
+    Send(window, msgSetStripMode, kStripAllKinds);
+    // Cell 4, the kind of index 1: past the two gaps.
+    const int16_t h = 13 + 24 * 4 + 8 + 10;
+    SetScriptRunningFlag(1);
+    Press(window, h, 10, 1);
+    EXPECT_TRUE(gPartKindsMade.empty());
+    Press(window, h, 10, 2);
+    SetScriptRunningFlag(0);
+    EXPECT_EQ(gPartKindsMade, std::vector<ClassRecord*>{kind});
+    // Without the scripting level the double click makes nothing.
+    Press(window, h, 10, 2);
+    EXPECT_EQ(gPartKindsMade.size(), 1u);
 }
 
 TEST_F(MessageWindowTest, ADisposedWindowIsNoLongerTheMessageWindowObject) {
