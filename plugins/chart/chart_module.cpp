@@ -20,9 +20,6 @@ struct HandlerEntry {
                         intptr_t);
 };
 
-// FIXME: the mouse messages, the edit-mode menus, the contents of ranges and
-// the element properties still go to the card object until the chart's hit
-// messages and element references exist.
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, ChartInit},
     {msgDispose, ChartDispose},
@@ -39,8 +36,8 @@ constexpr HandlerEntry kHandlers[] = {
     {msgCommitChanges, PassCommitToCardObject},
     {msgGetClassNumber, ChartGetClassNumber},
     {msgEndEditing, ChartPassToCardObject},
-    {msgPutContents, ChartPassToCardObject},
-    {msgGetContents, ChartPassToCardObject},
+    {msgPutContents, ChartPutContents},
+    {msgGetContents, ChartGetContents},
     {msgGetProperty, ChartGetProperty},
     {msgSetProperty, ChartSetProperty},
     {msgGetElementProperty, ChartPassToCardObject},
