@@ -295,6 +295,26 @@ int32_t FindLineEnd(intptr_t object, HostHandle data, int32_t start, int32_t* bl
 bool ReadCStringAt(intptr_t object, char* destination, size_t room, HostHandle data, int32_t offset);
 bool WriteCStringAt(intptr_t object, HostHandle data, int32_t offset, const char* text);
 
+// Script values and the changes the properties report. PropertyOf is the
+// property of an atom, -1 for another atom; the getters leave their value
+// in the Accumulator; ColorIndexOf raises error 61 for a value that is no
+// colour name or number.
+constexpr size_t kNameLineLimit = 256;
+int PropertyOf(intptr_t atom);
+const ValueName* Table(ValueTable table);
+intptr_t Accumulator(intptr_t object);
+void ResultInteger(intptr_t object, int32_t value);
+void ResultBoolean(intptr_t object, bool value);
+void ResultText(intptr_t object, const std::string& text);
+bool IsText(intptr_t object, intptr_t value);
+std::string ValueText(intptr_t object, intptr_t value);
+bool ValueInteger(intptr_t object, intptr_t value, int32_t* out);
+int32_t ValueFromNameOrNumber(intptr_t object, intptr_t value, const ValueName* table, bool numbersAllowed);
+void DataChanged(intptr_t object);
+void PartChanged(intptr_t object);
+uint8_t* Settings(intptr_t object);
+uint8_t ColorIndexOf(intptr_t object, intptr_t value);
+
 // The chart's frame style; the name's colour and the plot area follow it.
 // Answers whether the style changed.
 bool SetChartStyleValue(intptr_t object, uint8_t value);

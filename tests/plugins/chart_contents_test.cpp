@@ -16,114 +16,16 @@
 #include "core/plugins.h"
 #include "core/record_list.h"
 #include "core/script_value.h"
-#include "plugin_host_fixture.h"
+#include "chart_script_fixture.h"
 #include "plugins/chart/chart_object.h"
 #include "script/chunks.h"
 
 namespace {
 
 using namespace qrvchart;
+using chart_test::U;
 
-intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
-
-int16_t gNextChunkName = 0;
-intptr_t StandInRegisterChunkName(intptr_t, intptr_t) { return 40 + ++gNextChunkName; }
-
-class ChartContents : public PluginHost {
-protected:
-    void SetUp() override {
-        PluginHost::SetUp();
-        gNextChunkName = 0;
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
-        InstallShipped({"QRVCHRTP"});
-        ASSERT_NE(LookUpClass(kChartClassCode), nullptr);
-    }
-    void TearDown() override {
-        for (ObjectHandle object : made_) ::Send(object, msgDispose);
-        for (Handle list : lists_) FreeHandle(list);
-        for (ScriptValue& value : values_) PluginCall(Root(), kHostDisposeValue, U(&value));
-        PluginHost::TearDown();
-    }
-
-    ObjectHandle NewChart(const std::string& grid) {
-        auto chart = reinterpret_cast<ObjectHandle>(SendToClassId(kChartClassCode, msgNew));
-        if (chart == nullptr) return nullptr;
-        made_.push_back(chart);
-        Handle text = AllocateHandle(static_cast<int32_t>(grid.size()));
-        std::memcpy(HandleData(text), grid.data(), grid.size());
-        ::Send(chart, msgSetTextData, kGridTextKind, text, 0, static_cast<intptr_t>(grid.size()));
-        FreeHandle(text);
-        return chart;
-    }
-    static std::string Grid(ObjectHandle chart) {
-        const intptr_t length = ::Send(chart, msgGetTextData, kGridTextKind, 1, 0, 0);
-        Handle block = AllocateHandle(0);
-        ::Send(chart, msgGetTextData, kGridTextKind, 0, block, 0);
-        std::string text(static_cast<const char*>(HandleData(block)), static_cast<size_t>(length));
-        FreeHandle(block);
-        return text;
-    }
-    // The chunk name the chart registered for a keyword.
-    static int16_t NameOf(int keyword) {
-        const ChartClassData* data = ChartClassDataOf(U(LookUpClass(kChartClassCode)));
-        auto* block = *reinterpret_cast<uint8_t**>(data->elementReference);
-        auto* classRecord = *reinterpret_cast<uint8_t**>(block);
-        return reinterpret_cast<const ElementReferenceClassData*>(classRecord + kHostObjectClassPartSize)
-            ->keywordIndexes[keyword];
-    }
-    // Links innermost first.
-    Handle Chunks(std::initializer_list<ChunkDescriptor> links) {
-        Handle list = NewDynArray(kChunkDescriptorWords, kChunkListGrowth);
-        for (const ChunkDescriptor& link : links) DynArrayAppend(list, &link);
-        lists_.push_back(list);
-        return list;
-    }
-    static ChunkDescriptor Cell(int32_t row, int32_t column) {
-        return {NameOf(kKeyCell), 2, row, row, column, column};
-    }
-    static ChunkDescriptor Row(int32_t first, int32_t last = 0) {
-        return {NameOf(kKeyRow), 1, first, last == 0 ? first : last, 0, 0};
-    }
-    static ChunkDescriptor Col(int32_t first, int keyword = kKeyCol) {
-        return {NameOf(keyword), 1, first, first, 0, 0};
-    }
-    ScriptValue* Value(const std::string& text) {
-        values_.emplace_back();
-        ScriptValue* value = &values_.back();
-        value->type = kValueEmpty;
-        Handle handle = AllocateHandle(static_cast<int32_t>(text.size()));
-        std::memcpy(HandleData(handle), text.data(), text.size());
-        PluginCall(Root(), kHostSetValueTextCopy, U(handle), U(value), 0);
-        FreeHandle(handle);
-        return value;
-    }
-    static std::string TextOf(const ScriptValue* value) {
-        if (value->type != kValueText || value->text.text == nullptr) return "<not text>";
-        return std::string(static_cast<const char*>(HandleData(value->text.text)), HandleSize(value->text.text));
-    }
-    // The text got, or the failure code as "error N".
-    std::string Get(ObjectHandle chart, Handle chunks) {
-        ScriptValue* out = Value("");
-        intptr_t answer = 0;
-        const int16_t code = RunProtected([&] { answer = ::Send(chart, msgGetContents, U(chunks), U(out)); });
-        if (code != 0) return "error " + std::to_string(code);
-        if (answer == 0) return "<none>";
-        return TextOf(out);
-    }
-    intptr_t Put(ObjectHandle chart, intptr_t mode, Handle chunks, const std::string& text, int16_t* code = nullptr) {
-        intptr_t answer = -1;
-        const int16_t raised =
-            RunProtected([&] { answer = ::Send(chart, msgPutContents, mode, U(chunks), U(Value(text))); });
-        if (code != nullptr) *code = raised;
-        return answer;
-    }
-
-    std::vector<ObjectHandle> made_;
-    std::vector<Handle> lists_;
-    std::deque<ScriptValue> values_;
-};
+class ChartContents : public chart_test::ChartScript {};
 
 // 5 rows of 4: row r, column c holds "rc".
 constexpr const char* kFiveByFour = "11\t12\t13\t14\r21\t22\t23\t24\r31\t32\t33\t34\r41\t42\t43\t44\r51\t52\t53\t54";

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dyn_array.h"
+#include "core/failure.h"
 #include "core/memory.h"
+#include "core/script_value.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/fake_backend.h"
@@ -19,6 +22,7 @@
 #include "core/record_list.h"
 #include "plugin_host_fixture.h"
 #include "plugins/chart/chart_object.h"
+#include "script/chunks.h"
 
 namespace {
 
@@ -124,6 +128,8 @@ intptr_t RecordPie(intptr_t rect, intptr_t start, intptr_t arc, intptr_t fill) {
     gCalls.back().v = static_cast<int16_t>(arc);
     return 0;
 }
+int16_t gChunkNames = 0;
+intptr_t NumberedChunkName(intptr_t, intptr_t) { return 40 + ++gChunkNames; }
 intptr_t Ignore() { return 0; }
 intptr_t RecordPolygonBegin() {
     Record("polygon");
@@ -144,6 +150,9 @@ class ChartDrawing : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
+        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
+            Replace(kHostRegisterChunkName, NumberedChunkName);
+        }
         Install();
         ASSERT_NE(LookUpClass(kChartClassCode), nullptr);
         for (SlotSwap& swap : swaps_) {
@@ -200,6 +209,25 @@ protected:
         std::copy_if(gCalls.begin(), gCalls.end(), std::back_inserter(out),
                      [&](const Call& call) { return call.what == what; });
         return out;
+    }
+    // The location of a cell as the chart's locate step gives it, or the
+    // failure raised.
+    std::string Location(ObjectHandle chart, int32_t row, int32_t column) {
+        const ChartClassData* data = ChartClassDataOf(U(LookUpClass(kChartClassCode)));
+        auto* block = *reinterpret_cast<uint8_t**>(data->elementReference);
+        auto* classRecord = *reinterpret_cast<uint8_t**>(block);
+        const int16_t cell =
+            reinterpret_cast<const ElementReferenceClassData*>(classRecord + kHostObjectClassPartSize)->keywordIndexes[kKeyCell];
+        Handle chunks = NewDynArray(kChunkDescriptorWords, kChunkListGrowth);
+        const ChunkDescriptor link{cell, 2, row, row, column, column};
+        DynArrayAppend(chunks, &link);
+        const int16_t code = RunProtected(
+            [&] { ::Send(chart, msgGetElementProperty, data->propertyAtoms[kPropLocation], -1, U(chunks)); });
+        FreeHandle(chunks);
+        if (code != 0) return "error " + std::to_string(code);
+        const auto* result = reinterpret_cast<const ScriptValue*>(PluginCall(Root(), kHostGetAccumulator));
+        if (result->type != kValueText || result->text.text == nullptr) return "<not text>";
+        return std::string(static_cast<const char*>(HandleData(result->text.text)), HandleSize(result->text.text));
     }
     static std::vector<Rect> Rects(const char* what) {
         std::vector<Rect> out;
@@ -276,6 +304,18 @@ TEST_F(ChartDrawing, HorizontalStackedBarsRunRightAndShareEdges) {
     EXPECT_EQ(rects[0], (Rect{49, 150, 170, 196}));  // 10: 45 units
     EXPECT_EQ(rects[1], (Rect{49, 128, 170, 151}));  // -5: 22 units left, the half kept
     EXPECT_EQ(rects[2], (Rect{49, 195, 170, 286}));  // 20: 90 more, uncut on an automatic scale
+}
+
+TEST_F(ChartDrawing, TheLocationOfACellIsTheOuterEndOfItsBar) {
+    ObjectHandle chart = NewChart({0, 0, 180, 300}, "10\t20\r30\t40");
+    ASSERT_NE(chart, nullptr);
+    // Bar 1,1 reaches up to 134; along the axis the middle is counted from
+    // the plot's left edge, without the 2 the bars start further in.
+    EXPECT_EQ(Location(chart, 1, 1), "39,134");
+    EXPECT_EQ(Location(chart, 2, 2), "235,18");
+    EXPECT_EQ(Location(chart, 3, 1), "error 4");
+    EXPECT_EQ(Fields(chart)->drawMode, kDrawModeDraw);
+    EXPECT_TRUE(Calls("fill").empty());
 }
 
 TEST_F(ChartDrawing, AxisTicksLabelsAndBaseline) {
@@ -542,6 +582,14 @@ TEST_F(LineDrawing, RowLabelsThatDoNotAllFitAlternateBetweenTwoLines) {
     EXPECT_EQ(texts[2].v, texts[0].v);
 }
 
+TEST_F(LineDrawing, TheLocationOfACellIsItsDrawnPoint) {
+    ObjectHandle chart = NewLineChart("10\r20\r30");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(Location(chart, 1, 1), "5,67");
+    EXPECT_EQ(Location(chart, 2, 1), "55,38");
+    EXPECT_EQ(Location(chart, 3, 1), "105,10");
+}
+
 TEST_F(LineDrawing, AHilitedSeriesSwapsItsColours) {
     ObjectHandle chart = NewLineChart("10\t5\r20\t6");
     ASSERT_NE(chart, nullptr);
@@ -588,6 +636,14 @@ TEST_F(PieDrawing, WedgesAreFilledThenOutlinedInRowOrder) {
     EXPECT_EQ(fills[2].fore, 22);
     for (const Call& frame : Calls("pie frame")) EXPECT_EQ(frame.fore, 5);
     EXPECT_TRUE(Calls("oval paint").empty());
+}
+
+TEST_F(PieDrawing, TheLocationOfARowIsTheRimInTheMiddleOfItsWedge) {
+    ObjectHandle chart = NewPieChart("1\r1\r2");
+    ASSERT_NE(chart, nullptr);
+    // Centre 150,105, radius 82: 45 degrees is 57.98 right and up.
+    EXPECT_EQ(Location(chart, 1, 1), "207,47");
+    EXPECT_EQ(Location(chart, 1, 2), "error 4");
 }
 
 TEST_F(PieDrawing, NegativeValuesAndGapsTakeTheirMagnitude) {
