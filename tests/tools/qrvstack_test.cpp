@@ -148,6 +148,21 @@ TEST(Qrvstack, ADescriptionListsBackAsOneThatBuildsTheSameBytes) {
     EXPECT_EQ(List("AGAIN.STA"), listing);
 }
 
+// The chart's class code is a number, not four characters: it is given
+// and listed in hex.
+TEST(Qrvstack, AClassCodeOfNoCharactersIsGivenInHex) {
+    const std::string description =
+        "stack\nbackground 1001\ncard 2001 background 1001\n  object 0x1269 1\n    rect 1 2 30 40\n"
+        "    text hex:31093209330D34\n    info hex:00000001\n  end\n";
+    const std::string first = Build(description, "CODE.STA");
+    const std::string listing = List("CODE.STA");
+    EXPECT_NE(listing.find("object 0x00001269 1"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("info hex:00000001"), std::string::npos) << listing;
+    EXPECT_TRUE(Build(listing, "CODE2.STA") == first) << "the listing builds the same file";
+    // The code is stored as the number.
+    EXPECT_NE(first.find(std::string("\x00\x00\x12\x69", 4)), std::string::npos);
+}
+
 TEST(Qrvstack, TextsAreShiftJisInTheFile) {
     std::string file = Build(kFullDescription, "TEXTS.STA");
     EXPECT_NE(file.find("\x83\x4A\x81\x5B\x83\x68\x88\xEA"), std::string::npos) << "カード一 in Shift-JIS";
@@ -178,6 +193,8 @@ TEST(Qrvstack, BadDescriptionsAreRefusedWithTheirLine) {
         {"no such background object", "stack\nbackground 1\ncard 2 background 1\n  bkgddata 4 text \"x\"\n",
          "no background object 4"},
         {"a class code of three characters", "stack\nbackground 1\n  object BUT 1\n  end\n", "four characters"},
+        {"a class code that is no hex number", "stack\nbackground 1\n  object 0x12G9 1\n  end\n",
+         "not a class code: 0x12G9"},
         {"a setting a card lacks", "stack\nbackground 1\ncard 2 background 1\n  set style 1\n", "a card has no setting style"},
         {"an ID given twice", "stack\nbackground 1\ncard 1 background 1\n", "ID 1 is given twice"},
         {"a picture that is no PNG", "stack\nbackground 1\n  picture \"bad.txt\"\ncard 2 background 1\n", "bad.txt"},
