@@ -540,3 +540,123 @@ TEST_F(ButtonObject, OnlyOpaqueAndRectangleButtonsHideWhatLiesBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text menus, through stand-ins for the application's menu numbers,
+// the protection test, the menu item slot and the MENH entries.
+std::vector<std::string> gMenuCalls;
+intptr_t gForbidden = 0;
+ObjectHandle gApplication = nullptr;
+QRV_METHOD(StandardMenuNumber) { return 100 + a1; }
+QRV_METHOD(StandardMenuItem) { return a1 == 20 ? 10 : -1; }
+intptr_t StandInApplication() { return reinterpret_cast<intptr_t>(gApplication); }
+intptr_t StandInForbidden(intptr_t) { return gForbidden; }
+intptr_t NoteItemEnabled(intptr_t menu, intptr_t item, intptr_t enable) {
+    gMenuCalls.push_back("enable " + std::to_string(menu) + " " + std::to_string(item) + " " + std::to_string(enable));
+    return 0;
+}
+ObjectHandle gMenuButton = nullptr;
+template <int Entry>
+intptr_t NoteUpdate(intptr_t object) {
+    gMenuCalls.push_back("update " + std::to_string(Entry) +
+                         (object == reinterpret_cast<intptr_t>(gMenuButton) ? " button" : " other"));
+    return 0;
+}
+template <int Entry>
+intptr_t NoteMenh(intptr_t, intptr_t menu, intptr_t item) {
+    gMenuCalls.push_back("menh " + std::to_string(Entry) + " " + std::to_string(menu) + " " + std::to_string(item));
+    return 0;
+}
+
+class ButtonMenus : public ButtonObject {
+protected:
+    void SetUp() override {
+        ButtonObject::SetUp();
+        ClassRecord* app = CreateClass(FourCharCode("TAPP"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+        ASSERT_NE(app, nullptr);
+        AddMethod(app, msgGetStandardMenuNumber, StandardMenuNumber);
+        AddMethod(app, msgGetStandardMenuItem, StandardMenuItem);
+        gApplication = NewObject(FourCharCode("TAPP"));
+        gMenuCalls.clear();
+        gForbidden = 0;
+        Replace(kHostSetMenuItemEnabled, NoteItemEnabled);
+        Swap(kHostObutSuite, kObutGetApplicationObject, reinterpret_cast<HostSlot>(StandInApplication));
+        Swap(kHostObutSuite, kObutIsModifyForbidden, reinterpret_cast<HostSlot>(StandInForbidden));
+        Swap(kHostMenhSuite, kMenhUpdateStyleMenus, reinterpret_cast<HostSlot>(NoteUpdate<kMenhUpdateStyleMenus>));
+        Swap(kHostMenhSuite, kMenhUpdateFontMenu, reinterpret_cast<HostSlot>(NoteUpdate<kMenhUpdateFontMenu>));
+        Swap(kHostMenhSuite, kMenhUpdateAlignMenu, reinterpret_cast<HostSlot>(NoteUpdate<kMenhUpdateAlignMenu>));
+        for (int entry : {kMenhDoStyleMenuCommand, kMenhApplyFontMenuItem, kMenhApplyAlignMenuItem,
+                          kMenhApplySizeMenuItem}) {
+            HostSlot note = entry == kMenhDoStyleMenuCommand  ? reinterpret_cast<HostSlot>(NoteMenh<kMenhDoStyleMenuCommand>)
+                            : entry == kMenhApplyFontMenuItem ? reinterpret_cast<HostSlot>(NoteMenh<kMenhApplyFontMenuItem>)
+                            : entry == kMenhApplyAlignMenuItem
+                                ? reinterpret_cast<HostSlot>(NoteMenh<kMenhApplyAlignMenuItem>)
+                                : reinterpret_cast<HostSlot>(NoteMenh<kMenhApplySizeMenuItem>);
+            Swap(kHostMenhSuite, entry, note);
+        }
+    }
+    void TearDown() override {
+        for (auto it = swapped_.rbegin(); it != swapped_.rend(); ++it) {
+            SuiteEntries(HostSuite(Table(), it->suite))[SuiteEntryIndex(it->entry)] = it->saved;
+        }
+        ::Send(gApplication, msgDispose);
+        ButtonObject::TearDown();
+    }
+    void Swap(int suite, int entry, HostSlot standIn) {
+        HostSlot& slot = SuiteEntries(HostSuite(Table(), suite))[SuiteEntryIndex(entry)];
+        swapped_.push_back({suite, entry, slot});
+        slot = standIn;
+    }
+    struct Swapped {
+        int suite, entry;
+        HostSlot saved;
+    };
+    std::vector<Swapped> swapped_;
+};
+
+TEST_F(ButtonMenus, SettingUpUpdatesTheTextMenusAndDisablesTheTextColourOnlyWhenTheNameShowsAndMayChange) {
+    ObjectHandle button = NewButton();
+    gMenuButton = button;
+    ::Send(button, msgSetUpMenus);
+    const std::vector<std::string> updated = {
+        "update " + std::to_string(kMenhUpdateStyleMenus) + " button",
+        "enable 101 10 0",
+        "update " + std::to_string(kMenhUpdateFontMenu) + " button",
+        "update " + std::to_string(kMenhUpdateAlignMenu) + " button",
+    };
+    EXPECT_EQ(gMenuCalls, updated);
+    for (const auto& [forbidden, showName] : {std::pair{1, 1}, {0, 0}}) {
+        gMenuCalls.clear();
+        gForbidden = forbidden;
+        Fields(button).showName = static_cast<uint8_t>(showName);
+        ::Send(button, msgSetUpMenus);
+        EXPECT_TRUE(gMenuCalls.empty()) << forbidden << showName;
+    }
+}
+
+TEST_F(ButtonMenus, MenuCommandsOfTheFourTextMenusGoToTheirEntriesUnlessModifyingIsForbidden) {
+    ObjectHandle button = NewButton();
+    const struct {
+        intptr_t menu;
+        int entry;
+    } rows[] = {
+        {101, kMenhDoStyleMenuCommand},
+        {102, kMenhApplyFontMenuItem},
+        {103, kMenhApplyAlignMenuItem},
+        {104, kMenhApplySizeMenuItem},
+    };
+    for (const auto& row : rows) {
+        gMenuCalls.clear();
+        EXPECT_EQ(::Send(button, msgMenuCommand, row.menu, 3), 0);
+        EXPECT_EQ(gMenuCalls, (std::vector<std::string>{"menh " + std::to_string(row.entry) + " " +
+                                                        std::to_string(row.menu) + " 3"}));
+    }
+    gMenuCalls.clear();
+    ::Send(button, msgMenuCommand, 105, 3);
+    gForbidden = 1;
+    ::Send(button, msgMenuCommand, 101, 3);
+    EXPECT_TRUE(gMenuCalls.empty());
+}
+
+}  // namespace
