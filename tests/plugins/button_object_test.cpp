@@ -5,6 +5,7 @@
 // draw rectangle and opaque part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -657,6 +658,63 @@ TEST_F(ButtonMenus, MenuCommandsOfTheFourTextMenusGoToTheirEntriesUnlessModifyin
     gForbidden = 1;
     ::Send(button, msgMenuCommand, 101, 3);
     EXPECT_TRUE(gMenuCalls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<ButtonRect> gRedrawn;
+QRV_METHOD(NoteRedrawArea) {
+    gRedrawn.push_back(*reinterpret_cast<const ButtonRect*>(a1));
+    return 0;
+}
+
+// The old look's area is redrawn: the default style's reaches one pixel
+// further than the others'.
+TEST_F(ButtonObject, ChangingTheStyleRedrawsTheOldDrawRectangle) {
+    ClassRecord* ownerClass =
+        CreateClass(FourCharCode("TRDR"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+    ASSERT_NE(ownerClass, nullptr);
+    AddMethod(ownerClass, msgRedrawArea, NoteRedrawArea);
+    ObjectHandle owner = NewObject(FourCharCode("TRDR"));
+    ObjectHandle button = NewButton();
+    ButtonRect bounds{30, 40, 52, 140};
+    ::Send(button, msgSetRect, &bounds);
+    EventHandlerOf(button)->owner = owner;
+    const struct {
+        int8_t to;
+        ButtonRect redrawn;
+    } rows[] = {
+        {qrvbtn::kDefault, {30, 40, 52, 140}},
+        {qrvbtn::kCheckBox, {29, 39, 53, 141}},
+        {qrvbtn::kOpaque, {30, 40, 52, 140}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int{row.to});
+        gRedrawn.clear();
+        ::Send(button, msgSetStyle, row.to);
+        EXPECT_NE(std::find(gRedrawn.begin(), gRedrawn.end(), row.redrawn), gRedrawn.end());
+        EXPECT_EQ(Fields(button).style, row.to);
+    }
+    gRedrawn.clear();
+    ::Send(button, msgSetStyle, qrvbtn::kOpaque);
+    EXPECT_TRUE(gRedrawn.empty());
+    EventHandlerOf(button)->owner = nullptr;
+    ::Send(owner, msgDispose);
+}
+
+TEST_F(ButtonObject, AnInstallUnderAVersionOneTableIsRefusedWithoutAClass) {
+    auto install = reinterpret_cast<int32_t (*)(intptr_t)>(Export("QRVBTN_P", "KLVOINSTALL"));
+    ASSERT_NE(install, nullptr);
+    HostInterfaceTable table = *Table();
+    table.version = 1;
+    void* classRecord[1] = {&table};
+    void* block[1] = {classRecord};
+    void* handle[1] = {block};
+    const int16_t classesBefore = PluginClassCount();
+    EXPECT_EQ(install(reinterpret_cast<intptr_t>(handle)), kInstallRefused);
+    EXPECT_EQ(PluginClassCount(), classesBefore);
 }
 
 }  // namespace
