@@ -19,7 +19,7 @@ constexpr unsigned kFaceColor = 0xC0C0C0;
 constexpr unsigned kWhite = 0xFFFFFF;
 
 // A 400 x 300 card of a white picture, centred on the screen at 123, 151, with one native push
-// button at 100, 150 - 130, 250 (its own 18 bytes given whole).
+// button at 100, 150 - 130, 250, made by the button library itself.
 class ButtonClick : public testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +42,8 @@ protected:
                                                  "  object +BUT 1\n"
                                                  "    rect 100 150 130 250\n"
                                                  "    name \"Press\"\n"
-                                                 "    info hex:FF0001000100000008010000000C00000010\n"
+                                                 "    property style native\n"
+                                                 "    property textsize 12\n"
                                                  "    script <<END\n"
                                                  "on mouseup\n"
                                                  "  set the style of me to checkbox\n"
@@ -50,7 +51,8 @@ protected:
                                                  "END\n"
                                                  "  end\n";
         stack_ = (folder_ / "BUTTON.STA").string();
-        const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack build " +
+        const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack --plugin " +
+                                  QRV_BINARY_DIR + "/bin/objects/QRVBTN_P.KBX build " +
                                   (folder_ / "button.txt").string() + " " + stack_;
         ASSERT_EQ(std::system(build.c_str()), 0);
     }
