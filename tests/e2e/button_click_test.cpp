@@ -75,8 +75,8 @@ constexpr int kFaceY = kCardTop + 104;
 
 TEST_F(ButtonClick, AClickOnTheButtonRunsItsMouseUpHandler) {
     const std::string click = "click " + std::to_string(kMiddleX) + " " + std::to_string(kMiddleY);
-    PlayerRun run = RunPlayer({"wait 300", "snapshot before.png", click, "wait 300", "snapshot after.png", "quit"},
-                              {stack_});
+    PlayerRun run =
+        RunPlayer({"wait 300", "snapshot before.png", click, "wait 300", "snapshot after.png", "quit"}, {stack_});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
     const backend::RgbImage before = ReadSnapshot(run, "before.png");
     const backend::RgbImage after = ReadSnapshot(run, "after.png");

@@ -139,14 +139,12 @@ protected:
 TEST_F(ButtonDrawing, FacesAndFramesOfThePlainStylesOnABlackGround) {
     const struct {
         int8_t style;
-        COLORREF inside;    // just inside the top-left corner, (12, 12)
-        COLORREF edge;      // on the top edge, (60, 10)
-        COLORREF outside;   // one pixel above, (60, 9)
+        COLORREF inside;  // just inside the top-left corner, (12, 12)
+        COLORREF edge;  // on the top edge, (60, 10)
+        COLORREF outside;  // one pixel above, (60, 9)
     } rows[] = {
-        {qrvbtn::kTransparent, kBlack, kBlack, kBlack},
-        {qrvbtn::kOpaque, kWhite, kWhite, kBlack},
-        {qrvbtn::kRectangle, kWhite, kBlack, kBlack},
-        {qrvbtn::kOldStyle3, kBlack, kBlack, kBlack},
+        {qrvbtn::kTransparent, kBlack, kBlack, kBlack}, {qrvbtn::kOpaque, kWhite, kWhite, kBlack},
+        {qrvbtn::kRectangle, kWhite, kBlack, kBlack},   {qrvbtn::kOldStyle3, kBlack, kBlack, kBlack},
         {qrvbtn::kNative, kLightGrey, kBlack, kBlack},
     };
     for (const auto& row : rows) {
@@ -189,7 +187,7 @@ TEST_F(ButtonDrawing, CheckBoxesAndRadioButtonsDrawTheirGlyphAndMark) {
         int8_t style;
         uint8_t hilite;
         COLORREF frame;  // (14, 21): the left edge of the box
-        COLORREF centre; // (20, 21)
+        COLORREF centre;  // (20, 21)
     } rows[] = {
         {qrvbtn::kCheckBox, 0, kBlack, kWhite},
         {qrvbtn::kCheckBox, 1, kBlack, kBlack},
@@ -257,8 +255,8 @@ TEST_F(ButtonDrawing, TheEightStylesPlainHilitedAndDisabledOnPlainAnd3DCards) {
             for (int k = 0; k < 8; ++k) {
                 const auto top = static_cast<int16_t>(6 + (background * 3 + s) * 32);
                 const auto left = static_cast<int16_t>(6 + k * 104);
-                Draw(NewButton(styles[k], ButtonRect{top, left, static_cast<int16_t>(top + 24),
-                                                     static_cast<int16_t>(left + 96)},
+                Draw(NewButton(styles[k],
+                               ButtonRect{top, left, static_cast<int16_t>(top + 24), static_cast<int16_t>(left + 96)},
                                "Button", states[s]));
             }
         }

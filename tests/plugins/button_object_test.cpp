@@ -98,7 +98,7 @@ protected:
     static ButtonFields& Fields(ObjectHandle object) { return *qrvbtn::FieldsOf(U(object)); }
     static const qrvbtn::ButtonClassData& ClassData() {
         return *reinterpret_cast<const qrvbtn::ButtonClassData*>(reinterpret_cast<uint8_t*>(LookUpClass(kButton)) +
-                                                                  kHostCardObjectClassPartSize);
+                                                                 kHostCardObjectClassPartSize);
     }
     static ButtonRect Rect(ObjectHandle object, Selector selector = msgGetRect) {
         ButtonRect rect{-1, -1, -1, -1};
@@ -158,9 +158,9 @@ TEST_F(ButtonObject, InstallMakesTheButtonClassWithItsNamesNumberAndProperties) 
     ClassRecord* button = LookUpClass(kButton);
     EXPECT_EQ(button->superclassCode, FourCharCode("COBJ"));
     ClassRecord* found = nullptr;
-    EXPECT_GE(KindTableFind(PluginClassTable(), reinterpret_cast<const uint8_t*>("\x06" "button"), &found), 0);
+    EXPECT_GE(KindTableFind(PluginClassTable(), reinterpret_cast<const uint8_t*>("\006button"), &found), 0);
     EXPECT_EQ(found, button);
-    EXPECT_TRUE(IsClassName(reinterpret_cast<const uint8_t*>("\x03" "btn")));
+    EXPECT_TRUE(IsClassName(reinterpret_cast<const uint8_t*>("\003btn")));
     EXPECT_EQ(SendToClassId(kButton, msgGetClassNumber), 2502);
     const char* names[] = {"autohilite", "icon", "showname", "style"};
     for (int k = 0; k < qrvbtn::kPropertyCount; ++k) {
@@ -201,10 +201,14 @@ TEST_F(ButtonObject, PlainSettersStoreOnlyChangesAndGettersWidenTheField) {
         Selector set, get;
         intptr_t value, answer;
     } rows[] = {
-        {msgSetForeColor, msgGetForeColor, 0x1FE, 0xFE}, {msgSetBackColor, msgGetBackColor, 7, 7},
-        {msgSetAutoHilite, msgGetAutoHilite, 0, 0},      {msgSetShowName, msgGetShowName, 0, 0},
-        {msgSetIcon, msgGetIcon, -300, -300},            {msgSetTextAlign, msgGetTextAlign, -1, -1},
-        {msgSetTextFont, msgGetTextFont, 3, 3},          {msgSetTextHeight, msgGetTextHeight, 40, 40},
+        {msgSetForeColor, msgGetForeColor, 0x1FE, 0xFE},
+        {msgSetBackColor, msgGetBackColor, 7, 7},
+        {msgSetAutoHilite, msgGetAutoHilite, 0, 0},
+        {msgSetShowName, msgGetShowName, 0, 0},
+        {msgSetIcon, msgGetIcon, -300, -300},
+        {msgSetTextAlign, msgGetTextAlign, -1, -1},
+        {msgSetTextFont, msgGetTextFont, 3, 3},
+        {msgSetTextHeight, msgGetTextHeight, 40, 40},
         {msgSetTextStyle, msgGetTextStyle, 5, 5},
     };
     ObjectHandle button = NewButton();
@@ -302,9 +306,15 @@ TEST_F(ButtonObject, StyleNamesAreMatchedWithoutCaseAndReadBackInTheirOwnSpellin
         int8_t code;
         const char* answer;
     } rows[] = {
-        {"transparent", 0, "transparent"}, {"Opaque", 1, "opaque"},         {"shadow", 2, "rectangle"},
-        {"RECTANGLE", 2, "rectangle"},     {"checkBox", 5, "checkBox"},     {"radiobutton", 6, "radioButton"},
-        {"grey", 7, "gray"},               {"gray", 7, "gray"},             {"native", 8, "native"},
+        {"transparent", 0, "transparent"},
+        {"Opaque", 1, "opaque"},
+        {"shadow", 2, "rectangle"},
+        {"RECTANGLE", 2, "rectangle"},
+        {"checkBox", 5, "checkBox"},
+        {"radiobutton", 6, "radioButton"},
+        {"grey", 7, "gray"},
+        {"gray", 7, "gray"},
+        {"native", 8, "native"},
         {"default", 9, "default"},
     };
     ObjectHandle button = NewButton();
@@ -325,7 +335,8 @@ TEST_F(ButtonObject, AStyleOutsideTheTableRaises18AndAnOldCodeReadsAsItsNumber) 
     }
     uint8_t message[256] = {0};
     PluginCall(Root(), kHostStringFromList, U(message), 99, 18);
-    EXPECT_EQ(Text(message), "\xBD\xC0\xB2\xD9\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42");
+    EXPECT_EQ(Text(message),
+              "\xBD\xC0\xB2\xD9\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42");
     Fields(button).style = 3;
     EXPECT_EQ(Get(button, qrvbtn::kPropStyle), "3");
 }
@@ -381,15 +392,14 @@ TEST_F(ButtonObject, AnIconIsANumberTruncatedOrTheIdOfANamedIcon) {
 
 TEST_F(ButtonObject, OtherPropertiesGoToTheCardObject) {
     ObjectHandle button = NewButton();
-    const int16_t visible = InternAtom(reinterpret_cast<const uint8_t*>("\x07" "visible"));
+    const int16_t visible = InternObjectPropertyName(reinterpret_cast<const uint8_t*>("\007visible"));
     ASSERT_GE(visible, 0);
+    ASSERT_EQ(::Send(button, msgGetVisible), 1);
     const ButtonFields before = Fields(button);
-    const int16_t own = RunProtected([&] { ::Send(button, msgSetProperty, visible, TextValue("false"), -1); });
-    const int16_t base = RunProtected(
-        [&] { PluginCall(U(button), kHostSendToClass, U(button), FourCharCode("COBJ"), msgSetProperty, visible,
-                       U(TextValue("false")), -1, 0, 0, 0, 0, 0); });
-    EXPECT_NE(own, 0);
-    EXPECT_EQ(own, base);
+    intptr_t handled = 0;
+    EXPECT_EQ(RunProtected([&] { handled = ::Send(button, msgSetProperty, visible, TextValue("false"), -1); }), 0);
+    EXPECT_NE(handled, 0);
+    EXPECT_EQ(::Send(button, msgGetVisible), 0);
     EXPECT_EQ(std::memcmp(&before, &Fields(button), sizeof before), 0);
 }
 
@@ -417,7 +427,13 @@ TEST_F(ButtonObject, MouseTrackingHilitesWhilePressedAndSendsTheScriptMessages) 
         // A check box dragged out keeps its state; released inside toggles.
         {qrvbtn::kCheckBox, 1, 0, {in, in, out, out}, 1, releasedOutside, 0},
         {qrvbtn::kCheckBox, 1, 1, {in, in, out, out}, 1, releasedOutside, 1},
-        {qrvbtn::kCheckBox, 1, 0, {in, out, in, in}, 1, {"mousedown", "mousestilldown", "mousestilldown", "mouseup"}, 1},
+        {qrvbtn::kCheckBox,
+         1,
+         0,
+         {in, out, in, in},
+         1,
+         {"mousedown", "mousestilldown", "mousestilldown", "mouseup"},
+         1},
         {qrvbtn::kRadioButton, 1, 1, {in, in, in}, 1, clickInside, 0},
         // Without autohilite the messages still go and the hilite stays.
         {qrvbtn::kNative, 0, 1, {in, in, in}, 1, clickInside, 1},
@@ -463,8 +479,8 @@ TEST_F(ButtonObject, TheEighteenBytesRoundTripByteForByteAfterTheCardObjectsBloc
     ObjectHandle button = NewButton();
     const Bytes base = ObjectData(button);
     ASSERT_GE(base.size(), 18u);
-    const Bytes stored = {0x12, 0x34, 0x00, 0x03, 0x00, 0xA5, 0xFF, 0x38, 0xFE, 0xFF,
-                          0x01, 0x02, 0x00, 0x09, 0x80, 0x01, 0x00, 0x0D};
+    const Bytes stored = {0x12, 0x34, 0x00, 0x03, 0x00, 0xA5, 0xFF, 0x38, 0xFE,
+                          0xFF, 0x01, 0x02, 0x00, 0x09, 0x80, 0x01, 0x00, 0x0D};
     Bytes data(base.begin(), base.end() - 18);
     const size_t baseLength = data.size();
     data.insert(data.end(), stored.begin(), stored.end());
@@ -574,7 +590,8 @@ class ButtonMenus : public ButtonObject {
 protected:
     void SetUp() override {
         ButtonObject::SetUp();
-        ClassRecord* app = CreateClass(FourCharCode("TAPP"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+        ClassRecord* app =
+            CreateClass(FourCharCode("TAPP"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
         ASSERT_NE(app, nullptr);
         AddMethod(app, msgGetStandardMenuNumber, StandardMenuNumber);
         AddMethod(app, msgGetStandardMenuItem, StandardMenuItem);
@@ -587,13 +604,13 @@ protected:
         Swap(kHostMenhSuite, kMenhUpdateStyleMenus, reinterpret_cast<HostSlot>(NoteUpdate<kMenhUpdateStyleMenus>));
         Swap(kHostMenhSuite, kMenhUpdateFontMenu, reinterpret_cast<HostSlot>(NoteUpdate<kMenhUpdateFontMenu>));
         Swap(kHostMenhSuite, kMenhUpdateAlignMenu, reinterpret_cast<HostSlot>(NoteUpdate<kMenhUpdateAlignMenu>));
-        for (int entry : {kMenhDoStyleMenuCommand, kMenhApplyFontMenuItem, kMenhApplyAlignMenuItem,
-                          kMenhApplySizeMenuItem}) {
-            HostSlot note = entry == kMenhDoStyleMenuCommand  ? reinterpret_cast<HostSlot>(NoteMenh<kMenhDoStyleMenuCommand>)
-                            : entry == kMenhApplyFontMenuItem ? reinterpret_cast<HostSlot>(NoteMenh<kMenhApplyFontMenuItem>)
-                            : entry == kMenhApplyAlignMenuItem
-                                ? reinterpret_cast<HostSlot>(NoteMenh<kMenhApplyAlignMenuItem>)
-                                : reinterpret_cast<HostSlot>(NoteMenh<kMenhApplySizeMenuItem>);
+        for (int entry :
+             {kMenhDoStyleMenuCommand, kMenhApplyFontMenuItem, kMenhApplyAlignMenuItem, kMenhApplySizeMenuItem}) {
+            HostSlot note =
+                entry == kMenhDoStyleMenuCommand   ? reinterpret_cast<HostSlot>(NoteMenh<kMenhDoStyleMenuCommand>)
+                : entry == kMenhApplyFontMenuItem  ? reinterpret_cast<HostSlot>(NoteMenh<kMenhApplyFontMenuItem>)
+                : entry == kMenhApplyAlignMenuItem ? reinterpret_cast<HostSlot>(NoteMenh<kMenhApplyAlignMenuItem>)
+                                                   : reinterpret_cast<HostSlot>(NoteMenh<kMenhApplySizeMenuItem>);
             Swap(kHostMenhSuite, entry, note);
         }
     }

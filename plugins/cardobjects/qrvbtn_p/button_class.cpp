@@ -28,7 +28,8 @@ QRV_PLUGIN_HANDLER(ButtonSetHilite) {
     const intptr_t object = Self(receiver);
     ButtonFields* fields = FieldsOf(object);
     if ((fields->stateFlags & kHiliteBit) == (a1 & 0xFF)) return 0;
-    fields->stateFlags = static_cast<uint8_t>((fields->stateFlags & ~kHiliteBit) | (Argument(a1) != 0 ? kHiliteBit : 0));
+    fields->stateFlags =
+        static_cast<uint8_t>((fields->stateFlags & ~kHiliteBit) | (Argument(a1) != 0 ? kHiliteBit : 0));
     PostFieldChange(object);
     return 0;
 }

@@ -81,7 +81,7 @@ struct Layout {
 };
 
 Layout LayOut(intptr_t object, const ButtonFields& f, const ButtonRect& bounds, int16_t icon, int16_t size,
-              bool pressedBevel) {
+              bool isPressedBevel) {
     Layout out{};
     const int8_t style = f.style;
     ButtonRect column{bounds.top, bounds.left, bounds.bottom, static_cast<int16_t>(bounds.left + kGlyphColumn)};
@@ -104,13 +104,13 @@ Layout LayOut(intptr_t object, const ButtonFields& f, const ButtonRect& bounds, 
         out.icon.bottom = static_cast<int16_t>(out.icon.top + kIconSize);
         out.name.top = static_cast<int16_t>(out.icon.bottom + 1);
         out.name.bottom = static_cast<int16_t>(out.icon.bottom + size);
-        if (pressedBevel) Offset(&out.icon, 1, 1);
+        if (isPressedBevel) Offset(&out.icon, 1, 1);
     }
     return out;
 }
 
-void DrawFace(intptr_t object, const ButtonFields& f, const Layout& layout, const ButtonRect& bounds, bool threeD,
-              bool hilite) {
+void DrawFace(intptr_t object, const ButtonFields& f, const Layout& layout, const ButtonRect& bounds, bool isThreeD,
+              bool isHilited) {
     switch (f.style) {
     case kOpaque: PluginCall(object, kHostRectErase, 0, Unit(&bounds)); break;
     case kRectangle:
@@ -119,7 +119,7 @@ void DrawFace(intptr_t object, const ButtonFields& f, const Layout& layout, cons
         break;
     case kCheckBox:
         PluginCall(object, kHostRectErase, 0, Unit(&layout.glyph));
-        if (threeD) {
+        if (isThreeD) {
             Plgr(object, kPlgrDrawSunkenFrame, 0, Unit(&layout.glyph));
         } else {
             PluginCall(object, kHostRectFrame, 0, Unit(&layout.glyph));
@@ -127,7 +127,7 @@ void DrawFace(intptr_t object, const ButtonFields& f, const Layout& layout, cons
         break;
     case kRadioButton:
         PluginCall(object, kHostOvalErase, Unit(&layout.glyph));
-        if (threeD) {
+        if (isThreeD) {
             const ButtonRect circle = GrownAtTopLeft(layout.glyph);
             Plgr(object, kPlgrDrawRaisedFrame, 0, Unit(&circle));
         } else {
@@ -137,7 +137,7 @@ void DrawFace(intptr_t object, const ButtonFields& f, const Layout& layout, cons
     case kGray:
     case kNative:
     case kDefault: {
-        Plgr(object, kPlgrDrawBevelButton, 0, Unit(&bounds), hilite ? kBevelPressed : kBevelRaised, kBevelWidth);
+        Plgr(object, kPlgrDrawBevelButton, 0, Unit(&bounds), isHilited ? kBevelPressed : kBevelRaised, kBevelWidth);
         const intptr_t grey = Plgr(object, kPlgrGetColorIndex, Unit(&kLightGrey));
         PluginCall(object, kHostSetColorIndexes, 0, grey & 0xFFFF, f.foreColor);
         break;
@@ -147,7 +147,7 @@ void DrawFace(intptr_t object, const ButtonFields& f, const Layout& layout, cons
 }
 
 // The name rectangle as the text landed in it.
-ButtonRect DrawName(intptr_t object, const ButtonFields& f, ButtonRect name, int16_t size, bool pressedBevel) {
+ButtonRect DrawName(intptr_t object, const ButtonFields& f, ButtonRect name, int16_t size, bool isPressedBevel) {
     PluginCall(object, kHostSetPortFontNumber, 0, f.textFont);
     PluginCall(object, kHostSetPortFontSize, 0, size);
     PluginCall(object, kHostSetPortFontFace, 0, f.textStyle);
@@ -165,7 +165,7 @@ ButtonRect DrawName(intptr_t object, const ButtonFields& f, ButtonRect name, int
     const int dv = (name.bottom - name.top + f.textHeight) / 2 - full;
     Offset(&name, dh, dv);
     name.right = static_cast<int16_t>(name.left + width);
-    if (pressedBevel) {
+    if (isPressedBevel) {
         ++name.top;
         ++name.left;
     }
@@ -185,14 +185,14 @@ void WashOut(intptr_t object, ButtonRect name, int16_t height) {
     RestorePen(object, &pen);
 }
 
-void DrawHiliteMark(intptr_t object, int8_t style, const Layout& layout, bool threeD) {
+void DrawHiliteMark(intptr_t object, int8_t style, const Layout& layout, bool isThreeD) {
     const ButtonRect& box = layout.glyph;
     switch (style) {
     case kTransparent:
     case kOpaque:
     case kRectangle: PluginCall(object, kHostRectInvert, 0, Unit(&layout.content)); break;
     case kCheckBox:
-        if (threeD) {
+        if (isThreeD) {
             PluginCall(object, kHostSetPenSize, 0, 2, 2);
             Line(object, box.left + 3, box.top + 3, box.right - 5, box.bottom - 5);
             Line(object, box.left + 3, box.bottom - 5, box.right - 5, box.top + 3);
@@ -205,7 +205,7 @@ void DrawHiliteMark(intptr_t object, int8_t style, const Layout& layout, bool th
     case kRadioButton: {
         ButtonRect dot = box;
         Inset(&dot, 3, 3);
-        if (threeD) dot = GrownAtTopLeft(dot);
+        if (isThreeD) dot = GrownAtTopLeft(dot);
         PluginCall(object, kHostOvalPaint, Unit(&dot));
         PluginCall(object, kHostOvalFrame, Unit(&dot));
         break;
@@ -224,24 +224,25 @@ QRV_PLUGIN_HANDLER(ButtonDraw) {
     if (PluginCall(object, kHostIsPrinting) != 0 && Send(object, msgGetDontPrint) != 0) return 0;
     const ButtonFields f = *FieldsOf(object);
     const intptr_t owner = Send(object, msgGetOwner);
-    const bool threeD = owner != 0 && Send(owner, msgGetStyle) == 1;
+    const bool isThreeD = owner != 0 && Send(owner, msgGetStyle) == 1;
     const ButtonRect bounds = RectOf(object);
-    const bool hilite = (f.stateFlags & kHiliteBit) != 0;
-    const bool disabled = (f.stateFlags & kDisabledBit) != 0;
-    const bool pressedBevel = IsBevelStyle(f.style) && hilite;
+    const bool isHilited = (f.stateFlags & kHiliteBit) != 0;
+    const bool isDisabled = (f.stateFlags & kDisabledBit) != 0;
+    const bool isPressedBevel = IsBevelStyle(f.style) && isHilited;
     if (f.style == kDefault) DrawDefaultFrame(object, update);
     const int16_t icon = IsGlyphStyle(f.style) ? 0 : f.icon;
     const int16_t size = f.textSize == 0 ? kUnsetTextSize : f.textSize;
-    const Layout layout = LayOut(object, f, bounds, icon, size, pressedBevel);
+    const Layout layout = LayOut(object, f, bounds, icon, size, isPressedBevel);
     PluginCall(object, kHostSetColorIndexes, 0, f.backColor, f.foreColor);
-    DrawFace(object, f, layout, bounds, threeD, hilite);
+    DrawFace(object, f, layout, bounds, isThreeD, isHilited);
     if (f.showName != 0) {
-        const ButtonRect name = DrawName(object, f, layout.name, size, pressedBevel);
-        if (disabled) WashOut(object, name, f.textHeight);
+        const ButtonRect name = DrawName(object, f, layout.name, size, isPressedBevel);
+        if (isDisabled) WashOut(object, name, f.textHeight);
     }
-    if (icon != 0) PluginSuiteCall(object, kHostMiscSuite, kMiscDrawIconById, icon, Unit(&layout.icon), disabled ? 2 : 0);
-    if (disabled) UsePattern(object, kBlackPattern);
-    if (hilite) DrawHiliteMark(object, f.style, layout, threeD);
+    if (icon != 0)
+        PluginSuiteCall(object, kHostMiscSuite, kMiscDrawIconById, icon, Unit(&layout.icon), isDisabled ? 2 : 0);
+    if (isDisabled) UsePattern(object, kBlackPattern);
+    if (isHilited) DrawHiliteMark(object, f.style, layout, isThreeD);
     PluginCall(object, kHostResetColors, 0);
     return 0;
 }

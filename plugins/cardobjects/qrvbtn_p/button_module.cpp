@@ -8,9 +8,10 @@
 namespace qrvbtn {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\x06" "button";
-constexpr uint8_t kDisplayName[] = "\x06" "Button";
-constexpr uint8_t kShortName[] = "\x03" "btn";
+// Counted strings; the counts are octal escapes.
+constexpr uint8_t kScriptName[] = "\006button";
+constexpr uint8_t kDisplayName[] = "\006Button";
+constexpr uint8_t kShortName[] = "\003btn";
 
 intptr_t gButtonClass = 0;
 
@@ -74,8 +75,7 @@ constexpr HandlerEntry kHandlers[] = {
 };
 
 // Registration order is the atoms' order in the class data.
-constexpr const char* kPropertyNames[kPropertyCount] = {"\x0A" "autohilite", "\x04" "icon", "\x08" "showname",
-                                                         "\x05" "style"};
+constexpr const char* kPropertyNames[kPropertyCount] = {"\012autohilite", "\004icon", "\010showname", "\005style"};
 
 }  // namespace
 
@@ -89,8 +89,7 @@ intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intp
 
 intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
                           intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7,
-                      a8);
+    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 void SendScriptMessage(intptr_t object, const char* name) {
@@ -137,7 +136,8 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     gButtonClass = button;
     PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
     for (int k = 0; k < kPropertyCount; ++k) {
-        const auto atom = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
+        const auto atom =
+            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
         ClassData()->propertyAtoms[k] = atom;
     }
     ClassData()->pressedState = 0;

@@ -107,8 +107,8 @@ inline ButtonFields* FieldsOf(intptr_t object) {
 ButtonClassData* ClassData();
 
 // Host calls.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-              intptr_t a4 = 0, intptr_t a5 = 0);
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
+              intptr_t a5 = 0);
 intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
                           intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
 template <typename... Args>

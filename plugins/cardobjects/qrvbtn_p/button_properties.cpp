@@ -19,14 +19,22 @@ struct StyleName {
     int16_t code;
 };
 constexpr StyleName kSetNames[] = {
-    {"transparent", kTransparent}, {"opaque", kOpaque}, {"rectangle", kRectangle}, {"shadow", kRectangle},
-    {"checkbox", kCheckBox},       {"radiobutton", kRadioButton}, {"gray", kGray}, {"grey", kGray},
-    {"native", kNative},           {"default", kDefault},         {nullptr, 0},
+    {"transparent", kTransparent},
+    {"opaque", kOpaque},
+    {"rectangle", kRectangle},
+    {"shadow", kRectangle},
+    {"checkbox", kCheckBox},
+    {"radiobutton", kRadioButton},
+    {"gray", kGray},
+    {"grey", kGray},
+    {"native", kNative},
+    {"default", kDefault},
+    {nullptr, 0},
 };
 constexpr StyleName kGetNames[] = {
-    {"transparent", kTransparent}, {"opaque", kOpaque}, {"rectangle", kRectangle}, {"checkBox", kCheckBox},
-    {"radioButton", kRadioButton}, {"gray", kGray},     {"native", kNative},       {"default", kDefault},
-    {nullptr, 0},
+    {"transparent", kTransparent}, {"opaque", kOpaque},           {"rectangle", kRectangle},
+    {"checkBox", kCheckBox},       {"radioButton", kRadioButton}, {"gray", kGray},
+    {"native", kNative},           {"default", kDefault},         {nullptr, 0},
 };
 
 template <typename... Args>

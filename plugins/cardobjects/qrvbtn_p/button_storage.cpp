@@ -1,6 +1,20 @@
 // plugins/cardobjects/qrvbtn_p/button_storage.cpp: the button's 18 bytes
 // after the card object's block, the upgrade of old styles, and the text
-// menus while the button is the selected part.
+// menus while the button is the selected part. The block, big-endian:
+//   OFFSET  SIZE  FIELD
+//      0      1   foreColor
+//      1      1   backColor
+//      2      1   showName
+//      3      1   stateFlags (bit 0 hilite, bit 1 disabled)
+//      4      1   autoHilite
+//      5      1   reserved, kept as read
+//      6      2   icon
+//      8      1   style
+//      9      1   textAlign
+//     10      2   textFont
+//     12      2   textSize
+//     14      2   textStyle
+//     16      2   textHeight
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
 
 namespace qrvbtn {
