@@ -1,7 +1,7 @@
 // tests/e2e/button_click_test.cpp: the road of a click in the real player. A
 // stack built with a push button: a click on it runs its script's "mouseup",
-// which turns it into a check box; a press released away from it leaves it
-// a push button, up again.
+// which names it by its kind's short word ("btn") and turns it into a check
+// box; a press released away from it leaves it a push button, up again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,7 +46,7 @@ protected:
                                                  "    property textsize 12\n"
                                                  "    script <<END\n"
                                                  "on mouseup\n"
-                                                 "  set the style of me to checkbox\n"
+                                                 "  set the style of btn \"Press\" to checkbox\n"
                                                  "end mouseup\n"
                                                  "END\n"
                                                  "  end\n";
