@@ -212,6 +212,37 @@ TEST_F(ButtonDrawing, CheckBoxesAndRadioButtonsDrawTheirGlyphAndMark) {
     EXPECT_EQ(Pixel(20, 16), kWhite);
 }
 
+// On a 3-D card the glyphs are sunken: dark grey above, white below; on a
+// plain card their frames are black. The radio button's ring is one pixel
+// larger at its top-left.
+TEST_F(ButtonDrawing, OnA3DCardTheGlyphsAreSunken) {
+    constexpr COLORREF kDarkGrey = RGB(0x80, 0x80, 0x80);
+    const struct {
+        int8_t style;
+        int background;
+        int topY;  // the frame's top row at x = 20
+        COLORREF top, bottom;  // there, and at (20, 26)
+    } rows[] = {
+        {qrvbtn::kCheckBox, 0, 15, kBlack, kBlack},
+        {qrvbtn::kCheckBox, 1, 15, kDarkGrey, kWhite},
+        {qrvbtn::kRadioButton, 0, 15, kBlack, kBlack},
+        {qrvbtn::kRadioButton, 1, 14, kDarkGrey, kWhite},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int{row.style} * 10 + row.background);
+        gOwnerStyle = row.background;
+        PaintBlack();
+        Draw(NewButton(row.style, kBounds, ""));
+        // The glyph's inside is erased white on either card.
+        EXPECT_EQ(Pixel(20, 20), kWhite);
+        PaintWhite();
+        Draw(NewButton(row.style, kBounds, ""));
+        EXPECT_EQ(Pixel(20, row.topY), row.top);
+        EXPECT_EQ(Pixel(20, row.topY - 1), kWhite);
+        EXPECT_EQ(Pixel(20, 26), row.bottom);
+    }
+}
+
 TEST_F(ButtonDrawing, OnlyTheDefaultStyleDrawsAnOuterFrameOnePixelOutside) {
     for (int8_t style : {qrvbtn::kGray, qrvbtn::kNative, qrvbtn::kDefault}) {
         SCOPED_TRACE(int{style});
