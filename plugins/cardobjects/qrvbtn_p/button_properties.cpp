@@ -79,7 +79,11 @@ QRV_PLUGIN_HANDLER(ButtonSetProperty) {
     const intptr_t object = Self(receiver);
     const int property = Own(a1);
     if (property < 0) return SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-    if (HasIndex(a3)) PluginCall(object, kHostRaiseFailure, kScriptErrorBadModifier);
+    if (HasIndex(a3)) {
+        // The raise returns only when no frame is pushed: nothing changes then.
+        PluginCall(object, kHostRaiseFailure, kScriptErrorBadModifier);
+        return 1;
+    }
     switch (property) {
     case kPropAutoHilite: Lang(object, kLangSetBooleanProperty, object, msgSetAutoHilite, a2, a3); break;
     case kPropShowName: Lang(object, kLangSetBooleanProperty, object, msgSetShowName, a2, a3); break;
