@@ -260,3 +260,59 @@ TEST(Qrvstack, TheBuildMakesTheDemoAndSystemStacks) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kButtonInWords[] = R"(stack
+background 1001
+card 2001 background 1001
+  object +BUT 1
+    rect 100 150 130 250
+    name "Press"
+    property style "checkBox"
+    property icon "3"
+  end
+)";
+
+std::string ButtonLibrary() { return std::string(QRV_BINARY_DIR) + "/bin/objects/QRVBTN_P.KBX"; }
+
+}  // namespace
+
+// With the button library installed the builder makes the object through
+// its class, which sets the named properties and writes its own bytes: a
+// listing without the library shows them as the object's INFO.
+TEST(Qrvstack, AnObjectOfAnInstalledPlugInClassTakesItsPropertiesByName) {
+    std::filesystem::path source = WriteText("words.txt", kButtonInWords);
+    BuilderRun run = Qrvstack("--plugin " + ButtonLibrary() + " build " + source.string() + " " +
+                              (WorkFolder() / "WORDS.STA").string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string listing = List("WORDS.STA");
+    // A new button's bytes with style 5 and icon 3.
+    EXPECT_NE(listing.find("info hex:FF0001000100000305010000000C00000010"), std::string::npos) << listing;
+}
+
+TEST(Qrvstack, APropertyTheClassRefusesOrAClassNotInstalledFailsTheBuild) {
+    const struct {
+        const char* what;
+        std::string options;
+        std::string description;
+        const char* error;
+    } rows[] = {
+        {"a style the class refuses", "--plugin " + ButtonLibrary() + " ",
+         std::string(kButtonInWords).replace(std::string(kButtonInWords).find("checkBox"), 8, "3"),
+         "the property style refuses 3 (script error 18)"},
+        {"no such property", "--plugin " + ButtonLibrary() + " ",
+         std::string(kButtonInWords).replace(std::string(kButtonInWords).find("style"), 5, "bogus"),
+         "the object has no property bogus"},
+        {"the class kept by '+DEF'", "", kButtonInWords, "only an object of an installed plug-in class takes properties"},
+        {"a missing library", "--plugin /nonexistent/NONE.KBX ", kButtonInWords, "no plug-in library"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::path source = WriteText("refused.txt", row.description);
+        BuilderRun run =
+            Qrvstack(row.options + "build " + source.string() + " " + (WorkFolder() / "REFUSED.STA").string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(row.error), std::string::npos) << run.err;
+    }
+}

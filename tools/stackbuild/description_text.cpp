@@ -125,6 +125,8 @@ public:
                 object->info = Bytes(1);
             } else if (object != nullptr && word == "stream") {
                 object->stream = Bytes(1);
+            } else if (object != nullptr && word == "property") {
+                object->classProperties.push_back(UserProperty{Text(1), Text(2)});
             } else if (card != nullptr && word == "bkgddata") {
                 CardData data;
                 data.id = static_cast<int32_t>(Number(1));
