@@ -200,7 +200,7 @@ void CardWorld::SetUp() {
     ASSERT_NE(cardObject, nullptr);
     ClassRecord* button = MakeClass(kWorldButtonClass, kCardObjectClassCode);
     ClassRecord* sound = MakeClass(kWorldSoundClass, kCardObjectClassCode);
-    ClassRecord* card = MakeClass(kWorldCardClass, kRootClassCode);
+    ClassRecord* card = MakeClass(kWorldCardClass, kPartClassCode);
     ClassRecord* stack = MakeClass(kWorldStackClass, kRootClassCode);
     ASSERT_TRUE(button && sound && card && stack);
     ASSERT_GE(AddPluginClassName(reinterpret_cast<const uint8_t*>("\x06" "button"), button), 0);
@@ -291,3 +291,9 @@ int32_t CardWorld::CurrentCardId() { return HeaderOf(gCards[gCurrent])->id; }
 std::vector<std::string>& CardWorld::Sent() { return gSent; }
 void CardWorld::SetDialogBody(std::function<void()> body) { gDialogBody = std::move(body); }
 CoordRect& CardWorld::ButtonRect() { return gButtonRect; }
+
+void CardWorld::SetCardScript(int index, const std::string& script) {
+    Handle text = HandleFromBytes(script.data(), static_cast<int32_t>(script.size()));
+    Send(gCards[index], msgSetScript, text);
+    FreeHandle(text);
+}

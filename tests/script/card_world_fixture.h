@@ -42,6 +42,8 @@ public:
     // Runs in place of the dialog card's loop when a card is shown as a
     // dialog.
     static void SetDialogBody(std::function<void()> body);
+    // Gives the card (0 to 2) a script.
+    static void SetCardScript(int index, const std::string& script);
     // The button's rectangle.
     static CoordRect& ButtonRect();
 };
