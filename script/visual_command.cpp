@@ -73,9 +73,10 @@ void ParseEffectRequest(EffectRequest* request) {
     request->handler = handler;
     NextToken();
     if (IsStatementEnd()) return;
-    if (GetTokenType() == kTokenWord) {
+    // "up" and "down" are reserved words, read by their text.
+    if (TokenIsPlainWord() || (TokenIsReservedWord() && GetTokenType() != kTokenString && !TokenIsNumber())) {
         PascalString word;
-        CopyPascal(GetTokenText(), word, kPascalMaximum);
+        CopyPascal(GetTokenSourceLower(), word, kPascalMaximum);
         const intptr_t direction = handler(0, 0, 0, 0, reinterpret_cast<intptr_t>(word), kParseDirection, 0);
         if (direction != 0) {
             request->parameter = static_cast<int32_t>(direction);
