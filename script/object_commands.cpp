@@ -110,6 +110,22 @@ void RemoveInEditMode(ObjectHandle card, ObjectHandle part, bool toClipboard) {
     Send(card, msgSetEditMode, mode);
 }
 
+// The part an "of" names; null when its phrases name none, with the
+// scanner after them.
+ObjectHandle ParsePartAfterOf() {
+    ScannerState before;
+    SaveScanner(&before);
+    GoDestination destination;
+    ClearGoDestination(destination);
+    int16_t phrases = 0;
+    const int16_t code =
+        RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, false, true, false); });
+    PassOnTooDeep(code);
+    if (code == 0 && phrases > 0) return ResolveGoDestination(destination, false);
+    RestoreScanner(before);
+    return ResolveObjectReference(false, 0, true);
+}
+
 }  // namespace
 
 void InstallCardEditingHooks(const CardEditingHooks& hooks) {
@@ -150,14 +166,14 @@ intptr_t CreateCommand(intptr_t) {
         CreateStackForm();
         return 0;
     }
-    ScannerState start;
-    SaveScanner(&start);
     const int16_t layer = CardOrBackgroundWord();
+    ScannerState afterLayer;
+    SaveScanner(&afterLayer);
     int16_t kindIndex = 0;
     ClassRecord* classRecord = nullptr;
     if (!ParseKindWord(&kindIndex, &classRecord) || classRecord == nullptr) {
+        RestoreScanner(afterLayer);
         if (layer != 0 && IsStatementEnd()) {
-            RestoreScanner(start);
             if (layer == 1) {
                 gHooks.newCard();
             } else {
@@ -168,7 +184,7 @@ intptr_t CreateCommand(intptr_t) {
         RaiseFailure(kErrorNoClassName);
     }
     ObjectHandle card = CurrentCard();
-    if (AcceptWord(kOf)) card = ResolveObjectReference(false, 0, true);
+    if (AcceptWord(kOf)) card = ParsePartAfterOf();
     if (card == nullptr || !IsKindOf(card, kCardHeaderClass)) RaiseFailure(kErrorExpectedCard);
     int16_t onLayer = layer;
     if (onLayer == 0) {

@@ -53,7 +53,15 @@ QRV_METHOD(CardPartByNumber) {
     if (classCode == kWorldSoundClass && a3 == 1) return reinterpret_cast<intptr_t>(gSound);
     return 0;
 }
-QRV_METHOD(CardNoSelection) { return 0; }
+ObjectHandle gSelected = nullptr;
+bool gEditMode = false;
+QRV_METHOD(CardSelectedPart) { return reinterpret_cast<intptr_t>(gSelected); }
+QRV_METHOD(CardGetEditMode) { return gEditMode ? 1 : 0; }
+QRV_METHOD(CardSetEditMode) {
+    gEditMode = a1 != 0;
+    gSent.push_back("edit mode " + std::to_string(a1));
+    return 1;
+}
 
 QRV_METHOD(StackGetName) {
     CToPascal("Home", reinterpret_cast<uint8_t*>(a1));
@@ -215,8 +223,11 @@ void CardWorld::SetUp() {
     AddMethod(button, msgSetEnable, ButtonSetEnable);
     AddMethod(sound, kPlaySelector, SoundPlay);
     AddMethod(card, msgGetPartByNumber, CardPartByNumber);
-    AddMethod(card, msgGetSelectedPart, CardNoSelection);
-    AddMethod(card, msgGetEditMode, CardNoSelection);
+    AddMethod(card, msgGetSelectedPart, CardSelectedPart);
+    AddMethod(card, msgGetEditMode, CardGetEditMode);
+    AddMethod(card, msgSetEditMode, CardSetEditMode);
+    gSelected = nullptr;
+    gEditMode = false;
     AddMethod(stack, msgGetName, StackGetName);
     gStack = NewObject(kWorldStackClass);
     SetIdentity(gStack, kPartKindStack, 0);
@@ -297,3 +308,9 @@ void CardWorld::SetCardScript(int index, const std::string& script) {
     Send(gCards[index], msgSetScript, text);
     FreeHandle(text);
 }
+
+void CardWorld::SetSelection(Handle part, bool editMode) {
+    gSelected = part;
+    gEditMode = editMode;
+}
+bool CardWorld::EditMode() { return gEditMode; }

@@ -42,6 +42,10 @@ public:
     // Runs in place of the dialog card's loop when a card is shown as a
     // dialog.
     static void SetDialogBody(std::function<void()> body);
+    // The current card's selected part and edit mode; the card records
+    // each edit mode it is given ("edit mode N").
+    static void SetSelection(Handle part, bool editMode);
+    static bool EditMode();
     // Gives the card (0 to 2) a script.
     static void SetCardScript(int index, const std::string& script);
     // The button's rectangle.
