@@ -16,6 +16,7 @@
 namespace {
 
 using VisualAndPlay = CardWorld;
+using Tunes = CardWorld;
 
 struct Note {
     int16_t kind;
@@ -105,7 +106,7 @@ TEST_F(VisualAndPlay, VisualRefusesUnknownEffectsAndWordsLeftOver) {
     }
 }
 
-TEST(Tunes, NotesCarryTheirOctaveAndLengthAndLastByTheTempo) {
+TEST_F(Tunes, NotesCarryTheirOctaveAndLengthAndLastByTheTempo) {
     EXPECT_EQ(Numbers("c4q e g c5h"), (std::vector<int32_t>{60, 64, 67, 72}));
     EXPECT_EQ(Durations("c4q e g c5h", 200), (std::vector<int16_t>{500, 500, 500, 1000}));
     EXPECT_EQ(Numbers("c#"), Numbers("db"));
@@ -125,7 +126,7 @@ TEST(Tunes, NotesCarryTheirOctaveAndLengthAndLastByTheTempo) {
     EXPECT_EQ(Durations("cw", 1), std::vector<int16_t>{32767});
 }
 
-TEST(Tunes, RestsAndStrayCharactersGiveNoNoteNumber) {
+TEST_F(Tunes, RestsAndStrayCharactersGiveNoNoteNumber) {
     EXPECT_EQ(Notes("r p#", 100), (std::vector<Note>{{kRestRecordKind, 1000, 0}, {kRestRecordKind, 1000, 0}}));
     EXPECT_EQ(Notes("1 z, c!", 100), (std::vector<Note>{{kNoteRecordKind, 1000, 60}}));
     EXPECT_TRUE(Notes("", 100).empty());
