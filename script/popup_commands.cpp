@@ -264,7 +264,7 @@ intptr_t SaveCommand(intptr_t) {
     AcceptWord(kOverwrite);
     const std::string path(reinterpret_cast<const char*>(name + 1), name[0]);
     ObjectHandle stack = CurrentStack();
-    const intptr_t answer = stack != nullptr ? SaveStackCopyAs(stack, path.c_str(), 0) : kStackInUseCode;
+    const intptr_t answer = stack != nullptr ? SaveStackCopyAs(stack, path.c_str(), 0) : -1;
     if (answer == kStackInUseCode) {
         ResultFromList(kItemStackInUse);
     } else if (answer != 0) {

@@ -84,11 +84,11 @@ void HiliteOrUnhilite(bool hilite) {
         RaiseFailure(kScriptErrorNoSuchObject);
     }
     object = ParseObjectReference();
-    if (object == nullptr || !RespondsTo(object, msgHiliteChunk)) {
+    if (object == nullptr || !RespondsTo(object, msgHiliteChunkRange)) {
         FreeHandle(chunks);
         RaiseFailure(object == nullptr ? kScriptErrorNoSuchObject : kScriptErrorUnknownProperty);
     }
-    Send(object, msgHiliteChunk, hilite ? 1 : 0, chunks);
+    Send(object, msgHiliteChunkRange, hilite ? 1 : 0, chunks);
     FreeHandle(chunks);
     SetResult(nullptr);
 }

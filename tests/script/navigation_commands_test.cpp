@@ -10,6 +10,7 @@
 #include "script/command_procedures.h"
 #include "script/script.h"
 #include "stack/navigation.h"
+#include "stack/parts.h"
 #include "tests/script/card_world_fixture.h"
 
 namespace {
@@ -142,4 +143,38 @@ TEST_F(NavigationCommands, PopIntoAContainerNamesTheCardAndItsStack) {
 
 TEST_F(NavigationCommands, PushRecentCardPushesNoCardWhileThereIsNoHistory) {
     EXPECT_EQ(Run("push recent card\rpop card into x\rreturn x"), "card id -1");
+}
+
+TEST_F(NavigationCommands, GoBackAndGoRecentStepBackThroughTheRecentCards) {
+    for (const char* body : {"go back", "go to recent card", "go recent", "go back with"}) {
+        SCOPED_TRACE(body);
+        ResetRecentCardList();
+        AddRecentCard(0, 1001);
+        AddRecentCard(0, 1003);
+        Gos().clear();
+        EXPECT_EQ(Run(body), "");
+        EXPECT_EQ(GoList(), (GoPairs{{1001, kGoModeRecent}}));
+    }
+    ResetRecentCardList();
+    Gos().clear();
+    EXPECT_EQ(Run("go back with close"), "");
+    EXPECT_EQ(Run("go back with close now"), "error 12");
+    EXPECT_EQ(Run("go back with style"), "error 12");
+    EXPECT_EQ(Run("go home now"), "error 12");
+    EXPECT_TRUE(Gos().empty());
+}
+
+namespace {
+std::vector<int16_t> gStackAlerts;
+}  // namespace
+
+TEST_F(NavigationCommands, GoHomeWithoutAHomeStackSaysSoInTheStacksAlert) {
+    gStackAlerts.clear();
+    SetStackAlertReporter([](int16_t alertId, const uint8_t* const*) { gStackAlerts.push_back(alertId); });
+    RegisterEffects();
+    EXPECT_EQ(Run("visual zip\rgo home"), "");
+    EXPECT_FALSE(gStackAlerts.empty());
+    EXPECT_TRUE(Gos().empty());
+    EXPECT_EQ(CurrentPendingEffect().handler, nullptr);
+    SetStackAlertReporter(nullptr);
 }

@@ -47,6 +47,14 @@ QRV_METHOD(ImportFile) {
 
 QRV_METHOD(GetCantModify) { return gCantModify ? 1 : 0; }
 
+std::vector<std::string>* gHilites = nullptr;
+// (flag, chunk list).
+QRV_METHOD(HiliteChunkRange) {
+    gHilites->push_back("flag " + std::to_string(a1) + " chunks " +
+                        std::to_string(HandleSize(reinterpret_cast<Handle>(a2)) > 0 ? 1 : 0));
+    return 1;
+}
+
 std::string FileText(const char* name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -106,7 +114,6 @@ TEST_F(ProgramCommands, EnableDisableAndHiliteNeedAnObjectThatTakesThem) {
         {"enable sound 1", "error 39", {}},
         {"hilite sound 1", "error 39", {}},
         {"enable button 7", "error 35", {}},
-        {"hilite line 2 of button 1", "error 39", {}},
         {"hilite line 2 of button 7", "error 35", {}},
     };
     for (const auto& row : rows) {
@@ -115,6 +122,16 @@ TEST_F(ProgramCommands, EnableDisableAndHiliteNeedAnObjectThatTakesThem) {
         EXPECT_EQ(Run(row.body), row.answer);
         EXPECT_EQ(Sent(), row.sent);
     }
+}
+
+TEST_F(ProgramCommands, HiliteOfAChunkHandsTheChunksToTheObject) {
+    std::vector<std::string> hilites;
+    gHilites = &hilites;
+    AddMethod(HeaderOf(Button(1))->classRecord, msgHiliteChunkRange, HiliteChunkRange);
+    EXPECT_EQ(Run("hilite line 2 of button 1\runhilite word 1 to 3 of button 2"), "");
+    EXPECT_EQ(hilites, (std::vector<std::string>{"flag 1 chunks 1", "flag 0 chunks 1"}));
+    EXPECT_EQ(Run("hilite line 2 of sound 1"), "error 39");
+    gHilites = nullptr;
 }
 
 TEST_F(ProgramCommands, EmptycacheUnlocksAndDropsEveryCachedCard) {
