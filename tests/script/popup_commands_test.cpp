@@ -152,3 +152,12 @@ TEST_F(PopupCommands, SaveWantsACopyWhenAnythingFollowsIt) {
     EXPECT_EQ(Run("save the stack"), "error 13 the");
     EXPECT_EQ(Run("save a"), "error 13 ");
 }
+
+TEST_F(PopupCommands, AFailureInsideTheDialogPassesOnAndLeavesThePopupStateAsItWas) {
+    SetDialogBody([] { DialogCardRuns("frobnicate"); });
+    EXPECT_EQ(Run("popup card 3 with \"lost\" as \"plain\""), "error 13 frobnicate");
+    SetDialogBody([] { DialogCardRuns("dismiss"); });
+    EXPECT_EQ(Run("popup card 3\rreturn it & \"/\""), "/");
+    EXPECT_EQ(PopupWindowStyle(), 5);
+    EXPECT_EQ(DialogDepth(), 0);
+}
