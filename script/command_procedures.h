@@ -64,6 +64,9 @@ int16_t PopupWindowStyle();
 const uint8_t* PopupTitle();
 int16_t PopupDepth();
 void ResetPopupState();
+// Gives the card windows the popup's "at" point as the dialog card's
+// position; InstallScriptEngine calls it.
+void InstallPopupServices();
 // Tell lists: a node is {name copy, selector, next}; the newest first.
 bool AddTellMessage(ClassRecord* classRecord, const uint8_t* name, uint32_t selector);
 // The selector the class's list gives the name; 0 when none.

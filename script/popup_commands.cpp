@@ -140,7 +140,17 @@ void ResultFromList(int16_t item) {
     SetResult(text);
 }
 
+// Where the dialog card's window goes: the popup's "at" point, while that
+// popup is shown.
+bool PopupDialogPosition(CoordPoint* position) {
+    if (!gPopup.locationGiven) return false;
+    *position = gPopup.location;
+    return true;
+}
+
 }  // namespace
+
+void InstallPopupServices() { InstallStackServices(StackServices{.dialogCardPosition = PopupDialogPosition}); }
 
 bool WindowStyleNamed(const uint8_t* name, int16_t* style) {
     for (const NamedValue* row = kWindowStyleTable; row->name != nullptr; ++row) {
@@ -182,6 +192,7 @@ intptr_t PopupCommand(intptr_t) {
     });
     FreeDialogValue();
     gPopup.dialogValue = setAside;
+    gPopup.locationGiven = false;
     if (code != 0) ReraiseFailure();
     if (DialogDepth() == 0) {
         ObjectHandle deferred = TakeDeferredGo();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "core/stack_services.h"
 #include "script/command_procedures.h"
 #include "script/script.h"
 #include "stack/navigation.h"
@@ -160,4 +161,17 @@ TEST_F(PopupCommands, AFailureInsideTheDialogPassesOnAndLeavesThePopupStateAsItW
     EXPECT_EQ(Run("popup card 3\rreturn it & \"/\""), "/");
     EXPECT_EQ(PopupWindowStyle(), 5);
     EXPECT_EQ(DialogDepth(), 0);
+}
+
+TEST_F(PopupCommands, ThePopupsPointPlacesTheDialogCardWhileItIsShown) {
+    bool placed = false;
+    CoordPoint position{};
+    SetDialogBody([&] { placed = DialogCardPosition(&position); });
+    EXPECT_EQ(Run("popup card 3 at 30,40"), "");
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(position.h, 30);
+    EXPECT_EQ(position.v, 40);
+    EXPECT_FALSE(DialogCardPosition(&position));
+    EXPECT_EQ(Run("popup card 3"), "");
+    EXPECT_FALSE(placed);
 }
