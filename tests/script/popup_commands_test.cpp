@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "core/resources.h"
 #include "core/stack_services.h"
 #include "script/command_procedures.h"
 #include "script/script.h"
@@ -146,6 +147,17 @@ TEST_F(PopupCommands, TellDeliversTheSelectorTheClassListsForTheName) {
     EXPECT_EQ(Run("tell button 1 to \"ring\""), "");
     EXPECT_TRUE(told.empty());
     gTold = nullptr;
+}
+
+TEST_F(PopupCommands, ACopyThatCannotBeSavedSaysSoFromTheStackTexts) {
+    PascalString checkDisk;
+    checkDisk[0] = 0;
+    ResourceString(checkDisk, 2, 39, kPascalMaximum);
+    ASSERT_GT(checkDisk[0], 0);
+    for (const char* body : {"save a copy as \"copy.sta\"", "save copy \"copy.sta\" overwrite"}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(Run(body), Pascal(checkDisk));
+    }
 }
 
 TEST_F(PopupCommands, SaveWantsACopyWhenAnythingFollowsIt) {
