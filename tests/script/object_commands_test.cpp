@@ -3,6 +3,7 @@
 // in the card world.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -238,4 +239,15 @@ TEST_F(ObjectCommands, PasteLetsTheSelectionPasteAndAlsoAddsAClipboardPart) {
                                "undo addition on card 1"}));
     EXPECT_FALSE(EditMode());
     EXPECT_EQ(Sent(), (Strings{"edit mode 1", "edit mode 0"}));
+}
+
+TEST_F(ObjectCommands, CreateStackMakesTheFileAndEmptiesIt) {
+    std::remove("made_by_create.sta");
+    EXPECT_EQ(Run("put \"x\" into it\rcreate stack \"made_by_create.sta\"\rreturn it & \"/\""), "/");
+    EXPECT_EQ(Result(), "/");
+    std::FILE* made = std::fopen("made_by_create.sta", "rb");
+    EXPECT_NE(made, nullptr);
+    if (made != nullptr) std::fclose(made);
+    std::remove("made_by_create.sta");
+    EXPECT_EQ(Run("put \"x\" into it\rcreate menu Tools\rreturn it & \"/\""), "/");
 }
