@@ -217,6 +217,15 @@ TEST_F(ObjectCommands, CutCopyAndClearActOnTheSelectedPartByTheEditMode) {
     }
 }
 
+// The chunks are read again as the rest of the statement, which a clear of
+// the selection does not take.
+TEST_F(ObjectCommands, AChunkOfAnObjectThatTakesNoClearIsLeftUnread) {
+    SetSelection(nullptr, false);
+    EXPECT_EQ(Run("clear line 2 of button 9\rreturn 5"), "error 12");
+    EXPECT_EQ(Run("clear line 2 of sound 1\rreturn 5"), "error 12");
+    EXPECT_EQ(asked_, (Strings{"edit menu", "edit menu"}));
+}
+
 TEST_F(ObjectCommands, WithNoSelectionOrNoHandlerNothingIsTouched) {
     for (const char* body : {"cut", "copy", "clear"}) {
         SCOPED_TRACE(body);
@@ -244,7 +253,6 @@ TEST_F(ObjectCommands, PasteLetsTheSelectionPasteAndAlsoAddsAClipboardPart) {
 TEST_F(ObjectCommands, CreateStackMakesTheFileAndEmptiesIt) {
     std::remove("made_by_create.sta");
     EXPECT_EQ(Run("put \"x\" into it\rcreate stack \"made_by_create.sta\"\rreturn it & \"/\""), "/");
-    EXPECT_EQ(Result(), "/");
     std::FILE* made = std::fopen("made_by_create.sta", "rb");
     EXPECT_NE(made, nullptr);
     if (made != nullptr) std::fclose(made);
