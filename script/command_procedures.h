@@ -17,6 +17,9 @@ struct ClassRecord;
 // scanner is left after the phrases even when they name no card, which
 // then answers null.
 ObjectHandle ParseCardDestination();
+// The same for a card, background or stack: the deepest part the phrases
+// name.
+ObjectHandle ParsePartDestination();
 
 // Navigation and messaging.
 intptr_t GoCommand(intptr_t rootObject);

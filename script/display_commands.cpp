@@ -182,7 +182,7 @@ bool ShowOrHideTarget(bool show) {
     }
     if (AcceptOneOf({"picture", "pict"})) {
         ObjectHandle part = CurrentCard();
-        if (AcceptWord(kOf)) part = ResolveObjectReference(false, 0, true);
+        if (AcceptWord(kOf)) part = ParsePartDestination();
         if (part == nullptr || !RespondsTo(part, msgSetShowPict)) RaiseFailure(kScriptErrorNoSuchObject);
         SendWhileInUse(part, msgSetShowPict, show ? 1 : 0);
         return true;

@@ -153,6 +153,20 @@ ObjectHandle ParseCardDestination() {
     return IsCard(card) ? card : nullptr;
 }
 
+ObjectHandle ParsePartDestination() {
+    ScannerState before;
+    SaveScanner(&before);
+    GoDestination destination;
+    ClearGoDestination(destination);
+    int16_t phrases = 0;
+    const int16_t code =
+        RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, false, true, false); });
+    PassOnTooDeep(code);
+    if (code == 0 && phrases > 0) return ResolveGoDestination(destination, false);
+    RestoreScanner(before);
+    return ResolveObjectReference(false, 0, true);
+}
+
 intptr_t GoCommand(intptr_t) {
     NextToken();
     AcceptWord(kTo);

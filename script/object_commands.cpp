@@ -110,22 +110,6 @@ void RemoveInEditMode(ObjectHandle card, ObjectHandle part, bool toClipboard) {
     Send(card, msgSetEditMode, mode);
 }
 
-// The part an "of" names; null when its phrases name none, with the
-// scanner after them.
-ObjectHandle ParsePartAfterOf() {
-    ScannerState before;
-    SaveScanner(&before);
-    GoDestination destination;
-    ClearGoDestination(destination);
-    int16_t phrases = 0;
-    const int16_t code =
-        RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, false, true, false); });
-    PassOnTooDeep(code);
-    if (code == 0 && phrases > 0) return ResolveGoDestination(destination, false);
-    RestoreScanner(before);
-    return ResolveObjectReference(false, 0, true);
-}
-
 }  // namespace
 
 void InstallCardEditingHooks(const CardEditingHooks& hooks) {
@@ -184,7 +168,7 @@ intptr_t CreateCommand(intptr_t) {
         RaiseFailure(kErrorNoClassName);
     }
     ObjectHandle card = CurrentCard();
-    if (AcceptWord(kOf)) card = ParsePartAfterOf();
+    if (AcceptWord(kOf)) card = ParsePartDestination();
     if (card == nullptr || !IsKindOf(card, kCardHeaderClass)) RaiseFailure(kErrorExpectedCard);
     int16_t onLayer = layer;
     if (onLayer == 0) {

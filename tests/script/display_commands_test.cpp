@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/object.h"
+#include "core/selectors.h"
 #include "core/ticks.h"
 #include "paint/paint.h"
 #include "platform/user/user_internal.h"
@@ -146,4 +148,23 @@ TEST_F(DisplayCommands, CardLocksReportOnlyInTheResult) {
     EXPECT_EQ(Result(), "");
     EXPECT_FALSE(CardCacheIsLocked(Card(1)));
     EXPECT_EQ(Run("unlock card 2"), "Error, unable to unlock card");
+}
+
+namespace {
+std::vector<std::string>* gPictures = nullptr;
+QRV_METHOD(RecordShowPicture) {
+    gPictures->push_back("picture " + std::to_string(a1));
+    return 1;
+}
+}  // namespace
+
+TEST_F(DisplayCommands, PictureFormsGoToTheCardTheyNameOrTheCurrentOne) {
+    EXPECT_EQ(Run("show picture"), "error 35");
+    std::vector<std::string> pictures;
+    gPictures = &pictures;
+    AddMethod(HeaderOf(Card(0))->classRecord, msgSetShowPict, RecordShowPicture);
+    EXPECT_EQ(Run("show picture\rhide pict of card 2\rhide card picture\rshow the card pict"), "");
+    EXPECT_EQ(pictures, (std::vector<std::string>{"picture 1", "picture 0", "picture 0", "picture 1"}));
+    EXPECT_EQ(Run("show picture of card 9"), "error 35");
+    gPictures = nullptr;
 }
