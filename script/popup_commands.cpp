@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/class_registration.h"
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/object.h"
@@ -117,11 +118,27 @@ void ReadPopupClauses() {
     }
 }
 
+// A card keeps in use the part whose mouse event it is handling; the
+// dialog takes the mouse, so that part's mouse-up never comes to end it.
+void ReleaseTrackedPart(ObjectHandle card) {
+    if (!IsLiveObject(card) || ClassIdOf(card) != kCardClassCode ||
+        HeaderOf(card)->classRecord->instanceSize < sizeof(CardPartObject)) {
+        return;
+    }
+    CardPartObject* fields = CardOf(card);
+    if (fields->pressedPart == 0) return;
+    auto part = reinterpret_cast<ObjectHandle>(Send(card, msgGetPartByID, 0, fields->pressedPart));
+    if (IsLiveObject(part) && HeaderOf(part)->useCount > 0) EndObjectUse(part);
+    fields->pressedPart = 0;
+}
+
 void ShowDialogCard(ObjectHandle card) {
     SetCardWindowStyle(gPopup.style, gPopup.title);
     const int32_t nesting = MessageNestingCount();
     SetMessageNestingCount(nesting + 1);
+    ReleaseTrackedPart(CurrentCard());
     const int16_t code = RunProtected([&] { GoToCardWithMessages(card, kGoModeDialog); });
+    ReleaseTrackedPart(card);
     SetMessageNestingCount(nesting);
     if (code == 0) return;
     // The failure is the popup's to report once no message is left to pass

@@ -149,6 +149,13 @@ TEST_F(ProgramCommands, LibraryAndReleaseNeedAStackName) {
     EXPECT_EQ(Run("release library"), "error 6");
     EXPECT_EQ(Run("release library \"Nowhere\"\rreturn \"on\""), "on");
     EXPECT_EQ(LibraryStackCount(), 0);
+    static int alerts = 0;
+    alerts = 0;
+    SetStackAlertReporter([](int16_t, const uint8_t* const*) { ++alerts; });
+    EXPECT_EQ(Run("library \"Nowhere\"\rreturn \"on\""), "on");
+    EXPECT_GT(alerts, 0);
+    EXPECT_EQ(LibraryStackCount(), 0);
+    SetStackAlertReporter(nullptr);
     EXPECT_EQ(Run("release button 1"), "error 110");
     EXPECT_EQ(Run("release\rreturn \"on\""), "on");
 }
