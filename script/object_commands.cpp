@@ -46,12 +46,13 @@ bool CopyNothing(ObjectHandle) { return false; }
 bool ClipboardEmpty() { return false; }
 ObjectHandle PasteNothing() { return nullptr; }
 void PasteNoCard() {}
-void NoMenuSetUp() {}
+// The Edit menu is the shell's own: its set-up needs no card editor.
+void SetUpEditMenu() { SetUpMenusForTarget(); }
 
 const CardEditingHooks kStandIns{MoveNothing,   NoCard,      NoCard,         DeleteNoCard,
                                  AddNothing,    RemoveNothing, NoUndoOwner,  CopyNothing,
                                  ClipboardEmpty, PasteNothing, CopyNothing,   PasteNoCard,
-                                 NoMenuSetUp};
+                                 SetUpEditMenu};
 CardEditingHooks gHooks = kStandIns;
 
 template <typename T>
