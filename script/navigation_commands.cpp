@@ -135,37 +135,44 @@ bool SendLayerForm() {
 
 }  // namespace
 
-ObjectHandle ParseCardDestination() {
+namespace {
+
+// The phrases first; when they name nothing, the reference's other
+// readings (the text of a container, for one), taken only when they read
+// to the statement's end. Otherwise the scanner is left after the phrases.
+ObjectHandle ParseDestination(bool cardWanted) {
     ScannerState before;
     SaveScanner(&before);
     GoDestination destination;
     ClearGoDestination(destination);
     int16_t phrases = 0;
     const int16_t code =
-        RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, true, true, false); });
+        RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, cardWanted, true, false); });
     PassOnTooDeep(code);
-    if (code == 0 && phrases > 0) {
-        ObjectHandle card = ResolveGoDestination(destination, true);
-        return IsCard(card) ? card : nullptr;
+    if (code != 0 || phrases == 0) {
+        RestoreScanner(before);
+        return ResolveObjectReference(cardWanted, cardWanted ? 1 : 0, true);
     }
+    ObjectHandle found = ResolveGoDestination(destination, cardWanted);
+    if (found != nullptr) return found;
+    ScannerState afterPhrases;
+    SaveScanner(&afterPhrases);
     RestoreScanner(before);
-    ObjectHandle card = ResolveObjectReference(true, 1, true);
+    ObjectHandle other = nullptr;
+    PassOnTooDeep(RunProtected([&] { other = ResolveObjectReference(cardWanted, cardWanted ? 1 : 0, true); }));
+    if (other != nullptr && IsStatementEnd()) return other;
+    RestoreScanner(afterPhrases);
+    return nullptr;
+}
+
+}  // namespace
+
+ObjectHandle ParseCardDestination() {
+    ObjectHandle card = ParseDestination(true);
     return IsCard(card) ? card : nullptr;
 }
 
-ObjectHandle ParsePartDestination() {
-    ScannerState before;
-    SaveScanner(&before);
-    GoDestination destination;
-    ClearGoDestination(destination);
-    int16_t phrases = 0;
-    const int16_t code =
-        RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, false, true, false); });
-    PassOnTooDeep(code);
-    if (code == 0 && phrases > 0) return ResolveGoDestination(destination, false);
-    RestoreScanner(before);
-    return ResolveObjectReference(false, 0, true);
-}
+ObjectHandle ParsePartDestination() { return ParseDestination(false); }
 
 intptr_t GoCommand(intptr_t) {
     NextToken();

@@ -49,6 +49,8 @@ TEST_F(NavigationCommands, GoReachesTheCardItNamesInTheModeOfItsForm) {
         {"go next card", 1002, kGoModeCommand},
         {"go to last card of stack \"Home\"", 1003, kGoModeCommand},
         {"go with dialog card 3", 1003, kGoModeDialog},
+        {"put \"card 3\" into x\rgo to x", 1003, kGoModeCommand},
+        {"put \"two\" into x\rgo to card x", 1002, kGoModeCommand},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body);
