@@ -168,3 +168,9 @@ TEST_F(DisplayCommands, PictureFormsGoToTheCardTheyNameOrTheCurrentOne) {
     EXPECT_EQ(Run("show picture of card 9"), "error 35");
     gPictures = nullptr;
 }
+
+TEST_F(DisplayCommands, WaitReadsItsConditionAgainOnEachTurn) {
+    SetCardScript(0, "function ready\rglobal turns\radd 1 to turns\rreturn turns > 3\rend ready\r");
+    EXPECT_EQ(Run("global turns\rput 0 into turns\rwait until ready()\rreturn turns"), "4");
+    EXPECT_EQ(Run("global turns\rput 0 into turns\rwait while not ready()\rreturn turns"), "4");
+}
