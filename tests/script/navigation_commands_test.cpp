@@ -180,3 +180,9 @@ TEST_F(NavigationCommands, GoHomeWithoutAHomeStackSaysSoInTheStacksAlert) {
     EXPECT_EQ(CurrentPendingEffect().handler, nullptr);
     SetStackAlertReporter(nullptr);
 }
+
+TEST_F(NavigationCommands, SendToAnObjectThatIsNotThereIsNoSuchObject) {
+    const int beeps = user::BeepsSoFar();
+    EXPECT_EQ(Run("send \"beep\" to button 9"), "error 35");
+    EXPECT_EQ(user::BeepsSoFar(), beeps);
+}
