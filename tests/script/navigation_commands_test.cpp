@@ -31,7 +31,8 @@ TEST_F(NavigationCommands, GoToACardThatIsNotThereOnlySaysSoInTheResult) {
     for (const char* body : {"go to card \"zz\"", "go card 99", "go to card id 5", "go to card 2 of stack \"Other\""}) {
         SCOPED_TRACE(body);
         Gos().clear();
-        Run(body);
+        // No error: the run answers what the command left in the result.
+        EXPECT_EQ(Run(body), "No such card");
         EXPECT_EQ(Result(), "No such card");
         EXPECT_TRUE(Gos().empty());
     }
