@@ -215,3 +215,16 @@ TEST_F(ProgramCommands, DumpWritesTheObjectsStreamOverTheWholeFile) {
     EXPECT_EQ(Run("dump button 1 onto \"x.bin\""), "error 33");
     EXPECT_EQ(Run("dump button 1 into \"no_such_folder/x.bin\""), "error 89");
 }
+
+// Without the route to the script menus these would look for an object
+// and answer error 35.
+TEST_F(ProgramCommands, MenuFormsHandTheLineToTheScriptMenus) {
+    for (const char* body : {"enable menu \"Nowhere\"", "disable menu \"Nowhere\"",
+                             "enable menuitem 1 of menu \"Nowhere\"", "disable menuitem 1 of menu \"Nowhere\"",
+                             "check menuitem 1 of menu \"Nowhere\"", "uncheck 1 of menu \"Nowhere\"",
+                             "delete menu \"Nowhere\""}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(Run(body), "error 99");
+    }
+    EXPECT_TRUE(Sent().empty());
+}
