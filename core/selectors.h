@@ -511,6 +511,10 @@ constexpr Selector msgFunctionKey = 0x70C25E3B;         // (address of the Pasca
 constexpr Selector msgTabToField = 0x71D36F0D;          // (0, backwards)
 constexpr Selector msgEditScript = 0x7E4A1D93;
 
+// The hilite command's message to an object that highlights a chunk of its
+// text: (flag, chunk list); our own value, chosen apart from every other.
+constexpr Selector msgHiliteChunkRange = 0x6A3D5E17;
+
 // Messages of the script engine's variable tables and execution context:
 // our own values, chosen apart from every other.
 constexpr Selector msgLookupVariable = 0x7472FDD0;     // (name, out values array, out index)
