@@ -17,8 +17,9 @@ constexpr int16_t kLargestMagnification = 16;
 constexpr uint16_t kPaintTextOptions = 0x0A;
 constexpr intptr_t kAllTextSettings = -1;
 
+// The spray's shape is copied once found: the resource may go with its file.
 uint8_t gSprayNotLoaded = 1;
-Handle gSprayShape = nullptr;
+CursorImage gSprayShape{};
 int16_t gSprayCountdown = 0;
 
 bool IsShiftHeld(uint32_t phaseWord) { return (ModifiersOf(phaseWord) & kModifierShift) != 0; }
@@ -70,6 +71,12 @@ Handle NewOneBitWorld(const CoordRect& rect) {
 }
 
 }  // namespace
+
+void ForgetSprayShape() {
+    gSprayNotLoaded = 1;
+    gSprayShape = CursorImage{};
+    gSprayCountdown = 0;
+}
 
 void TrackSelect(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord) {
     ObjectHandle selection = ProgramPaintSelection();
@@ -221,8 +228,11 @@ void TrackEraser(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord) {
 void TrackSpray(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord) {
     FollowStrokeShift(layer, point, phaseWord);
     if (gSprayNotLoaded != 0) {
-        gSprayShape = CursorById(kSprayCursorId);
-        if (gSprayShape != nullptr) gSprayNotLoaded = 0;
+        Handle shape = CursorById(kSprayCursorId);
+        if (shape != nullptr) {
+            gSprayShape = *static_cast<const CursorImage*>(HandleData(shape));
+            gSprayNotLoaded = 0;
+        }
     }
     const int32_t phase = PhaseOf(phaseWord);
     if (phase == kPhaseUp || (phase == kPhaseStillDown && !IsMoved(layer, point))) return;
@@ -232,12 +242,12 @@ void TrackSpray(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord) {
     if (gSprayCountdown > 0 && std::abs(point.v - last.v) < 3 && std::abs(point.h - last.h) < 3) return;
     gSprayCountdown = kSprayRestart;
     // Without its shape the spray stamps nothing.
-    if (gSprayShape == nullptr) return;
+    if (gSprayNotLoaded != 0) return;
     const CoordRect rect{point.v, point.h, static_cast<int16_t>(point.v + kStampSide),
                          static_cast<int16_t>(point.h + kStampSide)};
     Handle shape = NewOneBitWorld(rect);
     if (BeginWorldDrawing(shape) == shape) {
-        DrawCursorImage(static_cast<const uint8_t*>(HandleData(gSprayShape)), rect, false, kModeOr);
+        DrawCursorImage(gSprayShape.image, rect, false, kModeOr);
         EndWorldDrawing();
     }
     PaintStampedShape(layer, shape, rect);

@@ -94,6 +94,7 @@ void ResetPaintToolState() {
     if (polygon.points != nullptr) FreeHandle(polygon.points);
     polygon = PaintPolygonState{};
     polygon.noPolygon = 1;
+    ForgetSprayShape();
 }
 
 // The layer's mouse handlers.
@@ -121,6 +122,10 @@ QRV_METHOD(LayerMouseDown) {
     }
     fields->axisLock = kStrokeAxisUndecided;
     gClickCount = static_cast<int16_t>(a4);
+    // A stroke fills with the chosen pattern; left alone the fill pattern
+    // would stay white and the brush, spray, bucket and filled shapes would
+    // paint nothing to see. The lasso sets its own.
+    if (tool != kLassoTool) StackPattern(gPatterns.fill.rows, AppSetting(msgGetAppPattern));
     if (fields->stretchedNow != 0) Send(layer, msgResamplePicture);
     PaintToolDispatch(layer, &local, MakePhaseWord(kPhaseDown, modifiers));
     DiscardWorldBackup(PaintLayerOf(layer)->picture);

@@ -115,6 +115,9 @@ void TrackText(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord);
 void TrackEyedropper(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord);
 void TrackMagnifier(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord);
 
+// The spray looks its shape up again at its next stroke.
+void ForgetSprayShape();
+
 // The shape tools (shape_tools.cpp).
 void TrackLine(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord);
 void TrackRectangleShape(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord, int16_t tool);
