@@ -344,6 +344,13 @@ void BeginPaintText(ObjectHandle layer, CoordPoint point) {
         SetPortFontNumber(0, AppSetting(msgGetTextFont));
         GetPortLineMetrics(nullptr, &ascent, nullptr);
         SetCurrentPort(previous);
+    } else if (previous != nullptr) {
+        // Without a card window the font is measured in the current port,
+        // which keeps its own.
+        const int16_t font = previous->textFont;
+        SetPortFontNumber(0, AppSetting(msgGetTextFont));
+        GetPortLineMetrics(nullptr, &ascent, nullptr);
+        SetPortFontNumber(0, font);
     }
     // The click marks the baseline.
     PaintTextOf(text)->anchor = CoordPoint{static_cast<int16_t>(point.v - ascent), point.h};

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/paint/paint_tools_fixture.h"
+#include "text/text.h"
+#include "text/text_objects.h"
 
 namespace paint_tools_test {
 namespace {
@@ -252,6 +254,58 @@ TEST_F(FreehandTools, ALayerWhoseOwnerMayNotBeModifiedIgnoresThePress) {
     EventHandlerOf(layer)->owner = owner;
     EXPECT_EQ(PictureRows(), Join({"....", "...."}));
     EXPECT_EQ(GetHighlightOwner(), nullptr);
+}
+
+}  // namespace
+}  // namespace paint_tools_test
+
+namespace paint_tools_test {
+namespace {
+
+class TextTool : public PaintToolsTest {
+protected:
+    void SetUp() override {
+        PaintToolsTest::SetUp();
+        ASSERT_NE(RegisterTextViewClass(), nullptr);
+        ASSERT_NE(RegisterPaintTextClass(), nullptr);
+        InstallTextEngine();
+    }
+};
+
+TEST_F(TextTool, AClickStartsPaintTextOnTheLayerAndFinishingItCommitsTheTextIntoThePicture) {
+    NewToolLayer(30, 60);
+    Settings().tool = kTextTool;
+    Stroke({{20, 4}});
+    ObjectHandle text = PaintLayerOf(layer)->paintText;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(EventHandlerOf(text)->owner, layer);
+    EXPECT_EQ(EventHandlerOf(text)->nextHandler, layer);
+    EXPECT_NE(EventHandlerOf(text)->active, 0);
+    EXPECT_LT(PaintTextOf(text)->anchor.v, 20) << "the click marks the baseline";
+    EXPECT_EQ(PaintTextOf(text)->anchor.h, 4);
+    EXPECT_EQ(Send(layer, msgGetTarget), Send(text, msgGetTarget)) << "typing goes to the text";
+    InsertTextIntoObject(text, reinterpret_cast<const uint8_t*>("HI"), 2);
+    EXPECT_EQ(PictureRows(), Join(std::vector<std::string>(30, std::string(60, '.')))) << "not yet in the picture";
+
+    FinishLayerPaintText(layer);
+    EXPECT_EQ(PaintLayerOf(layer)->paintText, nullptr);
+    EXPECT_FALSE(IsLiveObject(text) && IsKindOf(text, kPaintTextClassCode));
+    const std::string picture = PictureRows();
+    EXPECT_NE(picture.find('#'), std::string::npos) << "the text is drawn into the picture";
+    EXPECT_NE(MaskRows().find('#'), std::string::npos) << "and into the mask";
+}
+
+TEST_F(TextTool, ASecondClickEndsTheFirstTextBeforeStartingAnother) {
+    NewToolLayer(30, 60);
+    Settings().tool = kTextTool;
+    Stroke({{20, 4}});
+    ObjectHandle first = PaintLayerOf(layer)->paintText;
+    InsertTextIntoObject(first, reinterpret_cast<const uint8_t*>("HI"), 2);
+    Stroke({{20, 40}});
+    ObjectHandle second = PaintLayerOf(layer)->paintText;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(PaintTextOf(second)->anchor.h, 40);
+    EXPECT_NE(PictureRows().find('#'), std::string::npos) << "the first text is in the picture";
 }
 
 }  // namespace

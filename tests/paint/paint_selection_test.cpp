@@ -167,6 +167,35 @@ TEST_F(PaintSelection, FlipsMirrorThePixelsAndAHalfTurnDoesBoth) {
     }
 }
 
+TEST_F(PaintSelection, ThePaintMenuFillsInvertsRecoloursAndMakesTheSelectionOpaqueOrTransparent) {
+    struct Row {
+        int16_t item;
+        const char* picture;
+        const char* mask;
+    };
+    const Row rows[] = {
+        {5, "####", "####"},   // fill with the pattern (black without a stack)
+        {6, "o#.#", "##.."},   // invert: red turns to its complement
+        {7, "r.#.", "##.."},   // changes nothing
+        {8, "#.#.", "##.."},   // recolour in the fore colour
+        {9, "r.#.", "####"},   // opaque
+        {10, "r.#.", "#.#."},  // transparent: the mask follows the ink
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        NewToolLayer(1, 4);
+        PaintPicture({"r.#."});
+        PaintMask({"##.."});
+        Settings().tool = kSelectTool;
+        SelectRect({0, 0, 1, 4});
+        Send(ProgramPaintSelection(), msgMenuCommand, 15, row.item);
+        Send(ProgramPaintSelection(), msgActivate, 0);
+        EXPECT_EQ(PictureRows(), std::string(row.picture) + "\n");
+        EXPECT_EQ(MaskRows(), std::string(row.mask) + "\n");
+        ClearHighlightOwner();
+    }
+}
+
 TEST_F(PaintSelection, APastedPictureWhoseRectangleLiesPartlyOutsideLandsAtTheTopLeft) {
     struct Row {
         CoordRect onClipboard;
