@@ -310,3 +310,37 @@ TEST_F(TextTool, ASecondClickEndsTheFirstTextBeforeStartingAnother) {
 
 }  // namespace
 }  // namespace paint_tools_test
+
+namespace paint_tools_test {
+namespace {
+
+class ToolCursor : public PaintToolsTest {
+protected:
+    intptr_t Adjust(int16_t v, int16_t h) {
+        CoordPoint point{v, h};
+        return Send(layer, msgAdjustCursor, &point);
+    }
+};
+
+TEST_F(ToolCursor, ALayerSetsTheToolsCursorOnlyOverItselfWhileItsOwnerIsEdited) {
+    NewToolLayer(4, 6);
+    Settings().tool = kPencilTool;
+    UseArrowCursor();
+    const HCURSOR arrow = CurrentCursorHandle();
+    EXPECT_EQ(Adjust(2, 2), 1);
+    EXPECT_NE(CurrentCursorHandle(), arrow) << "the pencil's own shape";
+    UseArrowCursor();
+    const HCURSOR before = CurrentCursorHandle();
+    EXPECT_EQ(Adjust(2, 9), 0) << "outside the layer";
+    EXPECT_EQ(CurrentCursorHandle(), before) << "leaves the cursor alone";
+    Owner().isEditing = false;
+    EXPECT_EQ(Adjust(2, 2), 0) << "not in edit mode";
+    Owner().isEditing = true;
+    Settings().tool = 18;
+    EXPECT_EQ(Adjust(2, 2), 0) << "no tool";
+    Settings().tool = kSelectTool;
+    EXPECT_EQ(Adjust(2, 9), 1) << "the selection decides, wherever the point is";
+}
+
+}  // namespace
+}  // namespace paint_tools_test

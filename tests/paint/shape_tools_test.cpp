@@ -255,6 +255,32 @@ TEST_F(ShapeTools, ADoubleClickEndsAPolygonWithoutTheClosingEdgeUnlessFilled) {
     }
 }
 
+bool gIsAbortAsked = false;
+bool IsAbortAsked() { return gIsAbortAsked; }
+
+TEST_F(ShapeTools, AnAbortEndsAPolygonInProgressAndItsCapture) {
+    ScriptServices services{};
+    services.abortRequested = IsAbortAsked;
+    InstallScriptServices(services);
+    NewToolLayer(8, 12);
+    Settings().tool = kPolygonTool;
+    Settings().isFilled = true;
+    const CoordPoint clicks[] = {{1, 1}, {1, 9}, {6, 9}};
+    for (const CoordPoint& click : clicks) {
+        Down(click.v, click.h);
+        Move(click.v, click.h, kModifierButtonUp);
+    }
+    ASSERT_TRUE(IsMouseCaptured());
+    gIsAbortAsked = true;
+    Move(5, 5, kModifierButtonUp);
+    gIsAbortAsked = false;
+    EXPECT_FALSE(IsPolygonInProgress());
+    EXPECT_FALSE(IsMouseCaptured());
+    EXPECT_EQ(PictureRows()[13 * 4 + 5], '#') << "filled, so it was closed";
+    services.abortRequested = [] { return false; };
+    InstallScriptServices(services);
+}
+
 TEST_F(ShapeTools, ARegularPolygonIsDrawnAroundTheAnchorAndOnlyTheLastOneStays) {
     NewToolLayer(21, 21);
     Settings().tool = kRegularPolygonTool;
