@@ -275,9 +275,7 @@ void TrackBucket(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord) {
         EndWorldDrawing();
     }
     BeginPictureDrawing(layer);
-    const int32_t colors = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(AppSetting(msgGetAppBackColor))) |
-                                                static_cast<uint32_t>(static_cast<uint16_t>(AppSetting(msgGetAppForeColor))) << 16);
-    FillPaintShape(bounds, bounds, colors, fill, CurrentStrokePatterns().fill);
+    FillPaintShape(bounds, bounds, AppColorPair(), fill, CurrentStrokePatterns().fill);
     EndWorldDrawing();
     DisposeOffscreenWorld(fill);
     RedrawLocal(layer, bounds);

@@ -4,8 +4,9 @@
 // a one-bit mask in layer coordinates) until they are dropped back; a press
 // inside drags them, Alt leaves a copy behind, Control on a rectangle
 // selection re-anchors it so that the drag scales them.
-#include "paint/selection_internal.h"
+#include <iterator>
 
+#include "paint/selection_internal.h"
 #include "stack/stack.h"
 
 namespace {
@@ -47,8 +48,8 @@ void StartPaintDrag(ObjectHandle selection, CoordPoint point) {
     RegisterSelectionUndo(SelectionLayer(selection));
     PaintSelectionObject* fields = PaintSelectionOf(selection);
     fields->newOutline = 0;
-    fields->dragOffset = CoordPoint{static_cast<int16_t>(point.v - fields->rect.top),
-                                    static_cast<int16_t>(point.h - fields->rect.left)};
+    fields->dragOffset =
+        CoordPoint{static_cast<int16_t>(point.v - fields->rect.top), static_cast<int16_t>(point.h - fields->rect.left)};
 }
 
 QRV_METHOD(SelectionInit) {

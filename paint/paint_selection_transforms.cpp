@@ -74,10 +74,10 @@ void TurnWorld(Handle world, bool isClockwise) {
             for (int16_t j = 0; j < width; ++j) {
                 CoordRect from{static_cast<int16_t>(bounds.top + i), static_cast<int16_t>(bounds.left + j),
                                static_cast<int16_t>(bounds.top + i + 1), static_cast<int16_t>(bounds.left + j + 1)};
-                const int16_t h = isClockwise ? static_cast<int16_t>(turned.right - 1 - i)
-                                              : static_cast<int16_t>(turned.left + i);
-                const int16_t v = isClockwise ? static_cast<int16_t>(turned.top + j)
-                                              : static_cast<int16_t>(turned.bottom - 1 - j);
+                const int16_t h =
+                    isClockwise ? static_cast<int16_t>(turned.right - 1 - i) : static_cast<int16_t>(turned.left + i);
+                const int16_t v =
+                    isClockwise ? static_cast<int16_t>(turned.top + j) : static_cast<int16_t>(turned.bottom - 1 - j);
                 CoordRect to{v, h, static_cast<int16_t>(v + 1), static_cast<int16_t>(h + 1)};
                 DrawOffscreenWorld(copy, &from, &to, kModeCopy);
             }
@@ -128,7 +128,8 @@ void RunTransform(Handle floatingHandle, intptr_t code) {
         Pattern8 pattern{};
         StackPattern(pattern.rows, AppSetting(msgGetAppPattern));
         FillWorld(floating.picture, pattern, AppSetting(msgGetAppBackColor), AppSetting(msgGetAppForeColor));
-        if (floating.mask != nullptr && floating.picture != nullptr && BeginWorldDrawing(floating.mask) == floating.mask) {
+        if (floating.mask != nullptr && floating.picture != nullptr &&
+            BeginWorldDrawing(floating.mask) == floating.mask) {
             ResetColors();
             CoordRect bounds = BoundsOf(floating.picture);
             RectFill(&bounds, BlackPattern());
@@ -156,14 +157,11 @@ void RunTransform(Handle floatingHandle, intptr_t code) {
         FloatingOf(floatingHandle)->rect = QuarterTurned(floating.rect);
         break;
     case kTransformRecolor:
-    case kTransformRecolorToo:
-        Recolor(FloatingOf(floatingHandle));
-        break;
-    case kTransformOpaque:
-        FillWorld(floating.mask, BlackPattern(), 0, 255);
-        break;
+    case kTransformRecolorToo: Recolor(FloatingOf(floatingHandle)); break;
+    case kTransformOpaque: FillWorld(floating.mask, BlackPattern(), 0, 255); break;
     case kTransformTransparent:
-        if (floating.mask != nullptr && floating.picture != nullptr && BeginWorldDrawing(floating.mask) == floating.mask) {
+        if (floating.mask != nullptr && floating.picture != nullptr &&
+            BeginWorldDrawing(floating.mask) == floating.mask) {
             ResetColors();
             CoordRect bounds = BoundsOf(floating.mask);
             DrawOffscreenWorld(floating.picture, &bounds, &bounds, kModeCopy);
@@ -171,8 +169,7 @@ void RunTransform(Handle floatingHandle, intptr_t code) {
             DiscardWorldBackup(floating.mask);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -219,7 +216,8 @@ void LiftPaintRegion(Handle picture, Handle mask, const CoordRect& rect, Handle 
     if (mask != nullptr) {
         RectErase(&whole);
         CoordRect maskInside{};
-        if (RectIntersect(rect, BoundsOf(mask), &maskInside)) DrawOffscreenWorld(mask, &maskInside, &maskInside, kModeCopy);
+        if (RectIntersect(rect, BoundsOf(mask), &maskInside))
+            DrawOffscreenWorld(mask, &maskInside, &maskInside, kModeCopy);
     } else {
         // Without a layer mask the picture's non-white pixels cover.
         RectFill(&whole, BlackPattern());
@@ -332,8 +330,8 @@ QRV_METHOD(SelectionMenuCommand) {
         return 1;
     }
     if (menu == kPaintMenu && item >= 5 && item <= 10) {
-        const intptr_t codes[] = {kTransformFill, kTransformInvert, 4, kTransformRecolor, kTransformOpaque,
-                                  kTransformTransparent};
+        const intptr_t codes[] = {kTransformFill,    kTransformInvert, 4,
+                                  kTransformRecolor, kTransformOpaque, kTransformTransparent};
         Transform(selection, codes[item - 5]);
         return 1;
     }

@@ -78,6 +78,12 @@ Pattern8 WhitePattern() { return Pattern8{}; }
 
 int16_t AppSetting(Selector getter) { return static_cast<int16_t>(SendUnlessNull(ApplicationObject(), getter)); }
 
+int32_t AppColorPair() {
+    const auto back = static_cast<uint16_t>(AppSetting(msgGetAppBackColor));
+    const auto fore = static_cast<uint16_t>(AppSetting(msgGetAppForeColor));
+    return static_cast<int32_t>(static_cast<uint32_t>(back) | static_cast<uint32_t>(fore) << 16);
+}
+
 bool IsStoredModifier(ObjectHandle layer, uint16_t bit) { return (PaintLayerOf(layer)->modifiers & bit) != 0; }
 
 int16_t CurrentMagnification() {
@@ -276,7 +282,8 @@ void StampLine(CoordPoint from, CoordPoint to, int16_t kind, int16_t size) {
         ResetColors();
     }
     if (kind != kStampBrushImage && size > 0 && (from.v == to.v || from.h == to.h)) {
-        CoordRect run{std::min(from.v, to.v), std::min(from.h, to.h), static_cast<int16_t>(std::max(from.v, to.v) + size),
+        CoordRect run{std::min(from.v, to.v), std::min(from.h, to.h),
+                      static_cast<int16_t>(std::max(from.v, to.v) + size),
                       static_cast<int16_t>(std::max(from.h, to.h) + size)};
         RectPaint(&run);
         return;

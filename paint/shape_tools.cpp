@@ -160,8 +160,7 @@ void DrawPointListOpen(ObjectHandle layer, Handle list) {
     }
 }
 
-void DrawPolygonEdge(ObjectHandle layer, Handle list, CoordPoint lastVertex, CoordPoint point,
-                     CoordPoint previousEnd) {
+void DrawPolygonEdge(ObjectHandle layer, Handle list, CoordPoint lastVertex, CoordPoint point, CoordPoint previousEnd) {
     RestoreShapePreview(layer, kPhaseStillDown);
     DrawPointListOpen(layer, list);
     DrawLineShape(layer, lastVertex, point, previousEnd);
@@ -317,10 +316,7 @@ void TrackRectangleShape(ObjectHandle layer, CoordPoint& point, uint32_t phaseWo
     SetPaintColors();
     if (isFilled) {
         if (tool == kRectangleTool) {
-            const int32_t colors =
-                static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(AppSetting(msgGetAppBackColor))) |
-                                     static_cast<uint32_t>(static_cast<uint16_t>(AppSetting(msgGetAppForeColor))) << 16);
-            FillPaintShape(shape, shape, colors, nullptr, patterns.fill);
+            FillPaintShape(shape, shape, AppColorPair(), nullptr, patterns.fill);
         } else {
             fill(patterns.fill);
         }
@@ -401,10 +397,10 @@ void TrackPolygon(ObjectHandle layer, CoordPoint& point, uint32_t phaseWord) {
         }
         SetMouseCaptured(1);
     }
-    const bool isReleased =
-        (gPolygon.lastModifiers & kModifierButtonUp) == 0 && (modifiers & kModifierButtonUp) != 0;
+    const bool isReleased = (gPolygon.lastModifiers & kModifierButtonUp) == 0 && (modifiers & kModifierButtonUp) != 0;
     gPolygon.lastModifiers = modifiers;
-    if (std::abs(q.v - gPolygon.firstPoint.v) <= kCloseEnough && std::abs(q.h - gPolygon.firstPoint.h) <= kCloseEnough) {
+    if (std::abs(q.v - gPolygon.firstPoint.v) <= kCloseEnough &&
+        std::abs(q.h - gPolygon.firstPoint.h) <= kCloseEnough) {
         q = gPolygon.firstPoint;
     }
     bool isComplete = false;

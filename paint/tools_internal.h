@@ -20,14 +20,14 @@ constexpr uint16_t ModifiersOf(uint32_t word) { return static_cast<uint16_t>(wor
 
 // Axis lock of a Shift stroke (PaintLayerObject::axisLock).
 constexpr int16_t kStrokeAxisUndecided = 0;
-constexpr int16_t kStrokeAxisVertical = 1;    // the horizontal coordinate is kept
+constexpr int16_t kStrokeAxisVertical = 1;  // the horizontal coordinate is kept
 constexpr int16_t kStrokeAxisHorizontal = 2;  // the vertical coordinate is kept
 
 // 'CURS' ids of the tools.
 constexpr int16_t kPencilCursorId = 1222;
 constexpr int16_t kBrushCursorBase = 1109;  // + brush number
 constexpr int16_t kEraserCursorId = 1160;
-constexpr int16_t kLineCursorBase = 1099;   // + line size held to 1..8
+constexpr int16_t kLineCursorBase = 1099;  // + line size held to 1..8
 constexpr int16_t kSprayCursorId = 1164;
 constexpr int16_t kBucketCursorId = 1161;
 constexpr int16_t kTextBeamToolCursorId = 1163;
@@ -44,9 +44,9 @@ void InstallToolNameService();
 
 // Kinds of StampLine.
 constexpr int16_t kStampBrushImage = 0;  // size is a 'CURS' id
-constexpr int16_t kStampPen = 1;         // squares in the pen pattern
-constexpr int16_t kStampBackColor = 2;   // as 1 in the back colour
-constexpr int16_t kStampResetColors = 3; // as 1 black on white
+constexpr int16_t kStampPen = 1;  // squares in the pen pattern
+constexpr int16_t kStampBackColor = 2;  // as 1 in the back colour
+constexpr int16_t kStampResetColors = 3;  // as 1 black on white
 
 // The program-wide stroke state of the tools.
 struct StrokePatternState {
@@ -54,8 +54,8 @@ struct StrokePatternState {
     Pattern8 fill;
 };
 struct PathState {
-    Handle polygon;       // recording a lasso or curve path; null when none
-    CoordRect bounds;     // grown by every segment
+    Handle polygon;  // recording a lasso or curve path; null when none
+    CoordRect bounds;  // grown by every segment
 };
 constexpr int16_t kPathPolygonLimit = 32700;
 StrokePatternState& CurrentStrokePatterns();
@@ -65,13 +65,13 @@ int16_t& LastClickCount();
 
 // What a polygon in progress keeps from click to click.
 struct PaintPolygonState {
-    Handle points;        // CoordPoints, 4 bytes each; null when no polygon is in progress
+    Handle points;  // CoordPoints, 4 bytes each; null when no polygon is in progress
     CoordPoint firstPoint;
     CoordPoint lastVertex;
     CoordPoint previousPoint;
     uint16_t lastModifiers;
-    uint8_t noPolygon;    // 1 when no polygon is in progress
-    CoordRect lastBounds; // of the polygon DrawPolygonShape drew last
+    uint8_t noPolygon;  // 1 when no polygon is in progress
+    CoordRect lastBounds;  // of the polygon DrawPolygonShape drew last
 };
 PaintPolygonState& CurrentPolygon();
 // Forgets every stroke state: patterns white, no path, no polygon; for a
@@ -84,6 +84,8 @@ Pattern8 WhitePattern();
 
 // The application's settings the tools read.
 int16_t AppSetting(Selector getter);
+// The paint colours as FillPaintShape takes them: back index low, fore high.
+int32_t AppColorPair();
 bool IsStoredModifier(ObjectHandle layer, uint16_t bit);
 
 // The tools and their helpers (paint_tools.cpp).

@@ -178,12 +178,12 @@ TEST_F(FreehandTools, ShiftFixesTheAxisFromThePointWhereItWasFirstSeen) {
     Settings().tool = kPencilTool;
     Down(4, 1);
     Move(4, 2);
-    Move(2, 5, kModifierShift);   // the anchor moves to (4, 2); within 3 pixels: held there
-    Move(3, 9, kModifierShift);   // across more than down: the stroke keeps row 4
+    Move(2, 5, kModifierShift);  // the anchor moves to (4, 2); within 3 pixels: held there
+    Move(3, 9, kModifierShift);  // across more than down: the stroke keeps row 4
     Move(5, 12, kModifierShift);
     Up(1, 14, kModifierShift);
-    EXPECT_EQ(PictureRows(), Join({"................", "................", "................",
-                                   "................", ".#############..", "................"}))
+    EXPECT_EQ(PictureRows(), Join({"................", "................", "................", "................",
+                                   ".#############..", "................"}))
         << "a thin line ends before its last point";
 }
 
@@ -216,8 +216,8 @@ TEST_F(FreehandTools, TheMagnifierDoublesUpToSixteenAndHalvesWithShiftDownToOne)
         uint16_t modifiers;
         int16_t after;
     };
-    const Row rows[] = {{1, 0, 2}, {8, 0, 16}, {16, 0, 16}, {16, kModifierShift, 8},
-                        {2, kModifierShift, 1}, {1, kModifierShift, 2}};
+    const Row rows[] = {
+        {1, 0, 2}, {8, 0, 16}, {16, 0, 16}, {16, kModifierShift, 8}, {2, kModifierShift, 1}, {1, kModifierShift, 2}};
     NewToolLayer(2, 2);
     Settings().tool = kMagnifierTool;
     for (const Row& row : rows) {

@@ -105,8 +105,8 @@ TEST_F(PaintSelection, ArrowKeysMoveTheSelectionOnePixel) {
         uint8_t key;
         CoordRect rect;
     };
-    const Row rows[] = {{29, {1, 2, 3, 4}}, {31, {2, 2, 4, 4}}, {28, {2, 1, 4, 3}}, {30, {1, 1, 3, 3}},
-                        {'a', {1, 1, 3, 3}}};
+    const Row rows[] = {
+        {29, {1, 2, 3, 4}}, {31, {2, 2, 4, 4}}, {28, {2, 1, 4, 3}}, {30, {1, 1, 3, 3}}, {'a', {1, 1, 3, 3}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         Send(ProgramPaintSelection(), msgControlKey, row.key);
@@ -117,7 +117,7 @@ TEST_F(PaintSelection, ArrowKeysMoveTheSelectionOnePixel) {
 TEST_F(PaintSelection, AQuarterTurnOfTenByFourAtTheOriginGivesFourByTenCentredOnIt) {
     struct Row {
         intptr_t code;
-        CoordPoint topLeftGoesTo;      // (v, h)
+        CoordPoint topLeftGoesTo;  // (v, h)
         CoordPoint bottomRightGoesTo;
     };
     const Row rows[] = {{kTransformRotateRight, {-3, 6}, {6, 3}}, {kTransformRotateLeft, {6, 3}, {-3, 6}}};
@@ -174,11 +174,11 @@ TEST_F(PaintSelection, ThePaintMenuFillsInvertsRecoloursAndMakesTheSelectionOpaq
         const char* mask;
     };
     const Row rows[] = {
-        {5, "####", "####"},   // fill with the pattern (black without a stack)
-        {6, "o#.#", "##.."},   // invert: red turns to its complement
-        {7, "r.#.", "##.."},   // changes nothing
-        {8, "#.#.", "##.."},   // recolour in the fore colour
-        {9, "r.#.", "####"},   // opaque
+        {5, "####", "####"},  // fill with the pattern (black without a stack)
+        {6, "o#.#", "##.."},  // invert: red turns to its complement
+        {7, "r.#.", "##.."},  // changes nothing
+        {8, "#.#.", "##.."},  // recolour in the fore colour
+        {9, "r.#.", "####"},  // opaque
         {10, "r.#.", "#.#."},  // transparent: the mask follows the ink
     };
     for (const Row& row : rows) {

@@ -25,11 +25,11 @@ TEST_F(ToolNames, EveryToolAnswersItsFirstOneWordNameElseItsFirstTwoWordName) {
         const char* second;
     };
     const Row rows[] = {
-        {2, "select", "(none)"},    {3, "lasso", "(none)"},       {4, "pencil", "(none)"},
-        {5, "brush", "(none)"},     {6, "eraser", "(none)"},      {7, "line", "(none)"},
-        {8, "spray", "(none)"},     {9, "bucket", "(none)"},      {10, "text", "(none)"},
-        {11, "rectangle", "(none)"}, {12, "round", "rectangle"},  {13, "oval", "(none)"},
-        {14, "curve", "(none)"},    {15, "regular", "polygon"},   {16, "polygon", "(none)"},
+        {2, "select", "(none)"},      {3, "lasso", "(none)"},      {4, "pencil", "(none)"},
+        {5, "brush", "(none)"},       {6, "eraser", "(none)"},     {7, "line", "(none)"},
+        {8, "spray", "(none)"},       {9, "bucket", "(none)"},     {10, "text", "(none)"},
+        {11, "rectangle", "(none)"},  {12, "round", "rectangle"},  {13, "oval", "(none)"},
+        {14, "curve", "(none)"},      {15, "regular", "polygon"},  {16, "polygon", "(none)"},
         {20, "eyedropper", "(none)"}, {21, "magnifier", "(none)"},
     };
     for (const Row& row : rows) {
@@ -61,12 +61,14 @@ TEST(ToolCursors, EachToolHasItsCursorAndTheShapeToolsFollowTheLineSize) {
         int16_t id;
     };
     const Row rows[] = {
-        {kPencilTool, 1, 1, 1222},   {kBrushTool, 1, 1, 1110},     {kBrushTool, 32, 1, 1141},
-        {kEraserTool, 1, 1, 1160},   {kSprayTool, 1, 1, 1164},     {kBucketTool, 1, 1, 1161},
-        {kTextTool, 1, 1, 1163},     {kEyedropperTool, 1, 1, 1166}, {kMagnifierTool, 1, 1, 1167},
-        {kLineTool, 1, 3, 1102},     {kRectangleTool, 1, 0, 1100}, {kOvalTool, 1, 8, 1107},
-        {kPolygonTool, 1, 20, 1107}, {kSelectTool, 1, 1, 0},       {kLassoTool, 1, 1, 0},
-        {17, 1, 1, 0},
+        {kPencilTool, 1, 1, 1222},    {kBrushTool, 1, 1, 1110},
+        {kBrushTool, 32, 1, 1141},    {kEraserTool, 1, 1, 1160},
+        {kSprayTool, 1, 1, 1164},     {kBucketTool, 1, 1, 1161},
+        {kTextTool, 1, 1, 1163},      {kEyedropperTool, 1, 1, 1166},
+        {kMagnifierTool, 1, 1, 1167}, {kLineTool, 1, 3, 1102},
+        {kRectangleTool, 1, 0, 1100}, {kOvalTool, 1, 8, 1107},
+        {kPolygonTool, 1, 20, 1107},  {kSelectTool, 1, 1, 0},
+        {kLassoTool, 1, 1, 0},        {17, 1, 1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tool);
