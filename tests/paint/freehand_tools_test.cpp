@@ -344,3 +344,37 @@ TEST_F(ToolCursor, ALayerSetsTheToolsCursorOnlyOverItselfWhileItsOwnerIsEdited) 
 
 }  // namespace
 }  // namespace paint_tools_test
+
+namespace paint_tools_test {
+namespace {
+
+QRV_METHOD(AnswerOne) { return 1; }
+QRV_METHOD(CardPaintRect) {
+    *reinterpret_cast<CoordRect*>(a1) = CoordRect{0, 0, 4, 8};
+    return 0;
+}
+
+// A card shown whole: a press drags the card's view instead of painting.
+TEST_F(FreehandTools, OnACardHandledWholeADragScrollsTheViewAndPaintsNothing) {
+    ClassRecord* card = CreateClass(kCardClassCode, kRectViewClassCode, sizeof(ClassRecord), 4, sizeof(RectViewObject));
+    ASSERT_NE(card, nullptr);
+    AddMethod(card, msgIsHandledWhole, AnswerOne);
+    AddMethod(card, msgGetEditMode, AnswerOne);
+    AddMethod(card, msgGetPaintRect, CardPaintRect);
+    NewToolLayer(4, 8);
+    ObjectHandle cardObject = NewObject(kCardClassCode);
+    EventHandlerOf(layer)->owner = cardObject;
+    Settings().tool = kPencilTool;
+    FrameOrigin() = CoordPoint{10, 20};
+    Down(1, 1);
+    Move(3, 6);
+    EXPECT_EQ(FrameOrigin().v, 8);
+    EXPECT_EQ(FrameOrigin().h, 15);
+    Up(3, 6);
+    EventHandlerOf(layer)->owner = owner;
+    Send(cardObject, msgDispose);
+    EXPECT_EQ(PictureRows(), Join({"........", "........", "........", "........"}));
+}
+
+}  // namespace
+}  // namespace paint_tools_test

@@ -10,6 +10,7 @@ constexpr uint32_t kFrameClassCode = FourCharCode("Tfrm");
 
 ToolSettings gSettings;
 int16_t gMagnification = 1;
+CoordPoint gOrigin{};
 
 int16_t* SettingOf(Selector selector) {
     if (selector == msgGetTool || selector == msgSetTool) return &gSettings.tool;
@@ -36,6 +37,14 @@ QRV_METHOD(SetScale) {
     gMagnification = static_cast<int16_t>(a1);
     return 0;
 }
+QRV_METHOD(GetOrigin) {
+    *reinterpret_cast<CoordPoint*>(a1) = gOrigin;
+    return 0;
+}
+QRV_METHOD(SetOrigin) {
+    gOrigin = *reinterpret_cast<const CoordPoint*>(a1);
+    return 0;
+}
 
 }  // namespace
 
@@ -43,6 +52,7 @@ void PaintToolsTest::SetUp() {
     PaintLayerTest::SetUp();
     gSettings = ToolSettings{};
     gMagnification = 1;
+    gOrigin = CoordPoint{};
     ClassRecord* settings =
         CreateClass(kSettingsClassCode, kRootClassCode, sizeof(ClassRecord), 24, sizeof(RootHeader));
     ASSERT_NE(settings, nullptr);
@@ -66,6 +76,8 @@ void PaintToolsTest::SetUp() {
     ASSERT_NE(frameClass, nullptr);
     AddMethod(frameClass, msgGetScale, GetScale);
     AddMethod(frameClass, msgSetScale, SetScale);
+    AddMethod(frameClass, msgGetOrigin, GetOrigin);
+    AddMethod(frameClass, msgSetOrigin, SetOrigin);
     frame = NewObject(kFrameClassCode);
     SetCardWindowContext(CardWindowPort(), frame);
     ASSERT_NE(RegisterPaintSelectionClass(), nullptr);
@@ -92,6 +104,7 @@ void PaintToolsTest::TearDown() {
 
 ToolSettings& PaintToolsTest::Settings() { return gSettings; }
 int16_t& PaintToolsTest::Magnification() { return gMagnification; }
+CoordPoint& PaintToolsTest::FrameOrigin() { return gOrigin; }
 
 ObjectHandle PaintToolsTest::NewToolLayer(int16_t layerHeight, int16_t layerWidth) {
     height = layerHeight;

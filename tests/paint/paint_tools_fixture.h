@@ -2,9 +2,9 @@
 // mouse phases as the card hands them on (a point in the owner's
 // coordinates, the event's modifiers, the click count), with an application
 // object that keeps the paint settings a test sets, a card frame whose
-// magnification a test sets, and the paint selection 'PSel' registered as
-// the program's selection. The test resources hold a 2 x 2 brush (brush 1)
-// and a small spray shape.
+// magnification and scroll origin a test sets, and the paint selection
+// 'PSel' registered as the program's selection. The brushes and the spray
+// are the program's own 'CURS' shapes.
 #pragma once
 #include <string>
 #include <vector>
@@ -34,6 +34,8 @@ protected:
 
     static ToolSettings& Settings();
     static int16_t& Magnification();
+    // The scroll origin of the card frame.
+    static CoordPoint& FrameOrigin();
 
     // A layer of height x width at the owner's origin, its picture white and
     // its mask clear.
