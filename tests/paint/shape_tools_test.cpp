@@ -85,6 +85,65 @@ TEST_F(ShapeTools, ALineDrawnWithShiftBecomesFlat) {
     EXPECT_EQ(MaskRows(), PictureRows()) << "the rubber band of the first move is gone from both";
 }
 
+TEST_F(ShapeTools, TheLineSizeIsTheSquarePenOfTheLine) {
+    NewToolLayer(4, 8);
+    Settings().tool = kLineTool;
+    Settings().lineSize = 2;
+    Stroke({{1, 1}, {1, 5}});
+    EXPECT_EQ(PictureRows(), Join({"........", ".######.", ".######.", "........"}));
+}
+
+TEST_F(ShapeTools, OvalsAndRoundRectanglesKeepTheirCornersClearAndFilledOnesFillTheMask) {
+    struct Row {
+        int16_t tool;
+        bool isFilled;
+    };
+    const Row rows[] = {{kOvalTool, false}, {kOvalTool, true}, {kRoundRectangleTool, false},
+                        {kRoundRectangleTool, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.tool) + (row.isFilled ? " filled" : ""));
+        NewToolLayer(24, 24);
+        Settings().tool = row.tool;
+        Settings().isFilled = row.isFilled;
+        Stroke({{2, 2}, {10, 10}, {22, 22}});
+        const std::string picture = PictureRows();
+        const std::string mask = MaskRows();
+        const CoordRect box = InkBounds(picture);
+        EXPECT_EQ(box.top, 2);
+        EXPECT_EQ(box.left, 2);
+        EXPECT_EQ(box.bottom, 22);
+        EXPECT_EQ(box.right, 22);
+        const CoordRect maskBox = InkBounds(mask);
+        EXPECT_EQ(maskBox.top, 2);
+        EXPECT_EQ(maskBox.left, 2);
+        EXPECT_TRUE(RectContainsRect(box, maskBox)) << "the mask lies inside the outline";
+        const size_t rowBytes = 25;
+        EXPECT_EQ(picture[2 * rowBytes + 2], '.') << "a corner stays clear";
+        EXPECT_EQ(mask[2 * rowBytes + 2], '.');
+        EXPECT_EQ(mask[12 * rowBytes + 12] == '#', row.isFilled) << "the middle of the mask";
+        EXPECT_EQ(picture[12 * rowBytes + 2], '#') << "the left edge";
+        ClearHighlightOwner();
+    }
+}
+
+TEST_F(ShapeTools, ACurveLeavesItsSegmentsAndAFilledOneIsClosedAndFilledInTheMask) {
+    for (bool isFilled : {false, true}) {
+        SCOPED_TRACE(isFilled);
+        NewToolLayer(10, 10);
+        Settings().tool = kCurveTool;
+        Settings().isFilled = isFilled;
+        Stroke({{1, 1}, {1, 8}, {8, 8}});
+        const std::string picture = PictureRows();
+        const std::string mask = MaskRows();
+        EXPECT_EQ(picture.substr(11 + 1, 7), "#######") << "the top segment";
+        EXPECT_EQ(picture[11 * 5 + 8], '#') << "the right segment";
+        EXPECT_EQ(picture[11 * 5 + 5] == '#', isFilled) << "the closing diagonal";
+        EXPECT_EQ(mask[11 * 3 + 6] == '#', isFilled) << "inside the mask";
+        EXPECT_EQ(CurrentPath().polygon, nullptr) << "the path goes at the mouse-up";
+        ClearHighlightOwner();
+    }
+}
+
 TEST_F(ShapeTools, ACentredRectangleSpansTheAnchorAsItsCentre) {
     NewToolLayer(80, 80);
     Settings().tool = kRectangleTool;
