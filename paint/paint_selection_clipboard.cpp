@@ -27,15 +27,20 @@ void PastePaintSelection(ObjectHandle selection) {
     Handle picture = FloatingOf(floatingHandle)->picture;
     SetOffscreenWorldDepth(picture, DisplayDepthCode());
     CoordRect pictureRect{};
-    PasteWorldImage(picture, &pictureRect);
+    if (!PasteWorldImage(picture, &pictureRect)) {
+        // The picture went from the clipboard: nothing to paste.
+        DiscardSelectionPixels(selection);
+        PaintSelectionOf(selection)->noSelection = 1;
+        return;
+    }
     CoordRect bounds;
     GetOffscreenWorldBounds(picture, &bounds);
     FloatingOf(floatingHandle)->rect = bounds;
     Handle mask = NewOffscreenWorld();
     FloatingOf(floatingHandle)->mask = mask;
     ObjectHandle application = ApplicationObject();
-    if (ClipboardHasData(kPaintSelectionScrap)) {
-        PasteCompressedWorld(mask, kPaintSelectionScrap, &bounds);
+    // A damaged mask is read as none: the picture comes as an opaque rectangle.
+    if (ClipboardHasData(kPaintSelectionScrap) && PasteCompressedWorld(mask, kPaintSelectionScrap, &bounds)) {
         if (ClipboardHasData(kLassoScrap)) {
             Handle lasso = NewOffscreenWorld();
             if (PasteCompressedWorld(lasso, kLassoScrap, &bounds)) {

@@ -95,8 +95,8 @@ void FillWorld(Handle world, const Pattern8& pattern, int16_t back, int16_t fore
     EndWorldDrawing();
 }
 
-void Recolor(FloatingSelection* floating) {
-    Handle picture = floating->picture;
+void Recolor(Handle floating) {
+    Handle picture = FloatingOf(floating)->picture;
     if (picture == nullptr) return;
     const CoordRect bounds = BoundsOf(picture);
     Handle recolored = NewOffscreenWorld();
@@ -118,7 +118,7 @@ void Recolor(FloatingSelection* floating) {
     }
     DisposeOffscreenWorld(shape);
     DisposeOffscreenWorld(picture);
-    floating->picture = recolored;
+    FloatingOf(floating)->picture = recolored;
 }
 
 void RunTransform(Handle floatingHandle, intptr_t code) {
@@ -157,7 +157,7 @@ void RunTransform(Handle floatingHandle, intptr_t code) {
         FloatingOf(floatingHandle)->rect = QuarterTurned(floating.rect);
         break;
     case kTransformRecolor:
-    case kTransformRecolorToo: Recolor(FloatingOf(floatingHandle)); break;
+    case kTransformRecolorToo: Recolor(floatingHandle); break;
     case kTransformOpaque: FillWorld(floating.mask, BlackPattern(), 0, 255); break;
     case kTransformTransparent:
         if (floating.mask != nullptr && floating.picture != nullptr &&

@@ -274,6 +274,22 @@ TEST_F(PaintSelection, CopyThenPasteGivesBackThePixelsAndTheMask) {
     EXPECT_EQ(MaskRows(), Join(mask));
 }
 
+TEST_F(PaintSelection, ADamagedMaskOnTheClipboardPastesThePictureAsAnOpaqueRectangle) {
+    NewToolLayer(3, 6);
+    PaintPicture({"#.#...", "......", "......"});
+    Settings().tool = kSelectTool;
+    Stroke({{0, 0}, {2, 3}});
+    Send(ProgramPaintSelection(), msgCopy);
+    const uint8_t damaged[] = {0xFF, 0x01, 0x02};
+    ASSERT_EQ(WriteClipboardData(sizeof damaged, kPaintSelectionScrap, damaged), kNoError);
+    Send(ProgramPaintSelection(), msgClear);
+    Send(ProgramPaintSelection(), msgPaste);
+    EXPECT_EQ(Fields()->noSelection, 0);
+    Click(2, 5);
+    EXPECT_EQ(PictureRows(), Join({"#.#...", "......", "......"}));
+    EXPECT_EQ(MaskRows(), Join({"###...", "###...", "......"}));
+}
+
 TEST_F(PaintSelection, UndoPutsTheSelectionBackWhereItWasBeforeTheDragAndRedoAgain) {
     NewToolLayer(4, 8);
     PaintPicture({"##......", "##......", "........", "........"});

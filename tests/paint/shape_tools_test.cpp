@@ -98,8 +98,8 @@ TEST_F(ShapeTools, OvalsAndRoundRectanglesKeepTheirCornersClearAndFilledOnesFill
         int16_t tool;
         bool isFilled;
     };
-    const Row rows[] = {{kOvalTool, false}, {kOvalTool, true}, {kRoundRectangleTool, false},
-                        {kRoundRectangleTool, true}};
+    const Row rows[] = {
+        {kOvalTool, false}, {kOvalTool, true}, {kRoundRectangleTool, false}, {kRoundRectangleTool, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.tool) + (row.isFilled ? " filled" : ""));
         NewToolLayer(24, 24);
