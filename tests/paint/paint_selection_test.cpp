@@ -246,6 +246,17 @@ TEST_F(PaintSelection, ALassoOnTheClipboardMakesTheSelectToolTheLassoAndAPlainMa
     EXPECT_EQ(Settings().tool, kSelectTool);
 }
 
+TEST_F(PaintSelection, AScriptsLassoStrokeCanBeUndone) {
+    NewToolLayer(6, 6);
+    PaintPicture({"......", ".##...", ".##...", "......", "......", "......"});
+    Settings().tool = kLassoTool;
+    SetScriptRunningFlag(1);
+    Stroke({{0, 0}, {0, 4}, {4, 4}, {4, 0}});
+    SetScriptRunningFlag(0);
+    EXPECT_EQ(GetHighlightOwner(), layer);
+    EXPECT_NE(CurrentPaintUndoState().savedSelection, nullptr) << "the selection's copy for its undo";
+}
+
 TEST_F(PaintSelection, ALassoPathThatNeverLeavesItsPointStillSelectsOnePixel) {
     NewToolLayer(4, 4);
     PaintPicture({"....", ".#..", "....", "...."});
