@@ -465,15 +465,22 @@ QRV_METHOD(LayerCopyPaintRegion) {
     return 0;
 }
 
-// (CoordRect*, FloatingSelection).
-// FIXME: a stretched layer should take the pixels inside an import bracket
-// of its own size; until then they land in its worlds as they are.
+// (CoordRect*, FloatingSelection). A stretched layer takes the pixels as a
+// picture of their own, as an import brings one.
 QRV_METHOD(LayerPastePaintRegion) {
     ObjectHandle layer = Self(receiver);
     if (a1 == 0 || a2 == 0) return 0;
+    const CoordRect destination = *reinterpret_cast<const CoordRect*>(a1);
+    auto floating = reinterpret_cast<Handle>(a2);
     CurrentPaintUndoState().pictureUnchanged = 0;
-    DropPaintRegion(reinterpret_cast<Handle>(a2), *reinterpret_cast<const CoordRect*>(a1), PaintLayerOf(layer)->picture,
-                    PaintLayerOf(layer)->mask);
+    if (IsStretched(layer)) {
+        LayerImportState state{};
+        BeginPaintLayerImport(layer, &state, &destination);
+        DropPaintRegion(floating, destination, PaintLayerOf(layer)->picture, PaintLayerOf(layer)->mask);
+        EndPaintLayerImport(layer, &state);
+    } else {
+        DropPaintRegion(floating, destination, PaintLayerOf(layer)->picture, PaintLayerOf(layer)->mask);
+    }
     MarkLayerModified(layer);
     return 0;
 }

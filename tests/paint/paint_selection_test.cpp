@@ -301,6 +301,27 @@ TEST_F(PaintSelection, ADamagedMaskOnTheClipboardPastesThePictureAsAnOpaqueRecta
     EXPECT_EQ(MaskRows(), Join({"###...", "###...", "......"}));
 }
 
+TEST_F(PaintSelection, AStretchedLayerTakesPastedPixelsAsAPictureOfTheirOwn) {
+    NewToolLayer(4, 8);
+    Send(layer, msgSetPaintLayerOptions, kLayerStretched);
+    Handle floating = NewFloatingSelection();
+    Handle source = NewOffscreenWorld();
+    const CoordRect rect{0, 0, 2, 3};
+    SetOffscreenWorldBounds(source, &rect, kDepthColor256);
+    PaintRows(source, {"#.#", ".#."});
+    LiftPaintRegion(source, nullptr, rect, floating);
+    DisposeOffscreenWorld(source);
+    CoordRect destination = rect;
+    Send(layer, msgPastePaintRegion, &destination, floating);
+    DisposeFloatingSelection(floating);
+    CoordRect bounds;
+    GetOffscreenWorldBounds(PaintLayerOf(layer)->picture, &bounds);
+    ExpectRect(bounds, 0, 0, 2, 3);
+    EXPECT_EQ(Rows(PaintLayerOf(layer)->picture, 2, 3), Join({"#.#", ".#."}));
+    EXPECT_EQ(Rows(PaintLayerOf(layer)->mask, 2, 3), Join({"#.#", ".#."})) << "the ink covers";
+    ExpectRect(RectViewOf(layer)->bounds, 0, 0, 4, 8);  // the layer keeps its place
+}
+
 TEST_F(PaintSelection, UndoPutsTheSelectionBackWhereItWasBeforeTheDragAndRedoAgain) {
     NewToolLayer(4, 8);
     PaintPicture({"##......", "##......", "........", "........"});
