@@ -137,13 +137,11 @@ TEST_F(MessageWindowTest, PressesFindTheStripCellUnderThePoint) {
         int16_t pressedCell;
     };
     const Row rows[] = {
-        {12, 10, kTrackingNothing, 0},    // left of the strip, right of the drag bar
-        {13, 10, kTrackingNothing, 0},    // the strip test starts at 14
+        {12, 10, kTrackingNothing, 0},  // left of the strip, right of the drag bar
+        {13, 10, kTrackingNothing, 0},  // the strip test starts at 14
         {14, 10, kTrackingStripCell, 0},  // cell 0
-        {36, 10, kTrackingStripCell, 0},
-        {37, 10, kTrackingStripCell, 1},  // cell 1
-        {60, 10, kTrackingStripCell, 1},
-        {40, 26, kTrackingNothing, 0},    // below the strip, above the content
+        {36, 10, kTrackingStripCell, 0}, {37, 10, kTrackingStripCell, 1},  // cell 1
+        {60, 10, kTrackingStripCell, 1}, {40, 26, kTrackingNothing, 0},  // below the strip, above the content
     };
     ObjectHandle window = MakeShown();
     for (const Row& row : rows) {
@@ -285,6 +283,38 @@ TEST_F(MessageWindowTest, ADisposedWindowIsNoLongerTheMessageWindowObject) {
     Send(window, msgDispose);
     EXPECT_EQ(MessageWindowObjectHandle(), nullptr);
     FitMessageWindowToScreen();  // nothing to fit
+}
+
+ObjectHandle gHolder = nullptr;
+ObjectHandle HeldByTest() { return gHolder; }
+std::vector<ObjectHandle> gFinishedLayers;
+void RecordFinishedLayer(ObjectHandle layer) { gFinishedLayers.push_back(layer); }
+
+TEST_F(MessageWindowTest, AClickInTheContentFinishesPaintTextBeingTypedWhenNoPartIsSelected) {
+    ObjectHandle window = MakeShown();
+    ASSERT_NE(
+        CreateClass(kPaintTextClassCode, kEventHandlerClassCode, sizeof(ClassRecord), 4, sizeof(EventHandlerObject)),
+        nullptr);
+    ObjectHandle layer = Keep(NewObject(kTestViewClassCode));
+    ObjectHandle text = Keep(NewObject(kPaintTextClassCode));
+    EventHandlerOf(text)->owner = layer;
+    gHolder = text;
+    gFinishedLayers.clear();
+    StackServices stack{};
+    stack.getSelectionHolder = HeldByTest;
+    InstallStackServices(stack);
+    PaintServices paint{};
+    paint.finishLayerPaintText = RecordFinishedLayer;
+    InstallPaintServices(paint);
+    const CoordRect content = MessageWindowOf(window)->contentRect;
+    Press(window, static_cast<int16_t>(content.left + 2), static_cast<int16_t>(content.top + 2));
+    gHolder = nullptr;
+    paint.finishLayerPaintText = [](ObjectHandle) {};
+    InstallPaintServices(paint);
+    stack.getSelectionHolder = [] { return static_cast<ObjectHandle>(nullptr); };
+    InstallStackServices(stack);
+    ASSERT_EQ(gFinishedLayers.size(), 1u);
+    EXPECT_EQ(gFinishedLayers[0], layer);
 }
 
 }  // namespace
