@@ -137,11 +137,13 @@ TEST_F(MessageWindowTest, PressesFindTheStripCellUnderThePoint) {
         int16_t pressedCell;
     };
     const Row rows[] = {
-        {12, 10, kTrackingNothing, 0},  // left of the strip, right of the drag bar
-        {13, 10, kTrackingNothing, 0},  // the strip test starts at 14
+        {12, 10, kTrackingNothing, 0},    // left of the strip, right of the drag bar
+        {13, 10, kTrackingNothing, 0},    // the strip test starts at 14
         {14, 10, kTrackingStripCell, 0},  // cell 0
-        {36, 10, kTrackingStripCell, 0}, {37, 10, kTrackingStripCell, 1},  // cell 1
-        {60, 10, kTrackingStripCell, 1}, {40, 26, kTrackingNothing, 0},  // below the strip, above the content
+        {36, 10, kTrackingStripCell, 0},
+        {37, 10, kTrackingStripCell, 1},  // cell 1
+        {60, 10, kTrackingStripCell, 1},
+        {40, 26, kTrackingNothing, 0},    // below the strip, above the content
     };
     ObjectHandle window = MakeShown();
     for (const Row& row : rows) {
