@@ -3,10 +3,10 @@
 // model and the script engine ask of the visual effects. The paint layer
 // installs its routines with InstallPaintServices at start-up; until it
 // does, no object is a paint layer: none holds a mask world, imports prepare
-// nothing and no paint text is being typed; no tool has a name; there are no visual effects: no
-// name is found, no effect is pending and there are no names to list; and
-// windows show their offscreen worlds by a plain copy of their own
-// (IsEffectRedrawInstalled answers false).
+// nothing, no paint text is being typed and no paint tool has a name; there
+// are no visual effects: no name is found, no effect is pending and there
+// are no names to list; and windows show their offscreen worlds by a plain
+// copy of their own (IsEffectRedrawInstalled answers false).
 #pragma once
 #include <cstdint>
 
