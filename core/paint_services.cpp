@@ -18,10 +18,11 @@ bool NoEffect(const uint8_t*, EffectHandler*) { return false; }
 void NoPendingEffect(const EffectRequest*) {}
 bool NoEffectNames(Handle) { return false; }
 bool NoToolName(int16_t, const uint8_t**, const uint8_t**) { return false; }
+void NoSelection(uint8_t) {}
 
 // The redraws stay null until the visual effects install theirs.
 PaintServices gPaint{NoMaskWorld, NoImport,       NoImportEnd,     NoPaintText, NoPictureWorld, NoFlags,
-                     nullptr,     nullptr,        NoEffect,        NoPendingEffect, NoEffectNames, NoToolName};
+                     nullptr,     nullptr,        NoEffect,        NoPendingEffect, NoEffectNames, NoToolName, NoSelection};
 
 }  // namespace
 
@@ -38,6 +39,7 @@ void InstallPaintServices(const PaintServices& services) {
     if (services.setPendingEffect != nullptr) gPaint.setPendingEffect = services.setPendingEffect;
     if (services.effectNamesText != nullptr) gPaint.effectNamesText = services.effectNamesText;
     if (services.paintToolName != nullptr) gPaint.paintToolName = services.paintToolName;
+    if (services.setProgramSelectionMode != nullptr) gPaint.setProgramSelectionMode = services.setProgramSelectionMode;
 }
 
 bool BeginLayerMaskDrawing(ObjectHandle layer) { return gPaint.beginLayerMaskDrawing(layer); }
@@ -61,3 +63,4 @@ bool EffectNamesText(Handle text) { return gPaint.effectNamesText(text); }
 void PaintToolName(int16_t tool, const uint8_t** first, const uint8_t** second) {
     if (!gPaint.paintToolName(tool, first, second)) RaiseFailure(kScriptErrorNoSuchTool);
 }
+void SetProgramSelectionMode(uint8_t isLasso) { gPaint.setProgramSelectionMode(isLasso); }

@@ -71,6 +71,9 @@ struct PaintServices {
     // The paint tool's one- or two-word name (PascalStrings; *second null
     // for one word); false for a number without a name.
     bool (*paintToolName)(int16_t tool, const uint8_t** first, const uint8_t** second) = nullptr;
+    // Puts the program's paint selection, when there is one, in lasso mode
+    // (1) or rectangle mode (0).
+    void (*setProgramSelectionMode)(uint8_t isLasso) = nullptr;
 };
 constexpr uint8_t kLayerImportKeepsRect = 0x01;
 
@@ -91,3 +94,4 @@ void SetPendingEffect(const EffectRequest* request);
 bool EffectNamesText(Handle text);
 // Raises kScriptErrorNoSuchTool for a number without a name.
 void PaintToolName(int16_t tool, const uint8_t** first, const uint8_t** second);
+void SetProgramSelectionMode(uint8_t isLasso);

@@ -151,5 +151,8 @@ int16_t ToolCursorId(int16_t tool, int16_t brush, int16_t lineSize) {
 void InstallToolNameService() {
     PaintServices services{};
     services.paintToolName = FindPaintToolName;
+    services.setProgramSelectionMode = [](uint8_t isLasso) {
+        SetPaintSelectionMode(ProgramPaintSelection(), isLasso);
+    };
     InstallPaintServices(services);
 }

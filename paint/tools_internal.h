@@ -39,7 +39,8 @@ constexpr int16_t kLassoCursorId = 1221;
 // the tools whose cursor the paint selection decides and for numbers
 // without a tool.
 int16_t ToolCursorId(int16_t tool, int16_t brush, int16_t lineSize);
-// Installs the tool-name lookup into the core's paint services.
+// Installs the tool-name lookup and the selection's mode switch into the
+// core's paint services.
 void InstallToolNameService();
 
 // Kinds of StampLine.

@@ -346,6 +346,17 @@ TEST_F(PaintSelection, SelectAllSelectsTheWholeLayerWithTheSelectTool) {
     EXPECT_EQ(Send(layer, msgGetDeleteTarget), 0) << "while the selection is active";
 }
 
+TEST_F(PaintSelection, TheApplicationsToolChoiceReachesTheSelectionsMode) {
+    SetProgramSelectionMode(1);
+    EXPECT_EQ(Fields()->lassoMode, 1);
+    SetProgramSelectionMode(0);
+    EXPECT_EQ(Fields()->lassoMode, 0);
+    SetProgramPaintSelection(nullptr);
+    SetProgramSelectionMode(1);  // none to set
+    SetProgramPaintSelection(selection);
+    EXPECT_EQ(Fields()->lassoMode, 0);
+}
+
 TEST_F(PaintSelection, WithoutFloatingPixelsTransformsCopiesAndClearsDoNothing) {
     NewToolLayer(3, 5);
     ObjectHandle selection = ProgramPaintSelection();
