@@ -149,6 +149,7 @@ constexpr ErrorCode kScriptErrorBadColorDepth = 84;  // a colour depth name not 
 constexpr ErrorCode kScriptErrorCantImport = 110;    // the object takes no file import
 constexpr ErrorCode kScriptErrorCantSetProperty = 60;  // "id", "reference", a bad name
 constexpr ErrorCode kScriptErrorNoSuchDirectory = 69;  // a stack's long name without its directory
+constexpr ErrorCode kScriptErrorNoSuchTool = 69;       // a paint tool number without a name
 constexpr ErrorCode kScriptErrorScriptRefused = 103;   // the script object did not take the text
 constexpr ErrorCode kScriptErrorCardNameTaken = 114;
 constexpr ErrorCode kScriptErrorBackgroundNameTaken = 115;
