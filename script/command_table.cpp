@@ -14,6 +14,7 @@
 #include "core/name_table.h"
 #include "core/object.h"
 #include "script/commands.h"
+#include "script/input_commands.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -42,25 +43,25 @@ const Keyword kKeywords[] = {
     {"visual", nullptr},         {"send", nullptr},              {"delete", nullptr},
     {"convert", nullptr},        {"replace", nullptr},           {"do", nullptr},
     {"open", nullptr},           {"close", nullptr},             {"import", nullptr},
-    {"push", nullptr},           {"pop", nullptr},               {"returnkey", nullptr},
-    {"enterkey", nullptr},       {"tabkey", nullptr},            {"arrowkey", nullptr},
-    {"functionkey", nullptr},    {"unlock", nullptr},            {"lock", nullptr},
+    {"push", nullptr},           {"pop", nullptr},               {"returnkey", ReturnKeyCommand},
+    {"enterkey", EnterKeyCommand},       {"tabkey", TabKeyCommand},            {"arrowkey", ArrowKeyCommand},
+    {"functionkey", FunctionKeyCommand},    {"unlock", nullptr},            {"lock", nullptr},
     {"enable", nullptr},         {"disable", nullptr},           {"hilite", nullptr},
     {"highlight", nullptr},      {"unhilite", nullptr},          {"unhighlight", nullptr},
     {"dehilite", nullptr},       {"create", nullptr},            {"bring", nullptr},
     {"emptycache", nullptr},     {"popup", nullptr},             {"dismiss", nullptr},
-    {"library", nullptr},        {"release", nullptr},           {"click", nullptr},
-    {"play", nullptr},           {"type", nullptr},              {"scroll", nullptr},
-    {"remotekey", nullptr},      {"shutdown", nullptr},          {"quit", nullptr},
+    {"library", nullptr},        {"release", nullptr},           {"click", ClickCommand},
+    {"play", nullptr},           {"type", TypeCommand},              {"scroll", ScrollCommand},
+    {"remotekey", RemoteKeyCommand},      {"shutdown", nullptr},          {"quit", nullptr},
     {"call", nullptr},           {"load", nullptr},              {"printblockmap", nullptr},
     {"printcardcache", nullptr}, {"printtoconsole", nullptr},    {"unload", nullptr},
     {"tell", nullptr},           {"dump", nullptr},              {"write", nullptr},
     {"answer", nullptr},         {"ask", nullptr},               {"check", nullptr},
     {"compact", nullptr},        {"cut", nullptr},               {"copy", nullptr},
     {"paste", nullptr},          {"clear", nullptr},             {"page", nullptr},
-    {"save", nullptr},           {"select", nullptr},            {"drag", nullptr},
+    {"save", nullptr},           {"select", SelectCommand},            {"drag", nullptr},
     {"edit", nullptr},           {"find", nullptr},              {"pick", nullptr},
-    {"popupmenu", nullptr},      {"print", nullptr},             {"read", nullptr},
+    {"popupmenu", PopupMenuCommand},      {"print", nullptr},             {"read", nullptr},
     {"reset", nullptr},          {"stickcard", nullptr},         {"uncheck", nullptr},
     {"setrandomseed", nullptr},  {"winhelp", nullptr},
 };

@@ -14,6 +14,7 @@
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/object.h"
+#include "script/builtin_functions.h"
 #include "script/commands.h"
 #include "script/script_internal.h"
 
@@ -37,20 +38,20 @@ struct BuiltinFunction {
     FunctionHandler handler;
 };
 const BuiltinFunction kBuiltinFunctions[] = {
-    {"date", nullptr}, {"time", nullptr}, {"milliseconds", nullptr}, {"msecs", nullptr}, {"ticks", nullptr},
-    {"seconds", nullptr}, {"secs", nullptr}, {"shiftkey", nullptr}, {"optionkey", nullptr},
-    {"commandkey", nullptr}, {"mouse", nullptr}, {"paramcount", nullptr}, {"params", nullptr},
-    {"param", nullptr}, {"max", nullptr}, {"min", nullptr}, {"length", nullptr}, {"chartonum", nullptr},
-    {"numtochar", nullptr}, {"offset", nullptr}, {"offsetlist", nullptr}, {"lineoffset", nullptr},
-    {"lineoffsetlist", nullptr}, {"abs", nullptr}, {"value", nullptr}, {"random", nullptr}, {"sin", nullptr},
-    {"cos", nullptr}, {"tan", nullptr}, {"atan", nullptr}, {"exp", nullptr}, {"exp1", nullptr},
-    {"exp2", nullptr}, {"ln", nullptr}, {"ln1", nullptr}, {"log2", nullptr}, {"sqrt", nullptr},
-    {"annuity", nullptr}, {"compound", nullptr}, {"average", nullptr}, {"trunc", nullptr}, {"round", nullptr},
-    {"version", nullptr}, {"result", nullptr}, {"mouseloc", nullptr}, {"mousev", nullptr}, {"mouseh", nullptr},
-    {"clickloc", nullptr}, {"clickh", nullptr}, {"clickv", nullptr}, {"target", nullptr},
-    {"mouseclick", nullptr}, {"selectedobject", nullptr}, {"number", nullptr}, {"list", nullptr},
+    {"date", DateFunction}, {"time", TimeFunction}, {"milliseconds", MillisecondsFunction}, {"msecs", MillisecondsFunction}, {"ticks", TicksFunction},
+    {"seconds", SecondsFunction}, {"secs", SecondsFunction}, {"shiftkey", ShiftKeyFunction}, {"optionkey", OptionKeyFunction},
+    {"commandkey", CommandKeyFunction}, {"mouse", MouseFunction}, {"paramcount", ParamCountFunction}, {"params", ParamsFunction},
+    {"param", ParamFunction}, {"max", MaxFunction}, {"min", MinFunction}, {"length", LengthFunction}, {"chartonum", CharToNumFunction},
+    {"numtochar", NumToCharFunction}, {"offset", OffsetFunction}, {"offsetlist", OffsetListFunction}, {"lineoffset", LineOffsetFunction},
+    {"lineoffsetlist", LineOffsetListFunction}, {"abs", AbsFunction}, {"value", ValueFunction}, {"random", RandomFunction}, {"sin", SinFunction},
+    {"cos", CosFunction}, {"tan", TanFunction}, {"atan", AtanFunction}, {"exp", ExpFunction}, {"exp1", Exp1Function},
+    {"exp2", Exp2Function}, {"ln", LnFunction}, {"ln1", Ln1Function}, {"log2", Log2Function}, {"sqrt", SqrtFunction},
+    {"annuity", AnnuityFunction}, {"compound", CompoundFunction}, {"average", AverageFunction}, {"trunc", TruncFunction}, {"round", RoundFunction},
+    {"version", nullptr}, {"result", nullptr}, {"mouseloc", MouseLocFunction}, {"mousev", MouseVFunction}, {"mouseh", MouseHFunction},
+    {"clickloc", ClickLocFunction}, {"clickh", ClickHFunction}, {"clickv", ClickVFunction}, {"target", nullptr},
+    {"mouseclick", MouseClickFunction}, {"selectedobject", nullptr}, {"number", nullptr}, {"list", nullptr},
     {"heapspace", nullptr}, {"platform", nullptr}, {"existence", nullptr}, {"exists", nullptr},
-    {"objectsize", nullptr}, {"variables", nullptr}, {"libraries", nullptr}, {"appenddirectory", nullptr},
+    {"objectsize", nullptr}, {"variables", nullptr}, {"libraries", nullptr}, {"appenddirectory", AppendDirectoryFunction},
     {"classes", nullptr}, {"effects", nullptr}, {"cachedcards", nullptr}, {"tool", nullptr},
     {"systemcolors", nullptr}, {"diskspace", nullptr}, {"sound", nullptr}, {"screenrect", nullptr},
     {"selectedtext", nullptr}, {"selectedchunk", nullptr}, {"selectedfield", nullptr},
