@@ -41,19 +41,19 @@ void AnswerReferenceText(ObjectHandle part) {
     SetAccumulatorPascal(text);
 }
 
-// Passes over the words of an object reference: up to the ")" that closes
-// the call, or, in the other forms, up to the line end, a "," or ")", or
-// an operator.
+// Where an object reference ends: the ")" that closes the call, or, in
+// the other forms, the line end, a "," or ")", or an operator.
+bool IsReferenceEnd(bool parenthesized) {
+    const int16_t type = GetTokenType();
+    if (type == kTokenLineEnd || type == kTokenThen || type == kTokenElse || type == kTokenCloseParen) return true;
+    return !parenthesized && (type == kTokenComma || (type >= kTokenPlus && type <= kTokenIsNotWithin));
+}
+
 void SkipReferenceWords(bool parenthesized) {
     int32_t depth = 0;
-    for (;;) {
+    while (depth > 0 || !IsReferenceEnd(parenthesized)) {
         const int16_t type = GetTokenType();
-        if (type == kTokenLineEnd || type == kTokenThen || type == kTokenElse) return;
-        if (type == kTokenCloseParen && depth == 0) return;
-        if (!parenthesized && depth == 0 &&
-            (type == kTokenComma || (type >= kTokenPlus && type <= kTokenIsNotWithin))) {
-            return;
-        }
+        if (type == kTokenLineEnd) return;
         if (type == kTokenOpenParen) ++depth;
         if (type == kTokenCloseParen) --depth;
         NextToken();
@@ -113,12 +113,14 @@ intptr_t ExistenceFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) 
     });
     SetSuppressNotFoundAlert(false);
     PassOnTooDeep(code);
-    if (code != 0) {
-        // A reference that found nothing may have stopped anywhere in it.
+    // A reference that found nothing may have stopped anywhere in it, or
+    // read only its first words as another object.
+    const bool isFound = code == 0 && IsReferenceEnd(parenthesized != 0);
+    if (!isFound) {
         RestoreScanner(start);
         SkipReferenceWords(parenthesized != 0);
     }
-    SetAccumulatorBoolean(code == 0);
+    SetAccumulatorBoolean(isFound);
     return 0;
 }
 
