@@ -52,7 +52,7 @@ const BuiltinFunction kBuiltinFunctions[] = {
     {"mouseclick", MouseClickFunction}, {"selectedobject", SelectedObjectFunction}, {"number", NumberFunction}, {"list", ListFunction},
     {"heapspace", HeapSpaceFunction}, {"platform", PlatformFunction}, {"existence", ExistenceFunction}, {"exists", ExistenceFunction},
     {"objectsize", ObjectSizeFunction}, {"variables", VariablesFunction}, {"libraries", LibrariesFunction}, {"appenddirectory", AppendDirectoryFunction},
-    {"classes", nullptr}, {"effects", EffectsFunction}, {"cachedcards", CachedCardsFunction}, {"tool", nullptr},
+    {"classes", nullptr}, {"effects", EffectsFunction}, {"cachedcards", CachedCardsFunction}, {"tool", ToolFunction},
     {"systemcolors", SystemColorsFunction}, {"diskspace", DiskSpaceFunction}, {"sound", SoundFunction}, {"screenrect", ScreenRectFunction},
     {"selectedtext", SelectedTextFunction}, {"selectedchunk", SelectedChunkFunction}, {"selectedfield", SelectedFieldFunction},
     {"selectedline", SelectedLineFunction}, {"foundtext", FoundTextFunction}, {"foundchunk", FoundTextFunction}, {"foundobject", FoundTextFunction},

@@ -7,6 +7,9 @@
 #include "core/failure.h"
 #include "core/files.h"
 #include "core/memory.h"
+#include "core/object.h"
+#include "core/object_kinds.h"
+#include "core/selectors.h"
 #include "core/paint_services.h"
 #include "core/sound_services.h"
 #include "graphics/color.h"
@@ -173,5 +176,29 @@ intptr_t PopupMenuSelectFunction(intptr_t, intptr_t modifier, intptr_t) {
         return 0;
     }
     SetAccumulatorInteger(chosen);
+    return 0;
+}
+
+// "browse tool", or the chosen object tool's kind and " tool": the kind
+// whose index is the tool mode less 2.
+// FIXME: a paint tool's name comes from the paint layer's tool table, which
+// offers no names yet; a paint tool answers empty meanwhile.
+intptr_t ToolFunction(intptr_t, intptr_t modifier, intptr_t) {
+    RejectModifier(modifier);
+    ObjectHandle application = ApplicationObject();
+    PascalString text;
+    text[0] = 0;
+    if (application == nullptr || Send(application, msgIsNotBrowsing) == 0) {
+        AppendCToPascal("browse tool", text);
+    } else if (Send(application, msgIsPaintMode) == 0) {
+        const auto mode = static_cast<int16_t>(Send(application, msgGetToolMode));
+        ClassRecord* record = KindClassByIndex(static_cast<int16_t>(mode - 2));
+        const PartClassData* data = record != nullptr ? PartClassDataOf(record) : nullptr;
+        if (data != nullptr && data->scriptName != nullptr && data->scriptName[0] > 0) {
+            AppendPascal(data->scriptName, text, kPascalMaximum);
+            AppendCToPascal(" tool", text);
+        }
+    }
+    SetAccumulatorPascal(text);
     return 0;
 }

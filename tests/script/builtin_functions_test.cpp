@@ -15,6 +15,7 @@
 #include "core/object_kinds.h"
 #include "core/pascal_string.h"
 #include "core/stack_services.h"
+#include "platform/user/user.h"
 #include "tests/script/input_card_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"
@@ -257,6 +258,23 @@ TEST_F(InputCard, PointerFunctionsReadTheCardAndMouseClickMovesTheClickLocation)
     EXPECT_EQ(Run("return the mouseclick"), "false");
     EXPECT_EQ(Record().clickLocationSets, 1);
     ExpectRows({{"return the clickloc", "30,20"}, {"return the clickv & \",\" & the clickh", "20,30"}}, Run);
+}
+
+TEST_F(InputCard, MouseClickTakesAWaitingPressWithItsRelease) {
+    input_card::gPointer = CoordPoint{4, 6};
+    ASSERT_TRUE(PostMessage(nullptr, WM_LBUTTONDOWN, 0, 0));
+    // A press without its release is no click, and stays.
+    EXPECT_EQ(Run("return the mouseclick"), "false");
+    ASSERT_TRUE(PostMessage(nullptr, WM_LBUTTONUP, 0, 0));
+    EXPECT_EQ(Run("return the mouseclick"), "true");
+    EXPECT_EQ(Run("return the mouseclick"), "false");
+    EXPECT_EQ(Run("return the clickloc"), "6,4");
+    MSG left;
+    EXPECT_FALSE(PeekMessage(&left, nullptr, WM_LBUTTONDOWN, WM_LBUTTONUP, PM_NOREMOVE));
+}
+
+TEST_F(InputCard, ToolNamesTheBrowseToolWhileBrowsing) {
+    ExpectRows({{"return the tool", "browse tool"}, {"return the long tool", "error 11"}}, Run);
 }
 
 TEST_F(InputCard, NumberCountsPartsChunksAndAnswersAnObjectsNumber) {
