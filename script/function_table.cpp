@@ -56,7 +56,7 @@ const BuiltinFunction kBuiltinFunctions[] = {
     {"systemcolors", SystemColorsFunction}, {"diskspace", DiskSpaceFunction}, {"sound", SoundFunction}, {"screenrect", ScreenRectFunction},
     {"selectedtext", SelectedTextFunction}, {"selectedchunk", SelectedChunkFunction}, {"selectedfield", SelectedFieldFunction},
     {"selectedline", SelectedLineFunction}, {"foundtext", FoundTextFunction}, {"foundchunk", FoundTextFunction}, {"foundobject", FoundTextFunction},
-    {"check", CheckFunction}, {"stackspace", StackSpaceFunction}, {"menu", nullptr}, {"popupmenuselect", PopupMenuSelectFunction},
+    {"check", CheckFunction}, {"stackspace", StackSpaceFunction}, {"menu", MenuFunction}, {"popupmenuselect", PopupMenuSelectFunction},
 };
 static_assert(sizeof kBuiltinFunctions / sizeof kBuiltinFunctions[0] == 82);
 

@@ -11,11 +11,13 @@
 #include "core/object_kinds.h"
 #include "core/selectors.h"
 #include "core/paint_services.h"
+#include "core/resources.h"
 #include "core/sound_services.h"
 #include "graphics/color.h"
 #include "graphics/color_conversion.h"
 #include "script/builtin_functions.h"
 #include "script/script_internal.h"
+#include "shell/menu_commands.h"
 #include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/windows.h"
@@ -200,5 +202,30 @@ intptr_t ToolFunction(intptr_t, intptr_t modifier, intptr_t) {
         }
     }
     SetAccumulatorPascal(text);
+    return 0;
+}
+
+// The item texts of the MENU resource of that name, newest file first and
+// without case, each followed by a return; empty when there is none.
+intptr_t MenuFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) {
+    RejectModifier(modifier);
+    PascalString name;
+    FunctionArgumentText(parenthesized != 0, name);
+    Handle text = AllocateHandle(0);
+    int16_t menuId = 0;
+    if (FindNamedResourceId(FourCharCode("MENU"), name, &menuId)) {
+        MenuHandle record = MenuRecordForId(menuId);
+        const int16_t count = record != nullptr ? NumberOfMenuItems(MenuRef(record)) : 0;
+        for (int16_t item = 1; item <= count; ++item) {
+            PascalString itemText;
+            MenuItemTextById(menuId, item, itemText);
+            if (AppendBytes(itemText + 1, text, itemText[0]) != 0 || AppendBytes("\r", text, 1) != 0) {
+                // The text could not grow: no answer rather than part of one.
+                ResizeHandle(text, 0);
+                break;
+            }
+        }
+    }
+    SetAccumulatorTextHandle(text);
     return 0;
 }

@@ -378,6 +378,8 @@ TEST_F(InputCard, EnvironmentFunctionsReportThePlayersSurroundings) {
                 {"return the sound", "done"},
                 {"return the objectsize of card button 2", "102"},
                 {"return the objectsize of 3", "error 35"},
+                {"return menu(\"No such menu\") & \"|\"", "|"},
+                {"return the long menu of \"x\"", "error 11"},
                 {"return the long platform", "error 11"},
                 {"return the abbr diskspace", "error 11"}},
                Run);
@@ -409,7 +411,9 @@ TEST_F(InputCard, ExistenceOfACardPastTheLastAnswersFalseWithoutAnAlert) {
                 {"return the exists of card 99 & \"|\"", "false|"},
                 {"return exists(card button 1 of card 99)", "false"},
                 // With no current stack nothing counts its cards.
-                {"return the number of cards", "error 76"}},
+                {"return the number of cards", "error 76"},
+                // A single "card" is the layer word.
+                {"return the number of card buttons", "3"}},
                Run);
     qrvscript::Options options;
     options.text = "return exists(card 99)";
