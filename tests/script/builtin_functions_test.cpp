@@ -14,8 +14,10 @@
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/pascal_string.h"
+#include "core/selectors.h"
 #include "core/stack_services.h"
 #include "platform/user/user.h"
+#include "stack/parts.h"
 #include "tests/script/input_card_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"
@@ -422,4 +424,98 @@ TEST_F(InputCard, ExistenceOfACardPastTheLastAnswersFalseWithoutAnAlert) {
         destination->resultCode = kGoNoSuchPart;
         return nullptr;
     }});
+}
+
+namespace {
+
+constexpr uint32_t kTestFieldClass = FourCharCode("+TXT");
+ObjectHandle gField = nullptr;
+const uint8_t kFieldWord[] = {5, 'f', 'i', 'e', 'l', 'd'};
+
+// The field holds "one\rtwo\rthree" with bytes 5 to 7 selected ("wo\r").
+QRV_METHOD(FieldSelection) {
+    *reinterpret_cast<int32_t*>(a1) = 5;
+    *reinterpret_cast<int32_t*>(a2) = 7;
+    return 0;
+}
+
+QRV_METHOD(FieldSelectedText) {
+    SetHandleBytes("wo", reinterpret_cast<Handle>(a1), 2);
+    return 0;
+}
+
+QRV_METHOD(FieldContents) {
+    SetValueTextHandles(HandleFromBytes("one\rtwo\rthree", 13), nullptr, nullptr, reinterpret_cast<ScriptValue*>(a2),
+                        false);
+    return 1;
+}
+
+QRV_METHOD(FieldEditRecord) { return 1; }
+QRV_METHOD(CardSelectsTheField) { return reinterpret_cast<intptr_t>(gField); }
+QRV_METHOD(CardNumbersTheField) { return reinterpret_cast<ObjectHandle>(a1) == gField ? 2 : 0; }
+
+}  // namespace
+
+TEST_F(InputCard, SelectionFunctionsDescribeASelectedFieldByLayerClassAndNumber) {
+    ClassRecord* like = LookUpClass(kCardObjectClassCode);
+    ASSERT_NE(like, nullptr);
+    ClassRecord* field = CreateClass(kTestFieldClass, kCardObjectClassCode, like->recordSize, 4, like->instanceSize);
+    ASSERT_NE(field, nullptr);
+    PartClassDataOf(field)->scriptName = kFieldWord;
+    AddMethod(field, msgGetSelection, FieldSelection);
+    AddMethod(field, msgGetSelectedText, FieldSelectedText);
+    AddMethod(field, msgGetContents, FieldContents);
+    AddMethod(field, msgGetEditRecord, FieldEditRecord);
+    ClassRecord* card = LookUpClass(FourCharCode("CRDT"));
+    AddMethod(card, msgGetSelectedPart, CardSelectsTheField);
+    AddMethod(card, msgGetNumberOf, CardNumbersTheField);
+    gField = NewObject(kTestFieldClass);
+    ASSERT_NE(gField, nullptr);
+    HeaderOf(gField)->kind = kPartKindCardObject;
+    for (const int16_t objectNumber : {-4, 4}) {
+        SCOPED_TRACE(objectNumber);
+        HeaderOf(gField)->objectNumber = objectNumber;
+        const std::string layer = objectNumber < 0 ? "card" : "bkgnd";
+        ExpectRows({{"return the selectedfield", layer + " field 2"},
+                    {"return the selectedchunk", "char 6 to 7 of " + layer + " field 2"},
+                    {"return the selectedline", "line 2 of " + layer + " field 2"},
+                    {"return the selectedtext", "wo"},
+                    {"return the long selectedtext", "error 11"}},
+                   Run);
+    }
+    Send(gField, msgDispose);
+    gField = nullptr;
+}
+
+namespace {
+
+ObjectHandle gCachedCards[2] = {nullptr, nullptr};
+
+QRV_METHOD(CachedCardReferenceText) {
+    const int n = static_cast<ObjectHandle>(receiver) == gCachedCards[0] ? 1 : 2;
+    CToPascal(("card id " + std::to_string(n)).c_str(), reinterpret_cast<uint8_t*>(a2));
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(InputCard, CachedCardsListsTheCacheNewestFirst) {
+    ResetCardCache();
+    EXPECT_EQ(Run("return the cachedcards & \"|\""), "|");
+    AddMethod(LookUpClass(FourCharCode("CRDT")), msgGetReferenceText, CachedCardReferenceText);
+    SetCardCachingOn(true);
+    ASSERT_TRUE(SetCardCacheCapacity(5));
+    for (ObjectHandle& card : gCachedCards) {
+        card = NewObject(FourCharCode("CRDT"));
+        ASSERT_TRUE(CardCacheLoad(card));
+    }
+    ExpectRows({{"return the cachedcards", "card id 2,card id 1"},
+                {"return item 2 of the cachedcards", "card id 1"},
+                {"return the long cachedcards", "error 11"}},
+               Run);
+    ResetCardCache();
+    for (ObjectHandle& card : gCachedCards) {
+        Send(card, msgDispose);
+        card = nullptr;
+    }
 }
