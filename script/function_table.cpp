@@ -32,31 +32,38 @@ const char* const kModifierWords[kModifierCount] = {"long", "short", "abbreviate
 
 // The built-in names in registration order; names that share a handler
 // share it here. A null handler is a function not built yet, left out of
-// the table. FIXME: each function's handler fills its row as it is built.
+// the table. FIXME: classes needs the registered class names, which only
+// the plug-in host keeps and no service below the engine hands out yet.
 struct BuiltinFunction {
     const char* name;
     FunctionHandler handler;
 };
 const BuiltinFunction kBuiltinFunctions[] = {
-    {"date", DateFunction}, {"time", TimeFunction}, {"milliseconds", MillisecondsFunction}, {"msecs", MillisecondsFunction}, {"ticks", TicksFunction},
-    {"seconds", SecondsFunction}, {"secs", SecondsFunction}, {"shiftkey", ShiftKeyFunction}, {"optionkey", OptionKeyFunction},
-    {"commandkey", CommandKeyFunction}, {"mouse", MouseFunction}, {"paramcount", ParamCountFunction}, {"params", ParamsFunction},
-    {"param", ParamFunction}, {"max", MaxFunction}, {"min", MinFunction}, {"length", LengthFunction}, {"chartonum", CharToNumFunction},
-    {"numtochar", NumToCharFunction}, {"offset", OffsetFunction}, {"offsetlist", OffsetListFunction}, {"lineoffset", LineOffsetFunction},
-    {"lineoffsetlist", LineOffsetListFunction}, {"abs", AbsFunction}, {"value", ValueFunction}, {"random", RandomFunction}, {"sin", SinFunction},
-    {"cos", CosFunction}, {"tan", TanFunction}, {"atan", AtanFunction}, {"exp", ExpFunction}, {"exp1", Exp1Function},
-    {"exp2", Exp2Function}, {"ln", LnFunction}, {"ln1", Ln1Function}, {"log2", Log2Function}, {"sqrt", SqrtFunction},
-    {"annuity", AnnuityFunction}, {"compound", CompoundFunction}, {"average", AverageFunction}, {"trunc", TruncFunction}, {"round", RoundFunction},
-    {"version", VersionFunction}, {"result", ResultFunction}, {"mouseloc", MouseLocFunction}, {"mousev", MouseVFunction}, {"mouseh", MouseHFunction},
+    {"date", DateFunction}, {"time", TimeFunction}, {"milliseconds", MillisecondsFunction},
+    {"msecs", MillisecondsFunction}, {"ticks", TicksFunction}, {"seconds", SecondsFunction}, {"secs", SecondsFunction},
+    {"shiftkey", ShiftKeyFunction}, {"optionkey", OptionKeyFunction}, {"commandkey", CommandKeyFunction},
+    {"mouse", MouseFunction}, {"paramcount", ParamCountFunction}, {"params", ParamsFunction}, {"param", ParamFunction},
+    {"max", MaxFunction}, {"min", MinFunction}, {"length", LengthFunction}, {"chartonum", CharToNumFunction},
+    {"numtochar", NumToCharFunction}, {"offset", OffsetFunction}, {"offsetlist", OffsetListFunction},
+    {"lineoffset", LineOffsetFunction}, {"lineoffsetlist", LineOffsetListFunction}, {"abs", AbsFunction},
+    {"value", ValueFunction}, {"random", RandomFunction}, {"sin", SinFunction}, {"cos", CosFunction},
+    {"tan", TanFunction}, {"atan", AtanFunction}, {"exp", ExpFunction}, {"exp1", Exp1Function}, {"exp2", Exp2Function},
+    {"ln", LnFunction}, {"ln1", Ln1Function}, {"log2", Log2Function}, {"sqrt", SqrtFunction},
+    {"annuity", AnnuityFunction}, {"compound", CompoundFunction}, {"average", AverageFunction},
+    {"trunc", TruncFunction}, {"round", RoundFunction}, {"version", VersionFunction}, {"result", ResultFunction},
+    {"mouseloc", MouseLocFunction}, {"mousev", MouseVFunction}, {"mouseh", MouseHFunction},
     {"clickloc", ClickLocFunction}, {"clickh", ClickHFunction}, {"clickv", ClickVFunction}, {"target", TargetFunction},
-    {"mouseclick", MouseClickFunction}, {"selectedobject", SelectedObjectFunction}, {"number", NumberFunction}, {"list", ListFunction},
-    {"heapspace", HeapSpaceFunction}, {"platform", PlatformFunction}, {"existence", ExistenceFunction}, {"exists", ExistenceFunction},
-    {"objectsize", ObjectSizeFunction}, {"variables", VariablesFunction}, {"libraries", LibrariesFunction}, {"appenddirectory", AppendDirectoryFunction},
+    {"mouseclick", MouseClickFunction}, {"selectedobject", SelectedObjectFunction}, {"number", NumberFunction},
+    {"list", ListFunction}, {"heapspace", HeapSpaceFunction}, {"platform", PlatformFunction},
+    {"existence", ExistenceFunction}, {"exists", ExistenceFunction}, {"objectsize", ObjectSizeFunction},
+    {"variables", VariablesFunction}, {"libraries", LibrariesFunction}, {"appenddirectory", AppendDirectoryFunction},
     {"classes", nullptr}, {"effects", EffectsFunction}, {"cachedcards", CachedCardsFunction}, {"tool", ToolFunction},
-    {"systemcolors", SystemColorsFunction}, {"diskspace", DiskSpaceFunction}, {"sound", SoundFunction}, {"screenrect", ScreenRectFunction},
-    {"selectedtext", SelectedTextFunction}, {"selectedchunk", SelectedChunkFunction}, {"selectedfield", SelectedFieldFunction},
-    {"selectedline", SelectedLineFunction}, {"foundtext", FoundTextFunction}, {"foundchunk", FoundTextFunction}, {"foundobject", FoundTextFunction},
-    {"check", CheckFunction}, {"stackspace", StackSpaceFunction}, {"menu", MenuFunction}, {"popupmenuselect", PopupMenuSelectFunction},
+    {"systemcolors", SystemColorsFunction}, {"diskspace", DiskSpaceFunction}, {"sound", SoundFunction},
+    {"screenrect", ScreenRectFunction}, {"selectedtext", SelectedTextFunction},
+    {"selectedchunk", SelectedChunkFunction}, {"selectedfield", SelectedFieldFunction},
+    {"selectedline", SelectedLineFunction}, {"foundtext", FoundTextFunction}, {"foundchunk", FoundTextFunction},
+    {"foundobject", FoundTextFunction}, {"check", CheckFunction}, {"stackspace", StackSpaceFunction},
+    {"menu", MenuFunction}, {"popupmenuselect", PopupMenuSelectFunction},
 };
 static_assert(sizeof kBuiltinFunctions / sizeof kBuiltinFunctions[0] == 82);
 

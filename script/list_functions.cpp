@@ -291,9 +291,10 @@ intptr_t NumberFunction(intptr_t, intptr_t modifier, intptr_t) {
     uint32_t classCode = 0;
     if (ParsePartKind(&layer, &classCode)) {
         ObjectHandle card = ParseCardOrCurrent();
-        const auto count = card == nullptr ? -1
-                                           : static_cast<int32_t>(Send(card, msgCountByClass, classCode,
-                                                                       static_cast<intptr_t>(layer)));
+        const auto count =
+            card == nullptr
+                ? -1
+                : static_cast<int32_t>(Send(card, msgCountByClass, classCode, static_cast<intptr_t>(layer)));
         if (count < 0) {
             RaiseFailure(kScriptErrorExpectedCard);
             return 0;

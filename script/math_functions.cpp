@@ -94,18 +94,19 @@ double NextRealArgument(int16_t error) {
 }
 
 intptr_t MaxFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) {
-    return ReduceArguments(modifier, parenthesized, [](double running, double next) { return next > running ? next : running; },
-                        false);
+    return ReduceArguments(
+        modifier, parenthesized, [](double running, double next) { return next > running ? next : running; }, false);
 }
 
 intptr_t MinFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) {
     // The first of equal values stays.
-    return ReduceArguments(modifier, parenthesized, [](double running, double next) { return running > next ? next : running; },
-                        false);
+    return ReduceArguments(
+        modifier, parenthesized, [](double running, double next) { return running > next ? next : running; }, false);
 }
 
 intptr_t AverageFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) {
-    return ReduceArguments(modifier, parenthesized, [](double running, double next) { return running + next; }, true);
+    return ReduceArguments(
+        modifier, parenthesized, [](double running, double next) { return running + next; }, true);
 }
 
 intptr_t AbsFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) {

@@ -90,7 +90,8 @@ intptr_t PopupMenuCommand(intptr_t) {
     SetValueInteger(static_cast<int16_t>(answer & 0xFFFF), &chosen, false);
     ObjectHandle context = ExecutionContext();
     if (context != nullptr) {
-        Send(context, msgPutVariable, reinterpret_cast<intptr_t>(kIt), 0, kPutInto, reinterpret_cast<intptr_t>(&chosen));
+        Send(context, msgPutVariable, reinterpret_cast<intptr_t>(kIt), 0, kPutInto,
+             reinterpret_cast<intptr_t>(&chosen));
     }
     ForcePaintAndIdleService();
     SetResult(nullptr);

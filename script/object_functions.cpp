@@ -175,8 +175,8 @@ intptr_t LibrariesFunction(intptr_t, intptr_t modifier, intptr_t) {
             AppendBytes("\"", text, 1);
         } else {
             char line[32];
-            const int length =
-                std::snprintf(line, sizeof line, "stack id %d", stack != nullptr ? static_cast<int>(Send(stack, msgGetID)) : 0);
+            const int length = std::snprintf(line, sizeof line, "stack id %d",
+                                             stack != nullptr ? static_cast<int>(Send(stack, msgGetID)) : 0);
             AppendBytes(line, text, length);
         }
     }

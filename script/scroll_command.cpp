@@ -51,10 +51,10 @@ int32_t ReadDurationUnit(int32_t duration) {
 
 double EaseScrollFraction(int16_t easing, double r) {
     switch (easing) {
-        case kScrollAccelerate: return r * r;
-        case kScrollDecelerate: return r * (2 - r);
-        case kScrollNatural: return r < 0.5 ? 2 * r * r : (r - 0.5) * (2 - 2 * (r - 0.5)) + 0.5;
-        default: return r;
+    case kScrollAccelerate: return r * r;
+    case kScrollDecelerate: return r * (2 - r);
+    case kScrollNatural: return r < 0.5 ? 2 * r * r : (r - 0.5) * (2 - 2 * (r - 0.5)) + 0.5;
+    default: return r;
     }
 }
 

@@ -9,9 +9,9 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
-#include "core/selectors.h"
 #include "core/paint_services.h"
 #include "core/resources.h"
+#include "core/selectors.h"
 #include "core/sound_services.h"
 #include "graphics/color.h"
 #include "graphics/color_conversion.h"
@@ -30,9 +30,7 @@ constexpr int32_t kLargestSize = 2147483647;
 const uint8_t kJapaneseEdition[] = {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x94, 0xC5};
 const char kRightsLine[] = "Copyright (C) the Quorvel player's authors. All rights reserved.";
 
-void AppendText(Handle text, const char* bytes) {
-    AppendBytes(bytes, text, static_cast<int32_t>(std::strlen(bytes)));
-}
+void AppendText(Handle text, const char* bytes) { AppendBytes(bytes, text, static_cast<int32_t>(std::strlen(bytes))); }
 
 }  // namespace
 

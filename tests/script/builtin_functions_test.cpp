@@ -165,7 +165,9 @@ TEST_F(InputCard, AppendDirectoryJoinsWithOneBackslashOnlyInParentheses) {
                 {"return appenddirectory(\"C:\\DATA\\\", \"A.TXT\")", "C:\\DATA\\A.TXT"},
                 {"return appenddirectory(\"\", \"X\")", "\\X"},
                 // The test is on bytes: a trail byte 0x5C ends the folder.
-                {"return appenddirectory(\"C:\\\x95\x5C\", \"A\")", "C:\\\x95\x5C" "A"},
+                {"return appenddirectory(\"C:\\\x95\x5C\", \"A\")",
+                 "C:\\\x95\x5C"
+                 "A"},
                 {"return the appenddirectory of x", "error 65"},
                 {"return appenddirectory(\"a\" \"b\")", "error 25"}},
                Run);
@@ -191,10 +193,14 @@ TEST_F(InputCard, DateAndTimeTakeTheirFormFromTheModifier) {
     const struct {
         const char* body;
         int16_t form;
-    } dates[] = {{"return the long date", kLongDate},        {"return the short date", kShortDate},
-                 {"return the abbreviated date", kAbbreviatedDate}, {"return the abbrev date", kAbbreviatedDate},
-                 {"return the abbr date", kAbbreviatedDate},  {"return the date", kShortDate},
-                 {"return date()", kShortDate},               {"return the local date", kAbbreviatedDate}};
+    } dates[] = {{"return the long date", kLongDate},
+                 {"return the short date", kShortDate},
+                 {"return the abbreviated date", kAbbreviatedDate},
+                 {"return the abbrev date", kAbbreviatedDate},
+                 {"return the abbr date", kAbbreviatedDate},
+                 {"return the date", kShortDate},
+                 {"return date()", kShortDate},
+                 {"return the local date", kAbbreviatedDate}};
     for (const auto& row : dates) {
         SCOPED_TRACE(row.body);
         uint32_t before = 0;
@@ -401,7 +407,8 @@ TEST_F(InputCard, ExistenceOfACardPastTheLastAnswersFalseWithoutAnAlert) {
     ASSERT_GE(AddBuiltinKindName(Pascal("card").bytes, LookUpClass(FourCharCode("CRDT"))), 0);
     InstallStackServices(StackServices{
         .resolveGoDestination = [](GoDestination* destination, uint8_t) -> ObjectHandle {
-            if (destination->cardKind == kSelectByNumber && destination->cardValue >= 1 && destination->cardValue <= 3) {
+            if (destination->cardKind == kSelectByNumber && destination->cardValue >= 1 &&
+                destination->cardValue <= 3) {
                 return CurrentCard();
             }
             destination->resultCode = kGoNoSuchPart;

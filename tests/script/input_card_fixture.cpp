@@ -124,8 +124,8 @@ QRV_METHOD(ButtonGetTextHeight) { return 40; }
 // Button n lies at 0,(n-1)*20 to 100,(n-1)*20+10 (left, top, right, bottom).
 QRV_METHOD(ButtonGetRect) {
     const int n = ButtonNumber(receiver);
-    *reinterpret_cast<CoordRect*>(a1) = CoordRect{static_cast<int16_t>((n - 1) * 20), 0,
-                                                  static_cast<int16_t>((n - 1) * 20 + 10), 100};
+    *reinterpret_cast<CoordRect*>(a1) =
+        CoordRect{static_cast<int16_t>((n - 1) * 20), 0, static_cast<int16_t>((n - 1) * 20 + 10), 100};
     return 0;
 }
 
@@ -193,11 +193,16 @@ void InputCard::SetUp() {
         Selector selector;
         MethodHandler handler;
     } buttonMethods[] = {
-        {msgSelectChunk, ButtonSelectChunk},           {msgIsEditable, ButtonIsEditable},
-        {msgSelectionChanged, ButtonSelectionChanged}, {msgSetScrollPosition, ButtonSetScrollPosition},
-        {msgGetScrollPosition, ButtonGetScrollPosition}, {msgGetTextHeight, ButtonGetTextHeight},
-        {msgGetRect, ButtonGetRect},                   {msgGetReferenceText, ButtonReferenceText},
-        {msgGetUserProperty, ButtonUserProperty},      {msgGetObjectSize, ButtonObjectSize},
+        {msgSelectChunk, ButtonSelectChunk},
+        {msgIsEditable, ButtonIsEditable},
+        {msgSelectionChanged, ButtonSelectionChanged},
+        {msgSetScrollPosition, ButtonSetScrollPosition},
+        {msgGetScrollPosition, ButtonGetScrollPosition},
+        {msgGetTextHeight, ButtonGetTextHeight},
+        {msgGetRect, ButtonGetRect},
+        {msgGetReferenceText, ButtonReferenceText},
+        {msgGetUserProperty, ButtonUserProperty},
+        {msgGetObjectSize, ButtonObjectSize},
     };
     for (const auto& method : buttonMethods) AddMethod(button, method.selector, method.handler);
     ASSERT_GE(AddPluginClassName(Pascal("button").bytes, button), 0);
@@ -212,11 +217,16 @@ void InputCard::SetUp() {
         Selector selector;
         MethodHandler handler;
     } cardMethods[] = {
-        {msgGetPartByNumber, CardPartByNumber},   {msgCountByClass, CardCountByClass},
-        {msgGetNumberOf, CardGetNumberOf},        {msgMouseDown, CardMouseDown},
-        {msgMouseUp, CardMouseUp},                {msgRemoteKey, CardRemoteKey},
-        {msgSetSelectedPart, CardSetSelectedPart}, {msgGetSelectedPart, CardGetSelectedPart},
-        {msgGetMouseLocation, CardMouseLocation}, {msgGetLastClickPoint, CardLastClickPoint},
+        {msgGetPartByNumber, CardPartByNumber},
+        {msgCountByClass, CardCountByClass},
+        {msgGetNumberOf, CardGetNumberOf},
+        {msgMouseDown, CardMouseDown},
+        {msgMouseUp, CardMouseUp},
+        {msgRemoteKey, CardRemoteKey},
+        {msgSetSelectedPart, CardSetSelectedPart},
+        {msgGetSelectedPart, CardGetSelectedPart},
+        {msgGetMouseLocation, CardMouseLocation},
+        {msgGetLastClickPoint, CardLastClickPoint},
     };
     for (const auto& method : cardMethods) AddMethod(card, method.selector, method.handler);
     ClassRecord* target = CreateClass(kTargetClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
@@ -233,10 +243,11 @@ void InputCard::SetUp() {
     gElsewhere = NewObject(kCardClass);
     gTarget = NewObject(kTargetClass);
     InstallStackServices(StackServices{
-        .getParentPart = [](ObjectHandle part) {
-            const int n = ButtonNumber(part);
-            return n != 0 && n == gOtherCardButton ? gElsewhere : gCard;
-        },
+        .getParentPart =
+            [](ObjectHandle part) {
+                const int n = ButtonNumber(part);
+                return n != 0 && n == gOtherCardButton ? gElsewhere : gCard;
+            },
         .currentCard = [] { return gCard; },
         .getEventTarget = [] { return gTarget; },
         .setCardClickLocation =

@@ -17,17 +17,17 @@ namespace input_card {
 
 // What the test objects were sent, in order.
 struct Recorded {
-    std::vector<int> typedCounts;        // msgKeyString: characters per event
-    std::string typedText;               // their characters, all events joined
+    std::vector<int> typedCounts;  // msgKeyString: characters per event
+    std::string typedText;  // their characters, all events joined
     std::vector<std::vector<int>> keys;  // {kind, character, modifiers, key code}; kind 0 key, 1 control, 2 Ctrl+letter
     std::vector<std::vector<int>> mouseDowns;  // {v, h, modifiers, click count}
     int mouseUps = 0;
     std::vector<std::vector<int>> remoteKeys;  // {a, b}
-    std::vector<int> selectedParts;            // msgSetSelectedPart: button number, 0 for none
+    std::vector<int> selectedParts;  // msgSetSelectedPart: button number, 0 for none
     std::vector<std::vector<int>> chunkSelections;  // {button number, chunks in the list, position}
     int selectionChanges = 0;
     std::vector<int> scrollPositions;
-    CoordPoint clickLocation{};        // as the card keeps it
+    CoordPoint clickLocation{};  // as the card keeps it
     int clickLocationSets = 0;
 };
 Recorded& Record();

@@ -68,11 +68,16 @@ TEST_F(InputCard, NamedKeysGoToTheTargetAsControlKeysWithTheirCodes) {
         const char* body;
         std::vector<int> key;
     } rows[] = {
-        {"returnkey", {kControlKind, 13, 0, 36}},    {"enterkey", {kControlKind, 3, 0, 76}},
-        {"tabkey", {kControlKind, 9, 0, 48}},        {"functionkey 1", {kControlKind, 0, 0, 122}},
-        {"functionkey 3", {kControlKind, 0, 0, 99}}, {"functionkey 15", {kControlKind, 0, 0, 113}},
-        {"arrowkey \"left\"", {kControlKind, 28, 0, 0}}, {"arrowkey \"right\"", {kControlKind, 29, 0, 0}},
-        {"arrowkey \"up\"", {kControlKind, 30, 0, 0}},   {"arrowkey \"down\"", {kControlKind, 31, 0, 0}},
+        {"returnkey", {kControlKind, 13, 0, 36}},
+        {"enterkey", {kControlKind, 3, 0, 76}},
+        {"tabkey", {kControlKind, 9, 0, 48}},
+        {"functionkey 1", {kControlKind, 0, 0, 122}},
+        {"functionkey 3", {kControlKind, 0, 0, 99}},
+        {"functionkey 15", {kControlKind, 0, 0, 113}},
+        {"arrowkey \"left\"", {kControlKind, 28, 0, 0}},
+        {"arrowkey \"right\"", {kControlKind, 29, 0, 0}},
+        {"arrowkey \"up\"", {kControlKind, 30, 0, 0}},
+        {"arrowkey \"down\"", {kControlKind, 31, 0, 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body);
@@ -84,7 +89,7 @@ TEST_F(InputCard, NamedKeysGoToTheTargetAsControlKeysWithTheirCodes) {
 
 TEST_F(InputCard, FunctionAndArrowKeysOutsideTheirRangesAreErrors) {
     const Row rows[] = {
-        {"functionkey 16", "error 68"}, {"functionkey 0", "error 68"}, {"functionkey \"x\"", "error 9"},
+        {"functionkey 16", "error 68"},    {"functionkey 0", "error 68"},         {"functionkey \"x\"", "error 9"},
         {"arrowkey \"Left\"", "error 75"}, {"arrowkey \"leftward\"", "error 75"}, {"arrowkey 1", "error 75"},
     };
     for (const Row& row : rows) {
@@ -116,8 +121,8 @@ TEST_F(InputCard, AClickAtFifteenTenAfterTwoAtTenTenCountsOne) {
 }
 
 TEST_F(InputCard, ClickNeedsAtAndAPoint) {
-    const Row rows[] = {{"click 10,10", "error 31"}, {"click at \"x\"", "error 66"},
-                        {"click at 1,2 with ctrl", "error 30"}};
+    const Row rows[] = {
+        {"click 10,10", "error 31"}, {"click at \"x\"", "error 66"}, {"click at 1,2 with ctrl", "error 30"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
         EXPECT_EQ(Run(row.body), row.printed);
@@ -159,12 +164,9 @@ TEST_F(InputCard, SelectLeavesAFieldOfAnotherCardAloneAndRefusesWhatTakesNoSelec
     EXPECT_TRUE(Record().chunkSelections.empty());
     EXPECT_TRUE(Record().selectedParts.empty());
     const Row rows[] = {
-        {"select text of card picture 1", "error 73"},
-        {"select text card button 1", "error 46"},
-        {"select text of card button 9", "error 35"},
-        {"select 3", "error 35"},
-        {"select card button 1 now", "error 12"},
-        {"select empty now", "error 12"},
+        {"select text of card picture 1", "error 73"}, {"select text card button 1", "error 46"},
+        {"select text of card button 9", "error 35"},  {"select 3", "error 35"},
+        {"select card button 1 now", "error 12"},      {"select empty now", "error 12"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
@@ -221,9 +223,9 @@ TEST(ScrollEasing, EachEasingBendsTheFractionOfTheDurationGone) {
         double r;
         double eased;
     } rows[] = {
-        {kScrollLinear, 0.25, 0.25},     {kScrollAccelerate, 0.5, 0.25}, {kScrollAccelerate, 0.1, 0.01},
-        {kScrollDecelerate, 0.5, 0.75},  {kScrollDecelerate, 0.1, 0.19}, {kScrollNatural, 0.25, 0.125},
-        {kScrollNatural, 0.5, 0.5},      {kScrollNatural, 0.75, 0.875},  {kScrollNatural, 0.0, 0.0},
+        {kScrollLinear, 0.25, 0.25},    {kScrollAccelerate, 0.5, 0.25}, {kScrollAccelerate, 0.1, 0.01},
+        {kScrollDecelerate, 0.5, 0.75}, {kScrollDecelerate, 0.1, 0.19}, {kScrollNatural, 0.25, 0.125},
+        {kScrollNatural, 0.5, 0.5},     {kScrollNatural, 0.75, 0.875},  {kScrollNatural, 0.0, 0.0},
         {kScrollAccelerate, 1.0, 1.0},
     };
     for (const auto& row : rows) {
