@@ -364,7 +364,10 @@ TEST_F(InputCard, ExistenceAnswersFalseForWhatCannotBeFoundWithoutAnAlert) {
 }
 
 TEST_F(InputCard, PopupMenuSelectTakesThreeOrFourItemsOrCancelsSilently) {
-    ExpectRows({{"get popupmenuselect(\"A\", 1)\rreturn \"went on\"", ""},
+    // Without a card window no menu can show: the choice is 0.
+    ExpectRows({{"return popupmenuselect(\"10,20\", \"A;B;C\", 2)", "0"},
+                {"return popupmenuselect(10, 20, \"A;B;C\", 2)", "0"},
+                {"get popupmenuselect(\"A\", 1)\rreturn \"went on\"", ""},
                 {"get popupmenuselect(1, 2, 3, 4, 5)\rreturn \"went on\"", ""},
                 {"get popupmenuselect(\"x\", \"A;B\", 1)\rreturn \"went on\"", "error 66"},
                 {"get popupmenuselect(\"a\", 2, \"A;B\", 1)\rreturn \"went on\"", "error 9"}},

@@ -234,8 +234,15 @@ TEST(ScrollEasing, EachEasingBendsTheFractionOfTheDurationGone) {
     }
 }
 
-TEST_F(InputCard, PopupMenuNeedsAtAndAPoint) {
-    const Row rows[] = {{"popupmenu \"A;B\" 10,10", "error 31"}, {"popupmenu \"A;B\" at \"x\"", "error 66"}};
+// Without a card window no menu can show: the choice is 0, put into "it".
+TEST_F(InputCard, PopupMenuPutsTheChoiceIntoItAndNeedsAtAndAPoint) {
+    const Row rows[] = {
+        {"put 9 into it\rpopupmenu \"A;B;C\" at 10,10 with 2\rreturn it", "0"},
+        {"put 9 into it\rpopupmenu \"A\" & return & \"B\" at \"3,4\"\rreturn it", "0"},
+        {"popupmenu \"A;B\" 10,10", "error 31"},
+        {"popupmenu \"A;B\" at \"x\"", "error 66"},
+        {"popupmenu \"A;B\" at 1,1 with \"x\"", "error 9"},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
         EXPECT_EQ(Run(row.body), row.printed);
