@@ -31,9 +31,7 @@ const char* const kModifierWords[kModifierCount] = {"long", "short", "abbreviate
                                                     "local"};
 
 // The built-in names in registration order; names that share a handler
-// share it here. A null handler is a function not built yet, left out of
-// the table. FIXME: classes needs the registered class names, which only
-// the plug-in host keeps and no service below the engine hands out yet.
+// share it here.
 struct BuiltinFunction {
     const char* name;
     FunctionHandler handler;
@@ -57,7 +55,7 @@ const BuiltinFunction kBuiltinFunctions[] = {
     {"list", ListFunction}, {"heapspace", HeapSpaceFunction}, {"platform", PlatformFunction},
     {"existence", ExistenceFunction}, {"exists", ExistenceFunction}, {"objectsize", ObjectSizeFunction},
     {"variables", VariablesFunction}, {"libraries", LibrariesFunction}, {"appenddirectory", AppendDirectoryFunction},
-    {"classes", nullptr}, {"effects", EffectsFunction}, {"cachedcards", CachedCardsFunction}, {"tool", ToolFunction},
+    {"classes", ClassesFunction}, {"effects", EffectsFunction}, {"cachedcards", CachedCardsFunction}, {"tool", ToolFunction},
     {"systemcolors", SystemColorsFunction}, {"diskspace", DiskSpaceFunction}, {"sound", SoundFunction},
     {"screenrect", ScreenRectFunction}, {"selectedtext", SelectedTextFunction},
     {"selectedchunk", SelectedChunkFunction}, {"selectedfield", SelectedFieldFunction},

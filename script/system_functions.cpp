@@ -6,6 +6,7 @@
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/files.h"
+#include "core/host_services.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
@@ -68,6 +69,14 @@ intptr_t PlatformFunction(intptr_t, intptr_t modifier, intptr_t) {
     RejectModifier(modifier);
     const uint8_t kWindows[] = {7, 'W', 'i', 'n', 'd', 'o', 'w', 's'};
     SetAccumulatorPascal(kWindows);
+    return 0;
+}
+
+intptr_t ClassesFunction(intptr_t, intptr_t modifier, intptr_t) {
+    RejectModifier(modifier);
+    Handle text = AllocateHandle(0);
+    if (!HostClassNamesText(text)) ResizeHandle(text, 0);
+    SetAccumulatorTextHandle(text);
     return 0;
 }
 

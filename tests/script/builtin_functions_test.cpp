@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "core/host_services.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/pascal_string.h"
@@ -528,4 +529,17 @@ TEST_F(InputCard, CachedCardsListsTheCacheNewestFirst) {
         Send(card, msgDispose);
         card = nullptr;
     }
+}
+
+TEST_F(InputCard, ClassesAnswersTheClassNamesTheHostKeeps) {
+    EXPECT_EQ(Run("return the classes & \"|\""), "|");
+    const HostServices saved = CurrentHostServices();
+    HostServices services = saved;
+    services.classNamesText = [](Handle text) { return SetHandleBytes("button\rfield", text, 12) == 0; };
+    InstallHostServices(services);
+    ExpectRows({{"return the classes", "button\rfield"}, {"return the long classes", "error 11"}}, Run);
+    services.classNamesText = [](Handle) { return false; };
+    InstallHostServices(services);
+    EXPECT_EQ(Run("return the classes & \"|\""), "|");
+    InstallHostServices(saved);
 }
