@@ -18,6 +18,7 @@
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "platform/user/user.h"
+#include "shell/windows.h"
 #include "stack/parts.h"
 #include "tests/script/input_card_fixture.h"
 #include "tests/script/script_fixture.h"
@@ -391,10 +392,17 @@ TEST_F(InputCard, EnvironmentFunctionsReportThePlayersSurroundings) {
                 {"return the objectsize of card button 2", "102"},
                 {"return the objectsize of 3", "error 35"},
                 {"return menu(\"No such menu\") & \"|\"", "|"},
+                {"return the check of menuitem 1 of menu \"Foo\"", "error 99"},
+                {"return the long check of menuitem 1 of menu \"Foo\"", "error 11"},
+                {"return the libraries & \"|\"", "|"},
                 {"return the long menu of \"x\"", "error 11"},
                 {"return the long platform", "error 11"},
                 {"return the abbr diskspace", "error 11"}},
                Run);
+    CoordRect screen{};
+    GetScreenRect(&screen);
+    EXPECT_EQ(Run("return the screenrect"), std::to_string(screen.left) + "," + std::to_string(screen.top) + "," +
+                                                std::to_string(screen.right) + "," + std::to_string(screen.bottom));
     for (const char* body : {"return the diskspace", "return the heapspace", "return the stackspace"}) {
         SCOPED_TRACE(body);
         const std::string printed = Run(body);
