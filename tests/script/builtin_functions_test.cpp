@@ -551,3 +551,21 @@ TEST_F(InputCard, ClassesAnswersTheClassNamesTheHostKeeps) {
     EXPECT_EQ(Run("return the classes & \"|\""), "|");
     InstallHostServices(saved);
 }
+
+TEST_F(InputCard, TargetNamesTheReceiverByLayerKindAndId) {
+    static const uint8_t kButtonWord[] = {6, 'b', 'u', 't', 't', 'o', 'n'};
+    PartClassDataOf(HeaderOf(Button(2))->classRecord)->scriptName = kButtonWord;
+    HeaderOf(Button(2))->kind = kPartKindCardObject;
+    HeaderOf(Button(2))->id = 7;
+    const std::string text = "on mouseup\rreturn the target\rend mouseup";
+    Handle script = HandleFromBytes(text.data(), static_cast<int32_t>(text.size()));
+    ASSERT_NE(Send(Button(2), msgSetScript, script), 0);
+    FreeHandle(script);
+    for (const int16_t objectNumber : {-7, 7}) {
+        SCOPED_TRACE(objectNumber);
+        HeaderOf(Button(2))->objectNumber = objectNumber;
+        qrvscript::Outcome outcome;
+        ASSERT_TRUE(qrvscript::SendToPart(Button(2), "mouseup", "", &outcome));
+        EXPECT_EQ(HandleText(GetResultHandle()), objectNumber < 0 ? "card button id 7" : "bkgnd button id 7");
+    }
+}
