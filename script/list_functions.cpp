@@ -251,6 +251,7 @@ void ListParts() {
             PascalString line;
             line[0] = 0;
             Send(part, msgGetReferenceText, 1, line);
+            // Error 5, the integer error, is what a list past its limit raises.
             if (HandleSize(text) + line[0] + 1 > kListTextLimit) RaiseFailure(kScriptErrorIntegerTooLarge);
             AppendBytes(line + 1, text, line[0]);
             AppendBytes("\r", text, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -568,4 +569,34 @@ TEST_F(InputCard, TargetNamesTheReceiverByLayerKindAndId) {
         ASSERT_TRUE(qrvscript::SendToPart(Button(2), "mouseup", "", &outcome));
         EXPECT_EQ(HandleText(GetResultHandle()), objectNumber < 0 ? "card button id 7" : "bkgnd button id 7");
     }
+}
+
+namespace {
+
+int32_t gManyButtons = 0;
+QRV_METHOD(CardCountsManyButtons) { return a2 == 2 ? 0 : gManyButtons; }
+QRV_METHOD(CardAnswersTheFirstButton) {
+    return reinterpret_cast<intptr_t>(Send(static_cast<ObjectHandle>(receiver), msgGetSelectedPart));
+}
+// 200 bytes a line, 201 with its return.
+QRV_METHOD(LongReferenceText) {
+    auto* out = reinterpret_cast<uint8_t*>(a2);
+    out[0] = 200;
+    std::memset(out + 1, 'x', 200);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(InputCard, AListTextPast32767BytesIsError5) {
+    input_card::gSelectedButton = 1;
+    ClassRecord* card = LookUpClass(FourCharCode("CRDT"));
+    AddMethod(card, msgCountByClass, CardCountsManyButtons);
+    AddMethod(card, msgGetPartByNumber, CardAnswersTheFirstButton);
+    AddMethod(HeaderOf(Button(1))->classRecord, msgGetReferenceText, LongReferenceText);
+    // 163 lines are 32763 bytes; one more would be 32964.
+    gManyButtons = 163;
+    EXPECT_EQ(Run("return the length of the list of card buttons"), "32763");
+    gManyButtons = 164;
+    EXPECT_EQ(Run("return the length of the list of card buttons"), "error 5");
 }
