@@ -6,10 +6,11 @@
 #include <cstdint>
 
 // Raises kScriptErrorBadModifier when a modifier word was written before
-// a function that takes none.
+// a function that takes none (function_table.cpp, beside the argument
+// helpers).
 void RejectModifier(intptr_t modifier);
-// The item numbers of a comma-separated tail: while the current token is
-// not ")", a "," (else the error) and a whole expression made a number.
+// The next argument of a list: a "," (else the error is raised) and a
+// whole expression, made a number.
 double NextRealArgument(int16_t error);
 
 // Time, keys and the pointer.

@@ -160,6 +160,10 @@ void CallFunctionHandler(FunctionHandler handler, int16_t modifier, bool parenth
     if (code != 0) ReraiseFailure();
 }
 
+void RejectModifier(intptr_t modifier) {
+    if (modifier != -1) RaiseFailure(kScriptErrorBadModifier);
+}
+
 void EvaluateFunctionArgument(bool parenthesized) {
     if (parenthesized) {
         EvaluateExpression();

@@ -79,10 +79,6 @@ intptr_t ReduceArguments(intptr_t modifier, intptr_t parenthesized, Combine comb
 
 }  // namespace
 
-void RejectModifier(intptr_t modifier) {
-    if (modifier != -1) RaiseFailure(kScriptErrorBadModifier);
-}
-
 double NextRealArgument(int16_t error) {
     if (GetTokenType() != kTokenComma) {
         RaiseFailure(error);
