@@ -1,6 +1,9 @@
 // script/scroll_command.cpp: scroll, which moves an object's scroll
 // position from a start to an end over a duration in ticks, eased, without
 // yielding to other events meanwhile.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "core/error_codes.h"
@@ -37,12 +40,19 @@ bool AcceptAnyWord(std::initializer_list<const char*> words) {
     return false;
 }
 
-// The duration's unit, as ticks.
+// The duration's unit, as ticks. Seconds past the tick range stop at its
+// largest count rather than wrap.
 int32_t ReadDurationUnit(int32_t duration) {
-    if (AcceptAnyWord({"secs", "sec", "seconds"})) return duration * 60;
+    const auto seconds = [](int32_t count) {
+        const int64_t ticks = static_cast<int64_t>(count) * 60;
+        return static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX));
+    };
+    if (AcceptAnyWord({"secs", "sec", "seconds"})) return seconds(duration);
     // "second" is an ordinal word to the scanner.
-    if (AcceptToken(kTokenSecond)) return duration * 60;
-    if (AcceptAnyWord({"msecs", "msec", "millisecond", "milliseconds"})) return duration * 3 / 50;
+    if (AcceptToken(kTokenSecond)) return seconds(duration);
+    if (AcceptAnyWord({"msecs", "msec", "millisecond", "milliseconds"})) {
+        return static_cast<int32_t>(static_cast<int64_t>(duration) * 3 / 50);
+    }
     AcceptAnyWord({"ticks", "tick"});
     return duration;
 }
@@ -111,7 +121,8 @@ intptr_t ScrollCommand(intptr_t) {
         int32_t position = end;
         if (r < 1) {
             r = EaseScrollFraction(easing, r);
-            position = start + static_cast<int32_t>(static_cast<double>(end - start) * r);
+            const double covered = std::trunc((static_cast<double>(end) - start) * r);
+            position = static_cast<int32_t>(start + static_cast<int64_t>(covered));
         }
         Send(object, msgSetScrollPosition, static_cast<intptr_t>(position), static_cast<intptr_t>(direction));
     } while (elapsed < duration);

@@ -9,6 +9,7 @@
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "graphics/graphics.h"
+#include "platform/backend/clock.h"
 #include "script/script.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"
@@ -115,6 +116,7 @@ QRV_METHOD(ButtonSelectionChanged) {
 
 QRV_METHOD(ButtonSetScrollPosition) {
     gRecorded.scrollPositions.push_back(static_cast<int>(a1));
+    if (gScrollStepMs != 0) AdvanceVirtualClock(gScrollStepMs);
     return 0;
 }
 
@@ -175,6 +177,7 @@ ClassRecord* MakeClass(uint32_t code, uint32_t superclass, ClassRecord* like) {
 CoordPoint gPointer{};
 int gOtherCardButton = 0;
 int gSelectedButton = 0;
+uint32_t gScrollStepMs = 0;
 
 Recorded& Record() { return gRecorded; }
 
@@ -185,6 +188,7 @@ void InputCard::SetUp() {
     gPointer = CoordPoint{};
     gOtherCardButton = 0;
     gSelectedButton = 0;
+    gScrollStepMs = 0;
     ClassRecord* cardObject = RegisterCardObjectClass();
     ASSERT_NE(cardObject, nullptr);
     ClassRecord* button = MakeClass(kButtonClass, kCardObjectClassCode, cardObject);

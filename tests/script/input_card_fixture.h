@@ -38,6 +38,8 @@ extern CoordPoint gPointer;
 extern int gOtherCardButton;
 // The card's selected button (0 none).
 extern int gSelectedButton;
+// Each scroll position set moves the virtual clock on by this many ms.
+extern uint32_t gScrollStepMs;
 
 class InputCard : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/clock.h"
 #include "script/input_commands.h"
 #include "shell/events.h"
 #include "tests/script/input_card_fixture.h"
@@ -195,6 +196,32 @@ TEST_F(InputCard, ScrollInNoTimeGoesFromTheStartToTheEndAtOnce) {
         // The end is the start plus the text height (40) unless given.
         {"scroll card button 1 horizontally from 7 in 0 msecs decelerate", {7, 47}},
         {"scroll card button 1 vertically in 0", {5, 45}},
+        {"scroll card button 1 to -2147483647 in 0 second natural", {5, -2147483647}},
+        {"scroll card button 1 from -2147483647 to 2147483647 for 0 seconds accelerate", {-2147483647, 2147483647}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.body);
+        Record() = {};
+        EXPECT_EQ(Run(row.body), "");
+        EXPECT_EQ(Record().scrollPositions, row.positions);
+    }
+}
+
+// Each position set takes 50 ms, 3 ticks, of the virtual clock: a scroll
+// of 12 ticks sets its position at a quarter, a half and three quarters of
+// the way in time, eased, and at the end.
+TEST_F(InputCard, ScrollSetsThePositionOfEachMomentUntilTheDurationHasPassed) {
+    ASSERT_TRUE(ClockIsVirtual());
+    input_card::gScrollStepMs = 50;
+    const struct {
+        const char* body;
+        std::vector<int> positions;
+    } rows[] = {
+        {"scroll card button 1 from 0 to 120 in 12 ticks", {0, 30, 60, 90, 120}},
+        {"scroll card button 1 from 0 to 120 in 200 msecs accelerate", {0, 7, 30, 67, 120}},
+        // Truncated toward zero: -52.5 of the way is -52.
+        {"scroll card button 1 from 120 to 0 in 12 decelerate", {120, 68, 30, 8, 0}},
+        {"scroll card button 1 from 0 to 120 in 12 natural", {0, 15, 60, 105, 120}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body);
