@@ -7,15 +7,21 @@
 #include <cstdint>
 
 #include "core/host_interface.h"
+#include "core/memory.h"
 
 struct HostServices {
     // Sets the layer's service slots of the table.
     void (*fillSlots)(HostInterfaceTable* table) = nullptr;
     // Sets the layer's entries of a suite just made (its code tells which).
     void (*fillSuite)(ServiceSuite* suite) = nullptr;
+    // The registered class names into the text, a line each, a name that is
+    // an alias of an earlier one left out; false when they cannot be had.
+    bool (*classNamesText)(Handle text) = nullptr;
 };
 void InstallHostServices(const HostServices& services);
 const HostServices& CurrentHostServices();
+// classNamesText; false, with the text untouched, while none is installed.
+bool HostClassNamesText(Handle text);
 
 // The suite registry (the SUBS suite). SubsNewSuite makes a zero-filled
 // non-relocatable suite of count entries, each on HostUnusedSlot, and puts it

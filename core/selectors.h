@@ -603,6 +603,11 @@ constexpr Selector msgGetScriptText = 0x39BD85D0;
 constexpr Selector msgSetScriptText = 0x39BD85DC;  // msgGetScriptText + 12
 constexpr Selector msgSetScriptOwner = 0x1523AFA0;
 constexpr Selector msgGetScriptOwner = 0x1523AFAC;  // our own value
+// A plug-in object counts the chunks of a chunk counter's index in its
+// contents; -1 when it cannot.
+constexpr Selector msgCountElements = 0x2A6EB31B;
+// The remotekey command to a card (two integers); our own value.
+constexpr Selector msgRemoteKey = 0x6B1E40D3;
 // The card's lookups and settings; our own values but for
 // msgGetHilitedChunk, which is msgSetHilitedChunk - 12.
 constexpr Selector msgGetHilitedChunk = 0x13875160;  // msgSetHilitedChunk - 12

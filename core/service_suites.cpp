@@ -31,6 +31,9 @@ Handle gExitCallbacks = nullptr;  // RecordList of ExitCallbackEntry
 
 void InstallHostServices(const HostServices& services) { gHostServices = services; }
 const HostServices& CurrentHostServices() { return gHostServices; }
+bool HostClassNamesText(Handle text) {
+    return gHostServices.classNamesText != nullptr && gHostServices.classNamesText(text);
+}
 
 ServiceSuite* SubsNewSuite(uint32_t header, uint32_t code, uint16_t count) {
     if (gRegistry == nullptr) {

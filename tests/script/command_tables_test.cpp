@@ -172,7 +172,7 @@ TEST_F(CommandTables, CallAFunctionInEachOfItsThreeForms) {
         EXPECT_EQ(gParenthesized, row.parenthesized);
     }
     // A word that is no function is still read as a variable.
-    EXPECT_EQ(Run("return the offset"), "offset");
+    EXPECT_EQ(Run("return the zebra"), "zebra");
     EXPECT_EQ(Run("return nothere(1)"), "error 65");
 }
 
