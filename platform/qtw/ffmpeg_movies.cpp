@@ -161,7 +161,8 @@ public:
         if (audioIndex_ < 0) return 0;
         if (!soundDecoded_) DecodeSound();
         const auto first = static_cast<size_t>(std::max<int64_t>(0, int64_t{t} * kSoundRate / kTimeScale));
-        const size_t frames = sound_.size() / 2;
+        // Sound past the pictures' end is not the movie's.
+        const size_t frames = std::min(sound_.size() / 2, static_cast<size_t>(int64_t{duration_} * kSoundRate / kTimeScale));
         if (first >= frames) return 0;
         const size_t n = std::min(count, frames - first);
         std::memcpy(samples, sound_.data() + first * 2, n * 4);
@@ -205,8 +206,10 @@ private:
         }
         std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
         std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-        const double start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
+        // Times count from the pictures' start; sound before it is dropped.
+        const double start = startTime_ * av_q2d(video_->time_base);
         bool startPlaced = false;
+        size_t drop = 0;
         auto drain = [&] {
             while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
                 if (!startPlaced) {
@@ -215,6 +218,7 @@ private:
                                           ? frame->best_effort_timestamp * av_q2d(stream->time_base) - start
                                           : 0;
                     sound_.assign(static_cast<size_t>(std::max(0.0, at) * kSoundRate) * 2, 0);
+                    drop = static_cast<size_t>(std::max(0.0, -at) * kSoundRate) * 2;
                     startPlaced = true;
                 }
                 const int room = swr_get_out_samples(resampler, frame->nb_samples);
@@ -239,6 +243,7 @@ private:
         avcodec_send_packet(decoder.get(), nullptr);
         drain();
         swr_free(&resampler);
+        sound_.erase(sound_.begin(), sound_.begin() + static_cast<std::ptrdiff_t>(std::min(drop, sound_.size())));
     }
 
     std::unique_ptr<AVFormatContext, FormatCloser> format_;
