@@ -618,6 +618,38 @@ TEST_F(MoviePlayback, ThePlayRangeRoundsToTheAskedUnitsAndKeepsInsideTheMovie) {
     Fields(movie)->player = gPlayer;
 }
 
+TEST_F(MoviePlayback, SeekingCountsFromThePlayRangesStartAndKeepsInsideIt) {
+    struct Row {
+        const char* name;
+        intptr_t value;
+        int16_t error;  // 0 when the seek is taken
+        int32_t pending;
+    };
+    const Row rows[] = {
+        {"0 is the range's start", 0, 0, 300},
+        {"into the range", 1000, 0, 900},
+        {"exactly its length", 1500, 0, 1200},
+        {"one past its length", 1501, 5, 0},
+        {"before the start", -1, 72, 0},
+    };
+    Install();
+    ObjectHandle movie = MovieOf(MoviePath("three_colours.qtm"));
+    ASSERT_NE(movie, nullptr);
+    Fields(movie)->settings.units = qrvmovie::kUnitsMilliseconds;
+    Fields(movie)->settings.playStart = 500;  // 300 units
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerOf(movie)->seekPending = 0;
+        const int16_t code = PluginRunProtected(Root(), [&] { ::Send(movie, qrvmovie::msgSeek, row.value); });
+        EXPECT_EQ(code, row.error);
+        EXPECT_EQ(PlayerOf(movie)->seekPending, row.error == 0 ? 1 : 0);
+        if (row.error == 0) {
+            EXPECT_EQ(PlayerOf(movie)->pendingSeekTime, row.pending);
+        }
+        SetFailureTextList(kScriptErrorListId);
+    }
+}
+
 TEST_F(MoviePlayback, TheMovieFileAndPlayerProperties) {
     Install();
     ObjectHandle movie = MovieOf(MoviePath("three_colours.qtm"));

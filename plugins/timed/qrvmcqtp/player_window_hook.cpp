@@ -24,6 +24,19 @@ struct ControllerEntry {
 HGLOBAL gControllerList = nullptr;
 int32_t gControllerCount = 0;
 WNDPROC gSavedCardWndProc = nullptr;
+HWND gHookedWindow = nullptr;
+
+// The hook stays for the run; but a library let go before the card window
+// closes puts the window's procedure back, so that the window never calls
+// into a library that is gone.
+struct HookRelease {
+    ~HookRelease() {
+        if (gHookedWindow == nullptr || !IsWindow(gHookedWindow)) return;
+        if (GetWindowLong(gHookedWindow, GWL_WNDPROC) != Unhooked()) return;
+        SetWindowLong(gHookedWindow, GWL_WNDPROC, reinterpret_cast<intptr_t>(gSavedCardWndProc));
+    }
+    static intptr_t Unhooked();
+} gHookRelease;
 
 intptr_t InstanceOf(intptr_t object) {
     WindowHandlesRecord handles{};
@@ -102,6 +115,8 @@ QRV_EXPORT LRESULT NEWCARDWNDPROC(HWND window, UINT message, WPARAM wParam, LPAR
     return CallWindowProc(gSavedCardWndProc, window, message, wParam, lParam);
 }
 
+intptr_t qrvmcqt::HookRelease::Unhooked() { return reinterpret_cast<intptr_t>(NEWCARDWNDPROC); }
+
 QRV_EXPORT int16_t MOV_ACTIONFILTER(uint32_t controller, int16_t action, intptr_t parameter, intptr_t reference) {
     return PlayerActionFilter(controller, action, parameter, reference);
 }
@@ -119,6 +134,7 @@ void HookCardWindow(intptr_t player) {
     if (GetWindowLong(handles.cardWindow, GWL_WNDPROC) == reinterpret_cast<intptr_t>(NEWCARDWNDPROC)) return;
     gSavedCardWndProc = reinterpret_cast<WNDPROC>(
         SetWindowLong(handles.cardWindow, GWL_WNDPROC, reinterpret_cast<intptr_t>(NEWCARDWNDPROC)));
+    gHookedWindow = handles.cardWindow;
 }
 
 int16_t PlayerActionFilter(uint32_t, int16_t action, intptr_t parameter, intptr_t reference) {

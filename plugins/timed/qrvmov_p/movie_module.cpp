@@ -25,8 +25,8 @@ struct HandlerEntry {
 };
 
 // In the order the class registers them. FIXME: the timed messages, the
-// window mapping, the properties other than moviefile and seeking pass to
-// the card-object base until their handlers are built.
+// window mapping and the properties other than moviefile and player pass
+// to the card-object base until their handlers are built.
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, MovieGetClassNumber},
     {msgInit, MovieInit},
@@ -82,7 +82,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgPlay, MoviePlay},
     {msgPause, MoviePause},
     {msgRelease, MovieRelease},
-    {msgSeek, MoviePassToCardObject},
+    {msgSeek, MovieSeek},
     {msgWriteObjectData, MovieWriteObjectData},
 };
 static_assert(std::size(kHandlers) == 56);

@@ -1,13 +1,17 @@
 // plugins/timed/qrvmov_p/movie_timing.cpp: the movie's time scale and
 // duration as its player knows them (or as the movie remembers them while
 // the player holds no movie), the play range in the movie's time units,
-// and the play duration that follows each newly loaded movie.
+// seeking inside it, and the play duration that follows each newly loaded
+// movie.
 #include "plugins/timed/qrvmov_p/movie_object.h"
 
 namespace qrvmovie {
 namespace {
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
+
+constexpr int16_t kSeekNegativeError = 72;
+constexpr int16_t kSeekPastRangeError = 5;
 
 }  // namespace
 
@@ -63,6 +67,21 @@ QRV_PLUGIN_HANDLER(MovieGetPlayRange) {
     if (a1 != 0) *reinterpret_cast<int32_t*>(a1) = range.start;
     if (a2 != 0) *reinterpret_cast<int32_t*>(a2) = range.length;
     if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = range.total;
+    return 0;
+}
+
+// (time in the movie's units from the start of the play range).
+// FIXME: the timed messages continue from the new position once they are
+// built.
+QRV_PLUGIN_HANDLER(MovieSeek) {
+    const intptr_t movie = Self(receiver);
+    const auto value = static_cast<int32_t>(a1);
+    if (value < 0) PluginCall(movie, kHostRaiseFailure, kSeekNegativeError);
+    const PlayRange range = CalculatePlayRange(movie);
+    const int32_t target = ConvertMovieTimeOf(movie, value, FieldsOf(movie)->settings.units, kUnitsAsComposed,
+                                              static_cast<int32_t>(FieldsOf(movie)->settings.timeScale));
+    if (target > range.length) PluginCall(movie, kHostRaiseFailure, kSeekPastRangeError);
+    SendToPlayer(movie, msgSeek, range.start + target);
     return 0;
 }
 
