@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "platform/backend/audio.h"
 #include "platform/backend/clock.h"
+#include "platform/mmsystem/mmsystem.h"
 #include "platform/backend/png_image.h"
 #include "platform/qtw/movie_engine.h"
 #include "platform/qtw/qtw.h"
@@ -146,6 +149,66 @@ TEST_F(FfmpegMovies, AControllerPlaysTheMovieOnTheVirtualClockAndStopsAtItsEnd) 
     // Stepping back one frame from the end lands a tenth of a second before it.
     MovieControllerCall(1, controller, 18, -1);
     EXPECT_EQ(MovieToolboxCall(54, movie, 0), 1140);
+}
+
+// Crossings of zero in the left channel, and its loudest sample.
+std::pair<int, int> ToneOf(const std::vector<int16_t>& frames) {
+    int crossings = 0;
+    int loudest = 0;
+    for (size_t i = 2; i < frames.size(); i += 2) {
+        if ((frames[i - 2] < 0) != (frames[i] < 0)) ++crossings;
+        loudest = std::max(loudest, std::abs(int{frames[i]}));
+    }
+    return {crossings, loudest};
+}
+
+TEST_F(FfmpegMovies, ThePlayingMovieSoundsThroughWaveOutputOnlyAtNormalSpeedAndWhenTheDeviceIsFree) {
+    struct Row {
+        const char* name;
+        int32_t rate;
+        bool holdDevice;
+        bool sounds;
+    };
+    const Row rows[] = {
+        {"normal speed", 0x10000, false, true},
+        {"double speed", 0x20000, false, false},
+        {"another sound holds the device", 0x10000, true, false},
+    };
+    UseScreen(64, 48, 24);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32_t movie = Open(MoviePath("four_colours.mp4"));
+        ASSERT_NE(movie, 0u);
+        RECT rect{0, 0, 96, 72};
+        const auto controller =
+            static_cast<uint32_t>(MovieToolboxCall(56, movie, reinterpret_cast<intptr_t>(&rect), 10, 0, 0));
+        ASSERT_NE(controller, 0u);
+        controllers_.push_back(controller);
+        HWAVEOUT other = nullptr;
+        if (row.holdDevice) {
+            PCMWAVEFORMAT format{{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4}, 16};
+            ASSERT_EQ(waveOutOpen(&other, WAVE_MAPPER, &format.wf, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+        }
+        backend::StartHeadlessAudioCapture();
+        MovieControllerCall(1, controller, 8, row.rate);
+        // Half a second of periodic work, 10 ms apart.
+        for (int i = 0; i < 50; ++i) {
+            AdvanceVirtualClock(10);
+            MovieControllerCall(9, controller);
+        }
+        EXPECT_EQ(MovieToolboxCall(54, movie, 0), 300 * row.rate / 0x10000);
+        const std::vector<int16_t> heard = backend::HeadlessAudioCapture();
+        const auto [crossings, loudest] = ToneOf(heard);
+        if (row.sounds) {
+            // 440 Hz for about half a second: 440 crossings.
+            EXPECT_NEAR(crossings, 440, 30);
+            EXPECT_GT(loudest, 2000);
+        } else {
+            EXPECT_EQ(loudest, 0);
+        }
+        MovieControllerCall(1, controller, 8, 0);
+        if (other != nullptr) waveOutClose(other);
+    }
 }
 
 TEST_F(FfmpegMovies, FilesThatAreNoMovieDoNotOpen) {
