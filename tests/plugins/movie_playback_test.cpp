@@ -20,6 +20,7 @@
 #include "core/failure.h"
 #include "core/host_interface.h"
 #include "core/object.h"
+#include "platform/backend/audio.h"
 #include "platform/backend/clock.h"
 #include "platform/qtw/qtw.h"
 #include "platform/user/user.h"
@@ -256,6 +257,7 @@ TEST_F(MoviePlayback, ADrivenPlayArrivesAtOnceStartsAtTheNextTickAndStopsAtTheEn
     EXPECT_EQ(Fields(movie)->settings.playDuration, 2000u);
 
     const uint32_t started = ClockNowMs();
+    backend::StartHeadlessAudioCapture();
     ::Send(movie, qrvmovie::msgPlay);
     EXPECT_EQ(Names(), (std::vector<std::string>{"streamarrived"}));
     EXPECT_EQ(::Send(PlayerObject(movie), qrvmovie::msgGetPlayState), 0);
@@ -268,9 +270,19 @@ TEST_F(MoviePlayback, ADrivenPlayArrivesAtOnceStartsAtTheNextTickAndStopsAtTheEn
     EXPECT_EQ(gHeard[1].time, 0);
     EXPECT_EQ(EngineRate(Player(movie)), 0x10000);
 
-    // 1 s in, the movie is half way: 600 of 1200 units.
+    // 1 s in, the movie is half way: 600 of 1200 units, and its tone of
+    // 440 Hz has sounded for that second.
     TickFor(movie, 1000);
     EXPECT_EQ(EngineTime(Player(movie)), 600);
+    const std::vector<int16_t> heard = backend::HeadlessAudioCapture();
+    int crossings = 0;
+    int loudest = 0;
+    for (size_t i = 2; i < heard.size(); i += 2) {
+        if ((heard[i - 2] < 0) != (heard[i] < 0)) ++crossings;
+        loudest = std::max(loudest, std::abs(int{heard[i]}));
+    }
+    EXPECT_NEAR(crossings, 880, 30);
+    EXPECT_EQ(loudest, 8000);
     EXPECT_EQ(Names().size(), 2u);
     uint32_t stopped = 0;
     for (int i = 0; i < 30 && stopped == 0; ++i) {
