@@ -200,4 +200,4 @@ void FillSuite(ServiceSuite* suite) {
 
 }  // namespace
 
-void InstallHostLayerServices() { InstallHostServices(HostServices{FillSlots, FillSuite}); }
+void InstallHostLayerServices() { InstallHostServices(HostServices{FillSlots, FillSuite, OfferObjectEventToHooks}); }

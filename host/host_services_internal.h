@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/host_interface.h"
+#include "core/host_services.h"
 
 using HostUnit = intptr_t;
 
@@ -69,5 +69,7 @@ void FillObutLayerEntries(ServiceSuite* suite);
 void FillLangUndoEntry(ServiceSuite* suite);
 void FillScrollBarSlots(HostInterfaceTable* table);
 void FillObjectEventSlots(HostInterfaceTable* table);
+// The host layer's offerObjectEvent service.
+bool OfferObjectEventToHooks(ObjectHandle object, int16_t first, int32_t second);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();
