@@ -328,6 +328,7 @@ constexpr int kSubsDisposeSuite = 0x010;
 // OBUT: object utilities.
 constexpr int kObutCreateSubclassFromDescriptor = 0x00C;
 constexpr int kObutNewInstance = 0x010;
+constexpr int kObutGetPropertyName = 0x014;
 constexpr int kObutGetApplicationObject = 0x018;
 constexpr int kObutIsKindOf = 0x024;
 constexpr int kObutReserved1 = 0x028;

@@ -51,6 +51,7 @@ void FillMiscCopyEntries(ServiceSuite* suite);
 void FillMiscEntries(ServiceSuite* suite);
 void FillDgutSuite(ServiceSuite* suite);
 void FillRegistrationSlots(HostInterfaceTable* table);
+void FillObutPropertyNameEntry(ServiceSuite* suite);
 void FillScriptMessageSlots(HostInterfaceTable* table);
 void FillNumberFormatSlots(HostInterfaceTable* table);
 void FillFontSlots(HostInterfaceTable* table);

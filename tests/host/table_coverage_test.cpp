@@ -24,13 +24,10 @@ protected:
     }
 };
 
-// Slots still on HostUnusedSlot: script registration (names, commands,
-// functions, properties, tell messages), which the host layer does not
-// serve yet.
+// Slots still on HostUnusedSlot: the tell messages, which wait for the
+// script's tell command.
 const std::set<std::string> kWaitingSlots = {
-    "HostInternAtom",       "HostRegisterChunkName",      "HostRegisterChunkCounter",
-    "HostRegisterProperty", "HostRegisterGlobalProperty", "HostRegisterCommand",
-    "HostRegisterFunction", "HostGetPropertyName",        "HostAddTellMessage",
+    "HostAddTellMessage",
 };
 
 TEST_F(HostTableCoverage, EveryServiceSlotHoldsAServiceBesidesTheWaitingOnes) {
@@ -50,7 +47,7 @@ TEST_F(HostTableCoverage, EverySuiteEntryIsSetBesidesTheUnusedAndTheWaitingOnes)
     } suites[] = {
         {kHostSubsSuite, {}, {}},
         {kHostCellSuite, {}, {}},
-        {kHostObutSuite, {}, {0x014}},
+        {kHostObutSuite, {}, {}},
         {kHostLangSuite, {0x01C, 0x020}, {0x00C, 0x010, 0x018}},
         {kHostPlgrSuite, {0x024, 0x030, 0x034, 0x0CC}, {}},
         {kHostMiscSuite,
