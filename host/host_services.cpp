@@ -177,6 +177,7 @@ void FillSuite(ServiceSuite* suite) {
         FillMiscTextFileEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
+        FillLangContainerEntries(suite);
         FillLangEvaluationEntries(suite);
         FillLangUndoEntry(suite);
     } else if (suite->code == FourCharCode("PLGR")) {

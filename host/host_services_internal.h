@@ -36,6 +36,7 @@ void SetSuiteEntry(ServiceSuite* suite, int byteOffset, Function function) {
 void FillValueSlots(HostInterfaceTable* table);
 void FillTvalSuite(ServiceSuite* suite);
 void FillLangSuite(ServiceSuite* suite);
+void FillLangContainerEntries(ServiceSuite* suite);
 void FillEvaluationSlots(HostInterfaceTable* table);
 void FillLangEvaluationEntries(ServiceSuite* suite);
 void FillMenuSlots(HostInterfaceTable* table);
