@@ -200,4 +200,6 @@ void FillSuite(ServiceSuite* suite) {
 
 }  // namespace
 
-void InstallHostLayerServices() { InstallHostServices(HostServices{FillSlots, FillSuite, OfferObjectEventToHooks}); }
+void InstallHostLayerServices() {
+    InstallHostServices(HostServices{FillSlots, FillSuite, OfferObjectEventToHooks, IsClassName, ClassNamesText});
+}
