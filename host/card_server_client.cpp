@@ -167,6 +167,8 @@ int16_t OpenCardServerConnection(int32_t kind, Handle name, CardServerConnection
     if (gOpenCount == 0) {
         const int16_t started = TbqStartUse();
         if (started != 0) return started;
+        // The first idle step of a use comes at once.
+        gNextStepDue = CurrentTicks();
     }
     ++gOpenCount;
     auto* record = static_cast<CardServerConnection*>(AllocatePointer(sizeof(CardServerConnection)));

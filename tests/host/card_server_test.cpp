@@ -119,6 +119,16 @@ TEST_F(CardServer, WithoutTheLibraryEveryCallSaysItIsAbsent) {
     CardServerIdle();
 }
 
+TEST_F(CardServer, AModuleExportsItsNumberedEntriesByTheirOrdinalNames) {
+    UseDouble();
+    const FARPROC byNumber = GetProcAddress(double_, MAKEINTRESOURCE(99));
+    ASSERT_NE(byNumber, nullptr);
+    EXPECT_EQ(byNumber, GetProcAddress(double_, "QRV_ORDINAL_99"));
+    EXPECT_NE(GetProcAddress(double_, MAKEINTRESOURCE(47)), byNumber);
+    EXPECT_EQ(GetProcAddress(double_, MAKEINTRESOURCE(98)), nullptr);
+    EXPECT_EQ(GetProcAddress(double_, MAKEINTRESOURCE(0)), nullptr);
+}
+
 TEST_F(CardServer, TheBindingAsksForTheEntriesInOrderAndTheFirstOneStartsIt) {
     UseDouble();
     const int usage = GetModuleUsage(double_);
@@ -252,6 +262,11 @@ TEST_F(CardServer, TheIdleStepCallsThePeriodicEntryEvery360Ticks) {
     CardServerIdle();
     CardServerIdle();
     EXPECT_EQ(completions, 1);
+    CloseCardServerConnection(connection);
+    EXPECT_EQ(OpenCardServerConnectionCount(), 0);
+    AdvanceVirtualClock(12000);
+    CardServerIdle();
+    EXPECT_EQ(Count(Calls(), 6), 4) << "no step once the last connection is closed";
 }
 
 test_backend::FakeBackend* gKeys = nullptr;
