@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/class_registration.h"
+#include "core/host_services.h"
 #include "core/menu_language.h"
 #include "core/paint_services.h"
 #include "core/sound_services.h"
@@ -157,9 +158,10 @@ QRV_METHOD(ApplicationInit) {
     return 0;
 }
 
+// The plug-ins' hooks see an object event first; one they leave goes on as
+// EVTH's, which ignores it.
 QRV_METHOD(ApplicationObjectEvent) {
-    // FIXME: the plug-in event filters (OfferObjectEventToPlugins) are not
-    // built; until they are, every object event goes on as EVTH's.
+    if (OfferObjectEventToPlugins(Self(receiver), static_cast<int16_t>(a1), static_cast<int32_t>(a2))) return 0;
     return PassToEventHandler(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 

@@ -75,7 +75,7 @@ intptr_t PlatformFunction(intptr_t, intptr_t modifier, intptr_t) {
 intptr_t ClassesFunction(intptr_t, intptr_t modifier, intptr_t) {
     RejectModifier(modifier);
     Handle text = AllocateHandle(0);
-    if (!HostClassNamesText(text)) ResizeHandle(text, 0);
+    if (!PluginClassNamesText(text)) ResizeHandle(text, 0);
     SetAccumulatorTextHandle(text);
     return 0;
 }
