@@ -79,7 +79,9 @@ QRV_METHOD(CardEditMode) { return 0; }
 ObjectHandle gService = nullptr;
 QRV_METHOD(AppServiceObject) { return a1 == 2 ? reinterpret_cast<intptr_t>(gService) : 0; }
 QRV_METHOD(AppUserLevel) { return 5; }
+bool gChunkFound = true;
 QRV_METHOD(ServiceCountChunks) {
+    if (!gChunkFound) return 0;
     *reinterpret_cast<int32_t*>(a3) = 1;
     *reinterpret_cast<int32_t*>(a4) = 3;
     return 1;
@@ -110,6 +112,7 @@ protected:
         ASSERT_TRUE(AddMethod(LookUpClass(kStyledTextFieldClassCode), msgScroll, RecordScroll));
         gScrolls.clear();
         gCardAccepts = true;
+        gChunkFound = true;
         gSelectAsks = 0;
         ClassRecord* card = CreateClass(kTestCard, kEventHandlerClassCode, sizeof(ClassRecord), 8,
                                         sizeof(EventHandlerObject));
@@ -260,7 +263,13 @@ TEST_F(FieldObject, InstallMakesTheFieldClassUnderSixNamesWithItsNumberAndProper
     EXPECT_GE(KindTableFind(PluginClassTable(), reinterpret_cast<const uint8_t*>("\005field"), &found), 0);
     EXPECT_EQ(found, field);
     for (const char* name : {"\003fld", "\007wpfield", "\003wpf", "\007dbfield", "\003dbf"}) {
-        EXPECT_TRUE(IsClassName(reinterpret_cast<const uint8_t*>(name))) << name + 1;
+        const auto* pascal = reinterpret_cast<const uint8_t*>(name);
+        EXPECT_TRUE(IsClassName(pascal)) << name + 1;
+        uint8_t resolved[256] = {0};
+        ASSERT_TRUE(ResolveNameAlias(pascal, resolved)) << name + 1;
+        ClassRecord* named = nullptr;
+        EXPECT_GE(KindTableFind(PluginClassTable(), resolved, &named), 0) << name + 1;
+        EXPECT_EQ(named, field) << name + 1;
     }
     EXPECT_EQ(SendToClassId(kField, msgGetClassNumber), 2503);
     int32_t number = 0;
@@ -644,6 +653,44 @@ TEST_F(FieldObject, LabelElementPropertiesReachTheLabelsOwnAttributes) {
     EXPECT_EQ(Settings(field).labelSize, 44);
     EXPECT_EQ(::Send(field, msgGetTextSize), Styled(field).textSize) << "the text keeps its size";
     EXPECT_EQ(::Send(field, msgSetElementProperty, Atom(qrvfld::kPropScrollLine), TextValue("1"), -1, chunks), 0);
+}
+
+// A chunk of a multifont field's text takes the attribute for its range
+// alone; the selection is put back, and a chunk not found raises 8.
+TEST_F(FieldObject, AChunksTextSizeAppliesToItsRangeAndAnUnresolvedChunkRaisesEight) {
+    ObjectHandle card = NewObject(kTestCard);
+    objects_.push_back(card);
+    ObjectHandle field = NewField();
+    ::Send(field, msgSetOwner, card);
+    SetText(field, "abcdef");
+    ::Send(field, msgSetTextSize, 12);
+    ::Send(field, msgSetMultiFont, 1);
+    Handle chunks = Keep(NewChunkList());
+    ChunkDescriptor chars{};
+    chars.chunkName = 0;
+    chars.dimension = 1;
+    ASSERT_GE(AppendChunk(chunks, chars), 0);
+    intptr_t handled = 0;
+    EXPECT_EQ(RunProtected([&] {
+                  handled = ::Send(field, msgSetElementProperty, Atom(qrvfld::kPropTextSize), TextValue("30"), -1, chunks);
+              }),
+              0);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(Fields(field).styleEditState, 0);
+    int32_t start = -1;
+    int32_t end = -1;
+    ::Send(TextObject(field), msgGetSelection, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
+    ::Send(TextObject(field), msgSetSelection, 1, 3);
+    EXPECT_EQ(::Send(field, msgGetTextSize), 30) << "the chunk";
+    ::Send(TextObject(field), msgSetSelection, 4, 6);
+    EXPECT_EQ(::Send(field, msgGetTextSize), 12) << "the rest";
+    gChunkFound = false;
+    EXPECT_EQ(RunProtected([&] {
+                  ::Send(field, msgSetElementProperty, Atom(qrvfld::kPropTextSize), TextValue("9"), -1, chunks);
+              }),
+              8);
 }
 
 }  // namespace
