@@ -693,4 +693,20 @@ TEST_F(FieldObject, AChunksTextSizeAppliesToItsRangeAndAnUnresolvedChunkRaisesEi
               8);
 }
 
+// A line height of 0 follows the font; a field's size is its own and its
+// text object's together.
+TEST_F(FieldObject, AZeroLineHeightFollowsTheFontAndTheSizeCountsTheTextObject) {
+    ObjectHandle field = NewField();
+    ::Send(field, msgSetTextHeight, 20);
+    EXPECT_EQ(::Send(field, msgGetTextHeight), 20);
+    ::Send(field, msgSetTextHeight, 0);
+    EXPECT_EQ(::Send(field, msgGetTextHeight), -1) << "0 follows the font";
+    const intptr_t own = PluginCall(U(field), kHostSendToClass, U(field), FourCharCode("COBJ"), msgGetObjectSize, 0,
+                                    0, 0, 0, 0, 0, 0, 0);
+    const intptr_t text = ::Send(TextObject(field), msgGetObjectSize, 0);
+    EXPECT_GT(text, 0);
+    EXPECT_EQ(::Send(field, msgGetObjectSize, 0), own + text);
+}
+
 }  // namespace
+
