@@ -1,0 +1,275 @@
+// plugins/cardobjects/qrvfld_p/field_module.cpp: the library's install entry,
+// which makes the field class ("field" and its five synonyms), adds its 138
+// handlers, registers "label" and the 22 properties, and the host calls the
+// handlers share.
+#include "plugins/cardobjects/qrvfld_p/field_object.h"
+
+namespace qrvfld {
+namespace {
+
+// Counted strings; the counts are octal escapes.
+constexpr uint8_t kScriptName[] = "\005field";
+constexpr uint8_t kDisplayName[] = "\005Field";
+constexpr const char* kSynonyms[] = {"\003fld", "\007wpfield", "\003wpf", "\007dbfield", "\003dbf"};
+constexpr uint8_t kLabelName[] = "\005label";
+
+intptr_t gFieldClass = 0;
+
+struct HandlerEntry {
+    Selector selector;
+    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                        intptr_t);
+};
+
+// Registration order matters: each entry adds or replaces one, and the
+// wide-margins setter comes twice. Rows marked FIXME pass the message on
+// until the field's keys, drawing, mouse, contents, chunks and menus exist.
+constexpr HandlerEntry kHandlers[] = {
+    {msgInit, FieldInit},
+    {msgReadObjectStream, ForwardToText},  // FIXME: forwarded
+    {msgCommitChanges, ForwardToBoth},  // FIXME: forwarded
+    {msgKey, ForwardToText},  // FIXME: forwarded
+    {msgControlKey, ForwardToText},  // FIXME: forwarded
+    {msgKeyString, ForwardToText},  // FIXME: forwarded
+    {msgSetTextColor, FieldSetTextColor},
+    {msgSetBackColor, FieldSetBackColor},
+    {msgSetRunColor, FieldSetLabelColor},
+    {msgSetRunBackColor, FieldSetLabelBackColor},
+    {msgSetProperty, FieldSetProperty},
+    {msgGetProperty, FieldGetProperty},
+    {msgGetContentsHandle, ForwardToText},
+    {msgReadObjectData, FieldReadObjectData},
+    {msgReadAndUpgradeObjectData, FieldReadAndUpgradeObjectData},
+    {msgGetContents, FieldGetContents},
+    {msgPutContents, FieldPutContents},
+    {msgIsSearchable, ForwardToCardObject},  // FIXME: forwarded
+    {msgHiliteChunk, ForwardToCardObject},  // FIXME: forwarded
+    {msgGetChunkLevels, ForwardToCardObject},  // FIXME: forwarded
+    {msgGetChunkDescription, ForwardToCardObject},  // FIXME: forwarded
+    {msgGetChunkOwnerText, ForwardToCardObject},  // FIXME: forwarded
+    {msgSetTextPattern, FieldSetTextPattern},
+    {msgGetTextPattern, FieldGetTextPattern},
+    {msgSetTrailingData, FieldSetTrailingData},
+    {msgGetTrailingData, FieldGetTrailingData},
+    {msgSetUpMenus, ForwardToCardObject},  // FIXME: forwarded
+    {msgMenuCommand, ForwardToCardObject},  // FIXME: forwarded
+    {msgWriteObjectStream, ForwardToText},
+    {msgWriteObjectData, FieldWriteObjectData},
+    {msgCut, ForwardToText},  // FIXME: forwarded
+    {msgCopy, ForwardToText},
+    {msgPaste, ForwardToText},  // FIXME: forwarded
+    {msgClear, ForwardToText},  // FIXME: forwarded
+    {msgGetContentsKind, ForwardToCardObject},  // FIXME: forwarded
+    {msgSetIsValid, FieldSetIsValid},
+    {msgGetIsValid, FieldGetIsValid},
+    {msgEndEditing, ForwardToText},  // FIXME: forwarded
+    {msgImportFileByPath, ForwardToCardObject},  // FIXME: forwarded
+    {msgSetMultiFont, FieldSetMultiFont},
+    {msgGetMultiFont, FieldGetMultiFont},
+    {msgHasStyledText, ForwardToText},
+    {msgGetClassNumber, FieldGetClassNumber},
+    {msgDispose, FieldDispose},
+    {msgIsEditable, ForwardToCardObject},  // FIXME: forwarded
+    {msgTakesTyping, ForwardToCardObject},  // FIXME: forwarded
+    {msgIdle, ForwardToTextAnswerZero},
+    {msgAdjustCursor, ForwardToCardObject},  // FIXME: forwarded
+    {msgMouseDown, ForwardToText},  // FIXME: forwarded
+    {msgDraw, ForwardToText},  // FIXME: forwarded
+    {msgGetOpaqueArea, ForwardToCardObject},  // FIXME: forwarded
+    {msgActivate, ForwardToBoth},  // FIXME: forwarded
+    {msgSetRect, ForwardToBoth},  // FIXME: forwarded
+    {msgSetOrigin, ForwardToTextAnswerZero},
+    {msgMouseStillDown, ForwardToText},  // FIXME: forwarded
+    {msgMouseUp, ForwardToText},  // FIXME: forwarded
+    {msgContainsPoint, ForwardToCardObject},  // FIXME: forwarded
+    {msgChangeNotice, ForwardToTextAnswerZero},
+    {msgScroll, ForwardToTextAnswerZero},
+    {msgGetScrollInfo, ForwardToTextAnswerZero},
+    {msgCanEditText, ForwardToCardObject},  // FIXME: forwarded
+    {msgAcceptsTabFocus, ForwardToCardObject},  // FIXME: forwarded
+    {msgGetDeleteTarget, ForwardToCardObject},  // FIXME: forwarded
+    {msgSetVisible, ForwardToBoth},  // FIXME: forwarded
+    {msgSetElementProperty, FieldSetElementProperty},
+    {msgGetElementProperty, FieldGetElementProperty},
+    {msgDeleteElement, ForwardToCardObject},  // FIXME: forwarded
+    {msgAllowsTextEditing, ForwardToCardObject},  // FIXME: forwarded
+    {msgGetPartFlag, ForwardToCardObject},
+    {msgGetFontNumber, FieldGetLabelFont},
+    {msgGetFontSize, FieldGetLabelSize},
+    {msgGetFontFace, FieldGetLabelFace},
+    {msgGetLineHeight, FieldGetLabelLineHeight},
+    {msgGetRunColor, FieldGetLabelColor},
+    {msgGetRunBackColor, FieldGetLabelBackColor},
+    {msgGetTextJustify, FieldGetLabelAlign},
+    {msgSetFontNumber, FieldSetLabelFont},
+    {msgSetFontSize, FieldSetLabelSize},
+    {msgSetFontFace, FieldSetLabelFace},
+    {msgSetTextJustify, FieldSetLabelAlign},
+    {msgSetStyle, FieldSetStyle},
+    {msgGetStyle, FieldGetStyle},
+    {msgSetScrolling, FieldSetScrolling},
+    {msgGetScrolling, FieldGetScrolling},
+    {msgSetTextStyle, FieldSetTextStyle},
+    {msgGetTextStyle, FieldGetTextStyle},
+    {msgSetTextAlign, FieldSetTextAlign},
+    {msgGetTextAlign, FieldGetTextAlign},
+    {msgSetTextSize, FieldSetTextSize},
+    {msgGetTextSize, FieldGetTextSize},
+    {msgSetTextHeight, FieldSetTextHeight},
+    {msgGetTextHeight, FieldGetTextHeight},
+    {msgGetShowLines, FieldGetShowLines},
+    {msgSetShowLines, FieldSetShowLines},
+    {msgGetShowName, FieldGetShowName},
+    {msgSetShowName, FieldSetShowName},
+    {msgSetLockText, FieldSetLockText},
+    {msgGetLockText, FieldGetLockText},
+    {msgSetWideMargins, FieldSetWideMargins},
+    {msgGetWideMargins, FieldGetWideMargins},
+    {msgSetFieldScrollLine, FieldSetScrollLine},
+    {msgGetFieldScrollLine, FieldGetScrollLine},
+    {msgSetFieldScrollPosition, FieldSetScrollPosition},
+    {msgSetScrollPosition, FieldSetScrollPosition},
+    {msgGetFieldScrollPosition, FieldGetScrollPosition},
+    {msgGetScrollPosition, FieldGetScrollPosition},
+    {msgSetTextFont, FieldSetTextFont},
+    {msgGetTextFont, FieldGetTextFont},
+    {msgGetTextColor, FieldGetTextColor},
+    {msgSetForeColor, FieldSetForeColor},
+    {msgGetForeColor, FieldGetForeColor},
+    {msgSetSelection, ForwardToText},  // FIXME: forwarded
+    {msgGetSelectedText, ForwardToText},
+    {msgGetAutoTab, FieldGetAutoTab},
+    {msgSetAutoTab, FieldSetAutoTab},
+    {msgGetBackColor, FieldGetBackColor},
+    {msgSetText, FieldSetText},
+    {msgSetTextStyleRecord, FieldSetTextStyleRecord},
+    {msgGetTextStyleRecord, ForwardToTextAnswerZero},
+    {msgGetEditRecord, ForwardToText},
+    {msgSetTextFlags, ForwardToTextAnswerZero},
+    {msgGetTextFlags, ForwardToText},
+    {msgSelectionChanged, ForwardToTextAnswerZero},
+    {msgGetPaintRect, ForwardToText},  // FIXME: forwarded
+    {msgSetWideMargins, FieldSetWideMargins},
+    {msgInsertText, ForwardToText},  // FIXME: forwarded
+    {msgActivateText, ForwardToTextAnswerZero},
+    {msgImportFile, ForwardToCardObject},  // FIXME: forwarded
+    {msgSetWordWrap, FieldSetWordWrap},
+    {msgGetWordWrap, FieldGetWordWrap},
+    {msgSetEnable, FieldSetEnable},
+    {msgGetEnable, FieldGetEnable},
+    {msgGetSelection, ForwardToTextAnswerZero},
+    {msgGetCharSelection, ForwardToTextAnswerZero},
+    {msgGetPartChanged, FieldGetPartChanged},
+    {msgSelectChunk, ForwardToCardObject},  // FIXME: forwarded
+    {msgGetObjectSize, FieldGetObjectSize},
+    {msgGetResourceInfo, FieldGetResourceInfo},
+};
+static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 138);
+
+// Registration order; each answer goes to its place in the class data.
+struct PropertyName {
+    const char* name;
+    int16_t* (*place)();
+};
+template <int K>
+int16_t* FirstAtom() {
+    return &ClassData()->propertyAtoms[K];
+}
+template <int K>
+int16_t* LateAtom() {
+    return &ClassData()->lateAtoms[K];
+}
+constexpr PropertyName kPropertyNames[kPropertyCount] = {
+    {"\011multifont", LateAtom<kPropMultiFont>},
+    {"\007isvalid", LateAtom<kPropIsValid>},
+    {"\005style", FirstAtom<kPropStyle>},
+    {"\011scrolling", FirstAtom<kPropScrolling>},
+    {"\011showlines", FirstAtom<kPropShowLines>},
+    {"\010showname", FirstAtom<kPropShowName>},
+    {"\013widemargins", FirstAtom<kPropWideMargins>},
+    {"\010locktext", FirstAtom<kPropLockText>},
+    {"\016scrollposition", FirstAtom<kPropScrollPosition>},
+    {"\012scrollline", FirstAtom<kPropScrollLine>},
+    {"\011selection", FirstAtom<kPropSelection>},
+    {"\007autotab", FirstAtom<kPropAutoTab>},
+    {"\010wordwrap", FirstAtom<kPropWordWrap>},
+    {"\006enable", FirstAtom<kPropEnable>},
+    {"\011forecolor", FirstAtom<kPropForeColor>},
+    {"\011backcolor", FirstAtom<kPropBackColor>},
+    {"\011textcolor", FirstAtom<kPropTextColor>},
+    {"\011textalign", FirstAtom<kPropTextAlign>},
+    {"\010textfont", FirstAtom<kPropTextFont>},
+    {"\012textheight", FirstAtom<kPropTextHeight>},
+    {"\010textsize", FirstAtom<kPropTextSize>},
+    {"\011textstyle", FirstAtom<kPropTextStyle>},
+};
+
+}  // namespace
+
+FieldClassData* ClassData() {
+    return reinterpret_cast<FieldClassData*>(reinterpret_cast<uint8_t*>(gFieldClass) + kHostCardObjectClassPartSize);
+}
+
+intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3,
+                intptr_t a4, intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    return PluginCall(object, kHostSendMessage, target, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+intptr_t SendToText(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                    intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    const intptr_t text = TextObjectOf(object);
+    if (text == 0) return 0;
+    return SendTo(object, text, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+void MarkPartChanged(intptr_t object) { Send(object, msgSetPartChanged, 1); }
+void Redraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
+void PostAllChanges(intptr_t object) { PluginCall(object, kHostPostAllChanges, object); }
+
+int16_t LabelLineHeight(intptr_t object, uint16_t font, uint8_t face, uint8_t size) {
+    return static_cast<int16_t>(Plgr(object, kPlgrFontLineHeight, font, face, size));
+}
+
+QRV_PLUGIN_HANDLER(FieldGetClassNumber) { return kFieldClassNumber; }
+
+}  // namespace qrvfld
+
+using namespace qrvfld;
+
+QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
+    if (!PluginHostAccepted(rootObject)) return kInstallRefused;
+    PluginClassDescriptor descriptor{kPluginDescriptorSize,
+                                     kFieldClassCode,
+                                     kFieldClassRecordSize,
+                                     kMethodCountHint,
+                                     kFieldInstanceSize,
+                                     kScriptName,
+                                     kDisplayName,
+                                     1,
+                                     1,
+                                     1,
+                                     1,
+                                     1,
+                                     0};
+    const intptr_t field = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    if (field == 0) return kInstallRefused;
+    gFieldClass = field;
+    for (const char* synonym : kSynonyms) {
+        PluginCall(rootObject, kHostAddClassSynonym, Unit(synonym), Unit(kScriptName));
+    }
+    for (const HandlerEntry& entry : kHandlers) {
+        PluginCall(rootObject, kHostAddHandler, field, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
+    }
+    ClassData()->labelChunkName = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kLabelName), 0));
+    for (const PropertyName& property : kPropertyNames) {
+        *property.place() =
+            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(property.name), 0, 0));
+    }
+    FinishInstall(rootObject);
+    return kInstallDone;
+}
