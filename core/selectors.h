@@ -682,3 +682,10 @@ constexpr Selector msgGetNetCallTimeout = 0x1D0E9E89;
 constexpr Selector msgGetServiceManager = 0x101C3E37;
 constexpr Selector msgSetItemDelimiter = 0x455EC3A7;
 constexpr Selector msgGetItemDelimiter = 0x455EC39B;
+// The card's part membership and undo, and two questions a card-object
+// class may answer; our own values.
+constexpr Selector msgAddPart = 0x3A7C5E10;
+constexpr Selector msgRemovePart = 0x3A7C5E1C;
+constexpr Selector msgUndoPartChange = 0x3A7C5E28;
+constexpr Selector msgIsOneBitDeep = 0x4D1B2960;
+constexpr Selector msgPartMenuRequest = 0x4D1B296C;

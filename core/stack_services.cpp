@@ -24,6 +24,8 @@ int32_t NoCards(ObjectHandle) { return 0; }
 const uint8_t* NoCurrentStack() { return nullptr; }
 bool NoStackReached(const uint8_t*, int16_t, uint8_t) { return false; }
 ObjectHandle NoObject() { return nullptr; }
+// Without a document model no part is made.
+ObjectHandle NoPartOfKind(ObjectHandle, ClassRecord*) { return nullptr; }
 bool NoDialogCardPosition(CoordPoint*) { return false; }
 void NothingForPart(ObjectHandle) {}
 ObjectHandle ApplicationTarget() {
@@ -104,7 +106,8 @@ StackServices gStack{.resolveObjectRef = CachedObjectOnly,
                      .goToDestination = NoCardToGoTo,
                      .setCardClickLocation = NoClickLocation,
                      .resolveGoDestination = NoPartNamed,
-                     .getSelectionHolder = NoObject};
+                     .getSelectionHolder = NoObject,
+                     .createPartOfKind = NoPartOfKind};
 
 template <typename T>
 void Keep(T& installed, T offered) {
@@ -152,6 +155,7 @@ void InstallStackServices(const StackServices& services) {
     Keep(gStack.setCardClickLocation, services.setCardClickLocation);
     Keep(gStack.resolveGoDestination, services.resolveGoDestination);
     Keep(gStack.getSelectionHolder, services.getSelectionHolder);
+    Keep(gStack.createPartOfKind, services.createPartOfKind);
 }
 
 void MakeObjectRef(ObjectHandle object, ObjectRef& ref) {
@@ -211,3 +215,6 @@ ObjectHandle ResolveGoDestination(GoDestination& destination, bool cardWanted) {
     return gStack.resolveGoDestination(&destination, cardWanted ? 1 : 0);
 }
 ObjectHandle GetSelectionHolder() { return gStack.getSelectionHolder(); }
+ObjectHandle CreatePartOnCard(ObjectHandle card, ClassRecord* classRecord) {
+    return gStack.createPartOfKind(card, classRecord);
+}

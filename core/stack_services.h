@@ -13,6 +13,7 @@
 #include "core/memory.h"
 
 using ObjectHandle = Handle;
+struct ClassRecord;
 
 // The persistent reference to a stack part. The first five fields mirror the
 // identity fields of the object's root header.
@@ -178,6 +179,9 @@ struct StackServices {
     ObjectHandle (*resolveGoDestination)(GoDestination* destination, uint8_t cardWanted) = nullptr;
     // The object that last held the text selection, null when none or gone.
     ObjectHandle (*getSelectionHolder)() = nullptr;
+    // A new part of the class on the card, on the layer being edited, with
+    // a new ID and its kind's name; null when none was made.
+    ObjectHandle (*createPartOfKind)(ObjectHandle card, ClassRecord* classRecord) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -226,3 +230,4 @@ void ClearGoDestination(GoDestination& destination);
 int16_t GoToDestination(GoDestination& destination, int32_t mode);
 ObjectHandle ResolveGoDestination(GoDestination& destination, bool cardWanted);
 ObjectHandle GetSelectionHolder();
+ObjectHandle CreatePartOnCard(ObjectHandle card, ClassRecord* classRecord);

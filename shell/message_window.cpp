@@ -323,9 +323,9 @@ QRV_METHOD(MessageMouseDown) {
 
 // A double click on a kind cell makes a part of that kind on the current card.
 void MakePartOfKind(int16_t kindIndex) {
-    if (LayerKindClass(kindIndex) == nullptr) return;
-    // FIXME: the document model's service that makes a part of a class on
-    // the current card is not built; the kind's part is made here.
+    ClassRecord* kind = LayerKindClass(kindIndex);
+    if (kind == nullptr) return;
+    CreatePartOnCard(CurrentCard(), kind);
 }
 
 // CheckUserLevel answers true when it refuses.

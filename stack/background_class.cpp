@@ -516,6 +516,7 @@ ClassRecord* RegisterBackgroundClass() {
     PartClassData* data = PartClassDataOf(record);
     data->scriptName = kBackgroundScriptName;
     data->displayName = kBackgroundDisplayName;
+    data->newDeleteMessages = 1;
     // FIXME: the aliases "bkgnd" and "bg" of "background" go into the alias
     // table, and the class's property atoms into its property table, with
     // the engine's property registry.

@@ -8,6 +8,7 @@
 
 #include "core/highlight_owner.h"
 #include "shell/windows.h"
+#include "stack/card_editing.h"
 #include "stack/stack_internal.h"
 
 namespace {
@@ -507,6 +508,7 @@ void InstallCardClassServices() {
     InstallOpenPartsServices();
     InstallCardGoingServices();
     InstallCardWindowServices();
+    InstallCardEditingServices();
 }
 
 ClassRecord* RegisterCardClass() {
@@ -516,8 +518,9 @@ ClassRecord* RegisterCardClass() {
     PartClassData* data = PartClassDataOf(record);
     data->scriptName = kCardScriptName;
     data->displayName = kCardDisplayName;
-    // FIXME: the alias "cd" of "card", the new and delete messages and the
-    // class's property atoms come with the engine's property registry.
+    data->newDeleteMessages = 1;
+    // FIXME: the alias "cd" of "card" and the class's property atoms come
+    // with the engine's property registry.
     const struct {
         Selector selector;
         MethodHandler handler;
@@ -573,6 +576,6 @@ ClassRecord* RegisterCardClass() {
     for (const auto& method : methods) {
         if (!AddMethod(record, method.selector, method.handler)) return nullptr;
     }
-    if (!AddCardEventMethods(record)) return nullptr;
+    if (!AddCardEventMethods(record) || !AddCardEditingMethods(record)) return nullptr;
     return record;
 }

@@ -4,6 +4,7 @@
 // stack document and their stored form. Other subsystems include this
 // header only.
 #pragma once
+#include "stack/card_editing.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"
 #include "stack/record_store.h"

@@ -157,3 +157,8 @@ QRV_STACK_METHOD(CardGetNumberOf);
 // The card's handlers of pointer, key and selection events, entered into
 // the card class at its registration; false when memory runs out.
 bool AddCardEventMethods(ClassRecord* record);
+
+// Card editing (part_membership.cpp, card_menu_commands.cpp): the card's
+// handlers of part membership and undo, and of its menus.
+bool AddPartMembershipMethods(ClassRecord* record);
+bool AddCardMenuMethods(ClassRecord* record);
