@@ -92,7 +92,8 @@ TEST_F(HarnessStack, ATextSentToAnObjectPrintsWhatItsHandlerAnswers) {
         {"card 2", "twice 2 + 3", "10\n"},
         // Unhandled by the card, the message goes on to the stack.
         {"card 1", "whoami", "the stack\n"},
-        {"card 1", "frobnicate", "error 13 frobnicate\n"},
+        // A message no handler takes is silent.
+        {"card 1", "frobnicate", "\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -118,9 +119,11 @@ TEST_F(HarnessStack, AMissingStackOrObjectIsAHarnessError) {
     HarnessRun run = RunHarness({"--stack", (folder_ / "NONE.STA").string(), "-e", "return 1"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("cannot read the stack"), std::string::npos) << run.output;
-    run = RunHarness({"--stack", stack_.string(), "--to", "card 9", "-e", "whoami"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("no such object: card 9"), std::string::npos) << run.output;
+    for (const char* target : {"card 9", "card \"Nope\"", "button 1"}) {
+        run = RunHarness({"--stack", stack_.string(), "--to", target, "-e", "whoami"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find(std::string("no such object: ") + target), std::string::npos) << run.output;
+    }
     run = RunHarness({"--to", "card 1", "-e", "whoami"});
     EXPECT_EQ(run.status, 2);
 }

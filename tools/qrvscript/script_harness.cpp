@@ -19,6 +19,8 @@
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/program_services.h"
+#include "core/script_services.h"
+#include "core/user_level.h"
 #include "core/resources.h"
 #include "core/selectors.h"
 #include "platform/backend/settings.h"
@@ -123,7 +125,8 @@ bool StartPlayerOn(const std::string& copy, std::string* problem) {
 }
 
 // The object a reference text names, through the engine's own parser; null
-// when it names none.
+// when it names none. The whole text must be the reference: a parser that
+// falls back to a shorter phrase ("card" of "card 9") names another object.
 ObjectHandle ObjectNamed(const std::string& reference) {
     std::vector<uint8_t> text(reference.begin(), reference.end());
     text.push_back('\r');
@@ -133,6 +136,7 @@ ObjectHandle ObjectNamed(const std::string& reference) {
     const int16_t code = RunProtected([&] {
         ScanTextFrom(text.data(), static_cast<int32_t>(text.size()));
         object = ParseRequiredObject(1);
+        if (GetTokenType() != kTokenLineEnd) object = nullptr;
     });
     RestoreScanner(saved);
     return code == 0 ? object : nullptr;
@@ -242,10 +246,25 @@ void FinishOutcome(const Options& options, Outcome* outcome) {
     }
 }
 
+// Card editing is for running scripts at the authoring level: the harness
+// stands in for such a script while it makes and deletes its scratch card.
+template <typename Edit>
+bool AsAuthoringScript(Edit edit) {
+    ObjectHandle application = ApplicationObject();
+    const intptr_t level = Send(application, msgGetUserLevel);
+    const bool running = IsScriptActive();
+    SetScriptRunningFlag(1);
+    Send(application, msgSetUserLevel, kScriptLevel);
+    const bool done = edit();
+    Send(application, msgSetUserLevel, level);
+    SetScriptRunningFlag(running ? 1 : 0);
+    return done;
+}
+
 // The scratch card: a new card after the first, with the text as its
 // handler, deleted after the run.
 bool RunOnScratchCard(const Options& options, Outcome* outcome, std::string* problem) {
-    if (!NewCard()) {
+    if (!AsAuthoringScript([] { return NewCard(); })) {
         *problem = "no scratch card could be made in the stack";
         return false;
     }
@@ -259,7 +278,7 @@ bool RunOnScratchCard(const Options& options, Outcome* outcome, std::string* pro
     } else {
         SendToPart(card, kRunMessage, "", outcome);
     }
-    if (IsLiveObject(card)) DeleteCard(card, true);
+    if (IsLiveObject(card)) AsAuthoringScript([card] { return DeleteCard(card, true); });
     return true;
 }
 
