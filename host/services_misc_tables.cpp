@@ -68,8 +68,11 @@ HostUnit MiscFindNamedResource(HostUnit type, HostUnit name, HostUnit out) {
                ? 1
                : 0;
 }
-HostUnit MiscDrawIconById(HostUnit id, HostUnit rect, HostUnit exchange) {
-    DrawIconById(Unit16(id), *UnitPointer<const CoordRect>(rect), UnitFlag(exchange) ? kIconSelected : 0);
+// The flag byte is the icon drawing's: 1 exchanges the colours (selected),
+// 2 dims the icon, as a disabled button asks.
+HostUnit MiscDrawIconById(HostUnit id, HostUnit rect, HostUnit flags) {
+    DrawIconById(Unit16(id), *UnitPointer<const CoordRect>(rect),
+                 static_cast<int16_t>(Unit8(flags) & (kIconSelected | kIconDimmed)));
     return 0;
 }
 HostUnit MiscClipboardHasData(HostUnit type) { return ClipboardHasData(static_cast<uint32_t>(type)) ? 1 : 0; }

@@ -46,8 +46,12 @@ int16_t NextFreePartID(ObjectHandle card, bool backgroundLayer);
 // The default name of a new object: its class's script name, " id " and
 // the ID, a PascalString into name (256 bytes).
 void DefaultPartName(ObjectHandle object, int32_t id, uint8_t* name);
-// Enters the object into its layer's list, or takes it out.
-void CommitPartMembership(ObjectHandle object, bool remove);
+// Enters the object into its layer's list, or takes it out; answers
+// whether the object is in the list afterwards.
+bool CommitPartMembership(ObjectHandle object, bool remove);
+// The card the object records (its stack number and card ID) removes it,
+// with the delete messages; true when it went.
+bool DeletePart(ObjectHandle object);
 // Direction 0 towards the bottom, 1 towards the top; count 0 all the way.
 // True when the object moved.
 constexpr int16_t kLayerTowardsBottom = 0;

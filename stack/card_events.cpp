@@ -407,6 +407,22 @@ bool Meets(ObjectHandle part, const CoordRect& area, CoordRect* meeting) {
     return RectIntersect(drawn, area, meeting);
 }
 
+// The part of meeting that an object paints opaquely. A class that knows
+// its opaque part answers msgGetOpaqueArea (area, out copy, out opaque
+// part), as a transparent button or field covers nothing; any other gives
+// the plain view's msgGetContentRect.
+CoordRect OpaquePart(ObjectHandle object, const CoordRect& meeting) {
+    CoordRect opaque{0, 0, 0, 0};
+    if (RespondsTo(object, msgGetOpaqueArea)) {
+        CoordRect copy{0, 0, 0, 0};
+        Send(object, msgGetOpaqueArea, &meeting, &copy, &opaque);
+    } else {
+        CoordRect transparent{0, 0, 0, 0};
+        Send(object, msgGetContentRect, &meeting, &opaque, &transparent);
+    }
+    return opaque;
+}
+
 // The first entry to draw of a layer: above the topmost object that paints
 // the whole area opaquely, else the picture unless it is hidden.
 int32_t LayerStart(ObjectHandle card, bool cardLayer, int32_t count, bool pictureHidden, const CoordRect& area,
@@ -415,10 +431,7 @@ int32_t LayerStart(ObjectHandle card, bool cardLayer, int32_t count, bool pictur
         ObjectHandle object = cardLayer ? GetCardPart(card, n) : GetBackgroundPart(card, n);
         CoordRect meeting{};
         if (!IsLiveObject(object) || CardObjectOf(object)->visible == 0 || !Meets(object, area, &meeting)) continue;
-        CoordRect opaque{0, 0, 0, 0};
-        CoordRect transparent{0, 0, 0, 0};
-        Send(object, msgGetContentRect, &meeting, &opaque, &transparent);
-        if (RectsEqual(opaque, area)) {
+        if (RectsEqual(OpaquePart(object, meeting), area)) {
             *covered = true;
             return n;
         }

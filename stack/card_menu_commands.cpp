@@ -19,7 +19,6 @@ constexpr int16_t kInfoMenuId = 8;
 constexpr int16_t kPartRequestMenuId = 9;
 constexpr int16_t kEditScriptMenuId = 10;
 constexpr int16_t kFullScreenItem = 10;
-constexpr int32_t kBrowseToolMode = 1;
 constexpr int32_t kPaintToolMode = 2;
 constexpr int32_t kFirstObjectToolMode = 3;
 
@@ -103,35 +102,34 @@ void SendIfOwnHandler(ObjectHandle object, Selector selector) {
 
 ObjectHandle InfoTarget(ObjectHandle card, int16_t item, ObjectHandle otherwise) {
     switch (item) {
-        case 1: return card;
-        case 2: return CardOf(card)->background;
-        case 3: return StackByNumber(HeaderOf(card)->stackNumber);
-        default: {
-            ObjectHandle part = SelectedPart(card);
-            return part != nullptr ? part : otherwise;
-        }
+    case 1: return card;
+    case 2: return CardOf(card)->background;
+    case 3: return StackByNumber(HeaderOf(card)->stackNumber);
+    default: {
+        ObjectHandle part = SelectedPart(card);
+        return part != nullptr ? part : otherwise;
+    }
     }
 }
 
-bool NewPartCommand(ObjectHandle card, bool withBackground) {
+bool NewPartCommand(bool withBackground) {
     if (!IsLiveObject(CurrentStackPart())) return false;
     const ToolStateSave state = SaveToolState();
     const bool made = withBackground ? NewBackground() : NewCard();
     RestoreToolState(state);
     if (made && withBackground) SendNewMessages(CurrentBackgroundPart());
     if (made) SendNewMessages(CurrentCardPart());
-    (void)card;
     return true;
 }
 
 bool EditMenuCommand(ObjectHandle card, int16_t item) {
     switch (item) {
-        case kEditUndoItem: return UndoLastPartChange(card);
-        case kEditCutItem: return CutSelectedPart(card);
-        case kEditCopyItem: return CopySelectedPart(card);
-        case kEditPasteItem: return PasteCardObject(card);
-        case kEditClearItem: return ClearSelectedPart(card);
-        default: return false;
+    case kEditUndoItem: return UndoLastPartChange(card);
+    case kEditCutItem: return CutSelectedPart(card);
+    case kEditCopyItem: return CopySelectedPart(card);
+    case kEditPasteItem: return PasteCardObject(card);
+    case kEditClearItem: return ClearSelectedPart(card);
+    default: return false;
     }
 }
 
@@ -278,31 +276,29 @@ bool UndoLastPartChange(ObjectHandle card) {
 bool CardMenuCommand(ObjectHandle card, int16_t menuId, int16_t item) {
     if (!IsLiveObject(card)) return false;
     switch (menuId) {
-        case kEditMenuId: return EditMenuCommand(card, item);
-        case kViewMenuId:
-            if (item != kFullScreenItem) return false;
-            SendUnlessNull(Application(), msgSetFullScreen, SendUnlessNull(Application(), msgGetFullScreen) == 0 ? 1 : 0);
-            return true;
-        case kLayerMenuId: return LayerMenuCommand(card, item);
-        case kNewMenuId:
-            if (item == 1 || item == 2) return NewPartCommand(card, item == 2);
-            if (item == 3) return false;
-            CreatePartOfKind(card, KindClassByIndex(static_cast<int16_t>(item - 4)));
-            return true;
-        case kDeleteMenuId:
-            if (item != 1) return ClearSelectedPart(card);
-            if (Send(card, msgIsInUse) == 0) DeleteCard(card, false);
-            return true;
-        case kInfoMenuId:
-            EditObjectInfo(InfoTarget(card, item, nullptr));
-            return true;
-        case kPartRequestMenuId:
-            SendIfOwnHandler(InfoTarget(card, item, EditedLayer(card)), msgPartMenuRequest);
-            return true;
-        case kEditScriptMenuId:
-            SendIfOwnHandler(InfoTarget(card, item, card), msgEditScript);
-            return true;
-        default: return false;
+    case kEditMenuId: return EditMenuCommand(card, item);
+    case kViewMenuId:
+        if (item != kFullScreenItem) return false;
+        SendUnlessNull(Application(), msgSetFullScreen, SendUnlessNull(Application(), msgGetFullScreen) == 0 ? 1 : 0);
+        return true;
+    case kLayerMenuId: return LayerMenuCommand(card, item);
+    case kNewMenuId:
+        if (item == 1 || item == 2) return NewPartCommand(item == 2);
+        if (item == 3) return false;
+        CreatePartOfKind(card, KindClassByIndex(static_cast<int16_t>(item - 4)));
+        return true;
+    case kDeleteMenuId:
+        if (item != 1) return ClearSelectedPart(card);
+        if (Send(card, msgIsInUse) == 0) DeleteCard(card, false);
+        return true;
+    case kInfoMenuId:
+        if (ObjectHandle target = InfoTarget(card, item, nullptr); target != nullptr) EditObjectInfo(target);
+        return true;
+    case kPartRequestMenuId:
+        SendIfOwnHandler(InfoTarget(card, item, EditedLayer(card)), msgPartMenuRequest);
+        return true;
+    case kEditScriptMenuId: SendIfOwnHandler(InfoTarget(card, item, card), msgEditScript); return true;
+    default: return false;
     }
 }
 
@@ -343,9 +339,12 @@ void EnableEditMenu(ObjectHandle card) {
 }
 
 bool AddCardMenuMethods(ClassRecord* record) {
-    return AddMethod(record, msgSetUpMenus, CardSetUpMenus) && AddMethod(record, msgMenuCommand, CardMenuCommandHandler);
+    return AddMethod(record, msgSetUpMenus, CardSetUpMenus) &&
+           AddMethod(record, msgMenuCommand, CardMenuCommandHandler);
 }
 
-bool AddCardEditingMethods(ClassRecord* record) { return AddPartMembershipMethods(record) && AddCardMenuMethods(record); }
+bool AddCardEditingMethods(ClassRecord* record) {
+    return AddPartMembershipMethods(record) && AddCardMenuMethods(record);
+}
 
 void InstallCardEditingServices() { InstallStackServices(StackServices{.createPartOfKind = CreatePartOfKind}); }

@@ -18,8 +18,7 @@ constexpr intptr_t kBrowseToolMode = 1;
 constexpr const char kIdInfix[] = " id ";
 
 bool IsPictureClass(ObjectHandle object) {
-    return IsKindOf(object, kBitmapClassCode) || IsKindOf(object, kMpegClassCode) ||
-           IsKindOf(object, kDyuvClassCode);
+    return IsKindOf(object, kBitmapClassCode) || IsKindOf(object, kMpegClassCode) || IsKindOf(object, kDyuvClassCode);
 }
 
 int16_t& LastIdOf(ObjectHandle card, bool backgroundLayer) {
@@ -149,8 +148,8 @@ QRV_METHOD(CardAddPart) {
     HeaderOf(object)->objectNumber = static_cast<int16_t>(backgroundLayer ? id : -id);
     HeaderOf(object)->stackNumber = HeaderOf(card)->stackNumber;
     HeaderOf(object)->id = HeaderOf(card)->id;
-    const bool renamed = mode == kAddPartNew || mode == kAddPartCreated ||
-                         (mode == kAddPartPasted && HasDefaultPrefix(object));
+    const bool renamed =
+        mode == kAddPartNew || mode == kAddPartCreated || (mode == kAddPartPasted && HasDefaultPrefix(object));
     if (renamed) {
         uint8_t name[256];
         DefaultPartName(object, id, name);
@@ -158,7 +157,8 @@ QRV_METHOD(CardAddPart) {
     }
     Send(object, msgSetDataChanged, 1);
     Send(object, msgSetPartChanged, 1);
-    CommitPartMembership(object, false);
+    // An object its layer does not take stays the caller's.
+    if (!CommitPartMembership(object, false)) return 0;
     Send(object, msgSetOwner, card);
     Send(object, msgActivate, Send(card, msgIsActive));
     Send(object, msgSetNextHandler, card);
@@ -245,63 +245,59 @@ void ForgetUndoRecord(Handle record) {
 intptr_t UndoPartChange(ObjectHandle card, intptr_t kind, Handle record) {
     if (record == nullptr) return 0;
     switch (kind) {
-        case kUndoRemember: {
-            // Whatever another owner kept here was given up when it stopped owning.
-            ResizeHandle(record, 0);
-            ObjectHandle selected = reinterpret_cast<ObjectHandle>(Send(card, msgGetSelectedPart));
-            if (!IsLiveObject(selected) || !IsKindOf(selected, kCardObjectClassCode)) return 0;
-            auto form = reinterpret_cast<Handle>(Send(selected, msgWriteStoredForm));
-            if (form == nullptr) return 0;
-            if (ResizeHandle(record, sizeof(PartUndoRecord)) != 0) {
-                FreeHandle(form);
-                return 0;
-            }
-            *UndoRecordIn(record) = PartUndoRecord{form, HeaderOf(selected)->objectNumber};
+    case kUndoRemember: {
+        // Whatever another owner kept here was given up when it stopped owning.
+        ResizeHandle(record, 0);
+        ObjectHandle selected = reinterpret_cast<ObjectHandle>(Send(card, msgGetSelectedPart));
+        if (!IsLiveObject(selected) || !IsKindOf(selected, kCardObjectClassCode)) return 0;
+        auto form = reinterpret_cast<Handle>(Send(selected, msgWriteStoredForm));
+        if (form == nullptr) return 0;
+        if (ResizeHandle(record, sizeof(PartUndoRecord)) != 0) {
+            FreeHandle(form);
             return 0;
         }
-        case kUndoPutBack: {
-            PartUndoRecord* kept = UndoRecordIn(record);
-            if (kept == nullptr || kept->form == nullptr) return 0;
-            if (CheckUserLevel(kAuthoringLevel, true)) return 0;
-            const int16_t number = kept->number;
-            ObjectHandle object = ObjectFromRecordHandle(kept->form);
-            if (object == nullptr) return 0;
-            const bool taken =
-                number == 0 || FindPart(card, number < 0, 0, kFindPartById, number, nullptr) != nullptr;
-            if (Send(card, msgAddPart, object, taken ? kAddPartPasted : kAddPartRestored, number) == 0 &&
-                IsLiveObject(object)) {
-                Send(object, msgDispose);
-            }
-            // The next take-away removes the object as it now is.
-            kept = UndoRecordIn(record);
-            if (kept != nullptr && IsLiveObject(object)) kept->number = HeaderOf(object)->objectNumber;
+        *UndoRecordIn(record) = PartUndoRecord{form, HeaderOf(selected)->objectNumber};
+        return 0;
+    }
+    case kUndoPutBack: {
+        PartUndoRecord* kept = UndoRecordIn(record);
+        if (kept == nullptr || kept->form == nullptr) return 0;
+        if (CheckUserLevel(kAuthoringLevel, true)) return 0;
+        const int16_t number = kept->number;
+        ObjectHandle object = ObjectFromRecordHandle(kept->form);
+        if (object == nullptr) return 0;
+        const bool taken = number == 0 || FindPart(card, number < 0, 0, kFindPartById, number, nullptr) != nullptr;
+        if (Send(card, msgAddPart, object, taken ? kAddPartPasted : kAddPartRestored, number) == 0 &&
+            IsLiveObject(object)) {
+            Send(object, msgDispose);
+        }
+        // The next take-away removes the object as it now is.
+        kept = UndoRecordIn(record);
+        if (kept != nullptr && IsLiveObject(object)) kept->number = HeaderOf(object)->objectNumber;
+        return 0;
+    }
+    case kUndoTakeAway: {
+        PartUndoRecord* kept = UndoRecordIn(record);
+        if (kept == nullptr || kept->number == 0) return 0;
+        ObjectHandle object = FindPart(card, kept->number < 0, 0, kFindPartById, kept->number, nullptr);
+        if (object == nullptr) return 0;
+        // What goes is kept as it is now, for the next put-back.
+        auto form = reinterpret_cast<Handle>(Send(object, msgWriteStoredForm));
+        if (Send(card, msgRemovePart, object) == 0) {
+            if (form != nullptr) FreeHandle(form);
             return 0;
         }
-        case kUndoTakeAway: {
-            PartUndoRecord* kept = UndoRecordIn(record);
-            if (kept == nullptr || kept->number == 0) return 0;
-            ObjectHandle object = FindPart(card, kept->number < 0, 0, kFindPartById, kept->number, nullptr);
-            if (object == nullptr) return 0;
-            // What goes is kept as it is now, for the next put-back.
-            auto form = reinterpret_cast<Handle>(Send(object, msgWriteStoredForm));
-            if (Send(card, msgRemovePart, object) == 0) {
-                if (form != nullptr) FreeHandle(form);
-                return 0;
-            }
-            kept = UndoRecordIn(record);
-            if (kept != nullptr && form != nullptr) {
-                if (kept->form != nullptr) FreeHandle(kept->form);
-                kept->form = form;
-            } else if (form != nullptr) {
-                FreeHandle(form);
-            }
-            return 0;
+        kept = UndoRecordIn(record);
+        if (kept != nullptr && form != nullptr) {
+            if (kept->form != nullptr) FreeHandle(kept->form);
+            kept->form = form;
+        } else if (form != nullptr) {
+            FreeHandle(form);
         }
-        case kUndoForget:
-            ForgetUndoRecord(record);
-            return 0;
-        default:
-            return 0;
+        return 0;
+    }
+    case kUndoForget: ForgetUndoRecord(record); return 0;
+    default: return 0;
     }
 }
 
@@ -346,19 +342,22 @@ void DefaultPartName(ObjectHandle object, int32_t id, uint8_t* name) {
     AppendCToPascal(digits, name);
 }
 
-void CommitPartMembership(ObjectHandle object, bool remove) {
-    if (!IsLiveObject(object)) return;
+bool CommitPartMembership(ObjectHandle object, bool remove) {
+    if (!IsLiveObject(object)) return false;
+    ObjectHandle card = FindCard(HeaderOf(object)->stackNumber, HeaderOf(object)->id);
+    const bool backgroundLayer = HeaderOf(object)->objectNumber > 0;
+    LayerList list;
+    if (IsLiveObject(card)) {
+        LoadPartObjects(card);
+        list = ListOf(card, backgroundLayer);
+    }
+    auto listed = [&] { return list.layers != nullptr && *list.layers != nullptr && EntryOf(list, object) != 0; };
     bool changed = false;
     if (!remove && !IsPictureClass(object)) changed = Send(object, msgGetPartChanged) != 0 || ScriptModified(object);
     const bool contents = CarriesChangedContents(object);
-    if (!remove && !changed && !contents) return;
-    if (!remove && RespondsTo(object, msgIsOneBitDeep) && Send(object, msgIsOneBitDeep) == 0) return;
-    ObjectHandle card = FindCard(HeaderOf(object)->stackNumber, HeaderOf(object)->id);
-    if (!IsLiveObject(card)) return;
-    const bool backgroundLayer = HeaderOf(object)->objectNumber > 0;
-    LoadPartObjects(card);
-    LayerList list = ListOf(card, backgroundLayer);
-    if (list.layers == nullptr || *list.layers == nullptr) return;
+    if (!remove && !changed && !contents) return listed();
+    if (!remove && RespondsTo(object, msgIsOneBitDeep) && Send(object, msgIsOneBitDeep) == 0) return listed();
+    if (list.layers == nullptr || *list.layers == nullptr) return false;
     const int32_t entry = EntryOf(list, object);
     if (remove) {
         if (entry != 0) {
@@ -369,11 +368,20 @@ void CommitPartMembership(ObjectHandle object, bool remove) {
             ResizeHandle(*list.layers, (*list.count + 1) * static_cast<int32_t>(sizeof(ObjectHandle)));
         }
     } else if (entry == 0) {
-        if (ResizeHandle(*list.layers, (*list.count + 2) * static_cast<int32_t>(sizeof(ObjectHandle))) != 0) return;
+        if (ResizeHandle(*list.layers, (*list.count + 2) * static_cast<int32_t>(sizeof(ObjectHandle))) != 0) {
+            return false;
+        }
         ++*list.count;
         static_cast<ObjectHandle*>(HandleData(*list.layers))[*list.count] = object;
     }
     ClearChangeFlags(object);
+    return listed();
+}
+
+bool DeletePart(ObjectHandle object) {
+    if (!IsLiveObject(object) || !IsKindOf(object, kCardObjectClassCode)) return false;
+    ObjectHandle card = FindCard(HeaderOf(object)->stackNumber, HeaderOf(object)->id);
+    return IsLiveObject(card) && Send(card, msgRemovePart, object) != 0;
 }
 
 bool MoveObjectLayer(ObjectHandle card, ObjectHandle object, int16_t direction, int16_t count) {

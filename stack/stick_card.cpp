@@ -33,7 +33,8 @@ void MarkChanged(ObjectHandle part) {
 }
 
 bool BackgroundIsOpen(ObjectHandle background) {
-    return IsLiveObject(background) && BackgroundOf(background)->number > 0 && BackgroundOf(background)->cardIDs != nullptr;
+    return IsLiveObject(background) && BackgroundOf(background)->number > 0 &&
+           BackgroundOf(background)->cardIDs != nullptr;
 }
 
 }  // namespace
@@ -42,8 +43,9 @@ bool PlaceCardInBackground(ObjectHandle card, int32_t position) {
     if (!IsLiveObject(card)) return false;
     ObjectHandle background = CardOf(card)->background;
     if (!BackgroundIsOpen(background)) return false;
-    // Only the end of the list is a place the system asks for.
-    (void)position;
+    // The end of the list (-1) is the only place the system asks for; any
+    // other position is taken as the end too.
+    static_cast<void>(position);
     const int32_t id = HeaderOf(card)->id;
     const int32_t at = IndexOfId(background, id);
     const int32_t count = BackgroundOf(background)->cardCount;

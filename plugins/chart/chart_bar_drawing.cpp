@@ -10,35 +10,9 @@
 namespace qrvchart {
 namespace {
 
-struct Point {
-    int16_t h;
-    int16_t v;
-};
+using Point = ChartPoint;
 
 int16_t I16(int32_t value) { return static_cast<int16_t>(value); }
-
-void SetHitText(intptr_t object, const std::string& text) {
-    char* out = FieldsOf(object)->hitText;
-    const size_t length = std::min(text.size(), sizeof FieldsOf(object)->hitText - 1);
-    std::memcpy(out, text.data(), length);
-    out[length] = 0;
-}
-
-// A filled and framed polygon of the points.
-void DrawPolygon(intptr_t object, const Point* points, int count, int frame, int fill) {
-    const ChartFields* f = FieldsOf(object);
-    const int plotarea = f->elementColors[kPlotareaColor];
-    SetPen(object, f->settings[kOutlinesLineSize]);
-    const intptr_t polygon = PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonBegin);
-    PluginCall(object, kHostMovePenTo, 0, points[0].h, points[0].v);
-    for (int k = 1; k <= count; ++k) PluginCall(object, kHostDrawLineTo, 0, points[k % count].h, points[k % count].v);
-    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonEnd);
-    SetColors(object, fill, plotarea);
-    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonPaint, polygon);
-    SetColors(object, frame, plotarea);
-    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonFrame, polygon);
-    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonDispose, polygon);
-}
 
 void DrawQuad(intptr_t object, Point a, Point b, Point c, Point d, int frame, int fill) {
     const Point points[4] = {a, b, c, d};

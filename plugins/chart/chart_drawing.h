@@ -23,6 +23,14 @@ void SetPen(intptr_t object, int size);
 void PaintBox(intptr_t object, ChartBox box);
 void FrameBox(intptr_t object, ChartBox box);
 void FillBox(intptr_t object, ChartBox box, int pattern);
+struct ChartPoint {
+    int16_t h;
+    int16_t v;
+};
+// A polygon filled in one colour and framed in another, with the pen of
+// the outlines, on the plot area's colour.
+void DrawPolygon(intptr_t object, const ChartPoint* points, int count, int frame, int fill);
+void SetHitText(intptr_t object, const std::string& text);
 // A null update area is all of it.
 bool Visible(const ChartBox* update, const ChartBox& region);
 // The real-to-text conversion, trailing zeros and point dropped.
@@ -66,11 +74,16 @@ bool CategoryLabelsFit(intptr_t object, int32_t room, int32_t count);
 void DrawCategoryLabel(intptr_t object, int32_t row, int32_t x, int32_t y, int32_t x2, bool allFit, bool centred);
 void DrawBarRowLabel(intptr_t object, int32_t row, int32_t h, int32_t v, int32_t room);
 // count is the grid's rows for a pie, its columns otherwise.
+// A pie's legend also gives each row's share of the total.
 void DrawLegend(intptr_t object, const ChartBox* update, const ChartLayout& layout, bool hasGrid, int32_t count,
-                bool pie);
+                bool pie, const ChartValues* values = nullptr, double total = 0.0);
 void DrawEditOutline(intptr_t object, ChartBox box, int pattern);
 
-// The drawing routine of bar charts: draws, hit-tests or locates by drawMode.
+// The drawing routine of each chart style: draws, hit-tests or locates by
+// drawMode; and the one of the chart's current style.
 intptr_t DrawBarChart(intptr_t object, const ChartBox* update);
+intptr_t DrawLineChart(intptr_t object, const ChartBox* update);
+intptr_t DrawPieChart(intptr_t object, const ChartBox* update);
+intptr_t DrawChartStyle(intptr_t object, const ChartBox* update);
 
 }  // namespace qrvchart

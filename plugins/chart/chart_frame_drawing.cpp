@@ -63,6 +63,28 @@ void FillBox(intptr_t object, ChartBox box, int pattern) {
     PluginSuiteCall(object, kHostPlgrSuite, kPlgrPatternByIndex, pattern, Unit(bits));
     PluginCall(object, kHostRectFill, 0, Unit(&box), Unit(bits));
 }
+void DrawPolygon(intptr_t object, const ChartPoint* points, int count, int frame, int fill) {
+    const ChartFields* f = FieldsOf(object);
+    const int plotarea = f->elementColors[kPlotareaColor];
+    SetPen(object, f->settings[kOutlinesLineSize]);
+    const intptr_t polygon = PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonBegin);
+    PluginCall(object, kHostMovePenTo, 0, points[0].h, points[0].v);
+    for (int k = 1; k <= count; ++k) PluginCall(object, kHostDrawLineTo, 0, points[k % count].h, points[k % count].v);
+    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonEnd);
+    SetColors(object, fill, plotarea);
+    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonPaint, polygon);
+    SetColors(object, frame, plotarea);
+    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonFrame, polygon);
+    PluginSuiteCall(object, kHostPlgrSuite, kPlgrPolygonDispose, polygon);
+}
+
+void SetHitText(intptr_t object, const std::string& text) {
+    char* out = FieldsOf(object)->hitText;
+    const size_t length = std::min(text.size(), sizeof FieldsOf(object)->hitText - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = 0;
+}
+
 bool Visible(const ChartBox* update, const ChartBox& region) { return update == nullptr || BoxesMeet(*update, region); }
 
 std::string RealText(intptr_t object, double value) {
@@ -386,10 +408,15 @@ void DrawBarRowLabel(intptr_t object, int32_t row, int32_t h, int32_t v, int32_t
 }
 
 void DrawLegend(intptr_t object, const ChartBox* update, const ChartLayout& layout, bool hasGrid, int32_t count,
-                bool pie) {
+                bool pie, const ChartValues* values, double total) {
     if (!hasGrid || FieldsOf(object)->settings[kShowLegend] != 1) return;
     const ChartBox& lr = layout.legend;
-    if (!Visible(update, lr)) return;
+    const ChartBox& column = layout.values;
+    const bool legendVisible = Visible(update, lr);
+    const bool valuesShown = pie && values != nullptr && FieldsOf(object)->settings[kShowValues] == 1 &&
+                             FieldsOf(object)->settings[kPieStyle] == 3;
+    const bool valuesVisible = valuesShown && Visible(update, column);
+    if (!legendVisible && !valuesVisible) return;
     if (count <= 0) return;
     const int back = FieldsOf(object)->settings[kBackColor];
     ApplyTextStyle(object, StyleOf(object, kLegendStyle), back);
@@ -403,23 +430,38 @@ void DrawLegend(intptr_t object, const ChartBox* update, const ChartLayout& layo
         swatch.top = static_cast<int16_t>(lr.top + spacing.gap / 2 + k * spacing.pitch);
         swatch.right = static_cast<int16_t>(swatch.left + m.ascent);
         swatch.bottom = static_cast<int16_t>(swatch.top + m.ascent);
-        const ChartFields* f = FieldsOf(object);
-        SetColors(object, f->seriesForeColors[s - 1], f->seriesBackColors[s - 1]);
-        FillBox(object, swatch, FieldsOf(object)->seriesPatterns[s - 1]);
-        SetColors(object, back == 255 ? 0 : 255, back);
-        FrameBox(object, swatch);
-        HostHandle nameHandle = 0;
-        if (pie) {
-            if (s <= kRowNameCount) nameHandle = FieldsOf(object)->rowNames[s - 1];
-        } else if (s <= kColumnNameCount) {
-            nameHandle = FieldsOf(object)->colNames[s - 1];
+        if (legendVisible) {
+            const ChartFields* f = FieldsOf(object);
+            SetColors(object, f->seriesForeColors[s - 1], f->seriesBackColors[s - 1]);
+            FillBox(object, swatch, FieldsOf(object)->seriesPatterns[s - 1]);
+            SetColors(object, back == 255 ? 0 : 255, back);
+            FrameBox(object, swatch);
+            HostHandle nameHandle = 0;
+            if (pie) {
+                if (s <= kRowNameCount) nameHandle = FieldsOf(object)->rowNames[s - 1];
+            } else if (s <= kColumnNameCount) {
+                nameHandle = FieldsOf(object)->colNames[s - 1];
+            }
+            const std::string name = NameText(object, nameHandle);
+            if (!name.empty()) {
+                ApplyTextStyle(object, StyleOf(object, kLegendStyle), back);
+                const int32_t n = Fit(object, lr.right - swatch.right - 3, name);
+                DrawText(object, name, n, swatch.right + 3, swatch.bottom - 1);
+                SetPen(object, 1);
+            }
         }
-        const std::string name = NameText(object, nameHandle);
-        if (name.empty()) continue;
-        ApplyTextStyle(object, StyleOf(object, kLegendStyle), back);
-        const int32_t n = Fit(object, lr.right - swatch.right - 3, name);
-        DrawText(object, name, n, swatch.right + 3, swatch.bottom - 1);
-        SetPen(object, 1);
+        if (valuesVisible && s <= static_cast<int32_t>(values->size()) && !(*values)[s - 1].empty() &&
+            (*values)[s - 1][0]) {
+            // The share of the value itself, not of its rounded wedge.
+            double share = std::fabs(*(*values)[s - 1][0] * 100.0 / (total == 0.0 ? 1.0 : total));
+            const bool round = FieldsOf(object)->settings[kRoundValues] == 1;
+            uint8_t out[256] = {0};
+            PluginCall(object, kHostFormatReal, Unit(&share), Unit(out), 0, round ? 0 : 2, 0, 0, 0, 6);
+            std::string text(reinterpret_cast<const char*>(out + 1), out[0]);
+            text += "%";
+            ApplyTextStyle(object, StyleOf(object, kValueStyle), back);
+            DrawText(object, text, Fit(object, column.right - column.left - 1, text), column.left, swatch.bottom);
+        }
     }
     ResetPen(object);
 }

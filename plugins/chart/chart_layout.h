@@ -156,4 +156,66 @@ struct LegendSpacing {
 constexpr int32_t kMostLegendItems = 50;
 LegendSpacing LegendSpacingFor(int32_t height, int32_t ascent, int32_t descentAndLeading, int32_t count);
 
+// A line chart: the step between points, a point's height, the segments
+// as drawn and their markers, the hit test and the locate step. Points are
+// max(rows, rowNameCount); series are the grid's columns.
+struct LineInputs {
+    ChartBox plot;
+    int32_t points;
+    int32_t series;
+    ScaleInputs scale;
+};
+int32_t LineStep(const ChartBox& plot, int32_t points);
+int32_t LinePointHeight(double value, const ValueScale& scale, const ScaleInputs& in);
+// One drawn segment of a series between rows row and row + 1, already cut
+// at the plot's edge, with the markers it carries at its ends.
+struct LinePiece {
+    int32_t series;
+    int32_t row;
+    int16_t h1, v1, h2, v2;
+    bool marker1;
+    bool marker2;
+};
+std::vector<LinePiece> LayOutLines(const ChartValues& values, const ValueScale& scale, const LineInputs& in);
+// The rows whose labels a line chart draws, 1 to the last point the first
+// series reaches.
+int32_t LastLabelledPoint(const ChartBox& plot, int32_t step, int32_t points);
+// The series under a point as "row,series" and a carriage return; empty for
+// none. lineSizes holds the stored pen size of each of 50 series.
+std::string HitTestLines(const ChartValues& values, const ValueScale& scale, const LineInputs& in,
+                         const uint8_t* lineSizes, int16_t h, int16_t v);
+// "h,v" of a cell's point; empty when it has none inside the plot.
+std::string LocateLinePoint(const ChartValues& values, const ValueScale& scale, const LineInputs& in, int32_t row,
+                            int32_t column);
+
+// A pie: column 1 of the grid, each row that reads as a number one wedge
+// of whole degrees counterclockwise from 3 o'clock.
+struct PieShape {
+    ChartBox box;  // the oval's rectangle
+    int16_t depth;  // the wall's height; 0 for a flat pie
+    int16_t cx, cy, hR, vR;
+};
+PieShape PieRectangle(const ChartBox& plot, bool threeD);
+double PieValueTotal(const ChartValues& values);
+int32_t PieArc(double value, double total);
+// Each row's start and arc; no value for a row without a wedge.
+struct PieWedge {
+    int32_t start;
+    int32_t arc;
+};
+std::vector<std::optional<PieWedge>> PieWedges(const ChartValues& values);
+struct PiePoint {
+    int16_t h;
+    int16_t v;
+};
+PiePoint PieRimPoint(int32_t angle, const PieShape& pie);
+// Where a wedge's label is centred, at radii rX and rY from the centre.
+PiePoint WedgeLabelPoint(const PieWedge& wedge, const PieShape& pie, int32_t rX, int32_t rY);
+// The row under a point as its number and a carriage return; empty for
+// none.
+std::string HitTestPie(const ChartValues& values, const PieShape& pie, bool threeD, int16_t h, int16_t v);
+// "h,v" of the rim in the middle of a row's wedge; empty for column other
+// than 1 and for a row without a wedge.
+std::string LocatePieWedge(const ChartValues& values, const PieShape& pie, int32_t row, int32_t column);
+
 }  // namespace qrvchart

@@ -20,31 +20,28 @@ struct HandlerEntry {
                         intptr_t);
 };
 
-// FIXME: the mouse messages, the edit-mode menus, the contents of ranges and
-// the element properties still go to the card object until the chart's hit
-// messages and element references exist.
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, ChartInit},
     {msgDispose, ChartDispose},
-    {msgMouseDown, ChartPassToCardObject},
-    {msgMouseStillDown, ChartPassToCardObject},
-    {msgMouseUp, ChartPassToCardObject},
+    {msgMouseDown, ChartMouseDown},
+    {msgMouseStillDown, ChartMouseStillDown},
+    {msgMouseUp, ChartMouseUp},
     {msgDraw, ChartDraw},
     {msgWriteObjectData, ChartWriteObjectData},
-    {msgSetUpMenus, ChartPassToCardObject},
-    {msgMenuCommand, ChartPassToCardObject},
+    {msgSetUpMenus, ChartSetUpMenus},
+    {msgMenuCommand, ChartMenuCommand},
     {msgReadObjectData, ChartReadObjectData},
     {msgReadObjectStream, ChartReadObjectStream},
     {msgWriteObjectStream, ChartWriteObjectStream},
     {msgCommitChanges, PassCommitToCardObject},
     {msgGetClassNumber, ChartGetClassNumber},
     {msgEndEditing, ChartPassToCardObject},
-    {msgPutContents, ChartPassToCardObject},
-    {msgGetContents, ChartPassToCardObject},
+    {msgPutContents, ChartPutContents},
+    {msgGetContents, ChartGetContents},
     {msgGetProperty, ChartGetProperty},
     {msgSetProperty, ChartSetProperty},
-    {msgGetElementProperty, ChartPassToCardObject},
-    {msgSetElementProperty, ChartPassToCardObject},
+    {msgGetElementProperty, ChartGetElementProperty},
+    {msgSetElementProperty, ChartSetElementProperty},
     {msgSetDataChanged, ChartSetDataChanged},
     {msgGetContentsHandle, ChartGetContentsHandle},
     {msgSetTextData, ChartSetTextData},

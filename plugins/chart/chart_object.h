@@ -78,6 +78,36 @@ struct ElementReferenceClassData {
     int16_t keywordIndexes[kElementKeywordCount];
 };
 
+// The element keywords, in the order they are registered.
+enum ElementKeyword : int {
+    kKeyCell,
+    kKeyRow,
+    kKeyCol,
+    kKeyColumn,
+    kKeyElement,
+    kKeyBar,
+    kKeyBargroup,
+    kKeyLine,
+    kKeyWedge,
+    kKeyLegend,
+    kKeyLabel,
+    kKeyRowLabels,
+    kKeyColLabels,
+    kKeyXaxis,
+    kKeyYaxis,
+    kKeyOutlines,
+    kKeyChartShadow,
+    kKeyHgrid,
+    kKeyVgrid,
+    kKeyPlotarea,
+    kKeyPlotborder,
+    kKeyLinepoints,
+    kKeyPoints,
+    kKeyValues,
+    kKeyBaseline,
+    kKeyTickmarks,
+};
+
 // The same five bytes in memory and in the stream (font big-endian there).
 struct ChartTextStyle {
     uint8_t color;
@@ -174,6 +204,32 @@ HostHandle NewNameHandle(intptr_t object, const char* text, size_t length);
 std::string NameText(intptr_t object, HostHandle handle);
 void PostRedraw(intptr_t object);
 
+// One descriptor of a chunk list: its chunk name, its number of indexes
+// and the indexes; "last" and "any" come as these values.
+struct ChunkLink {
+    int16_t name;
+    int16_t indexes;
+    int32_t first;
+    int32_t last;
+    int32_t first2;
+    int32_t last2;
+};
+constexpr int32_t kChunkIndexLast = -14;
+constexpr int32_t kChunkIndexAny = -16;
+bool GetChunkLink(intptr_t object, intptr_t chunkList, int32_t index, ChunkLink* out);
+bool ChunkListIsEmpty(intptr_t object, intptr_t chunkList);
+// The element keyword of a chunk name; -1 for a word that is not one.
+int ElementKeywordOf(int16_t chunkName);
+
+// Grid ranges of an element reference: cell, row, col and column, of at
+// most 2048 rows and 50 columns. False with first row -1 for a bad index
+// or a range that does not fit; false with out untouched for an empty list
+// or another keyword.
+constexpr int32_t kMostGridRows = 2048;
+constexpr int32_t kMostGridColumns = 50;
+bool ResolveElementRange(intptr_t object, intptr_t chunkList, ElementRange* out);
+int32_t ResolveLastOrAny(intptr_t object, int keyword, int32_t index);
+
 // The CELL suite.
 intptr_t CellCall(intptr_t object, int entry, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
                   intptr_t a5 = 0);
@@ -181,8 +237,14 @@ constexpr int kCellNewTableEntry = 0x00C;
 constexpr int kCellDisposeTableEntry = 0x010;
 constexpr int kCellPutRangeTextEntry = 0x020;
 constexpr int kCellGetRangeTextEntry = 0x024;
+constexpr int kCellClearRangeEntry = 0x028;
+constexpr int kCellSetCellTextEntry = 0x040;
 constexpr int kCellGetCellTextEntry = 0x044;
+constexpr int kCellClearCellEntry = 0x048;
+constexpr int kCellGetCellSizeEntry = 0x04C;
 constexpr int kCellClearTableEntry = 0x058;
+constexpr int kCellGetRowDelimiterEntry = 0x060;
+constexpr int kCellGetColumnDelimiterEntry = 0x068;
 constexpr int kCellCountRowsEntry = 0x078;
 constexpr int kCellCountColumnsEntry = 0x07C;
 
@@ -200,11 +262,20 @@ constexpr int16_t kErrorModifier = 11;
 constexpr int16_t kErrorStyleNeeded = 18;
 constexpr int16_t kErrorColorNeeded = 61;
 constexpr int16_t kErrorBadChunk = 4;
+constexpr int16_t kErrorNumberTooBig = 5;
+constexpr int16_t kErrorUnknownChunk = 8;
+constexpr int16_t kErrorCannotSet = 60;
+constexpr int16_t kErrorChunkNeeded = 79;
 enum ChartError : int16_t {
     kChartErrorTextNeeded = 1,
     kChartErrorPropertyFailed = 2,
     kChartErrorMinAboveMax = 3,
     kChartErrorMaxBelowMin = 4,
+    kChartErrorNotLineStyle = 5,
+    kChartErrorNotPieStyle = 6,
+    kChartErrorNotBarStyle = 7,
+    kChartErrorPatternNotPositive = 8,
+    kChartErrorNoColumnLabels = 9,
     kChartErrorBadValue = 10,
 };
 
@@ -223,6 +294,26 @@ int32_t FindLineEnd(intptr_t object, HostHandle data, int32_t start, int32_t* bl
 // the block.
 bool ReadCStringAt(intptr_t object, char* destination, size_t room, HostHandle data, int32_t offset);
 bool WriteCStringAt(intptr_t object, HostHandle data, int32_t offset, const char* text);
+
+// Script values and the changes the properties report. PropertyOf is the
+// property of an atom, -1 for another atom; the getters leave their value
+// in the Accumulator; ColorIndexOf raises error 61 for a value that is no
+// colour name or number.
+constexpr size_t kNameLineLimit = 256;
+int PropertyOf(intptr_t atom);
+const ValueName* Table(ValueTable table);
+intptr_t Accumulator(intptr_t object);
+void ResultInteger(intptr_t object, int32_t value);
+void ResultBoolean(intptr_t object, bool value);
+void ResultText(intptr_t object, const std::string& text);
+bool IsText(intptr_t object, intptr_t value);
+std::string ValueText(intptr_t object, intptr_t value);
+bool ValueInteger(intptr_t object, intptr_t value, int32_t* out);
+int32_t ValueFromNameOrNumber(intptr_t object, intptr_t value, const ValueName* table, bool numbersAllowed);
+void DataChanged(intptr_t object);
+void PartChanged(intptr_t object);
+uint8_t* Settings(intptr_t object);
+uint8_t ColorIndexOf(intptr_t object, intptr_t value);
 
 // The chart's frame style; the name's colour and the plot area follow it.
 // Answers whether the style changed.
@@ -245,5 +336,14 @@ QRV_PLUGIN_HANDLER(ChartGetContentsHandle);
 QRV_PLUGIN_HANDLER(ChartSetDataChanged);
 QRV_PLUGIN_HANDLER(ChartGetProperty);
 QRV_PLUGIN_HANDLER(ChartSetProperty);
+QRV_PLUGIN_HANDLER(ChartGetContents);
+QRV_PLUGIN_HANDLER(ChartPutContents);
+QRV_PLUGIN_HANDLER(ChartGetElementProperty);
+QRV_PLUGIN_HANDLER(ChartSetElementProperty);
+QRV_PLUGIN_HANDLER(ChartMouseDown);
+QRV_PLUGIN_HANDLER(ChartMouseStillDown);
+QRV_PLUGIN_HANDLER(ChartMouseUp);
+QRV_PLUGIN_HANDLER(ChartSetUpMenus);
+QRV_PLUGIN_HANDLER(ChartMenuCommand);
 
 }  // namespace qrvchart

@@ -110,8 +110,16 @@ QRV_PLUGIN_HANDLER(ChartGetContentsKind) {
     return 1;
 }
 
+intptr_t DrawChartStyle(intptr_t object, const ChartBox* update) {
+    switch (FieldsOf(object)->settings[kChartStyle]) {
+    case kBarChart: return DrawBarChart(object, update);
+    case kLineChart: return DrawLineChart(object, update);
+    case kPieChart: return DrawPieChart(object, update);
+    default: return 1;
+    }
+}
+
 // The update area comes as the address of its rectangle; null draws it all.
-// FIXME: line and pie charts draw only their box until their routines exist.
 QRV_PLUGIN_HANDLER(ChartDraw) {
     const intptr_t object = Self(receiver);
     const auto* update = reinterpret_cast<const ChartBox*>(a1);
@@ -119,7 +127,7 @@ QRV_PLUGIN_HANDLER(ChartDraw) {
     if (update != nullptr) area = *update;
     if (Send(object, msgGetVisible) != 0) {
         FieldsOf(object)->drawMode = kDrawModeDraw;
-        if (FieldsOf(object)->settings[kChartStyle] == kBarChart) DrawBarChart(object, update != nullptr ? &area : nullptr);
+        DrawChartStyle(object, update != nullptr ? &area : nullptr);
     }
     PluginCall(object, kHostResetColors, 0);
     ResetPen(object);

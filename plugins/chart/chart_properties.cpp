@@ -18,7 +18,7 @@ constexpr intptr_t kValueIntegerType = 2;
 constexpr intptr_t kValueSliceType = 4;
 constexpr intptr_t kValueUnsignedType = 6;
 
-constexpr size_t kNameLineLimit = 256;
+}  // namespace
 
 int PropertyOf(intptr_t atom) {
     const ChartClassData* data = ChartClassDataOf(ChartClassRecord());
@@ -121,6 +121,8 @@ uint8_t ColorIndexOf(intptr_t object, intptr_t value) {
     ChartColorToRgb(code, &rgb);
     return static_cast<uint8_t>(NearestColorIndex(object, rgb));
 }
+
+namespace {
 
 // Sets the same byte of all six text styles; answers whether any changed.
 template <typename Field>

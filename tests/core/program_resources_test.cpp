@@ -255,3 +255,33 @@ TEST_F(ProgramResources, TheStackAlertsAreFoundByIdAndByNameWithTheirTexts) {
         EXPECT_NE(list.find(Sjis(row.text)), std::string::npos);
     }
 }
+
+TEST_F(ProgramResources, TheCardDeletionAlertsHoldTheirTextsAndOkFirst) {
+    struct Row { int16_t id; int16_t lastItem; const char* text; const char* second; };
+    const Row rows[] = {
+        {1057, 1, "これは、スタックのｶｰﾄﾞであり、削除できません。", nullptr},
+        {1056, 2, "これは、このﾊﾞｯｸｸﾞﾗｳﾝﾄﾞのｶｰﾄﾞです。このｶｰﾄﾞを削除すると、ﾊﾞｯｸｸﾞﾗｳﾝﾄﾞも削除されます。",
+         "ｷｬﾝｾﾙ"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        Handle alert = GetResourceById(kAlertType, row.id);
+        ASSERT_NE(alert, nullptr);
+        ASSERT_GE(HandleSize(alert), 10);
+        EXPECT_EQ(ReadBe16(static_cast<const uint8_t*>(HandleData(alert)) + 8), row.id) << "its item list";
+        Handle items = GetResourceById(kItemListType, row.id);
+        ASSERT_NE(items, nullptr);
+        const std::string list = ResourceBytes(items);
+        EXPECT_EQ(ReadBe16(reinterpret_cast<const uint8_t*>(list.data())), row.lastItem);
+        const size_t ok = list.find("\x02OK");
+        ASSERT_NE(ok, std::string::npos);
+        EXPECT_NE(list.find(Sjis(row.text)), std::string::npos);
+        if (row.second != nullptr) {
+            // Item 1 is OK, the answer that goes on; item 2 keeps the card.
+            const std::string second = Sjis(row.second);
+            const size_t at = list.find(std::string(1, static_cast<char>(second.size())) + second);
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_LT(ok, at);
+        }
+    }
+}

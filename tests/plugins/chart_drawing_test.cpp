@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dyn_array.h"
+#include "core/failure.h"
 #include "core/memory.h"
+#include "core/script_value.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/fake_backend.h"
@@ -19,6 +22,7 @@
 #include "core/record_list.h"
 #include "plugin_host_fixture.h"
 #include "plugins/chart/chart_object.h"
+#include "script/chunks.h"
 
 namespace {
 
@@ -109,6 +113,23 @@ intptr_t FontMetrics(intptr_t out) {
     record[3] = 1;
     return 0;
 }
+intptr_t RecordOvalPaint(intptr_t rect) {
+    Record("oval paint", RectAt(rect));
+    return 0;
+}
+intptr_t RecordOvalFrame(intptr_t rect) {
+    Record("oval frame", RectAt(rect));
+    return 0;
+}
+// A wedge: its rectangle, start angle in h and arc in v.
+intptr_t RecordPie(intptr_t rect, intptr_t start, intptr_t arc, intptr_t fill) {
+    Record(fill == 1 ? "pie fill" : "pie frame", RectAt(rect));
+    gCalls.back().h = static_cast<int16_t>(start);
+    gCalls.back().v = static_cast<int16_t>(arc);
+    return 0;
+}
+int16_t gChunkNames = 0;
+intptr_t NumberedChunkName(intptr_t, intptr_t) { return 40 + ++gChunkNames; }
 intptr_t Ignore() { return 0; }
 intptr_t RecordPolygonBegin() {
     Record("polygon");
@@ -129,6 +150,9 @@ class ChartDrawing : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
+        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
+            Replace(kHostRegisterChunkName, NumberedChunkName);
+        }
         Install();
         ASSERT_NE(LookUpClass(kChartClassCode), nullptr);
         for (SlotSwap& swap : swaps_) {
@@ -186,6 +210,25 @@ protected:
                      [&](const Call& call) { return call.what == what; });
         return out;
     }
+    // The location of a cell as the chart's locate step gives it, or the
+    // failure raised.
+    std::string Location(ObjectHandle chart, int32_t row, int32_t column) {
+        const ChartClassData* data = ChartClassDataOf(U(LookUpClass(kChartClassCode)));
+        auto* block = *reinterpret_cast<uint8_t**>(data->elementReference);
+        auto* classRecord = *reinterpret_cast<uint8_t**>(block);
+        const int16_t cell =
+            reinterpret_cast<const ElementReferenceClassData*>(classRecord + kHostObjectClassPartSize)->keywordIndexes[kKeyCell];
+        Handle chunks = NewDynArray(kChunkDescriptorWords, kChunkListGrowth);
+        const ChunkDescriptor link{cell, 2, row, row, column, column};
+        DynArrayAppend(chunks, &link);
+        const int16_t code = RunProtected(
+            [&] { ::Send(chart, msgGetElementProperty, data->propertyAtoms[kPropLocation], -1, U(chunks)); });
+        FreeHandle(chunks);
+        if (code != 0) return "error " + std::to_string(code);
+        const auto* result = reinterpret_cast<const ScriptValue*>(PluginCall(Root(), kHostGetAccumulator));
+        if (result->type != kValueText || result->text.text == nullptr) return "<not text>";
+        return std::string(static_cast<const char*>(HandleData(result->text.text)), HandleSize(result->text.text));
+    }
     static std::vector<Rect> Rects(const char* what) {
         std::vector<Rect> out;
         for (const Call& call : Calls(what)) out.push_back(call.rect);
@@ -193,7 +236,9 @@ protected:
     }
 
     std::vector<ObjectHandle> made_;
-    SlotSwap swaps_[16] = {
+    SlotSwap swaps_[18] = {
+        {kHostOvalPaint, reinterpret_cast<HostSlot>(RecordOvalPaint)},
+        {kHostOvalFrame, reinterpret_cast<HostSlot>(RecordOvalFrame)},
         {kHostResetPen, reinterpret_cast<HostSlot>(Ignore)},
         {kHostSetPenSize, reinterpret_cast<HostSlot>(Ignore)},
         {kHostResetColors, reinterpret_cast<HostSlot>(Ignore)},
@@ -211,7 +256,8 @@ protected:
         {kHostSetPortFontFace, reinterpret_cast<HostSlot>(Ignore)},
         {kHostSetPenPattern, reinterpret_cast<HostSlot>(Ignore)},
     };
-    SlotSwap plgrSwaps_[6] = {
+    SlotSwap plgrSwaps_[7] = {
+        {kPlgrDrawPie, reinterpret_cast<HostSlot>(RecordPie)},
         {kPlgrPolygonBegin, reinterpret_cast<HostSlot>(RecordPolygonBegin)},
         {kPlgrPolygonEnd, reinterpret_cast<HostSlot>(Ignore)},
         {kPlgrPolygonDispose, reinterpret_cast<HostSlot>(Ignore)},
@@ -258,6 +304,18 @@ TEST_F(ChartDrawing, HorizontalStackedBarsRunRightAndShareEdges) {
     EXPECT_EQ(rects[0], (Rect{49, 150, 170, 196}));  // 10: 45 units
     EXPECT_EQ(rects[1], (Rect{49, 128, 170, 151}));  // -5: 22 units left, the half kept
     EXPECT_EQ(rects[2], (Rect{49, 195, 170, 286}));  // 20: 90 more, uncut on an automatic scale
+}
+
+TEST_F(ChartDrawing, TheLocationOfACellIsTheOuterEndOfItsBar) {
+    ObjectHandle chart = NewChart({0, 0, 180, 300}, "10\t20\r30\t40");
+    ASSERT_NE(chart, nullptr);
+    // Bar 1,1 reaches up to 134; along the axis the middle is counted from
+    // the plot's left edge, without the 2 the bars start further in.
+    EXPECT_EQ(Location(chart, 1, 1), "39,134");
+    EXPECT_EQ(Location(chart, 2, 2), "235,18");
+    EXPECT_EQ(Location(chart, 3, 1), "error 4");
+    EXPECT_EQ(Fields(chart)->drawMode, kDrawModeDraw);
+    EXPECT_TRUE(Calls("fill").empty());
 }
 
 TEST_F(ChartDrawing, AxisTicksLabelsAndBaseline) {
@@ -404,6 +462,262 @@ TEST_F(ChartDrawing, TheValueLabelCacheLastsUntilTheDataChange) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"80", "60", "40", "20", "0"}));
 }
 
+// A line chart 112 x 100 with nothing around its lines: margins 5, 5, 10
+// and 4 (5 less one for an even plot), so the plot is {10, 5, 96, 107},
+// 102 wide: three points 50 apart. The range 30 over 86 units.
+class LineDrawing : public ChartDrawing {
+protected:
+    ObjectHandle NewLineChart(const std::string& grid) {
+        ObjectHandle chart = NewChart({0, 0, 100, 112}, grid);
+        if (chart == nullptr) return nullptr;
+        uint8_t* s = Fields(chart)->settings;
+        s[kChartStyle] = kLineChart;
+        s[kShowPoints] = 0;
+        s[kOutlinesLineSize] = 1;
+        s[kSeriesLineSizes] = 4;
+        Fields(chart)->seriesForeColors[0] = 3;
+        Fields(chart)->elementColors[kLinepointsColor] = 6;
+        return chart;
+    }
+    static void SetRowName(ObjectHandle chart, int row, const char* name) {
+        Handle text = AllocateHandle(static_cast<int32_t>(std::strlen(name) + 1));
+        std::memcpy(HandleData(text), name, std::strlen(name) + 1);
+        Fields(chart)->rowNames[row - 1] = reinterpret_cast<intptr_t>(text);
+        if (Fields(chart)->settings[kRowNameCountByte] < row) Fields(chart)->settings[kRowNameCountByte] = static_cast<uint8_t>(row);
+    }
+};
+
+TEST_F(LineDrawing, ThreeRowsDrawTwoSegmentsFiftyApart) {
+    ObjectHandle chart = NewLineChart("10\r20\r30");
+    ASSERT_NE(chart, nullptr);
+    Draw(chart);
+    const std::vector<Call> lines = Calls("line");
+    ASSERT_EQ(lines.size(), 2u);
+    // 10, 20 and 30 stand 28, 57 and 86 above the plot's bottom.
+    EXPECT_EQ(lines[0].rect, (Rect{67, 5, 38, 55}));
+    EXPECT_EQ(lines[1].rect, (Rect{38, 55, 10, 105}));
+    EXPECT_EQ(lines[0].fore, 3);
+    EXPECT_TRUE(Calls("paint").empty());
+}
+
+TEST_F(LineDrawing, MarkersCoverThePenSquareInEachPointStyle) {
+    const struct {
+        uint8_t style;
+        const char* paint;
+        size_t paints;
+    } cases[] = {{0, "paint", 4}, {1, "oval paint", 4}, {2, "polygon paint", 4}};
+    for (const auto& c : cases) {
+        ObjectHandle chart = NewLineChart("10\r20\r30");
+        ASSERT_NE(chart, nullptr);
+        Fields(chart)->settings[kShowPoints] = 1;
+        Fields(chart)->settings[kPointStyle] = c.style;
+        Draw(chart);
+        const std::vector<Call> paints = Calls(c.paint);
+        ASSERT_EQ(paints.size(), c.paints) << int(c.style);
+        EXPECT_EQ(paints[0].fore, 6) << int(c.style);
+        if (c.style != 2) {
+            // The pen's 4 x 4 square at (5, 67) with 1 around it.
+            EXPECT_EQ(paints[0].rect, (Rect{66, 4, 72, 10})) << int(c.style);
+            EXPECT_EQ(paints[3].rect, (Rect{9, 104, 15, 110})) << int(c.style);
+        } else {
+            // g 5, r 4 (3.54 rounds up), centred at (6, 68): the first
+            // polygon's sides follow the segment's line.
+            const std::vector<Call> lines = Calls("line");
+            ASSERT_GE(lines.size(), 5u);
+            EXPECT_EQ(lines[1].rect, (Rect{68, 2, 64, 6}));
+            EXPECT_EQ(lines[2].rect, (Rect{64, 6, 68, 10}));
+            EXPECT_EQ(lines[3].rect, (Rect{68, 10, 72, 6}));
+            EXPECT_EQ(lines[4].rect, (Rect{72, 6, 68, 2}));
+        }
+    }
+}
+
+TEST_F(LineDrawing, ASegmentToAValueAboveThePlotStopsAtItsTopWithOneMarker) {
+    ObjectHandle chart = NewLineChart("10\r20\r60");
+    ASSERT_NE(chart, nullptr);
+    uint8_t* s = Fields(chart)->settings;
+    s[kAutoScale] = 0;
+    SetSettingsReal(s, kYMin, 0.0);
+    SetSettingsReal(s, kYMax, 30.0);
+    s[kShowPoints] = 1;
+    s[kPointStyle] = 0;
+    Draw(chart);
+    const std::vector<Call> lines = Calls("line");
+    ASSERT_EQ(lines.size(), 2u);
+    // 60 lies at -76: cut at the top, 28 up and 28 x 50 / 114 = 12 along.
+    EXPECT_EQ(lines[1].rect, (Rect{38, 55, 10, 67}));
+    std::vector<int16_t> marked;
+    for (const Rect& r : Rects("paint")) marked.push_back(static_cast<int16_t>(r.left + 1));
+    EXPECT_EQ(marked, (std::vector<int16_t>{5, 55, 55}));
+}
+
+TEST_F(LineDrawing, OneRowDrawsOnlyItsLabel) {
+    ObjectHandle chart = NewLineChart("10");
+    ASSERT_NE(chart, nullptr);
+    Fields(chart)->settings[kShowXaxis] = 1;
+    Fields(chart)->settings[kShowPoints] = 1;
+    SetRowName(chart, 1, "Jan");
+    Draw(chart);
+    EXPECT_TRUE(Calls("line").empty());
+    EXPECT_TRUE(Calls("paint").empty());
+    const std::vector<Call> texts = Calls("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Jan");
+    // The x-axis labels take 26 below, one less for an even plot: the plot
+    // is {10, 5, 70, 107}; centred on the point at 5, the baseline half the
+    // margin below the plot and the leading further.
+    EXPECT_EQ(texts[0].h, 5 - 9);
+    EXPECT_EQ(texts[0].v, 70 + 15 + 1);
+}
+
+TEST_F(LineDrawing, RowLabelsThatDoNotAllFitAlternateBetweenTwoLines) {
+    ObjectHandle chart = NewLineChart("1\r2\r3");
+    ASSERT_NE(chart, nullptr);
+    Fields(chart)->settings[kShowXaxis] = 1;
+    for (int row = 1; row <= 3; ++row) SetRowName(chart, row, "abcdefghijk");  // 66 wide, room 49
+    Draw(chart);
+    const std::vector<Call> texts = Calls("text");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].v - texts[1].v, 12);
+    EXPECT_EQ(texts[2].v, texts[0].v);
+}
+
+TEST_F(LineDrawing, TheLocationOfACellIsItsDrawnPoint) {
+    ObjectHandle chart = NewLineChart("10\r20\r30");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(Location(chart, 1, 1), "5,67");
+    EXPECT_EQ(Location(chart, 2, 1), "55,38");
+    EXPECT_EQ(Location(chart, 3, 1), "105,10");
+}
+
+TEST_F(LineDrawing, AHilitedSeriesSwapsItsColours) {
+    ObjectHandle chart = NewLineChart("10\t5\r20\t6");
+    ASSERT_NE(chart, nullptr);
+    Fields(chart)->seriesBackColors[1] = 8;
+    Fields(chart)->seriesForeColors[1] = 9;
+    Fields(chart)->settings[kHiliteBits + 1] = 1;  // line 2
+    Draw(chart);
+    const std::vector<Call> lines = Calls("line");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].fore, 3);
+    EXPECT_EQ(lines[1].fore, 8);
+}
+
+// A pie chart 300 x 200 with nothing around it: margins 15, 15, 20 and 10,
+// widened to a square plot {20, 65, 190, 235}; the pie {23, 68, 187, 232}.
+class PieDrawing : public ChartDrawing {
+protected:
+    ObjectHandle NewPieChart(const std::string& grid) {
+        ObjectHandle chart = NewChart({0, 0, 200, 300}, grid);
+        if (chart == nullptr) return nullptr;
+        Fields(chart)->settings[kChartStyle] = kPieChart;
+        for (int k = 0; k < 8; ++k) Fields(chart)->seriesForeColors[k] = static_cast<uint8_t>(20 + k);
+        Fields(chart)->elementColors[kOutlinesColor] = 5;
+        return chart;
+    }
+    static std::vector<std::pair<int, int>> Wedges(const char* what) {
+        std::vector<std::pair<int, int>> out;
+        for (const Call& call : Calls(what)) out.emplace_back(call.h, call.v);
+        return out;
+    }
+};
+
+TEST_F(PieDrawing, WedgesAreFilledThenOutlinedInRowOrder) {
+    ObjectHandle chart = NewPieChart("1\r1\r2");
+    ASSERT_NE(chart, nullptr);
+    Draw(chart);
+    const std::vector<std::pair<int, int>> expected = {{0, 90}, {90, 90}, {180, 180}};
+    EXPECT_EQ(Wedges("pie fill"), expected);
+    EXPECT_EQ(Wedges("pie frame"), expected);
+    const std::vector<Call> fills = Calls("pie fill");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, (Rect{23, 68, 187, 232}));
+    EXPECT_EQ(fills[0].fore, 20);
+    EXPECT_EQ(fills[2].fore, 22);
+    for (const Call& frame : Calls("pie frame")) EXPECT_EQ(frame.fore, 5);
+    EXPECT_TRUE(Calls("oval paint").empty());
+}
+
+TEST_F(PieDrawing, TheLocationOfARowIsTheRimInTheMiddleOfItsWedge) {
+    ObjectHandle chart = NewPieChart("1\r1\r2");
+    ASSERT_NE(chart, nullptr);
+    // Centre 150,105, radius 82: 45 degrees is 57.98 right and up.
+    EXPECT_EQ(Location(chart, 1, 1), "207,47");
+    EXPECT_EQ(Location(chart, 1, 2), "error 4");
+}
+
+TEST_F(PieDrawing, NegativeValuesAndGapsTakeTheirMagnitude) {
+    ObjectHandle chart = NewPieChart("3\r-1");
+    ASSERT_NE(chart, nullptr);
+    Draw(chart);
+    EXPECT_EQ(Wedges("pie fill"), (std::vector<std::pair<int, int>>{{0, 270}, {270, 90}}));
+    chart = NewPieChart("1\r1\r1\r1\r1\r1\r1");
+    ASSERT_NE(chart, nullptr);
+    Draw(chart);
+    const auto sevenths = Wedges("pie fill");
+    ASSERT_EQ(sevenths.size(), 7u);
+    EXPECT_EQ(sevenths.back(), (std::pair<int, int>{306, 51}));  // 357 painted in all
+}
+
+TEST_F(PieDrawing, AThreeDPieStandsOnItsWall) {
+    ObjectHandle chart = NewPieChart("1\r2\r1");
+    ASSERT_NE(chart, nullptr);
+    Fields(chart)->settings[kEffect] = 3;
+    Draw(chart);
+    // 7 : 4: the plot {28, 15, 182, 285}, 154 high; depth 24, so the oval's
+    // rectangle is {31, 18, 155, 282} and the wall's below it by 24.
+    EXPECT_EQ(Rects("oval paint"), (std::vector<Rect>{{55, 18, 179, 282}, {43, 18, 167, 283}}));
+    EXPECT_EQ(Rects("oval frame"), (std::vector<Rect>{{55, 18, 179, 282}}));
+    const std::vector<Call> fills = Calls("pie fill");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, (Rect{31, 18, 155, 282}));
+    // The cylinder's sides, then the edge of the wedge ending at 270.
+    std::vector<Rect> lines;
+    for (const Call& line : Calls("line")) lines.push_back(line.rect);
+    EXPECT_EQ(lines, (std::vector<Rect>{{93, 18, 117, 18}, {93, 281, 117, 281}, {154, 150, 178, 150}}));
+}
+
+TEST_F(PieDrawing, WedgeLabelsShowTheRoundedArcAsAPercentage) {
+    for (const uint8_t round : {uint8_t{0}, uint8_t{1}}) {
+        ObjectHandle chart = NewPieChart("5\r5\r5");
+        ASSERT_NE(chart, nullptr);
+        uint8_t* s = Fields(chart)->settings;
+        s[kShowValues] = 1;
+        s[kPieStyle] = 1;
+        s[kRoundValues] = round;
+        Draw(chart);
+        const std::vector<Call> texts = Calls("text");
+        ASSERT_EQ(texts.size(), 3u);
+        for (const Call& text : texts) EXPECT_EQ(text.text, round == 1 ? "33%" : "33.33%");
+        // Row 1's label at 60 degrees on a radius of 164 x 3 / 8 = 61,
+        // centred: a box painted white behind it.
+        const std::vector<Call> boxes = Calls("paint");
+        ASSERT_EQ(boxes.size(), 3u);
+        const int width = static_cast<int>(texts[0].text.size()) * 6;
+        EXPECT_EQ(texts[0].h, 150 + 30 - width / 2);
+        EXPECT_EQ(texts[0].v, 52 + 5);
+        EXPECT_EQ(boxes[0].rect, (Rect{static_cast<int16_t>(texts[0].v - 11), static_cast<int16_t>(texts[0].h - 1),
+                                       static_cast<int16_t>(texts[0].v + 1),
+                                       static_cast<int16_t>(texts[0].h + width + 1)}));
+        EXPECT_EQ(boxes[0].fore, 0);
+    }
+}
+
+TEST_F(PieDrawing, TheLegendGivesEachRowsShareBesideIt) {
+    ObjectHandle chart = NewPieChart("1\r3");
+    ASSERT_NE(chart, nullptr);
+    uint8_t* s = Fields(chart)->settings;
+    s[kShowLegend] = 1;
+    s[kShowValues] = 1;
+    s[kPieStyle] = 3;
+    s[kRoundValues] = 1;
+    Draw(chart);
+    std::vector<std::string> texts;
+    for (const Call& text : Calls("text")) texts.push_back(text.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"25%", "75%"}));
+    EXPECT_EQ(Wedges("pie fill").size(), 2u);
+}
+
 // The real host drawing into white bits: the pictures checked by eye
 // against the layout's numbers, then kept.
 class ChartPicture : public ChartDrawing {
@@ -491,6 +805,59 @@ TEST_F(ChartPicture, BarChartsInBothOrientationsStylesAndEffects) {
         s[kShowHgrid] = 1;
         s[kShowBaseline] = 1;
         s[kShowPlotBorder] = 1;
+        s[kStyle] = 2;
+        ::Send(chart, msgDraw, 0);
+        ExpectGoldenImage("tests/plugins/golden", std::string("Chart") + c.name, Capture());
+    }
+}
+
+TEST_F(ChartPicture, LineChartsWithEachMarker) {
+    const struct {
+        const char* name;
+        uint8_t pointStyle;
+    } cases[] = {{"SquarePoints", 0}, {"CirclePoints", 1}, {"DiamondPoints", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintWhite();
+        ObjectHandle chart = NewChart({0, 0, 180, 300}, "10\t-4\t7\r6\t8\t-3\r12\t5\t9\r3\t11\t2");
+        ASSERT_NE(chart, nullptr);
+        uint8_t* s = Fields(chart)->settings;
+        s[kChartStyle] = kLineChart;
+        s[kPointStyle] = c.pointStyle;
+        s[kShowPoints] = 1;
+        s[kShowLegend] = 1;
+        s[kShowTickmarks] = 1;
+        s[kShowYaxis] = 1;
+        s[kShowHgrid] = 1;
+        s[kShowBaseline] = 1;
+        s[kShowPlotBorder] = 1;
+        s[kSeriesLineSizes + 1] = 2;
+        s[kStyle] = 2;
+        ::Send(chart, msgDraw, 0);
+        ExpectGoldenImage("tests/plugins/golden", std::string("ChartLine") + c.name, Capture());
+    }
+}
+
+TEST_F(ChartPicture, FlatAndThreeDPiesInEachPieStyle) {
+    const struct {
+        const char* name;
+        uint8_t effect;
+        uint8_t pieStyle;
+    } cases[] = {
+        {"FlatPieInside", 2, 1}, {"FlatPieOutside", 2, 2}, {"FlatPieWithLegend", 2, 3},
+        {"ThreeDPieInside", 3, 1}, {"ThreeDPieOutside", 3, 2}, {"ThreeDPieWithLegend", 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintWhite();
+        ObjectHandle chart = NewChart({0, 0, 180, 300}, "5\r3\r-2\r6");
+        ASSERT_NE(chart, nullptr);
+        uint8_t* s = Fields(chart)->settings;
+        s[kChartStyle] = kPieChart;
+        s[kEffect] = c.effect;
+        s[kPieStyle] = c.pieStyle;
+        s[kShowValues] = 1;
+        s[kShowLegend] = 1;
         s[kStyle] = 2;
         ::Send(chart, msgDraw, 0);
         ExpectGoldenImage("tests/plugins/golden", std::string("Chart") + c.name, Capture());

@@ -278,6 +278,47 @@ TEST_F(MessageWindowTest, RefersToAPartAndLetsItGo) {
     EXPECT_EQ(IsMessageWindowPart(part), nullptr);
 }
 
+// The document model's part-making service, as the double click asks it.
+std::vector<ClassRecord*> gPartKindsMade;
+ObjectHandle RecordPartOfKind(ObjectHandle, ClassRecord* classRecord) {
+    gPartKindsMade.push_back(classRecord);
+    return nullptr;
+}
+QRV_METHOD(AnswerScriptingLevel) { return 5; }
+QRV_METHOD(AnswerKindNumber) { return 7; }
+const uint8_t kKindName[] =
+    "\x06"
+    "button";
+
+TEST_F(MessageWindowTest, ADoubleClickOnAKindCellAsksForAPartOfThatKind) {
+    InitKindTables();
+    ClassRecord* kind = CreateClass(FourCharCode("+KND"), kRootClassCode, sizeof(ClassRecord) + sizeof(PartClassData),
+                                    4, sizeof(RootHeader));
+    ASSERT_NE(kind, nullptr);
+    PartClassDataOf(kind)->scriptName = kKindName;
+    PartClassDataOf(kind)->displayName = kKindName;
+    ASSERT_TRUE(AddMethod(kind, msgGetClassNumber, AnswerKindNumber));
+    ASSERT_GE(AddPluginClassName(kKindName, kind), 0);
+    BuildLayerKindTable();
+    ASSERT_EQ(LayerKindCount(), 2);
+    AddMethod(HeaderOf(ApplicationObject())->classRecord, msgGetUserLevel, AnswerScriptingLevel);
+    gPartKindsMade.clear();
+    InstallStackServices(StackServices{.createPartOfKind = RecordPartOfKind});
+    ObjectHandle window = MakeShown();
+    Send(window, msgSetStripMode, kStripAllKinds);
+    // Cell 4, the kind of index 1: past the two gaps.
+    const int16_t h = 13 + 24 * 4 + 8 + 10;
+    SetScriptRunningFlag(1);
+    Press(window, h, 10, 1);
+    EXPECT_TRUE(gPartKindsMade.empty());
+    Press(window, h, 10, 2);
+    SetScriptRunningFlag(0);
+    EXPECT_EQ(gPartKindsMade, std::vector<ClassRecord*>{kind});
+    // Without the scripting level the double click makes nothing.
+    Press(window, h, 10, 2);
+    EXPECT_EQ(gPartKindsMade.size(), 1u);
+}
+
 TEST_F(MessageWindowTest, ADisposedWindowIsNoLongerTheMessageWindowObject) {
     ObjectHandle window = NewObject(kMessageWindowClassCode);
     ASSERT_NE(window, nullptr);

@@ -31,6 +31,8 @@ background 40
 card 41 background 40
 )";
 
+QRV_METHOD(RefuseEditCommands) { return 0; }
+
 class CardClipboardTest : public CardEditingTest {
 protected:
     void SetUp() override {
@@ -108,8 +110,8 @@ TEST_F(CardClipboardTest, TextOrADamagedObjectOnTheClipboardPastesNothing) {
     EXPECT_EQ(Items(card) & Bit(kEditPasteItem), 0u);
     const std::vector<std::vector<uint8_t>> damaged = {
         {'+', 'B', 'U', 'T', 0, 0, 0, 0x40, 1, 0, 0, 0, 0, 0, 0, 1},  // longer than it is
-        {'+', 'B', 'U', 'T', 0, 0, 0, 4},                              // shorter than a header
-        {'C', 'R', 'D', 'H', 0, 0, 0, 16, 1, 0, 0, 0, 0, 0, 0, 1},     // not a card object
+        {'+', 'B', 'U', 'T', 0, 0, 0, 4},  // shorter than a header
+        {'C', 'R', 'D', 'H', 0, 0, 0, 16, 1, 0, 0, 0, 0, 0, 0, 1},  // not a card object
     };
     for (const auto& bytes : damaged) {
         ResetClipboard();
@@ -144,6 +146,12 @@ TEST_F(CardClipboardTest, APastedCardInItsStackFollowsTheCurrentCardOnItsBackgro
     EXPECT_EQ(CardOf(pasted)->objectCount, 1);
     EXPECT_TRUE(IsKindOf(GetCardPart(pasted, 1), kField));
     EXPECT_EQ(NameOf(pasted), "");
+    // Stored under its new ID, with its object.
+    ASSERT_EQ(Send(pasted, msgSaveToStack), 0);
+    ObjectHandle stored = Reload(two_, nextId);
+    LoadPartObjects(stored);
+    EXPECT_EQ(CardOf(stored)->objectCount, 1);
+    EXPECT_EQ(CardOf(stored)->backgroundID, 10u);
 }
 
 TEST_F(CardClipboardTest, APastedCardBringsItsBackgroundIntoAStackWithoutIt) {
@@ -272,6 +280,30 @@ TEST_F(CardClipboardTest, TheEditMenuFollowsTheSelectionTheLockAndTheClipboard) 
     EXPECT_FALSE(CardMenuCommand(card, kEditMenuId, kEditCopyItem));
 }
 
+TEST_F(CardClipboardTest, ASelectedPartWithItsOwnAnswerMayRefuseTheEditCommands) {
+    constexpr uint32_t kVetoing = FourCharCode("+VET");
+    ClassRecord* vetoing = CreateClass(kVetoing, kButton, LookUpClass(kButton)->recordSize, 4, sizeof(CardObject));
+    ASSERT_NE(vetoing, nullptr);
+    ASSERT_TRUE(AddMethod(vetoing, msgAcceptsEditCommands, RefuseEditCommands));
+    // A field's own answer does not count.
+    ASSERT_TRUE(AddMethod(LookUpClass(kField), msgAcceptsEditCommands, RefuseEditCommands));
+    GoTo(two_, 11);
+    ObjectHandle card = CurrentCardPart();
+    ToolMode() = 3;
+    const uint32_t partItems = Bit(kEditCutItem) | Bit(kEditCopyItem) | Bit(kEditClearItem);
+    const struct {
+        uint32_t code;
+        uint32_t items;
+    } cases[] = {{kVetoing, kEditMenuRefused}, {kField, partItems}, {kButton, partItems}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ObjectHandle part = Add(card, c.code, kAddPartNew);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(Items(card), c.items);
+        ASSERT_NE(Send(card, msgRemovePart, part), 0);
+    }
+}
+
 TEST_F(CardClipboardTest, TheViewAndInfoMenusActOnTheApplicationAndTheChosenPart) {
     GoTo(two_, 11);
     ObjectHandle card = CurrentCardPart();
@@ -280,6 +312,10 @@ TEST_F(CardClipboardTest, TheViewAndInfoMenusActOnTheApplicationAndTheChosenPart
     ASSERT_TRUE(CardMenuCommand(card, 4, 10));
     EXPECT_EQ(FullScreen(), 0);
     EXPECT_FALSE(CardMenuCommand(card, 4, 9));
+    // No part selected: no part to show.
+    Sent().clear();
+    ASSERT_TRUE(CardMenuCommand(card, 8, 4));
+    EXPECT_EQ(Sent(), MessageLog{});
     ToolMode() = 3;
     ObjectHandle button = Add(card, kButton, kAddPartNew);
     ASSERT_NE(button, nullptr);

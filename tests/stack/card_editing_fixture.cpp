@@ -9,8 +9,12 @@
 
 namespace {
 
-const uint8_t kButtonName[] = "\x06" "button";
-const uint8_t kFieldName[] = "\x05" "field";
+const uint8_t kButtonName[] =
+    "\x06"
+    "button";
+const uint8_t kFieldName[] =
+    "\x05"
+    "field";
 
 struct AppState {
     int32_t toolMode = 1;
@@ -114,11 +118,16 @@ void CardEditingTest::SetUp() {
         Selector selector;
         MethodHandler handler;
     } methods[] = {
-        {msgGetToolMode, GetToolMode},         {msgSetToolMode, SetToolModeDouble},
-        {msgGetTool, GetPaintTool},            {msgSetTool, SetPaintTool},
-        {msgGetEditBackground, GetEditBackground}, {msgSetEditBackground, SetEditBackground},
-        {msgGetLockScreen, GetLockScreen},     {msgSetLockScreen, SetLockScreen},
-        {msgGetFullScreen, GetFullScreen},     {msgSetFullScreen, SetFullScreen},
+        {msgGetToolMode, GetToolMode},
+        {msgSetToolMode, SetToolModeDouble},
+        {msgGetTool, GetPaintTool},
+        {msgSetTool, SetPaintTool},
+        {msgGetEditBackground, GetEditBackground},
+        {msgSetEditBackground, SetEditBackground},
+        {msgGetLockScreen, GetLockScreen},
+        {msgSetLockScreen, SetLockScreen},
+        {msgGetFullScreen, GetFullScreen},
+        {msgSetFullScreen, SetFullScreen},
     };
     for (const auto& method : methods) ASSERT_TRUE(AddMethod(application, method.selector, method.handler));
     ASSERT_NE(MakeClass(kButton, kButtonName, false), nullptr);

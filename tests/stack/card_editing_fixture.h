@@ -29,7 +29,9 @@ protected:
     static void EmptyTheClipboard();
     // Builds and opens one more stack file.
     ObjectHandle Stack(const std::string& name, const std::string& description);
-    static ObjectHandle CardOfStack(ObjectHandle stack, int32_t id) { return FindCard(HeaderOf(stack)->stackNumber, id); }
+    static ObjectHandle CardOfStack(ObjectHandle stack, int32_t id) {
+        return FindCard(HeaderOf(stack)->stackNumber, id);
+    }
     static std::string NameOf(ObjectHandle part);
     // A new object of the class added to the card in the mode; null when refused.
     static ObjectHandle Add(ObjectHandle card, uint32_t classCode, intptr_t mode, int16_t number = 0);

@@ -285,6 +285,51 @@ TEST_F(CardDrawingTest, DrawingStartsAtTheTopmostObjectThatCoversTheArea) {
     DisposeOffscreenWorld(world);
 }
 
+// A class that tells its opaque part through msgGetOpaqueArea covers only
+// that part: a transparent one over the whole area hides nothing below.
+intptr_t gOpaqueCovers = 0;
+QRV_METHOD(AnswerOpaquePart) {
+    const auto* area = reinterpret_cast<const CoordRect*>(a1);
+    *reinterpret_cast<CoordRect*>(a2) = *area;
+    *reinterpret_cast<CoordRect*>(a3) = gOpaqueCovers != 0 ? *area : CoordRect{0, 0, 0, 0};
+    return 0;
+}
+
+TEST_F(CardDrawingTest, AnObjectThatTellsItsOpaquePartCoversOnlyWhereItIsOpaque) {
+    constexpr uint32_t kTellingClass = FourCharCode("TOPQ");
+    ClassRecord* telling = MakeClass(kTellingClass);
+    ASSERT_NE(telling, nullptr);
+    AddMethod(telling, msgDraw, RecordDraw);
+    AddMethod(telling, msgGetOpaqueArea, AnswerOpaquePart);
+    Place(background_, kRecordingClass, 1, CoordRect{0, 0, 50, 50});
+    Place(card_, kTellingClass, 1, CoordRect{0, 0, 100, 100});
+    CoordRect area{0, 0, 100, 100};
+    Handle world = NewOffscreenWorld();
+    ASSERT_NE(world, nullptr);
+    SetOffscreenWorldBounds(world, &area, kDepthOfDisplay);
+    const struct {
+        intptr_t covers;
+        MessageLog drawn;
+    } rows[] = {
+        {0, {"draw object 1", "draw object -1"}},
+        {1, {"draw object -1"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.covers);
+        gOpaqueCovers = row.covers;
+        Sent().clear();
+        ASSERT_NE(BeginWorldDrawing(world), nullptr);
+        Send(card_, msgDraw, &area);
+        EndWorldDrawing();
+        MessageLog drawn;
+        for (const std::string& line : Sent()) {
+            if (line.rfind("draw", 0) == 0) drawn.push_back(line);
+        }
+        EXPECT_EQ(drawn, row.drawn);
+    }
+    DisposeOffscreenWorld(world);
+}
+
 TEST_F(CardEventsTest, ActivatingTheCardActivatesEveryLayerAndBindsTheBackgroundObjects) {
     Place(card_, kRecordingClass, 1, CoordRect{0, 0, 10, 10});
     Place(background_, kRecordingClass, 2, CoordRect{0, 0, 10, 10});

@@ -156,8 +156,7 @@ TEST_F(NewCardsTest, TheLastCardOfABackgroundAsksBeforeBothGo) {
             EXPECT_EQ(BackgroundIds(two_), (std::vector<int32_t>{10}));
             EXPECT_EQ(Current(), "11");
             // Parts on their way out hear no close messages.
-            EXPECT_EQ(Sent(),
-                      (MessageLog{"deletecard 21", "deletebackground 20", "openbackground 11", "opencard 11"}));
+            EXPECT_EQ(Sent(), (MessageLog{"deletecard 21", "deletebackground 20", "openbackground 11", "opencard 11"}));
             EXPECT_EQ(FindBackground(HeaderOf(two_)->stackNumber, 20), nullptr);
         } else {
             EXPECT_EQ(CardIds(two_), (std::vector<int32_t>{11, 12, 21}));

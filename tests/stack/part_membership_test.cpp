@@ -10,6 +10,13 @@
 
 namespace {
 
+constexpr uint32_t kOneBitClass = FourCharCode("+ONE");
+constexpr uint32_t kDeepClass = FourCharCode("+DEP");
+// One class of picture-like objects is one bit deep, the other is not.
+QRV_METHOD(AnswerDepth) {
+    return HeaderOf(static_cast<ObjectHandle>(receiver))->classRecord->classCode == kOneBitClass ? 1 : 0;
+}
+
 class PartMembershipTest : public CardEditingTest {
 protected:
     void SetUp() override {
@@ -58,9 +65,25 @@ TEST_F(PartMembershipTest, NewButtonsOnAnEmptyCardLayerCountFromOne) {
         EXPECT_EQ(Be32(form, 8), 0x01000000u);
         EXPECT_EQ(Be32(form, 12), static_cast<uint32_t>(id));
     }
-    EXPECT_EQ(Sent(), (MessageLog{"newbutton object -1", "newobject object -1", "newbutton object -2",
-                                  "newobject object -2"}));
+    EXPECT_EQ(Sent(),
+              (MessageLog{"newbutton object -1", "newobject object -1", "newbutton object -2", "newobject object -2"}));
     EXPECT_NE(Send(card_, msgGetModified), 0);
+}
+
+TEST_F(PartMembershipTest, AddedObjectsAndTheLastIdAreStoredWithTheCard) {
+    ASSERT_NE(Add(card_, kButton, kAddPartNew), nullptr);
+    ObjectHandle second = Add(card_, kButton, kAddPartNew);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(Send(card_, msgRemovePart, CardLayers(card_)[1]), 0);
+    ASSERT_EQ(Send(card_, msgSaveToStack), 0);
+    ObjectHandle again = Reload(one_, 3001);
+    LoadPartObjects(again);
+    ASSERT_EQ(CardOf(again)->objectCount, 1);
+    ObjectHandle stored = CardLayers(again)[1];
+    EXPECT_TRUE(IsKindOf(stored, kButton));
+    EXPECT_EQ(HeaderOf(stored)->objectNumber, -2);
+    EXPECT_EQ(NameOf(stored), "button id 2");
+    EXPECT_EQ(CardOf(again)->lastObjectID, 2);
 }
 
 TEST_F(PartMembershipTest, IdsWrapAfterTheLastAndSkipTakenOnes) {
@@ -199,6 +222,41 @@ TEST_F(PartMembershipTest, RemovalIsRefusedForAnotherCardsObjectAndALockedOneWhi
     EXPECT_FALSE(IsLiveObject(button));
 }
 
+TEST_F(PartMembershipTest, AnObjectThatIsNotOneBitDeepStaysOutOfTheLayer) {
+    const struct {
+        uint32_t code;
+        bool added;
+    } cases[] = {{kOneBitClass, true}, {kDeepClass, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        const uint32_t code = c.code;
+        ClassRecord* record = CreateClass(code, kButton, LookUpClass(kButton)->recordSize, 4, sizeof(CardObject));
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(AddMethod(record, msgIsOneBitDeep, AnswerDepth));
+        const int16_t before = CardOf(card_)->objectCount;
+        ObjectHandle object = Add(card_, code, kAddPartNew);
+        EXPECT_EQ(object != nullptr, c.added);
+        EXPECT_EQ(CardOf(card_)->objectCount, before + (c.added ? 1 : 0));
+    }
+}
+
+TEST_F(PartMembershipTest, APartIsDeletedByTheCardItRecords) {
+    ObjectHandle onCard = Add(card_, kButton, kAddPartNew);
+    EditBackground() = 1;
+    ObjectHandle onBackground = Add(card_, kField, kAddPartNew);
+    ASSERT_NE(onCard, nullptr);
+    ASSERT_NE(onBackground, nullptr);
+    Sent().clear();
+    EXPECT_TRUE(DeletePart(onBackground));
+    EXPECT_EQ(BackgroundOf(CurrentBackgroundPart())->objectCount, 0);
+    EXPECT_TRUE(DeletePart(onCard));
+    EXPECT_EQ(CardOf(card_)->objectCount, 0);
+    EXPECT_EQ(Sent(), (MessageLog{"deletefield object 1", "deleteobject object 1", "deletebutton object -1",
+                                  "deleteobject object -1"}));
+    EXPECT_FALSE(DeletePart(nullptr));
+    EXPECT_FALSE(DeletePart(card_));
+}
+
 TEST_F(PartMembershipTest, ObjectsMoveInTheirLayerOrder) {
     ObjectHandle a = Add(card_, kButton, kAddPartNew);
     ObjectHandle b = Add(card_, kButton, kAddPartNew);
@@ -297,8 +355,8 @@ TEST_F(PartKindsTest, TheCreateCommandsPartIsHiddenOnTheLayerItNames) {
     EXPECT_EQ(BackgroundLayers(CurrentBackgroundPart())[1], onBackground);
     EXPECT_EQ(CardOf(card_)->selectedPart, 0);
     EXPECT_EQ(CardOf(card_)->editMode, 0);
-    EXPECT_EQ(Sent(), (MessageLog{"newbutton object -1", "newobject object -1", "newfield object 1",
-                                  "newobject object 1"}));
+    EXPECT_EQ(Sent(),
+              (MessageLog{"newbutton object -1", "newobject object -1", "newfield object 1", "newobject object 1"}));
 }
 
 }  // namespace

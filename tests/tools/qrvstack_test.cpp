@@ -148,6 +148,21 @@ TEST(Qrvstack, ADescriptionListsBackAsOneThatBuildsTheSameBytes) {
     EXPECT_EQ(List("AGAIN.STA"), listing);
 }
 
+// The chart's class code is a number, not four characters: it is given
+// and listed in hex.
+TEST(Qrvstack, AClassCodeOfNoCharactersIsGivenInHex) {
+    const std::string description =
+        "stack\nbackground 1001\ncard 2001 background 1001\n  object 0x1269 1\n    rect 1 2 30 40\n"
+        "    text hex:31093209330D34\n    info hex:00000001\n  end\n";
+    const std::string first = Build(description, "CODE.STA");
+    const std::string listing = List("CODE.STA");
+    EXPECT_NE(listing.find("object 0x00001269 1"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("info hex:00000001"), std::string::npos) << listing;
+    EXPECT_TRUE(Build(listing, "CODE2.STA") == first) << "the listing builds the same file";
+    // The code is stored as the number.
+    EXPECT_NE(first.find(std::string("\x00\x00\x12\x69", 4)), std::string::npos);
+}
+
 TEST(Qrvstack, TextsAreShiftJisInTheFile) {
     std::string file = Build(kFullDescription, "TEXTS.STA");
     EXPECT_NE(file.find("\x83\x4A\x81\x5B\x83\x68\x88\xEA"), std::string::npos) << "カード一 in Shift-JIS";
@@ -178,6 +193,8 @@ TEST(Qrvstack, BadDescriptionsAreRefusedWithTheirLine) {
         {"no such background object", "stack\nbackground 1\ncard 2 background 1\n  bkgddata 4 text \"x\"\n",
          "no background object 4"},
         {"a class code of three characters", "stack\nbackground 1\n  object BUT 1\n  end\n", "four characters"},
+        {"a class code that is no hex number", "stack\nbackground 1\n  object 0x12G9 1\n  end\n",
+         "not a class code: 0x12G9"},
         {"a setting a card lacks", "stack\nbackground 1\ncard 2 background 1\n  set style 1\n", "a card has no setting style"},
         {"an ID given twice", "stack\nbackground 1\ncard 1 background 1\n", "ID 1 is given twice"},
         {"a picture that is no PNG", "stack\nbackground 1\n  picture \"bad.txt\"\ncard 2 background 1\n", "bad.txt"},
@@ -243,3 +260,59 @@ TEST(Qrvstack, TheBuildMakesTheDemoAndSystemStacks) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kButtonInWords[] = R"(stack
+background 1001
+card 2001 background 1001
+  object +BUT 1
+    rect 100 150 130 250
+    name "Press"
+    property style "checkBox"
+    property icon "3"
+  end
+)";
+
+std::string ButtonLibrary() { return std::string(QRV_BINARY_DIR) + "/bin/objects/QRVBTN_P.KBX"; }
+
+}  // namespace
+
+// With the button library installed the builder makes the object through
+// its class, which sets the named properties and writes its own bytes: a
+// listing without the library shows them as the object's INFO.
+TEST(Qrvstack, AnObjectOfAnInstalledPlugInClassTakesItsPropertiesByName) {
+    std::filesystem::path source = WriteText("words.txt", kButtonInWords);
+    BuilderRun run = Qrvstack("--plugin " + ButtonLibrary() + " build " + source.string() + " " +
+                              (WorkFolder() / "WORDS.STA").string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string listing = List("WORDS.STA");
+    // A new button's bytes with style 5 and icon 3.
+    EXPECT_NE(listing.find("info hex:FF0001000100000305010000000C00000010"), std::string::npos) << listing;
+}
+
+TEST(Qrvstack, APropertyTheClassRefusesOrAClassNotInstalledFailsTheBuild) {
+    const struct {
+        const char* what;
+        std::string options;
+        std::string description;
+        const char* error;
+    } rows[] = {
+        {"a style the class refuses", "--plugin " + ButtonLibrary() + " ",
+         std::string(kButtonInWords).replace(std::string(kButtonInWords).find("checkBox"), 8, "3"),
+         "the property style refuses 3 (script error 18)"},
+        {"no such property", "--plugin " + ButtonLibrary() + " ",
+         std::string(kButtonInWords).replace(std::string(kButtonInWords).find("style"), 5, "bogus"),
+         "the object has no property bogus"},
+        {"the class kept by '+DEF'", "", kButtonInWords, "only an object of an installed plug-in class takes properties"},
+        {"a missing library", "--plugin /nonexistent/NONE.KBX ", kButtonInWords, "no plug-in library"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::path source = WriteText("refused.txt", row.description);
+        BuilderRun run =
+            Qrvstack(row.options + "build " + source.string() + " " + (WorkFolder() / "REFUSED.STA").string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(row.error), std::string::npos) << run.err;
+    }
+}

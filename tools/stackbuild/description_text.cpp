@@ -12,10 +12,19 @@
 namespace stackbuild {
 namespace {
 
+// A code of four printable characters as they stand, any other as a hex
+// number.
 std::string FourChars(uint32_t code) {
     std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i) text[i] = static_cast<char>(code >> (24 - 8 * i));
-    return text;
+    bool printable = true;
+    for (int i = 0; i < 4; ++i) {
+        text[i] = static_cast<char>(code >> (24 - 8 * i));
+        printable = printable && text[i] > ' ' && text[i] < 0x7F;
+    }
+    if (printable) return text;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", code);
+    return hex;
 }
 
 // Line breaks are CR in the stack; LF in the text.
@@ -116,6 +125,8 @@ public:
                 object->info = Bytes(1);
             } else if (object != nullptr && word == "stream") {
                 object->stream = Bytes(1);
+            } else if (object != nullptr && word == "property") {
+                object->classProperties.push_back(UserProperty{Text(1), Text(2)});
             } else if (card != nullptr && word == "bkgddata") {
                 CardData data;
                 data.id = static_cast<int32_t>(Number(1));
@@ -214,7 +225,18 @@ private:
 
     uint32_t Code(size_t n) const {
         const std::string& text = At(n).text;
-        if (text.size() != 4) Fail("a class code or tag has four characters: " + text);
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            size_t used = 0;
+            unsigned long value = 0;
+            try {
+                value = std::stoul(text, &used, 16);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != text.size() || value > 0xFFFFFFFFul) Fail("not a class code: " + text);
+            return static_cast<uint32_t>(value);
+        }
+        if (text.size() != 4) Fail("a class code or tag has four characters or is a hex number: " + text);
         uint32_t code = 0;
         for (char c : text) code = code << 8 | static_cast<uint8_t>(c);
         return code;

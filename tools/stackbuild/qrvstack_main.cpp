@@ -1,14 +1,24 @@
 // tools/stackbuild/qrvstack_main.cpp: qrvstack build DESCRIPTION STACK
 // makes a stack file from a description (FORMAT.md); qrvstack list STACK
-// prints a stack file as a description.
+// prints a stack file as a description. Any number of --plugin FILE.KBX
+// before the mode installs those plug-in libraries first.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tools/stackbuild/stack_description.h"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> plugins;
+    while (argc > 2 && std::string(argv[1]) == "--plugin") {
+        plugins.push_back(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
+    stackbuild::UsePluginLibraries(plugins);
     const std::string mode = argc > 1 ? argv[1] : "";
     try {
         if (mode == "build" && argc == 4) {
@@ -28,6 +38,6 @@ int main(int argc, char** argv) {
         std::cerr << "qrvstack: " << (argc > 2 ? argv[2] : "") << ": " << error.what() << "\n";
         return 1;
     }
-    std::cerr << "usage: qrvstack build DESCRIPTION STACK | qrvstack list STACK\n";
+    std::cerr << "usage: qrvstack [--plugin FILE.KBX]... build DESCRIPTION STACK | qrvstack list STACK\n";
     return 2;
 }

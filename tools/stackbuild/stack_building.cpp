@@ -3,6 +3,7 @@
 // store: the parts are made, set and saved as the player makes, sets and
 // saves them. Only the damage of a description (chunks added to a stored
 // record, patched bytes) is written past the classes.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,10 +12,15 @@
 
 #include "core/host_interface.h"
 #include "core/object_kinds.h"
+#include "core/plugins.h"
+#include "core/record_list.h"
+#include "core/script_services.h"
+#include "host/host_services.h"
 #include "graphics/graphics.h"
 #include "graphics/world_compression.h"
 #include "paint/paint.h"
 #include "platform/backend/png_image.h"
+#include "script/properties.h"
 #include "script/script.h"
 #include "shell/views.h"
 #include "stack/stack_internal.h"
@@ -24,6 +30,7 @@ namespace stackbuild {
 namespace {
 
 std::string gSaveFailure;
+std::vector<std::string> gPluginLibraries;
 
 void NoteSaveFailure(const uint8_t* text) { gSaveFailure.assign(reinterpret_cast<const char*>(text + 1), text[0]); }
 
@@ -83,6 +90,28 @@ void SetPartBasics(ObjectHandle part, const PartDescription& description) {
     }
 }
 
+// Each as a script's set would.
+void SetClassProperties(ObjectHandle object, const std::vector<UserProperty>& properties) {
+    for (const UserProperty& property : properties) {
+        std::vector<uint8_t> name = Pascal(property.name);
+        for (size_t i = 1; i < name.size(); ++i) name[i] = static_cast<uint8_t>(std::tolower(name[i]));
+        const int16_t atom = InternObjectPropertyName(name.data());
+        ScriptValue value;
+        InitValue(&value);
+        Handle text = HandleOf(property.value);
+        SetValueTextCopy(text, &value, false);
+        FreeHandle(text);
+        intptr_t handled = 0;
+        const int16_t code = RunProtected([&] { handled = Send(object, msgSetProperty, atom, &value, -1); });
+        DisposeValue(&value);
+        if (code != 0) {
+            Fail("the property " + property.name + " refuses " + property.value + " (script error " +
+                 std::to_string(code) + ")");
+        }
+        if (handled == 0) Fail("the object has no property " + property.name);
+    }
+}
+
 void SetContents(ObjectHandle object, const std::string& text) {
     Handle contents = CardObjectOf(object)->contents;
     if (contents == nullptr) {
@@ -121,6 +150,10 @@ ObjectHandle MakeObject(const ObjectDescription& description, ObjectHandle owner
     fields->part.cantModify = static_cast<uint8_t>(Setting(description, "cantmodify", 0) != 0);
     fields->sharedData = static_cast<uint8_t>(onCard || Setting(description, "shared", 1) != 0);
     SetPartBasics(object, description);
+    if (!description.classProperties.empty()) {
+        if (kept) Fail("only an object of an installed plug-in class takes properties");
+        SetClassProperties(object, description.classProperties);
+    }
     if (description.hasText) SetContents(object, description.text);
     if (!description.stream.empty()) SetStream(object, description.stream);
     if (kept) {
@@ -257,6 +290,26 @@ void SetPicture(ObjectHandle layer, const PartDescription& part) {
 
 std::string DosPath(const std::string& path) { return "Q:\\" + std::filesystem::path(path).filename().string(); }
 
+// The libraries' install entries run over the root object, as at the
+// player's start-up, with the script tables their properties enter.
+void InstallPluginLibraries() {
+    InitScriptTables();
+    RegisterBuiltins();
+    SetRootObject(NewObject(kRootClassCode));
+    if (RootObject() == nullptr) Fail("out of memory");
+    Handle entries = NewRecordList(sizeof(InstallEntryRecord));
+    if (entries == nullptr) Fail("out of memory");
+    for (const std::string& library : gPluginLibraries) {
+        const std::string absolute = std::filesystem::absolute(library).string();
+        if (!std::filesystem::exists(absolute)) Fail("no plug-in library " + library);
+        std::string dos = "C:";
+        for (char c : absolute) dos += c == '/' ? '\\' : c;
+        LoadObjectLibrary(dos.c_str(), reinterpret_cast<intptr_t>(entries));
+    }
+    RunInstallPasses(entries);
+    DisposeRecordList(entries);
+}
+
 }  // namespace
 
 void StartRuntime(const std::string& folder) {
@@ -267,6 +320,10 @@ void StartRuntime(const std::string& folder) {
     InitMemoryServices();
     InitObjectRuntime();
     InitKindTables();
+    if (!gPluginLibraries.empty()) {
+        InitNameAliases();
+        InstallHostLayerServices();
+    }
     BuildHostInterface();
     CreateRootClass();
     GraphicsStartup();
@@ -284,7 +341,10 @@ void StartRuntime(const std::string& folder) {
     InstallScriptEngine();
     InstallStackClassServices();
     SetSaveFailureReporter(NoteSaveFailure);
+    if (!gPluginLibraries.empty()) InstallPluginLibraries();
 }
+
+void UsePluginLibraries(const std::vector<std::string>& paths) { gPluginLibraries = paths; }
 
 void BuildStack(const StackDescription& description, const std::string& path) {
     StartRuntime(std::filesystem::absolute(path).parent_path().string());

@@ -47,6 +47,9 @@ struct ObjectDescription : PartDescription {
     std::string text;
     std::string info;    // INFO after the base's settings
     std::string stream;  // the class's stream ("ADDD")
+    // Script properties set by name on an object of an installed plug-in
+    // class, in order: name, then value text.
+    std::vector<UserProperty> classProperties;
 };
 
 struct CardData {
@@ -90,5 +93,9 @@ std::string WriteDescription(const StackDescription& description);
 
 // Starts the object runtime and the stack classes, once.
 void StartRuntime(const std::string& folder);
+// Plug-in libraries (Linux paths to .KBX files) that the runtime loads and
+// installs as the player does, so that objects of their classes are made
+// by the classes themselves; asked before the runtime starts.
+void UsePluginLibraries(const std::vector<std::string>& paths);
 
 }  // namespace stackbuild

@@ -1,0 +1,149 @@
+// plugins/cardobjects/qrvbtn_p/button_module.cpp: the library's install entry,
+// which makes the button class ("button", synonym "btn"), names its four
+// properties and adds its handlers, and the host calls the handlers share.
+#include <cstring>
+
+#include "plugins/cardobjects/qrvbtn_p/button_object.h"
+
+namespace qrvbtn {
+namespace {
+
+// Counted strings; the counts are octal escapes.
+constexpr uint8_t kScriptName[] = "\006button";
+constexpr uint8_t kDisplayName[] = "\006Button";
+constexpr uint8_t kShortName[] = "\003btn";
+
+intptr_t gButtonClass = 0;
+
+struct HandlerEntry {
+    Selector selector;
+    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                        intptr_t);
+};
+
+template <auto Member>
+constexpr auto Getter = FieldGetter<FieldsOf, Member>;
+template <auto Member>
+constexpr auto Setter = FieldSetter<FieldsOf, Member>;
+
+constexpr HandlerEntry kHandlers[] = {
+    {msgInit, ButtonInit},
+    {msgCommitChanges, PassCommitToCardObject},
+    {msgMouseDown, ButtonMouseDown},
+    {msgMouseStillDown, ButtonMouseStillDown},
+    {msgMouseUp, ButtonMouseUp},
+    {msgDraw, ButtonDraw},
+    {msgGetOpaqueArea, ButtonGetOpaqueArea},
+    {msgContainsPoint, ContainsPointWhenVisible},
+    {msgSetProperty, ButtonSetProperty},
+    {msgGetProperty, ButtonGetProperty},
+    {msgWriteObjectData, ButtonWriteObjectData},
+    {msgReadObjectData, ButtonReadObjectData},
+    {msgReadAndUpgradeObjectData, ButtonReadAndUpgradeObjectData},
+    {msgSetUpMenus, ButtonSetUpMenus},
+    {msgMenuCommand, ButtonMenuCommand},
+    {msgGetDrawRect, ButtonGetDrawRect},
+    {msgSetForeColor, Setter<&ButtonFields::foreColor>},
+    {msgSetBackColor, Setter<&ButtonFields::backColor>},
+    {msgSetAutoHilite, Setter<&ButtonFields::autoHilite>},
+    {msgSetHilite, ButtonSetHilite},
+    {msgSetEnable, ButtonSetEnable},
+    {msgSetIcon, Setter<&ButtonFields::icon>},
+    {msgSetShowName, Setter<&ButtonFields::showName>},
+    {msgSetStyle, ButtonSetStyle},
+    {msgSetTextAlign, Setter<&ButtonFields::textAlign>},
+    {msgSetTextFont, Setter<&ButtonFields::textFont>},
+    {msgSetTextHeight, Setter<&ButtonFields::textHeight>},
+    {msgSetTextSize, ButtonSetTextSize},
+    {msgSetTextStyle, Setter<&ButtonFields::textStyle>},
+    {msgGetForeColor, Getter<&ButtonFields::foreColor>},
+    {msgGetBackColor, Getter<&ButtonFields::backColor>},
+    {msgGetAutoHilite, Getter<&ButtonFields::autoHilite>},
+    {msgGetHilite, ButtonGetHilite},
+    {msgGetEnable, ButtonGetEnable},
+    {msgGetIcon, Getter<&ButtonFields::icon>},
+    {msgGetShowName, Getter<&ButtonFields::showName>},
+    {msgGetStyle, Getter<&ButtonFields::style>},
+    {msgGetTextAlign, Getter<&ButtonFields::textAlign>},
+    {msgGetTextFont, Getter<&ButtonFields::textFont>},
+    {msgGetTextHeight, Getter<&ButtonFields::textHeight>},
+    {msgGetTextSize, Getter<&ButtonFields::textSize>},
+    {msgGetTextStyle, Getter<&ButtonFields::textStyle>},
+    {msgSetTextStyleRecord, ButtonSetTextStyleRecord},
+    {msgGetTextStyleRecord, ButtonGetTextStyleRecord},
+    {msgGetClassNumber, ButtonGetClassNumber},
+};
+
+// Registration order is the atoms' order in the class data.
+constexpr const char* kPropertyNames[kPropertyCount] = {"\012autohilite", "\004icon", "\010showname", "\005style"};
+
+}  // namespace
+
+ButtonClassData* ClassData() {
+    return reinterpret_cast<ButtonClassData*>(reinterpret_cast<uint8_t*>(gButtonClass) + kHostCardObjectClassPartSize);
+}
+
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
+    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
+}
+
+intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+void SendScriptMessage(intptr_t object, const char* name) {
+    uint8_t message[32] = {0};
+    const size_t length = std::strlen(name);
+    message[0] = static_cast<uint8_t>(length);
+    std::memcpy(message + 1, name, length);
+    PluginCall(object, kHostSendScriptMessage, object, Unit(message), 0);
+}
+
+ButtonRect RectOf(intptr_t object) {
+    ButtonRect rect{0, 0, 0, 0};
+    Send(object, msgGetRect, Unit(&rect));
+    return rect;
+}
+
+bool RectHasPoint(intptr_t object, const ButtonPoint& point, const ButtonRect& rect) {
+    return Plgr(object, kPlgrRectHasPoint, Unit(&point), Unit(&rect)) != 0;
+}
+
+QRV_PLUGIN_HANDLER(ButtonGetClassNumber) { return kButtonClassNumber; }
+
+}  // namespace qrvbtn
+
+using namespace qrvbtn;
+
+QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
+    if (!PluginHostAccepted(rootObject)) return kInstallRefused;
+    PluginClassDescriptor descriptor{kPluginDescriptorSize,
+                                     kButtonClassCode,
+                                     kButtonClassRecordSize,
+                                     kMethodCountHint,
+                                     kButtonInstanceSize,
+                                     kScriptName,
+                                     kDisplayName,
+                                     0,
+                                     1,
+                                     0,
+                                     0,
+                                     1,
+                                     1};
+    const intptr_t button = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    if (button == 0) return kInstallRefused;
+    gButtonClass = button;
+    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    for (int k = 0; k < kPropertyCount; ++k) {
+        const auto atom =
+            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
+        ClassData()->propertyAtoms[k] = atom;
+    }
+    ClassData()->pressedState = 0;
+    for (const HandlerEntry& entry : kHandlers) {
+        PluginCall(rootObject, kHostAddHandler, button, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
+    }
+    FinishInstall(rootObject);
+    return kInstallDone;
+}

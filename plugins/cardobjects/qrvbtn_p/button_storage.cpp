@@ -1,0 +1,158 @@
+// plugins/cardobjects/qrvbtn_p/button_storage.cpp: the button's 18 bytes
+// after the card object's block, the upgrade of old styles, and the text
+// menus while the button is the selected part. The block, big-endian:
+//   OFFSET  SIZE  FIELD
+//      0      1   foreColor
+//      1      1   backColor
+//      2      1   showName
+//      3      1   stateFlags (bit 0 hilite, bit 1 disabled)
+//      4      1   autoHilite
+//      5      1   reserved, kept as read
+//      6      2   icon
+//      8      1   style
+//      9      1   textAlign
+//     10      2   textFont
+//     12      2   textSize
+//     14      2   textStyle
+//     16      2   textHeight
+#include "plugins/cardobjects/qrvbtn_p/button_object.h"
+
+namespace qrvbtn {
+namespace {
+
+intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
+
+void WriteByte(intptr_t object, intptr_t block, int32_t* at, uint8_t value, intptr_t sizeOnly) {
+    PluginCall(object, kHostStreamWriteByte, block, Unit(at), value, sizeOnly);
+}
+void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intptr_t sizeOnly) {
+    PluginCall(object, kHostStreamWriteBE16, block, Unit(at), static_cast<uint16_t>(value), sizeOnly);
+}
+uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at) {
+    uint8_t value = 0;
+    PluginCall(object, kHostStreamReadByte, block, Unit(at), Unit(&value));
+    return value;
+}
+int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at) {
+    uint16_t value = 0;
+    PluginCall(object, kHostStreamReadBE16, block, Unit(at), Unit(&value));
+    return static_cast<int16_t>(value);
+}
+
+intptr_t AppMenuNumber(intptr_t object, intptr_t app, intptr_t which) {
+    return PluginCall(object, kHostSendMessage, app, msgGetStandardMenuNumber, which, 0, 0, 0, 0, 0, 0, 0);
+}
+
+template <typename... Args>
+intptr_t Menh(intptr_t object, int entry, Args... args) {
+    return PluginSuiteCall(object, kHostMenhSuite, entry, args...);
+}
+template <typename... Args>
+intptr_t Obut(intptr_t object, int entry, Args... args) {
+    return PluginSuiteCall(object, kHostObutSuite, entry, args...);
+}
+
+}  // namespace
+
+// (measure only, block, position)
+QRV_PLUGIN_HANDLER(ButtonWriteObjectData) {
+    const intptr_t object = Self(receiver);
+    const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
+    const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
+    if (sizeOnly == 0) {
+        // The writers stop at the block's end; the block is made long enough.
+        const int64_t end = int64_t{a3} + base + kStoredSize;
+        if (a2 == 0 || end > INT32_MAX) return base;
+        if (PluginCall(object, kHostHandleSize, a2) < end &&
+            PluginCall(object, kHostResizeHandle, a2, static_cast<int32_t>(end)) != 0) {
+            return base;
+        }
+    }
+    const ButtonFields f = *FieldsOf(object);
+    auto at = static_cast<int32_t>(a3 + base);
+    WriteByte(object, a2, &at, f.foreColor, sizeOnly);
+    WriteByte(object, a2, &at, f.backColor, sizeOnly);
+    WriteByte(object, a2, &at, f.showName, sizeOnly);
+    WriteByte(object, a2, &at, f.stateFlags, sizeOnly);
+    WriteByte(object, a2, &at, f.autoHilite, sizeOnly);
+    WriteByte(object, a2, &at, f.reserved, sizeOnly);
+    WriteBe16(object, a2, &at, f.icon, sizeOnly);
+    WriteByte(object, a2, &at, static_cast<uint8_t>(f.style), sizeOnly);
+    WriteByte(object, a2, &at, static_cast<uint8_t>(f.textAlign), sizeOnly);
+    WriteBe16(object, a2, &at, f.textFont, sizeOnly);
+    WriteBe16(object, a2, &at, f.textSize, sizeOnly);
+    WriteBe16(object, a2, &at, f.textStyle, sizeOnly);
+    WriteBe16(object, a2, &at, f.textHeight, sizeOnly);
+    return base + kStoredSize;
+}
+
+// (block, position). The fields are replaced all at once; a block too short
+// for the 18 bytes leaves them as they were.
+QRV_PLUGIN_HANDLER(ButtonReadObjectData) {
+    const intptr_t object = Self(receiver);
+    PluginCall(object, kHostBeginUpdate, object);
+    const intptr_t base = SendToCardObject(object, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
+    const int64_t start = int64_t{a2} + base;
+    if (a1 != 0 && start >= 0 && start + kStoredSize <= PluginCall(object, kHostHandleSize, a1)) {
+        auto at = static_cast<int32_t>(start);
+        ButtonFields f{};
+        f.foreColor = ReadByte(object, a1, &at);
+        f.backColor = ReadByte(object, a1, &at);
+        f.showName = ReadByte(object, a1, &at);
+        f.stateFlags = ReadByte(object, a1, &at);
+        f.autoHilite = ReadByte(object, a1, &at);
+        f.reserved = ReadByte(object, a1, &at);
+        f.icon = ReadBe16(object, a1, &at);
+        f.style = static_cast<int8_t>(ReadByte(object, a1, &at));
+        f.textAlign = static_cast<int8_t>(ReadByte(object, a1, &at));
+        f.textFont = ReadBe16(object, a1, &at);
+        f.textSize = ReadBe16(object, a1, &at);
+        f.textStyle = ReadBe16(object, a1, &at);
+        f.textHeight = ReadBe16(object, a1, &at);
+        *FieldsOf(object) = f;
+    }
+    PluginCall(object, kHostEndUpdate, object);
+    return base + kStoredSize;
+}
+
+QRV_PLUGIN_HANDLER(ButtonReadAndUpgradeObjectData) {
+    const intptr_t object = Self(receiver);
+    const intptr_t length = Send(object, msgReadObjectData, a1, a2, a3, a4, a5);
+    const int8_t style = FieldsOf(object)->style;
+    if (style == kOldStyle3 || style == kOldStyle4) Send(object, msgSetStyle, kRectangle);
+    return length;
+}
+
+QRV_PLUGIN_HANDLER(ButtonSetUpMenus) {
+    const intptr_t object = Self(receiver);
+    const intptr_t app = Obut(object, kObutGetApplicationObject);
+    const intptr_t styleMenu = AppMenuNumber(object, app, 1);
+    const intptr_t colorItem =
+        PluginCall(object, kHostSendMessage, app, msgGetStandardMenuItem, 20, 0, 0, 0, 0, 0, 0, 0);
+    SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+    if (Obut(object, kObutIsModifyForbidden, object) != 0 || FieldsOf(object)->showName == 0) return 0;
+    Menh(object, kMenhUpdateStyleMenus, object);
+    PluginCall(object, kHostSetMenuItemEnabled, styleMenu, colorItem, 0);
+    Menh(object, kMenhUpdateFontMenu, object);
+    Menh(object, kMenhUpdateAlignMenu, object);
+    return 0;
+}
+
+// (menu, item): the Style, Font, Align and Size menus, in that order.
+QRV_PLUGIN_HANDLER(ButtonMenuCommand) {
+    const intptr_t object = Self(receiver);
+    if (Obut(object, kObutIsModifyForbidden, object) == 0) {
+        const intptr_t app = Obut(object, kObutGetApplicationObject);
+        constexpr int kEntries[] = {kMenhDoStyleMenuCommand, kMenhApplyFontMenuItem, kMenhApplyAlignMenuItem,
+                                    kMenhApplySizeMenuItem};
+        for (int k = 0; k < 4; ++k) {
+            if (static_cast<int16_t>(a1) == static_cast<int16_t>(AppMenuNumber(object, app, k + 1))) {
+                Menh(object, kEntries[k], object, a1, a2);
+                return 0;
+            }
+        }
+    }
+    return SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+}  // namespace qrvbtn
