@@ -149,6 +149,7 @@ constexpr ErrorCode kScriptErrorBadColorDepth = 84;  // a colour depth name not 
 constexpr ErrorCode kScriptErrorCantImport = 110;    // the object takes no file import
 constexpr ErrorCode kScriptErrorCantSetProperty = 60;  // "id", "reference", a bad name
 constexpr ErrorCode kScriptErrorNoSuchDirectory = 69;  // a stack's long name without its directory
+constexpr ErrorCode kScriptErrorNoSuchTool = 69;       // a paint tool number without a name
 constexpr ErrorCode kScriptErrorScriptRefused = 103;   // the script object did not take the text
 constexpr ErrorCode kScriptErrorCardNameTaken = 114;
 constexpr ErrorCode kScriptErrorBackgroundNameTaken = 115;
@@ -192,6 +193,19 @@ constexpr ErrorCode kScriptErrorNoSubmenuLeft = 102;
 constexpr ErrorCode kScriptErrorMenuFull = 116;        // 128 items
 constexpr ErrorCode kScriptErrorMenuNameTooLong = 122; // 32 characters or more
 constexpr ErrorCode kScriptErrorItemTextTooLong = 123; // 64 characters or more
+// The key, pointer, selection and scroll commands and the built-in functions.
+constexpr ErrorCode kScriptErrorExpectedComma = 25;
+constexpr ErrorCode kScriptErrorExpectedKey = 30;         // a modifier word other than shiftkey, optionkey, commandkey
+constexpr ErrorCode kScriptErrorExpectedAt = 31;
+constexpr ErrorCode kScriptErrorExpectedCard = 45;        // no card to count or list in
+constexpr ErrorCode kScriptErrorBadFunctionKey = 68;      // function keys are 1 to 15
+constexpr ErrorCode kScriptErrorNoFieldSelected = 73;     // the object takes no chunk selection
+constexpr ErrorCode kScriptErrorBadArrowKey = 75;
+constexpr ErrorCode kScriptErrorCantCount = 76;
+constexpr ErrorCode kScriptErrorExpectedClassName = 96;
+constexpr ErrorCode kScriptErrorCantScroll = 110;         // the object does not scroll (as kScriptErrorCantImport)
+constexpr ErrorCode kScriptErrorExpectedCase = 127;       // "using" without "case"
+constexpr ErrorCode kScriptErrorExpectedWhole = 129;      // "match" without "whole"
 
 // Compressed pixel streams (CheckCompressedPixels, DecompressWorldPixels):
 // the damage found first; a damaged stream decodes nothing.

@@ -328,6 +328,7 @@ constexpr int kSubsDisposeSuite = 0x010;
 // OBUT: object utilities.
 constexpr int kObutCreateSubclassFromDescriptor = 0x00C;
 constexpr int kObutNewInstance = 0x010;
+constexpr int kObutGetPropertyName = 0x014;
 constexpr int kObutGetApplicationObject = 0x018;
 constexpr int kObutIsKindOf = 0x024;
 constexpr int kObutReserved1 = 0x028;
@@ -377,7 +378,10 @@ constexpr int kObutReadTailData = 0x040;
 constexpr int kObutTrackSelectionHolder = 0x030;
 constexpr int kObutConvertPictureLayer = 0x044;
 // LANG: the result, property adapters and evaluation.
+constexpr int kLangPutIntoContainer = 0x00C;
+constexpr int kLangGetContainerValue = 0x010;
 constexpr int kLangSetResult = 0x014;
+constexpr int kLangGetContainerKind = 0x018;
 constexpr int kLangGetIntegerProperty = 0x024;
 constexpr int kLangSetIntegerProperty = 0x028;
 constexpr int kLangGetEnumProperty = 0x02C;

@@ -7,15 +7,34 @@
 #include <cstdint>
 
 #include "core/host_interface.h"
+#include "core/memory.h"
+
+using ObjectHandle = Handle;
 
 struct HostServices {
     // Sets the layer's service slots of the table.
     void (*fillSlots)(HostInterfaceTable* table) = nullptr;
     // Sets the layer's entries of a suite just made (its code tells which).
     void (*fillSuite)(ServiceSuite* suite) = nullptr;
+    // Offers an object event to the plug-ins' event hooks; true when one
+    // consumed it.
+    bool (*offerObjectEvent)(ObjectHandle object, int16_t first, int32_t second) = nullptr;
+    // Whether a name (a PascalString) names a plug-in class or a synonym of
+    // one; fills a text with the class names, one a line, a synonym once.
+    bool (*isClassName)(const uint8_t* name) = nullptr;
+    bool (*classNamesText)(Handle text) = nullptr;
 };
 void InstallHostServices(const HostServices& services);
 const HostServices& CurrentHostServices();
+
+// The application object's msgObjectEvent asks this first; false while the
+// host layer is not installed.
+bool OfferObjectEventToPlugins(ObjectHandle object, int16_t first, int32_t second);
+// The plug-in class names for the script (its variable check and
+// "classes"); while the host layer is not installed, no name is a class's
+// and the text is left alone (false).
+bool IsPluginClassName(const uint8_t* name);
+bool PluginClassNamesText(Handle text);
 
 // The suite registry (the SUBS suite). SubsNewSuite makes a zero-filled
 // non-relocatable suite of count entries, each on HostUnusedSlot, and puts it

@@ -2,6 +2,9 @@
 // them.
 #include "core/paint_services.h"
 
+#include "core/error_codes.h"
+#include "core/failure.h"
+
 namespace {
 
 bool NoMaskWorld(ObjectHandle) { return false; }
@@ -14,10 +17,12 @@ uint8_t NoFlags(ObjectHandle) { return 0; }
 bool NoEffect(const uint8_t*, EffectHandler*) { return false; }
 void NoPendingEffect(const EffectRequest*) {}
 bool NoEffectNames(Handle) { return false; }
+bool NoToolName(int16_t, const uint8_t**, const uint8_t**) { return false; }
+void NoSelection(uint8_t) {}
 
 // The redraws stay null until the visual effects install theirs.
 PaintServices gPaint{NoMaskWorld, NoImport,       NoImportEnd,     NoPaintText, NoPictureWorld, NoFlags,
-                     nullptr,     nullptr,        NoEffect,        NoPendingEffect, NoEffectNames};
+                     nullptr,     nullptr,        NoEffect,        NoPendingEffect, NoEffectNames, NoToolName, NoSelection};
 
 }  // namespace
 
@@ -33,6 +38,8 @@ void InstallPaintServices(const PaintServices& services) {
     if (services.findEffect != nullptr) gPaint.findEffect = services.findEffect;
     if (services.setPendingEffect != nullptr) gPaint.setPendingEffect = services.setPendingEffect;
     if (services.effectNamesText != nullptr) gPaint.effectNamesText = services.effectNamesText;
+    if (services.paintToolName != nullptr) gPaint.paintToolName = services.paintToolName;
+    if (services.setProgramSelectionMode != nullptr) gPaint.setProgramSelectionMode = services.setProgramSelectionMode;
 }
 
 bool BeginLayerMaskDrawing(ObjectHandle layer) { return gPaint.beginLayerMaskDrawing(layer); }
@@ -53,3 +60,7 @@ void RedrawRectsWithEffect(ObjectHandle window, const CoordRect* first, const Co
 bool FindEffect(const uint8_t* name, EffectHandler* outHandler) { return gPaint.findEffect(name, outHandler); }
 void SetPendingEffect(const EffectRequest* request) { gPaint.setPendingEffect(request); }
 bool EffectNamesText(Handle text) { return gPaint.effectNamesText(text); }
+void PaintToolName(int16_t tool, const uint8_t** first, const uint8_t** second) {
+    if (!gPaint.paintToolName(tool, first, second)) RaiseFailure(kScriptErrorNoSuchTool);
+}
+void SetProgramSelectionMode(uint8_t isLasso) { gPaint.setProgramSelectionMode(isLasso); }

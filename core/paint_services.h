@@ -3,10 +3,10 @@
 // model and the script engine ask of the visual effects. The paint layer
 // installs its routines with InstallPaintServices at start-up; until it
 // does, no object is a paint layer: none holds a mask world, imports prepare
-// nothing and no paint text is being typed; there are no visual effects: no
-// name is found, no effect is pending and there are no names to list; and
-// windows show their offscreen worlds by a plain copy of their own
-// (IsEffectRedrawInstalled answers false).
+// nothing, no paint text is being typed and no paint tool has a name; there
+// are no visual effects: no name is found, no effect is pending and there
+// are no names to list; and windows show their offscreen worlds by a plain
+// copy of their own (IsEffectRedrawInstalled answers false).
 #pragma once
 #include <cstdint>
 
@@ -68,6 +68,12 @@ struct PaintServices {
     void (*setPendingEffect)(const EffectRequest* request) = nullptr;
     // The effect names, each once, joined by CR, into text; false without.
     bool (*effectNamesText)(Handle text) = nullptr;
+    // The paint tool's one- or two-word name (PascalStrings; *second null
+    // for one word); false for a number without a name.
+    bool (*paintToolName)(int16_t tool, const uint8_t** first, const uint8_t** second) = nullptr;
+    // Puts the program's paint selection, when there is one, in lasso mode
+    // (1) or rectangle mode (0).
+    void (*setProgramSelectionMode)(uint8_t isLasso) = nullptr;
 };
 constexpr uint8_t kLayerImportKeepsRect = 0x01;
 
@@ -86,3 +92,6 @@ void RedrawRectsWithEffect(ObjectHandle window, const CoordRect* first, const Co
 bool FindEffect(const uint8_t* name, EffectHandler* outHandler);
 void SetPendingEffect(const EffectRequest* request);
 bool EffectNamesText(Handle text);
+// Raises kScriptErrorNoSuchTool for a number without a name.
+void PaintToolName(int16_t tool, const uint8_t** first, const uint8_t** second);
+void SetProgramSelectionMode(uint8_t isLasso);

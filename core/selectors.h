@@ -511,6 +511,10 @@ constexpr Selector msgFunctionKey = 0x70C25E3B;         // (address of the Pasca
 constexpr Selector msgTabToField = 0x71D36F0D;          // (0, backwards)
 constexpr Selector msgEditScript = 0x7E4A1D93;
 
+// The hilite command's message to an object that highlights a chunk of its
+// text: (flag, chunk list); our own value, chosen apart from every other.
+constexpr Selector msgHiliteChunkRange = 0x6A3D5E17;
+
 // Messages of the script engine's variable tables and execution context:
 // our own values, chosen apart from every other.
 constexpr Selector msgLookupVariable = 0x7472FDD0;     // (name, out values array, out index)
@@ -599,6 +603,11 @@ constexpr Selector msgGetScriptText = 0x39BD85D0;
 constexpr Selector msgSetScriptText = 0x39BD85DC;  // msgGetScriptText + 12
 constexpr Selector msgSetScriptOwner = 0x1523AFA0;
 constexpr Selector msgGetScriptOwner = 0x1523AFAC;  // our own value
+// A plug-in object counts the chunks of a chunk counter's index in its
+// contents; -1 when it cannot.
+constexpr Selector msgCountElements = 0x2A6EB31B;
+// The remotekey command to a card (two integers); our own value.
+constexpr Selector msgRemoteKey = 0x6B1E40D3;
 // The card's lookups and settings; our own values but for
 // msgGetHilitedChunk, which is msgSetHilitedChunk - 12.
 constexpr Selector msgGetHilitedChunk = 0x13875160;  // msgSetHilitedChunk - 12

@@ -32,6 +32,19 @@ Handle gExitCallbacks = nullptr;  // RecordList of ExitCallbackEntry
 void InstallHostServices(const HostServices& services) { gHostServices = services; }
 const HostServices& CurrentHostServices() { return gHostServices; }
 
+bool IsPluginClassName(const uint8_t* name) {
+    return gHostServices.isClassName != nullptr && gHostServices.isClassName(name);
+}
+
+bool PluginClassNamesText(Handle text) {
+    return gHostServices.classNamesText != nullptr && gHostServices.classNamesText(text);
+}
+
+bool OfferObjectEventToPlugins(ObjectHandle object, int16_t first, int32_t second) {
+    if (gHostServices.offerObjectEvent == nullptr) return false;
+    return gHostServices.offerObjectEvent(object, first, second);
+}
+
 ServiceSuite* SubsNewSuite(uint32_t header, uint32_t code, uint16_t count) {
     if (gRegistry == nullptr) {
         gRegistry = NewRecordList(sizeof(SuiteRegistryEntry));

@@ -53,11 +53,9 @@ Unit AddVisualEffectSlot(Unit name, Unit effect) {
     return 0;
 }
 
-// FIXME: HostRegisterChunkName (+0x028), HostRegisterChunkCounter (+0x02C),
-// HostRegisterGlobalProperty (+0x034), ObutGetPropertyName and
-// HostAddTellMessage (+0x400) enter the script engine's chunk tables,
-// property registry and tell lists; they stay on HostUnusedSlot until those
-// entries are wired.
+// FIXME: HostAddTellMessage (+0x400) enters the tell lists, which the
+// script's tell command fills and reads; it stays on HostUnusedSlot until
+// that command is built.
 
 // Messages and the user's abort.
 Unit AbortRequestedSlot() { return AbortRequested() ? 1 : 0; }
@@ -165,6 +163,7 @@ void FillSuite(ServiceSuite* suite) {
         SetEntry(suite, kObutFindClass, ObutFindClassSlot);
         SetEntry(suite, kObutClassExists, ObutClassExistsSlot);
         FillObutTailEntries(suite);
+        FillObutPropertyNameEntry(suite);
         FillObutProtectionEntries(suite);
         FillObutLayerEntries(suite);
     } else if (suite->code == FourCharCode("MISC")) {
@@ -178,6 +177,7 @@ void FillSuite(ServiceSuite* suite) {
         FillMiscTextFileEntries(suite);
     } else if (suite->code == FourCharCode("LANG")) {
         FillLangSuite(suite);
+        FillLangContainerEntries(suite);
         FillLangEvaluationEntries(suite);
         FillLangUndoEntry(suite);
     } else if (suite->code == FourCharCode("PLGR")) {
@@ -200,4 +200,6 @@ void FillSuite(ServiceSuite* suite) {
 
 }  // namespace
 
-void InstallHostLayerServices() { InstallHostServices(HostServices{FillSlots, FillSuite}); }
+void InstallHostLayerServices() {
+    InstallHostServices(HostServices{FillSlots, FillSuite, OfferObjectEventToHooks, IsClassName, ClassNamesText});
+}

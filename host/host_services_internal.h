@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/host_interface.h"
+#include "core/host_services.h"
 
 using HostUnit = intptr_t;
 
@@ -36,6 +36,7 @@ void SetSuiteEntry(ServiceSuite* suite, int byteOffset, Function function) {
 void FillValueSlots(HostInterfaceTable* table);
 void FillTvalSuite(ServiceSuite* suite);
 void FillLangSuite(ServiceSuite* suite);
+void FillLangContainerEntries(ServiceSuite* suite);
 void FillEvaluationSlots(HostInterfaceTable* table);
 void FillLangEvaluationEntries(ServiceSuite* suite);
 void FillMenuSlots(HostInterfaceTable* table);
@@ -51,6 +52,7 @@ void FillMiscCopyEntries(ServiceSuite* suite);
 void FillMiscEntries(ServiceSuite* suite);
 void FillDgutSuite(ServiceSuite* suite);
 void FillRegistrationSlots(HostInterfaceTable* table);
+void FillObutPropertyNameEntry(ServiceSuite* suite);
 void FillScriptMessageSlots(HostInterfaceTable* table);
 void FillNumberFormatSlots(HostInterfaceTable* table);
 void FillFontSlots(HostInterfaceTable* table);
@@ -69,5 +71,7 @@ void FillObutLayerEntries(ServiceSuite* suite);
 void FillLangUndoEntry(ServiceSuite* suite);
 void FillScrollBarSlots(HostInterfaceTable* table);
 void FillObjectEventSlots(HostInterfaceTable* table);
+// The host layer's offerObjectEvent service.
+bool OfferObjectEventToHooks(ObjectHandle object, int16_t first, int32_t second);
 // MISC +0x00C: the routine of PLGR +0x0B8.
 HostSlot MiscGetColorRgbEntry();

@@ -1,8 +1,10 @@
 // host/services_object_events.cpp: object events, values a plug-in posts
 // into the event queue for the application object, and the hooks that
 // receive them back in order.
+#include <cstdio>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/object.h"
 #include "host/host_services.h"
 #include "host/host_services_internal.h"
@@ -37,11 +39,22 @@ HostUnit PostObjectEventSlot(HostUnit first, HostUnit second) {
 
 }  // namespace
 
+// Plug-in code expects a raise not to return into it: each hook runs under
+// a frame of its own, and one that raises has consumed nothing.
 bool RunObjectEventHooks(intptr_t applicationObject, int16_t first, intptr_t second) {
-    for (const ObjectEventHook& hook : gHooks) {
-        if ((hook.procedure(applicationObject, hook.data, first, second) & 0xFF) != 0) return true;
+    for (size_t k = 0; k < gHooks.size(); ++k) {
+        const ObjectEventHook hook = gHooks[k];
+        bool consumed = false;
+        const int16_t code = RunProtected(
+            [&] { consumed = (hook.procedure(applicationObject, hook.data, first, second) & 0xFF) != 0; });
+        if (code != kNoError) std::fprintf(stderr, "QRVPLAY: a plug-in object-event hook failed (%d)\n", code);
+        if (consumed) return true;
     }
     return false;
+}
+
+bool OfferObjectEventToHooks(ObjectHandle object, int16_t first, int32_t second) {
+    return RunObjectEventHooks(reinterpret_cast<intptr_t>(object), first, second);
 }
 
 // A table built again (the tests do) starts without hooks.

@@ -400,7 +400,5 @@ void FillTvalSuite(ServiceSuite* suite) {
 }
 
 void FillLangSuite(ServiceSuite* suite) {
-    // FIXME: LANG's containers (+0x00C, +0x010, +0x018) wait for the
-    // container parser.
     SetSuiteEntry(suite, kLangSetTextAlignProperty, LangSetTextAlignProperty);
 }

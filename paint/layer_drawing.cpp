@@ -77,7 +77,7 @@ void DrawPaintLayer(ObjectHandle layer, CoordRect* updateRect) {
         }
         DrawOffscreenWorld(fields.picture, &source, &destination, isTransparent ? kModeOr : kModeCopy);
     }
-    // FIXME: paint text ('PTEH') is not built; a layer has none to draw yet.
+    if (fields.paintText != nullptr) Send(fields.paintText, msgDraw, &destination);
     ShiftPortOrigin(origin, corner, nullptr, nullptr);
     PopClip();
 }

@@ -200,6 +200,112 @@ void ImportPictureCommand(ObjectHandle layer);
 void BeginPaintLayerImport(ObjectHandle layer, LayerImportState* state, const CoordRect* pictureRect);
 void EndPaintLayerImport(ObjectHandle layer, const LayerImportState* state);
 
+// The paint tools by number; 17 to 19 have no name and no tracking.
+constexpr int16_t kSelectTool = 2;
+constexpr int16_t kLassoTool = 3;
+constexpr int16_t kPencilTool = 4;
+constexpr int16_t kBrushTool = 5;
+constexpr int16_t kEraserTool = 6;
+constexpr int16_t kLineTool = 7;
+constexpr int16_t kSprayTool = 8;
+constexpr int16_t kBucketTool = 9;
+constexpr int16_t kTextTool = 10;
+constexpr int16_t kRectangleTool = 11;
+constexpr int16_t kRoundRectangleTool = 12;
+constexpr int16_t kOvalTool = 13;
+constexpr int16_t kCurveTool = 14;
+constexpr int16_t kRegularPolygonTool = 15;
+constexpr int16_t kPolygonTool = 16;
+constexpr int16_t kEyedropperTool = 20;
+constexpr int16_t kMagnifierTool = 21;
+// The one- or two-word names (PascalStrings) of a tool: the first entry of
+// the one-word table with its number (*secondWord null), else the first of
+// the two-word table; false, outs unchanged, for a number without one.
+bool FindPaintToolName(int16_t tool, const uint8_t** firstWord, const uint8_t** secondWord);
+
+// The layer's mouse and cursor handlers of the paint tools (paint_tools.cpp):
+// (CoordPoint* in the owner's coordinates, global point, modifiers, click
+// count); the cursor handler answers 1 when it set a cursor.
+QRV_METHOD(LayerMouseDown);
+QRV_METHOD(LayerMouseStillDown);
+QRV_METHOD(LayerMouseUp);
+QRV_METHOD(LayerAdjustCursor);
+// Edit menu items of a layer: Select All, and the paint text's commit.
+void SelectWholeLayer(ObjectHandle layer);
+void ActivatePaintSelection(ObjectHandle layer);
+void BeginPaintText(ObjectHandle layer, CoordPoint point);
+void EndPaintText(ObjectHandle layer);
+
+// The paint selection 'PSel': the one object through which the select and
+// lasso tools lift, drag, transform, copy and paste a layer's pixels. The
+// lifted pixels float in a FloatingSelection until they are dropped back.
+constexpr uint32_t kPaintSelectionClassCode = FourCharCode("PSel");
+// Both worlds have rect as bounds, so their pixels are addressed in layer
+// coordinates.
+struct FloatingSelection {
+    Handle picture;  // OffscreenWorld, or null
+    Handle mask;     // OffscreenWorld of depth 0 (a set pixel covers the layer), or null
+    CoordRect rect;  // where the pixels were lifted or last put
+};
+struct PaintSelectionObject {
+    RectViewObject view;
+    uint8_t newOutline;    // 1 while the mouse draws a new outline from the anchor
+    uint8_t noSelection;   // 1 when there is none
+    uint8_t outline;       // 1 while a finished selection is shown
+    CoordRect rect;        // layer coordinates
+    CoordPoint anchor;
+    CoordPoint current;
+    CoordPoint dragOffset; // pointer minus the rectangle's top-left at a drag's start
+    Handle floating;       // FloatingSelection block, or null
+    uint8_t lassoMode;     // 1 lasso, 0 rectangle
+    Handle lassoMask;      // OffscreenWorld of depth 0 in layer coordinates, or null
+};
+inline PaintSelectionObject* PaintSelectionOf(ObjectHandle selection) {
+    return static_cast<PaintSelectionObject*>(HandleData(selection));
+}
+inline FloatingSelection* FloatingOf(Handle floating) { return static_cast<FloatingSelection*>(HandleData(floating)); }
+// Transform codes of msgTransformSelection.
+constexpr intptr_t kTransformFill = 0;
+constexpr intptr_t kTransformInvert = 1;
+constexpr intptr_t kTransformFlipHorizontal = 2;
+constexpr intptr_t kTransformFlipVertical = 3;
+constexpr intptr_t kTransformRotateLeft = 5;
+constexpr intptr_t kTransformRotateRight = 6;
+constexpr intptr_t kTransformRecolor = 8;
+constexpr intptr_t kTransformRecolorToo = 9;
+constexpr intptr_t kTransformOpaque = 10;
+constexpr intptr_t kTransformTransparent = 11;
+// Registered under 'REVH'. The player leaves it unregistered, so that its
+// program-wide selection stays null and the select and lasso tools do
+// nothing there.
+ClassRecord* RegisterPaintSelectionClass();
+// The program's paint selection: null until one is set.
+ObjectHandle ProgramPaintSelection();
+void SetProgramPaintSelection(ObjectHandle selection);
+// The mode of the select (0) and lasso (1) tools.
+void SetPaintSelectionMode(ObjectHandle selection, uint8_t lassoMode);
+Handle NewFloatingSelection();
+void DisposeFloatingSelection(Handle floating);
+// The layer's msgCopyPaintRegion and msgPastePaintRegion.
+void LiftPaintRegion(Handle picture, Handle mask, const CoordRect& rect, Handle floating);
+void DropPaintRegion(Handle floating, const CoordRect& destination, Handle picture, Handle mask);
+bool PaintSelectionHitTest(ObjectHandle selection, CoordPoint point);
+void DropPaintSelection(ObjectHandle selection);
+void LiftPaintSelectionUnderMask(ObjectHandle selection, Handle world, bool isLift);
+void RedrawPaintSelection(ObjectHandle selection);
+bool IsDrawingNewOutline(ObjectHandle selection);
+void SetDrawingNewOutline(ObjectHandle selection, uint8_t flag);
+bool IsStillDownOwed();
+// A new 'PSel' holding copies of the selection's state and pixels; null for null.
+ObjectHandle CopyPaintSelectionObject(ObjectHandle selection);
+// The colour pair holds the back colour index in its low 16 bits and the
+// fore colour index in its high 16 bits; second is not used.
+void FillPaintShape(const CoordRect& rect, const CoordRect& second, int32_t colorPair, Handle maskWorld,
+                    const Pattern8& pattern);
+// The layer registers its selection undo unless the selection was swapped
+// or nothing was saved.
+void RegisterSelectionUndo(ObjectHandle layer);
+
 // The still-picture layers 'DYUV' and 'MPEG': rectangular views owned by a
 // card or a background that keep a file's bytes as they were read. 'DYUV'
 // shows its bytes decoded, unscaled from the top-left corner of the picture

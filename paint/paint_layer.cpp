@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "paint/paint_internal.h"
+#include "paint/tools_internal.h"
 #include "stack/stack.h"
 
 // NewPictureLayer reads a failed msgInit from the stand-in's stream field.
@@ -22,7 +23,6 @@ constexpr int16_t kEditSelectAllItem = 8;
 constexpr int16_t kPaintMenu = 15;
 constexpr int16_t kMagnifyMenu = 16;
 constexpr int16_t kPaintOptionsMenu = 17;
-constexpr int16_t kTextTool = 10;
 constexpr int16_t kContentsKindPicture = 3;
 constexpr int16_t kMagnifications[] = {1, 2, 4, 8, 16};
 
@@ -55,11 +55,6 @@ Handle DuplicateWorld(Handle world) {
 }
 
 bool IsOwnerEditing(ObjectHandle layer) { return SendUnlessNull(LayerOwner(layer), msgGetEditMode) != 0; }
-
-// Paint text exists only once the paint text class is built.
-// FIXME: 'PTEH' (the paint text) and EndPaintText of the paint tools are not
-// built; until then no layer has paint text and ending it does nothing.
-void EndPaintText(ObjectHandle) {}
 
 QRV_METHOD(LayerInit) {
     ObjectHandle layer = Self(receiver);
@@ -110,10 +105,6 @@ QRV_METHOD(LayerEditModeChanged) {
     if (owner != nullptr && IsKindOf(owner, kBitmapObjectClassCode)) PostRedraw(layer);
     return 0;
 }
-
-// FIXME: the paint tools (cursors and tracking) are not built; until then a
-// layer keeps the cursor it has and a press paints nothing.
-QRV_METHOD(LayerToolMessage) { return 0; }
 
 QRV_METHOD(LayerCompactForPurge) {
     ObjectHandle layer = Self(receiver);
@@ -211,16 +202,23 @@ QRV_METHOD(LayerCommitChanges) {
     return 0;
 }
 
-// FIXME: the paint selection 'PSel' is not built; until then no selection
-// is active and the layer is its own target.
+bool IsSelectionActive() {
+    ObjectHandle selection = ProgramPaintSelection();
+    return selection != nullptr && Send(selection, msgIsActive) != 0;
+}
+
 QRV_METHOD(LayerGetTarget) {
     ObjectHandle layer = Self(receiver);
     ObjectHandle text = PaintLayerOf(layer)->paintText;
     if (text != nullptr) return Send(text, msgGetTarget);
+    if (IsSelectionActive()) return Send(ProgramPaintSelection(), msgGetTarget);
     return reinterpret_cast<intptr_t>(layer);
 }
 
-QRV_METHOD(LayerGetDeleteTarget) { return SendToRectView(receiver, msgGetDeleteTarget, a1, a2, a3); }
+QRV_METHOD(LayerGetDeleteTarget) {
+    if (IsSelectionActive()) return 0;
+    return SendToRectView(receiver, msgGetDeleteTarget, a1, a2, a3);
+}
 
 QRV_METHOD(AnswerZero) { return 0; }
 
@@ -419,20 +417,73 @@ QRV_METHOD(LayerUndoPaintPixels) {
     return 0;
 }
 
-// FIXME: the paint selection 'PSel' (its copy and its area) is not built;
-// until then the selection undo only marks the layer changed.
+// (phase): the selection and a copy saved at phase 0 change places.
 QRV_METHOD(LayerUndoPaint) {
     ObjectHandle layer = Self(receiver);
     EndPaintText(layer);
+    ObjectHandle application = ApplicationObject();
+    switch (static_cast<int32_t>(a1)) {
+    case kHighlightBecomeOwner: {
+        if (gUndo.savedSelection != nullptr) Send(gUndo.savedSelection, msgDispose);
+        gUndo.savedSelection = CopyPaintSelectionObject(ProgramPaintSelection());
+        gUndo.selectionSwapped = 1;
+        break;
+    }
+    case kHighlightBlinkShow:
+    case kHighlightBlinkHide: {
+        if (gUndo.savedSelection == nullptr) break;
+        Send(layer, msgDrawingBatch, kBatchBegin);
+        ObjectHandle current = ProgramPaintSelection();
+        RedrawPaintSelection(current);
+        SendUnlessNull(application, msgRemoveDependent, current);
+        SetProgramPaintSelection(gUndo.savedSelection);
+        gUndo.savedSelection = current;
+        gUndo.selectionSwapped = gUndo.selectionSwapped != 0 ? 0 : 1;
+        SendUnlessNull(application, msgAddDependent, ProgramPaintSelection());
+        RedrawPaintSelection(ProgramPaintSelection());
+        Send(layer, msgDrawingBatch, kBatchEnd);
+        break;
+    }
+    case kHighlightStopOwning:
+        if (gUndo.savedSelection != nullptr) Send(gUndo.savedSelection, msgDispose);
+        gUndo.savedSelection = nullptr;
+        break;
+    default:
+        break;
+    }
     Send(layer, msgMarkModified);
     Send(layer, msgSetDataChanged, 1);
     return 0;
 }
 
-// FIXME: LiftPaintRegion and DropPaintRegion belong to the paint selection
-// 'PSel', not built yet; until then copying and pasting a region do nothing.
-QRV_METHOD(LayerCopyPaintRegion) { return 0; }
-QRV_METHOD(LayerPastePaintRegion) { return 0; }
+// (CoordRect*, FloatingSelection).
+QRV_METHOD(LayerCopyPaintRegion) {
+    ObjectHandle layer = Self(receiver);
+    if (a1 == 0 || a2 == 0) return 0;
+    LiftPaintRegion(PaintLayerOf(layer)->picture, PaintLayerOf(layer)->mask, *reinterpret_cast<const CoordRect*>(a1),
+                    reinterpret_cast<Handle>(a2));
+    return 0;
+}
+
+// (CoordRect*, FloatingSelection). A stretched layer takes the pixels as a
+// picture of their own, as an import brings one.
+QRV_METHOD(LayerPastePaintRegion) {
+    ObjectHandle layer = Self(receiver);
+    if (a1 == 0 || a2 == 0) return 0;
+    const CoordRect destination = *reinterpret_cast<const CoordRect*>(a1);
+    auto floating = reinterpret_cast<Handle>(a2);
+    CurrentPaintUndoState().pictureUnchanged = 0;
+    if (IsStretched(layer)) {
+        LayerImportState state{};
+        BeginPaintLayerImport(layer, &state, &destination);
+        DropPaintRegion(floating, destination, PaintLayerOf(layer)->picture, PaintLayerOf(layer)->mask);
+        EndPaintLayerImport(layer, &state);
+    } else {
+        DropPaintRegion(floating, destination, PaintLayerOf(layer)->picture, PaintLayerOf(layer)->mask);
+    }
+    MarkLayerModified(layer);
+    return 0;
+}
 
 // (CoordRect*).
 QRV_METHOD(LayerErasePaintRegion) {
@@ -519,6 +570,7 @@ void ClearPaintUndoState() {
     for (Handle* world : {&gUndo.undoPicture, &gUndo.undoMask, &gUndo.previewPicture, &gUndo.previewMask}) {
         DisposeWorld(world);
     }
+    if (gUndo.savedSelection != nullptr && IsLiveObject(gUndo.savedSelection)) Send(gUndo.savedSelection, msgDispose);
     gUndo = PaintUndoState{};
 }
 
@@ -702,9 +754,12 @@ QRV_METHOD(LayerMenuCommand) {
         if (item == kEditUndoItem || item == kEditPasteItem || item == kEditSelectAllItem) {
             if (!IsModifyAllowed(LayerOwner(layer))) return 1;
             if (item == kEditUndoItem) BlinkHighlight();
-            // FIXME: Paste (tool 2, ActivatePaintSelection, msgPaste) and
-            // Select All (SelectWholeLayer) wait for the paint selection
-            // 'PSel' and the paint tools.
+            if (item == kEditPasteItem && IsOwnerEditing(layer) && ClipboardHasData(FourCharCode("PICT"))) {
+                SendUnlessNull(application, msgSetTool, kSelectTool);
+                ActivatePaintSelection(layer);
+                SendUnlessNull(ProgramPaintSelection(), msgPaste);
+            }
+            if (item == kEditSelectAllItem) SelectWholeLayer(layer);
             return 1;
         }
         break;
@@ -728,10 +783,10 @@ ClassRecord* RegisterPaintLayerClass() {
         {msgChangeNotice, LayerChangeNotice},
         {msgDispose, LayerDispose},
         {msgEditModeChanged, LayerEditModeChanged},
-        {msgAdjustCursor, LayerToolMessage},
-        {msgMouseDown, LayerToolMessage},
-        {msgMouseStillDown, LayerToolMessage},
-        {msgMouseUp, LayerToolMessage},
+        {msgAdjustCursor, LayerAdjustCursor},
+        {msgMouseDown, LayerMouseDown},
+        {msgMouseStillDown, LayerMouseStillDown},
+        {msgMouseUp, LayerMouseUp},
         {msgCompactForPurge, LayerCompactForPurge},
         {msgDraw, LayerDraw},
         {msgSetUpMenus, LayerSetUpMenus},
@@ -792,5 +847,11 @@ ClassRecord* RegisterPaintLayerClass() {
     services.layerPictureWorld = ServiceLayerPictureWorld;
     services.layerFlags = ServiceLayerFlags;
     InstallPaintServices(services);
+    InstallToolNameService();
     return record;
+}
+
+void RegisterSelectionUndo(ObjectHandle layer) {
+    if (layer == nullptr || gUndo.selectionSwapped != 0 || gUndo.savedSelection == nullptr) return;
+    SetHighlightOwner(layer, msgUndoPaint);
 }

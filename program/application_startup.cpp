@@ -72,9 +72,14 @@ void StartApplication() {
 
     InitLibraryStacks();
     RegisterSystemMessages();
-    // The paint-selection object would become a dependent of the
-    // application object here; its class 'PSel' is never registered, so it
-    // is null and there is nothing to add.
+    // The program's paint selection joins the application's dependents.
+    // Its class 'PSel' is never registered, so it stays null and the select
+    // and lasso tools do nothing.
+    ObjectHandle paintSelection = LookUpClass(kPaintSelectionClassCode) != nullptr
+                                      ? reinterpret_cast<ObjectHandle>(SendToClassId(kPaintSelectionClassCode, msgNew))
+                                      : nullptr;
+    SetProgramPaintSelection(paintSelection);
+    if (paintSelection != nullptr) Send(ApplicationObject(), msgAddDependent, paintSelection);
 
     SetUpStandardMenus();
     RebuildMenuBar();

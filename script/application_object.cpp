@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "core/class_registration.h"
+#include "core/host_services.h"
 #include "core/menu_language.h"
+#include "core/paint_services.h"
 #include "core/sound_services.h"
 #include "core/stack_services.h"
 #include "core/ticks.h"
@@ -42,6 +44,9 @@ constexpr int32_t kShortestAutosaveTicks = 3600;
 constexpr int16_t kLineSizeMaximum = 256;
 constexpr int16_t kScriptSizeMaximum = 255;
 constexpr int16_t kFallbackVolume = 50;
+// The paint tools whose mouse goes to the paint selection.
+constexpr uint8_t kSelectToolNumber = 2;
+constexpr uint8_t kLassoToolNumber = 3;
 // Plug-ins may register the service class; the player registers none.
 constexpr uint32_t kServiceManagerClassCode = FourCharCode("SRVM");
 
@@ -153,9 +158,10 @@ QRV_METHOD(ApplicationInit) {
     return 0;
 }
 
+// The plug-ins' hooks see an object event first; one they leave goes on as
+// EVTH's, which ignores it.
 QRV_METHOD(ApplicationObjectEvent) {
-    // FIXME: the plug-in event filters (OfferObjectEventToPlugins) are not
-    // built; until they are, every object event goes on as EVTH's.
+    if (OfferObjectEventToPlugins(Self(receiver), static_cast<int16_t>(a1), static_cast<int32_t>(a2))) return 0;
     return PassToEventHandler(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
@@ -289,8 +295,9 @@ QRV_METHOD(ApplicationSetTool) {
     const auto tool = static_cast<uint8_t>(a1);
     if (Fields(receiver)->paintTool == tool) return 0;
     Fields(receiver)->paintTool = tool;
-    // The paint selection's mode flag is the paint selection's: none is made
-    // in this player.
+    if (tool == kSelectToolNumber || tool == kLassoToolNumber) {
+        SetProgramSelectionMode(tool == kLassoToolNumber ? 1 : 0);
+    }
     NotifyApplicationChange(Self(receiver), selector);
     return 0;
 }

@@ -87,6 +87,8 @@ bool PopScope(Handle frame, uint8_t* restoredName);
 Handle CurrentHandlerFrame();
 Handle FrameChunkList();
 ObjectHandle FrameTextContainer();
+// The 'VAR ' table of the global variables; null without a context.
+ObjectHandle GlobalVariableTable();
 // The context's name of the handler being entered or resumed.
 const uint8_t* ContextMessageName();
 void SetContextMessageName(const uint8_t* name);

@@ -216,6 +216,11 @@ Handle CurrentHandlerFrame() {
     return ContextOf(gContext)->currentFrame;
 }
 
+ObjectHandle GlobalVariableTable() {
+    if (gContext == nullptr) return nullptr;
+    return ContextOf(gContext)->globalVariables;
+}
+
 Handle FrameChunkList() {
     Handle frame = CurrentHandlerFrame();
     return frame != nullptr ? FrameFields(frame)->chunkList : nullptr;

@@ -14,6 +14,7 @@
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/object.h"
+#include "script/builtin_functions.h"
 #include "script/commands.h"
 #include "script/script_internal.h"
 
@@ -30,32 +31,37 @@ const char* const kModifierWords[kModifierCount] = {"long", "short", "abbreviate
                                                     "local"};
 
 // The built-in names in registration order; names that share a handler
-// share it here. A null handler is a function not built yet, left out of
-// the table. FIXME: each function's handler fills its row as it is built.
+// share it here.
 struct BuiltinFunction {
     const char* name;
     FunctionHandler handler;
 };
 const BuiltinFunction kBuiltinFunctions[] = {
-    {"date", nullptr}, {"time", nullptr}, {"milliseconds", nullptr}, {"msecs", nullptr}, {"ticks", nullptr},
-    {"seconds", nullptr}, {"secs", nullptr}, {"shiftkey", nullptr}, {"optionkey", nullptr},
-    {"commandkey", nullptr}, {"mouse", nullptr}, {"paramcount", nullptr}, {"params", nullptr},
-    {"param", nullptr}, {"max", nullptr}, {"min", nullptr}, {"length", nullptr}, {"chartonum", nullptr},
-    {"numtochar", nullptr}, {"offset", nullptr}, {"offsetlist", nullptr}, {"lineoffset", nullptr},
-    {"lineoffsetlist", nullptr}, {"abs", nullptr}, {"value", nullptr}, {"random", nullptr}, {"sin", nullptr},
-    {"cos", nullptr}, {"tan", nullptr}, {"atan", nullptr}, {"exp", nullptr}, {"exp1", nullptr},
-    {"exp2", nullptr}, {"ln", nullptr}, {"ln1", nullptr}, {"log2", nullptr}, {"sqrt", nullptr},
-    {"annuity", nullptr}, {"compound", nullptr}, {"average", nullptr}, {"trunc", nullptr}, {"round", nullptr},
-    {"version", nullptr}, {"result", nullptr}, {"mouseloc", nullptr}, {"mousev", nullptr}, {"mouseh", nullptr},
-    {"clickloc", nullptr}, {"clickh", nullptr}, {"clickv", nullptr}, {"target", nullptr},
-    {"mouseclick", nullptr}, {"selectedobject", nullptr}, {"number", nullptr}, {"list", nullptr},
-    {"heapspace", nullptr}, {"platform", nullptr}, {"existence", nullptr}, {"exists", nullptr},
-    {"objectsize", nullptr}, {"variables", nullptr}, {"libraries", nullptr}, {"appenddirectory", nullptr},
-    {"classes", nullptr}, {"effects", nullptr}, {"cachedcards", nullptr}, {"tool", nullptr},
-    {"systemcolors", nullptr}, {"diskspace", nullptr}, {"sound", nullptr}, {"screenrect", nullptr},
-    {"selectedtext", nullptr}, {"selectedchunk", nullptr}, {"selectedfield", nullptr},
-    {"selectedline", nullptr}, {"foundtext", nullptr}, {"foundchunk", nullptr}, {"foundobject", nullptr},
-    {"check", nullptr}, {"stackspace", nullptr}, {"menu", nullptr}, {"popupmenuselect", nullptr},
+    {"date", DateFunction}, {"time", TimeFunction}, {"milliseconds", MillisecondsFunction},
+    {"msecs", MillisecondsFunction}, {"ticks", TicksFunction}, {"seconds", SecondsFunction}, {"secs", SecondsFunction},
+    {"shiftkey", ShiftKeyFunction}, {"optionkey", OptionKeyFunction}, {"commandkey", CommandKeyFunction},
+    {"mouse", MouseFunction}, {"paramcount", ParamCountFunction}, {"params", ParamsFunction}, {"param", ParamFunction},
+    {"max", MaxFunction}, {"min", MinFunction}, {"length", LengthFunction}, {"chartonum", CharToNumFunction},
+    {"numtochar", NumToCharFunction}, {"offset", OffsetFunction}, {"offsetlist", OffsetListFunction},
+    {"lineoffset", LineOffsetFunction}, {"lineoffsetlist", LineOffsetListFunction}, {"abs", AbsFunction},
+    {"value", ValueFunction}, {"random", RandomFunction}, {"sin", SinFunction}, {"cos", CosFunction},
+    {"tan", TanFunction}, {"atan", AtanFunction}, {"exp", ExpFunction}, {"exp1", Exp1Function}, {"exp2", Exp2Function},
+    {"ln", LnFunction}, {"ln1", Ln1Function}, {"log2", Log2Function}, {"sqrt", SqrtFunction},
+    {"annuity", AnnuityFunction}, {"compound", CompoundFunction}, {"average", AverageFunction},
+    {"trunc", TruncFunction}, {"round", RoundFunction}, {"version", VersionFunction}, {"result", ResultFunction},
+    {"mouseloc", MouseLocFunction}, {"mousev", MouseVFunction}, {"mouseh", MouseHFunction},
+    {"clickloc", ClickLocFunction}, {"clickh", ClickHFunction}, {"clickv", ClickVFunction}, {"target", TargetFunction},
+    {"mouseclick", MouseClickFunction}, {"selectedobject", SelectedObjectFunction}, {"number", NumberFunction},
+    {"list", ListFunction}, {"heapspace", HeapSpaceFunction}, {"platform", PlatformFunction},
+    {"existence", ExistenceFunction}, {"exists", ExistenceFunction}, {"objectsize", ObjectSizeFunction},
+    {"variables", VariablesFunction}, {"libraries", LibrariesFunction}, {"appenddirectory", AppendDirectoryFunction},
+    {"classes", ClassesFunction}, {"effects", EffectsFunction}, {"cachedcards", CachedCardsFunction}, {"tool", ToolFunction},
+    {"systemcolors", SystemColorsFunction}, {"diskspace", DiskSpaceFunction}, {"sound", SoundFunction},
+    {"screenrect", ScreenRectFunction}, {"selectedtext", SelectedTextFunction},
+    {"selectedchunk", SelectedChunkFunction}, {"selectedfield", SelectedFieldFunction},
+    {"selectedline", SelectedLineFunction}, {"foundtext", FoundTextFunction}, {"foundchunk", FoundTextFunction},
+    {"foundobject", FoundTextFunction}, {"check", CheckFunction}, {"stackspace", StackSpaceFunction},
+    {"menu", MenuFunction}, {"popupmenuselect", PopupMenuSelectFunction},
 };
 static_assert(sizeof kBuiltinFunctions / sizeof kBuiltinFunctions[0] == 82);
 
@@ -152,6 +158,10 @@ void CallFunctionHandler(FunctionHandler handler, int16_t modifier, bool parenth
     SetPendingOperator(pending);
     SetCurrentOperator(current);
     if (code != 0) ReraiseFailure();
+}
+
+void RejectModifier(intptr_t modifier) {
+    if (modifier != -1) RaiseFailure(kScriptErrorBadModifier);
 }
 
 void EvaluateFunctionArgument(bool parenthesized) {

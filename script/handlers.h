@@ -61,6 +61,8 @@ int16_t ExecuteStatement(Handle structureIndex, const uint8_t* textStart);
 // Called once per statement; a test tool may end a run from it.
 void SetStatementHook(void (*hook)());
 void ClearAbortRequest();
+// Nothing in the player asks to abort; tests set the request here.
+void SetAbortRequestForTesting();
 bool ScriptAbortRequested();
 
 // Message kinds.

@@ -1,5 +1,6 @@
 // script/script_engine.cpp: the engine's start-up, and the routines it
 // hands to the core.
+#include "script/command_procedures.h"
 #include "script/handlers.h"
 #include "script/script_internal.h"
 
@@ -69,4 +70,5 @@ void InstallScriptEngine() {
                                          .initItValue = PrepareItValue,
                                          .setResultText = SetResult});
     InstallMessageServices();
+    InstallPopupServices();
 }

@@ -257,6 +257,7 @@ int16_t Repeat(Handle structures, const uint8_t* textStart) {
 void SetStatementHook(void (*hook)()) { gStatementHook = hook; }
 bool ScriptAbortRequested() { return gAbortRequested; }
 void ClearAbortRequest() { gAbortRequested = false; }
+void SetAbortRequestForTesting() { gAbortRequested = true; }
 
 int16_t ExecuteStatement(Handle structures, const uint8_t* textStart) {
     const int16_t type = GetTokenType();

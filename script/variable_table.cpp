@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/dyn_array.h"
+#include "core/host_services.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/selectors.h"
@@ -80,10 +81,11 @@ void NewEmptyValue(ScriptValue* value) {
     SetValueEmpty(value, false);
 }
 
-// A plug-in's class name cannot name a new variable.
+// A plug-in's class name, or a synonym the host keeps for one, cannot name
+// a new variable.
 bool IsClassName(const uint8_t* name) {
     ClassRecord* classRecord = nullptr;
-    return KindTableFind(PluginClassTable(), name, &classRecord) >= 0;
+    return KindTableFind(PluginClassTable(), name, &classRecord) >= 0 || IsPluginClassName(name);
 }
 
 QRV_METHOD(VariablesInit) {

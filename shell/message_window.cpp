@@ -339,8 +339,9 @@ void ClickInContent(ObjectHandle contentView) {
     ObjectHandle card = CurrentCard();
     ObjectHandle selected = reinterpret_cast<ObjectHandle>(SendUnlessNull(card, msgGetSelectedPart));
     if (holder != nullptr && IsKindOf(holder, kPaintTextClassCode)) {
-        // FIXME: without a selected part the paint text of the layer being
-        // edited is finished first; the paint text ('PTEH') is not built.
+        // Without a selected part the paint text goes into the layer it is
+        // typed on first.
+        if (selected == nullptr) FinishLayerPaintText(EventHandlerOf(holder)->owner);
         ClearHighlightOwner();
         if (selected != nullptr) ClearCardSelection();
         return;

@@ -21,6 +21,7 @@ namespace {
 const bool kDefaultsSet = [] {
     setenv("QRV_BACKEND", "headless", 0);
     setenv("QRV_CLOCK", "virtual", 0);
+    setenv("QRV_MOVIE_ENGINE", "test", 0);
 #ifdef QRV_TESTS_SANITIZED
     // A test that captures stderr would otherwise keep the report to itself
     // and die without a word: reports go to a copy of the stderr the program

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/backend/backend_internal.h"
+#include "platform/qtw/movie_engine.h"
 
 namespace backend {
 
@@ -64,6 +65,11 @@ std::string FirstBadSetting() {
     }
     if (const char* text = value("QRV_CLOCK"); text != nullptr && std::strcmp(text, "virtual") != 0) {
         return Quoted("QRV_CLOCK", text) + " is not a clock: use virtual, or leave it unset for the real clock";
+    }
+    if (const char* text = value("QRV_MOVIE_ENGINE"); text != nullptr) {
+        if (const std::string problem = qtw::MovieEngineSettingProblem(text); !problem.empty()) {
+            return Quoted("QRV_MOVIE_ENGINE", text) + " is not a movie engine: " + problem;
+        }
     }
     if (const char* text = value("QRV_GLOBAL_LIMIT"); text != nullptr && !IsByteCount(text)) {
         return Quoted("QRV_GLOBAL_LIMIT", text) + " is not a number of bytes (0 to 18446744073709551615)";

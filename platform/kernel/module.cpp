@@ -231,8 +231,15 @@ void FreeLibrary(HINSTANCE handle)
 FARPROC GetProcAddress(HINSTANCE handle, LPCSTR procName)
 {
     ModuleRecord* module = LiveModule(handle);
-    if (module == nullptr || procName == nullptr || IS_INTRESOURCE(procName))
+    if (module == nullptr || procName == nullptr)
         return nullptr;
+    if (IS_INTRESOURCE(procName)) {
+        const uintptr_t ordinal = reinterpret_cast<uintptr_t>(procName);
+        if (ordinal == 0)
+            return nullptr;
+        const std::string name = QRV_ORDINAL_PREFIX + std::to_string(ordinal);
+        return reinterpret_cast<FARPROC>(FindOwnSymbol(module->library, name.c_str()));
+    }
     void* address = FindOwnSymbol(module->library, procName);
     if (address == nullptr) {
         // The program's table is large and rarely asked: read it on demand.

@@ -22,9 +22,11 @@ HINSTANCE LoadLibrary(LPCSTR fileName);
 void FreeLibrary(HINSTANCE module);
 
 // Exports, matched without case of ASCII letters ("KLVOInstall" finds
-// KLVOINSTALL). Ordinals (MAKEINTRESOURCE) find nothing: no module here
-// exports by number.
+// KLVOINSTALL). A shared object has no export numbers: a module exports
+// ordinal n (MAKEINTRESOURCE(n)) under the name QRV_ORDINAL_NAME(n).
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR procName);
+#define QRV_ORDINAL_NAME(n) QRV_ORDINAL_##n
+#define QRV_ORDINAL_PREFIX "QRV_ORDINAL_"
 
 // Module queries. A module name is the file name without folder and
 // extension, compared without case; GetModuleHandle(NULL) is the program.

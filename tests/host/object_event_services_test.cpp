@@ -3,12 +3,18 @@
 // that receive them back front to back.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "core/class_registration.h"
+#include "core/failure.h"
 #include "core/host_services.h"
+#include "core/object.h"
 #include "host/host_services.h"
+#include "shell/dispatch.h"
 #include "shell/events.h"
 #include "tests/script/script_fixture.h"
+#include "tools/qrvscript/script_harness.h"
 
 namespace {
 
@@ -79,6 +85,84 @@ TEST_F(HostObjectEvents, HooksAreOfferedTheEventFrontToBackUntilOneConsumesIt) {
     EXPECT_EQ(AddHook(9), 2);
     EXPECT_TRUE(RunObjectEventHooks(0, 7, -1));
     EXPECT_EQ(HookCalls(), (std::vector<HookCall>{{2, 7, -1}, {5, 7, -1}}));
+}
+
+// The events the main loop dispatches reach the player's own application
+// object, whose handler offers them to the hooks.
+struct DispatchedCall {
+    intptr_t object;
+    intptr_t data;
+    intptr_t first;
+    intptr_t second;
+    bool operator==(const DispatchedCall&) const = default;
+};
+std::vector<DispatchedCall>& DispatchedCalls() {
+    static std::vector<DispatchedCall> calls;
+    return calls;
+}
+// Data 3 raises; data 1 consumes; others pass the event on.
+intptr_t DispatchedHook(intptr_t object, intptr_t data, intptr_t first, intptr_t second) {
+    DispatchedCalls().push_back({object, data, first, second});
+    if (data == 3) RaiseFailure(77);
+    return data == 1 ? 1 : 0;
+}
+
+class DispatchedObjectEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qrvscript::RestartHarness();
+        ASSERT_EQ(ClassIdOf(ApplicationObject()), kApplicationClassCode);
+        ASSERT_TRUE(InitEventQueue());
+        InstallHostLayerServices();
+        BuildHostInterface();
+        DispatchedCalls().clear();
+    }
+    void TearDown() override { DisposeEventQueue(); }
+    static void AddHook(intptr_t data) {
+        reinterpret_cast<Call2>(GetHostInterface()->slots[HostSlotIndex(kHostAddObjectEventHook)])(
+            reinterpret_cast<Unit>(&DispatchedHook), data);
+    }
+    // Posts through the table and dispatches what the queue holds; answers
+    // how many events were dispatched.
+    static int PostAndDispatch(Unit first, Unit second) {
+        reinterpret_cast<Call2>(GetHostInterface()->slots[HostSlotIndex(kHostPostObjectEvent)])(first, second);
+        int dispatched = 0;
+        QueuedEvent event{};
+        while (TakeFirstEvent(event)) {
+            DispatchEvent(event);
+            ++dispatched;
+        }
+        return dispatched;
+    }
+};
+
+TEST_F(DispatchedObjectEvents, WithoutHooksTheApplicationObjectIgnoresTheEvent) {
+    EXPECT_EQ(PostAndDispatch(4, 99), 1);
+    EXPECT_TRUE(DispatchedCalls().empty());
+    EXPECT_EQ(Send(ApplicationObject(), msgObjectEvent, 4, 99), 0);
+    EXPECT_EQ(NewestFailureFrame(), nullptr);
+}
+
+TEST_F(DispatchedObjectEvents, TheFirstHookThatConsumesEndsTheSearch) {
+    const auto application = reinterpret_cast<intptr_t>(ApplicationObject());
+    AddHook(2);
+    AddHook(1);
+    AddHook(4);
+    EXPECT_EQ(PostAndDispatch(0x10006, -5), 1);
+    EXPECT_EQ(DispatchedCalls(),
+              (std::vector<DispatchedCall>{{application, 2, 6, -5}, {application, 1, 6, -5}}));
+}
+
+TEST_F(DispatchedObjectEvents, AHookThatRaisesConsumesNothingAndTheNextStillRuns) {
+    const auto application = reinterpret_cast<intptr_t>(ApplicationObject());
+    AddHook(3);
+    AddHook(2);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PostAndDispatch(8, 9), 1);
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(DispatchedCalls(), (std::vector<DispatchedCall>{{application, 3, 8, 9}, {application, 2, 8, 9}}));
+    EXPECT_NE(report.find("object-event hook failed (77)"), std::string::npos) << report;
+    EXPECT_EQ(NewestFailureFrame(), nullptr);
 }
 
 }  // namespace

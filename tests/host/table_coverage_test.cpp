@@ -24,13 +24,10 @@ protected:
     }
 };
 
-// Slots still on HostUnusedSlot: script registration (names, commands,
-// functions, properties, tell messages), which the host layer does not
-// serve yet.
+// Slots still on HostUnusedSlot: the tell messages, which wait for the
+// script's tell command.
 const std::set<std::string> kWaitingSlots = {
-    "HostInternAtom",       "HostRegisterChunkName",      "HostRegisterChunkCounter",
-    "HostRegisterProperty", "HostRegisterGlobalProperty", "HostRegisterCommand",
-    "HostRegisterFunction", "HostGetPropertyName",        "HostAddTellMessage",
+    "HostAddTellMessage",
 };
 
 TEST_F(HostTableCoverage, EveryServiceSlotHoldsAServiceBesidesTheWaitingOnes) {
@@ -46,12 +43,12 @@ TEST_F(HostTableCoverage, EverySuiteEntryIsSetBesidesTheUnusedAndTheWaitingOnes)
     const struct {
         int slotOffset;
         std::set<int> unused;  // left unused by the table's layout
-        std::set<int> waiting;  // the property names, containers and date reading
+        std::set<int> waiting;  // the date reading
     } suites[] = {
         {kHostSubsSuite, {}, {}},
         {kHostCellSuite, {}, {}},
-        {kHostObutSuite, {}, {0x014}},
-        {kHostLangSuite, {0x01C, 0x020}, {0x00C, 0x010, 0x018}},
+        {kHostObutSuite, {}, {}},
+        {kHostLangSuite, {0x01C, 0x020}, {}},
         {kHostPlgrSuite, {0x024, 0x030, 0x034, 0x0CC}, {}},
         {kHostMiscSuite,
          {0x030, 0x034, 0x048, 0x054, 0x064, 0x0C4, 0x0CC, 0x0E4, 0x0E8, 0x0F0, 0x0F4, 0x0F8, 0x0FC, 0x100, 0x104},

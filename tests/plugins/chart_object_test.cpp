@@ -20,6 +20,7 @@
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
 #include "plugins/chart/chart_object.h"
+#include "script/chunks.h"
 #include "shell/views.h"
 #include "stack/parts.h"
 
@@ -263,6 +264,21 @@ TEST_F(ChartObject, InstallRegistersThePropertiesAndTheElementKeywords) {
             EXPECT_EQ(gChunkNames[k], expected[k]) << k;
             EXPECT_EQ(indexes->keywordIndexes[k], 41 + k) << k;
         }
+    } else {
+        // The host's own chunk words, lower-cased, with their indexes kept.
+        const char* const words[] = {"cell", "row", "col", "column", "element", "bar", "bargroup", "line", "wedge",
+                                     "legend", "label", "rowlabels", "collabels", "xaxis", "yaxis", "outlines",
+                                     "chartshadow", "hgrid", "vgrid", "plotarea", "plotborder", "linepoints",
+                                     "points", "values", "baseline", "tickmarks"};
+        for (int k = 0; k < 26; ++k) {
+            PascalString word;
+            CToPascal(words[k], word);
+            EXPECT_EQ(indexes->keywordIndexes[k], FindChunkName(word)) << words[k];
+            EXPECT_GE(indexes->keywordIndexes[k], 0) << words[k];
+        }
+        PascalString cell;
+        CToPascal("cell", cell);
+        EXPECT_EQ(ChunkNameDimension(FindChunkName(cell)), 2);
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(HostTable, IsBuiltWithItsVersionItsEmptySlotsAndElevenSuitesInOrder) {
         EXPECT_EQ(SuiteEntries(cell)[k], reinterpret_cast<HostSlot>(kCellSuiteEntries[k])) << k;
     }
     const ServiceSuite* lang = HostSuite(table, kHostLangSuite);
-    EXPECT_EQ(SuiteEntries(lang)[0], reinterpret_cast<HostSlot>(HostUnusedSlot));
+    EXPECT_EQ(SuiteEntries(lang)[SuiteEntryIndex(0x01C)], reinterpret_cast<HostSlot>(HostUnusedSlot));
 }
 
 TEST_F(HostTable, TheSubsSuiteMakesAndDisposesSuites) {

@@ -5,6 +5,7 @@
 // player's answers while it holds no movie.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -137,6 +138,12 @@ void MakeStandInPlayer(uint32_t code) {
     AddMethod(player, qrvmovie::msgIsMvskAvailable, StandInAvailable);
     AddMethod(player, qrvmovie::msgIsMvvwAvailable, StandInAvailable);
 }
+
+// The player library installs without a movie engine while one lives.
+struct WithoutMovieEngine {
+    WithoutMovieEngine() { setenv("QRV_MOVIE_ENGINE", "none", 1); }
+    ~WithoutMovieEngine() { setenv("QRV_MOVIE_ENGINE", "test", 1); }
+};
 
 class MovieObject : public PluginHost {
 protected:
@@ -403,6 +410,7 @@ TEST_F(MovieObject, EveryHandlerOfBothClassesIsTheirOwn) {
 }
 
 TEST_F(MovieObject, ThePlayerClassIsAPlainViewThatFindsItsEngineMissing) {
+    WithoutMovieEngine none;
     InstallBoth();
     ClassRecord* player = LookUpClass(kMvqt);
     ASSERT_NE(player, nullptr);
@@ -785,6 +793,7 @@ TEST_F(MovieObject, TheMovieOfAPlayerWithoutMovieGetsItsRectangleSetDirectly) {
 }
 
 TEST_F(MovieObject, TheFunctionsNameThePlayersWhoseClassesAnswerTheirProbes) {
+    WithoutMovieEngine none;
     InstallBoth();
     EXPECT_EQ(CallFunction("movietypes"), "");
     EXPECT_EQ(CallFunction("movieplayers"), "");

@@ -12,6 +12,7 @@
 #include "host/host_services.h"
 #include "host/plugin_classes.h"
 #include "platform/kernel/module.h"
+#include "script/chunks.h"
 #include "script/script.h"
 #include "shell/views.h"
 #include "stack/parts.h"
@@ -45,6 +46,10 @@ void PluginHost::SetUp() {
     ASSERT_NE(RegisterCardObjectClass(), nullptr);
     SetRootObject(NewObject(kRootClassCode));
     ASSERT_NE(RootObject(), nullptr);
+    // The script's chunk words and counters, which libraries add to.
+    InitChunkNames();
+    InitChunkCounters();
+    RegisterBuiltInChunkCounters();
 }
 
 void PluginHost::TearDown() {

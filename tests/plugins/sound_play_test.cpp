@@ -21,10 +21,12 @@
 #include "core/plugins.h"
 #include "core/record_list.h"
 #include "core/script_services.h"
+#include "core/stack_services.h"
 #include "platform/backend/audio.h"
 #include "platform/backend/clock.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvsnd_p/sound_object.h"
+#include "script/command_procedures.h"
 #include "script/chunks.h"
 #include "script/script.h"
 #include "shell/events.h"
@@ -663,3 +665,37 @@ TEST_F(SoundPlay, CommandWordingErrorsAreRaised) {
 }
 
 }  // namespace
+
+namespace {
+
+ObjectHandle gPlayedSound = nullptr;
+// The current card's sound 1.
+QRV_METHOD(CardSoundByNumber) {
+    return a1 == 1 && static_cast<uint32_t>(a2) == kSound && a3 == 1 ? reinterpret_cast<intptr_t>(gPlayedSound) : 0;
+}
+
+}  // namespace
+
+// The script's play command with an object reaches the sound as msgPlay.
+TEST_F(SoundPlay, TheScriptsPlayCommandStartsTheSoundItNames) {
+    gPlayedSound = NewPlayableSound(100);
+    ClassRecord* cardClass = CreateClass(FourCharCode("CRDS"), kRootClassCode, sizeof(ClassRecord), 4,
+                                         sizeof(RootHeader));
+    ASSERT_NE(cardClass, nullptr);
+    AddMethod(cardClass, msgGetPartByNumber, CardSoundByNumber);
+    static ObjectHandle card = nullptr;
+    card = NewObject(FourCharCode("CRDS"));
+    made_.push_back(card);
+    InstallStackServices(StackServices{.currentCard = [] { return card; }});
+    const std::string line = "play sound 1\r";
+    source_.assign(line.begin(), line.end());
+    ScanTextFrom(source_.data(), static_cast<int32_t>(line.size()));
+    EXPECT_EQ(RunProtected([] { PlayCommand(Root()); }), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"playstarted"});
+    EXPECT_TRUE(IsIdleObject(gPlayedSound));
+    RunFor(500);
+    EXPECT_EQ(Fields(gPlayedSound)->playState, 0);
+    EXPECT_GT(Sounding(Rendered()), 0u);
+    InstallStackServices(StackServices{.currentCard = []() -> ObjectHandle { return nullptr; }});
+    gPlayedSound = nullptr;
+}

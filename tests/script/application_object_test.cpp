@@ -10,6 +10,7 @@
 #include "core/class_registration.h"
 #include "core/failure.h"
 #include "core/object.h"
+#include "core/paint_services.h"
 #include "core/selectors.h"
 #include "core/shell_services.h"
 #include "core/stack_services.h"
@@ -497,6 +498,19 @@ TEST_F(Application, TheEndOfTheOutermostMessageUnlocksMessages) {
 }
 
 std::vector<int16_t> gAlerts;
+
+std::vector<uint8_t> gSelectionModes;
+
+TEST_F(Application, TheSelectAndLassoToolsPutThePaintSelectionInTheirMode) {
+    PaintServices services{};
+    services.setProgramSelectionMode = [](uint8_t isLasso) { gSelectionModes.push_back(isLasso); };
+    InstallPaintServices(services);
+    gSelectionModes.clear();
+    for (intptr_t tool : {3, 3, 4, 2, 11, 3}) Send(application_, msgSetTool, tool);
+    services.setProgramSelectionMode = [](uint8_t) {};
+    InstallPaintServices(services);
+    EXPECT_EQ(gSelectionModes, (std::vector<uint8_t>{1, 0, 1})) << "only a change to tool 2 or 3 sets the mode";
+}
 
 TEST_F(Application, TheUserLevelChoosesTheToolMode) {
     gAlerts.clear();

@@ -86,17 +86,17 @@ bool Finds(const char* word) {
 
 TEST_F(CommandTables, FindTheBuiltCommandsByTheirExactLowerCaseNames) {
     for (const char* word : {"put", "place", "get", "add", "subtract", "multiply", "divide", "set", "remove",
-                             "global"}) {
+                             "global", "hilite", "beep"}) {
         SCOPED_TRACE(word);
         EXPECT_TRUE(Finds(word));
         EXPECT_TRUE(IsCommandName(Pascal(word).bytes));
     }
-    for (const char* word : {"Put", "pu", "puts", "", "hilite", "beep"}) {
+    for (const char* word : {"Put", "pu", "puts", "", "Beep", "winhelp"}) {
         SCOPED_TRACE(word);
         EXPECT_FALSE(Finds(word));
     }
     // A keyword whose command is not built yet is a word nothing takes.
-    EXPECT_EQ(Run("beep"), "error 13 beep");
+    EXPECT_EQ(Run("winhelp"), "error 13 winhelp");
 }
 
 TEST_F(CommandTables, SendCommandWordsOfFourToEightCharactersBeginningExecToExec) {
@@ -172,7 +172,7 @@ TEST_F(CommandTables, CallAFunctionInEachOfItsThreeForms) {
         EXPECT_EQ(gParenthesized, row.parenthesized);
     }
     // A word that is no function is still read as a variable.
-    EXPECT_EQ(Run("return the offset"), "offset");
+    EXPECT_EQ(Run("return the zebra"), "zebra");
     EXPECT_EQ(Run("return nothere(1)"), "error 65");
 }
 

@@ -333,9 +333,9 @@ QRV_METHOD(MovieContentsKind) {
 }  // namespace
 
 TEST_F(Commands, PutIntoTheSelectedChunkPutsIntoTheChunkItDescribes) {
-    // Without the function, "the" is a variable and a word is left over.
-    EXPECT_EQ(Run("put \"abcde\" into v\rput \"XY\" into the selectedchunk\rreturn v"), "error 12");
-    ASSERT_EQ(RegisterFunction(Pascal("selectedchunk").bytes, SelectedChunkFunction), nullptr);
+    // With no field selected the built-in function names no container.
+    EXPECT_EQ(Run("put \"abcde\" into v\rput \"XY\" into the selectedchunk\rreturn v"), "error 34");
+    ASSERT_NE(RegisterFunction(Pascal("selectedchunk").bytes, SelectedChunkFunction), nullptr);
     EXPECT_EQ(Run("put \"abcde\" into v\rput \"XY\" into the selectedchunk\rreturn v"), "aXYde");
     EXPECT_EQ(Run("put \"abcde\" into v\rput \"-\" after the selectedchunk\rreturn v"), "abc-de");
     EXPECT_EQ(Run("put 1 into the selectedchunk x"), "error 12");

@@ -328,5 +328,37 @@ TEST_F(MessageWindowTest, ADisposedWindowIsNoLongerTheMessageWindowObject) {
     FitMessageWindowToScreen();  // nothing to fit
 }
 
+ObjectHandle gHolder = nullptr;
+ObjectHandle HeldByTest() { return gHolder; }
+std::vector<ObjectHandle> gFinishedLayers;
+void RecordFinishedLayer(ObjectHandle layer) { gFinishedLayers.push_back(layer); }
+
+TEST_F(MessageWindowTest, AClickInTheContentFinishesPaintTextBeingTypedWhenNoPartIsSelected) {
+    ObjectHandle window = MakeShown();
+    ASSERT_NE(
+        CreateClass(kPaintTextClassCode, kEventHandlerClassCode, sizeof(ClassRecord), 4, sizeof(EventHandlerObject)),
+        nullptr);
+    ObjectHandle layer = Keep(NewObject(kTestViewClassCode));
+    ObjectHandle text = Keep(NewObject(kPaintTextClassCode));
+    EventHandlerOf(text)->owner = layer;
+    gHolder = text;
+    gFinishedLayers.clear();
+    StackServices stack{};
+    stack.getSelectionHolder = HeldByTest;
+    InstallStackServices(stack);
+    PaintServices paint{};
+    paint.finishLayerPaintText = RecordFinishedLayer;
+    InstallPaintServices(paint);
+    const CoordRect content = MessageWindowOf(window)->contentRect;
+    Press(window, static_cast<int16_t>(content.left + 2), static_cast<int16_t>(content.top + 2));
+    gHolder = nullptr;
+    paint.finishLayerPaintText = [](ObjectHandle) {};
+    InstallPaintServices(paint);
+    stack.getSelectionHolder = [] { return static_cast<ObjectHandle>(nullptr); };
+    InstallStackServices(stack);
+    ASSERT_EQ(gFinishedLayers.size(), 1u);
+    EXPECT_EQ(gFinishedLayers[0], layer);
+}
+
 }  // namespace
 }  // namespace window_test

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/host_services.h"
+#include "core/object.h"
 #include "core/resources_internal.h"
 #include "program/player.h"
 #include "program/startup.h"
@@ -190,6 +192,31 @@ TEST_F(StartUp, TheApplicationStopsInItsOrderAndRunsTheExitList) {
     EXPECT_FALSE(HasExitList());
     EXPECT_EQ(ResourceFileCount(), 0);
     // A second stop only stops the interpreter.
+    Log().clear();
+    StopApplication();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"StopInterpreter"}));
+}
+
+// Plug-in exit callbacks log their data and whether the root object came.
+void LogExitCallback(intptr_t root, intptr_t data) {
+    Log().push_back("exit callback " + std::to_string(data) +
+                    (root == reinterpret_cast<intptr_t>(RootObject()) ? " with the root" : " without the root"));
+}
+
+TEST_F(StartUp, PlugInExitCallbacksRunOnceInOrderAfterTheStacksAndBeforeTheExitList) {
+    ToolboxStartup();
+    ::testing::internal::CaptureStderr();
+    StartApplication();
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(RootObject(), nullptr);
+    EXPECT_GE(AddPluginExitCallback(LogExitCallback, 10), 0);
+    EXPECT_GE(AddPluginExitCallback(LogExitCallback, 20), 0);
+    AddExitProcedure([] { Log().push_back("exit list"); });
+    Log().clear();
+    StopApplication();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"StopInterpreter", "SetCardCaching 0", "ReleaseLibraryStacks",
+                                               "DisposeOpenStacks", "exit callback 10 with the root",
+                                               "exit callback 20 with the root", "exit list"}));
     Log().clear();
     StopApplication();
     EXPECT_EQ(Log(), (std::vector<std::string>{"StopInterpreter"}));

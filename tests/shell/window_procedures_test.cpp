@@ -395,6 +395,57 @@ TEST_F(CardWindowProcedure, APluginsMessageHookSeesTheMessageFirstAndMayTakeIt) 
     RemoveMessageHooks();
 }
 
+struct HookSeen {
+    intptr_t data;
+    HWND window;
+    UINT message;
+    bool operator==(const HookSeen&) const = default;
+};
+std::vector<HookSeen>& HooksSeen() {
+    static std::vector<HookSeen> seen;
+    return seen;
+}
+// Data 1 takes the message; other data leave it.
+uint8_t NoteHookedMessage(intptr_t, intptr_t userData, const HookMessageRecord* message) {
+    HooksSeen().push_back({userData, message->window, message->message});
+    return userData == 1 ? 1 : 0;
+}
+
+TEST_F(CardWindowProcedure, AHookForBothWindowsSeesTheMessageOfEach) {
+    HooksSeen().clear();
+    ASSERT_TRUE(AddMessageHook(NoteHookedMessage, 512, 512, 0, 0, kHookFrameWindow | kHookCardWindows));
+    SendMessage(FrameWindowHandle(), 512, 0, 0);
+    SendMessage(cardWindow, 512, 0, 0);
+    SendMessage(cardWindow, 513, 0, 0);
+    EXPECT_EQ(HooksSeen(), (std::vector<HookSeen>{{0, FrameWindowHandle(), 512}, {0, cardWindow, 512}}));
+    RemoveMessageHooks();
+    TakeQueue();
+}
+
+TEST_F(CardWindowProcedure, HooksOfOneRangeRunInOrderUntilOneTakesTheMessage) {
+    HooksSeen().clear();
+    ASSERT_TRUE(AddMessageHook(NoteHookedMessage, WM_CLOSE, WM_CLOSE, 2, 0, kHookCardWindows));
+    ASSERT_TRUE(AddMessageHook(NoteHookedMessage, WM_CLOSE, WM_CLOSE, 1, 0, kHookCardWindows));
+    ASSERT_TRUE(AddMessageHook(NoteHookedMessage, WM_CLOSE, WM_CLOSE, 3, 0, kHookCardWindows));
+    EXPECT_EQ(SendMessage(cardWindow, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(HooksSeen(), (std::vector<HookSeen>{{2, cardWindow, WM_CLOSE}, {1, cardWindow, WM_CLOSE}}));
+    EXPECT_TRUE(TakeQueue().empty()) << "a taken message is not handled";
+    RemoveMessageHooks();
+}
+
+TEST_F(CardWindowProcedure, AnExclusiveHookThatLeavesTheMessageHidesItFromLaterHooks) {
+    HooksSeen().clear();
+    ASSERT_TRUE(AddMessageHook(NoteHookedMessage, WM_CLOSE, WM_CLOSE, 0, 1, kHookCardWindows));
+    ASSERT_FALSE(AddMessageHook(NoteHookedMessage, WM_CLOSE, WM_CLOSE, 1, 0, kHookCardWindows));
+    ASSERT_TRUE(AddMessageHook(NoteHookedMessage, WM_CLOSE - 1, WM_CLOSE + 1, 1, 0, kHookFrameWindow));
+    SendMessage(cardWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(HooksSeen(), (std::vector<HookSeen>{{0, cardWindow, WM_CLOSE}}));
+    const std::vector<QueuedEvent> events = TakeQueue();
+    ASSERT_EQ(events.size(), 1u) << "the player still handles it";
+    EXPECT_EQ(events[0].type, kCloseEvent);
+    RemoveMessageHooks();
+}
+
 TEST_F(CardWindowProcedure, ThePaintOfAWindowObjectIsDrawnAtOnceInsideTheUpdateBracket) {
     RECT area{10, 20, 60, 50};
     InvalidateRect(cardWindow, &area, FALSE);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plugins/common/movie_protocol.h"
+#include "platform/win_types.h"
 #include "plugins/common/plugin_support.h"
 
 namespace qrvmcqt {
@@ -30,6 +31,11 @@ struct PlayerRect {
     int16_t left;
     int16_t bottom;
     int16_t right;
+};
+
+struct PlayerPoint {
+    int16_t v;
+    int16_t h;
 };
 
 struct PlayerClassData {
@@ -66,6 +72,12 @@ inline PlayerFields* FieldsOf(intptr_t player) {
 
 // One byte for the library: whether the movie engine started at install.
 bool EngineAvailable();
+// Starts the movie engine and tests its version (at install); a failure
+// is shown in a message box over the card window. Answers whether movies
+// can be played.
+bool StartMovieEngineAtInstall(intptr_t root);
+// The start-up texts: an error, or a version below kLeastEngineVersion.
+constexpr uint32_t kLeastEngineVersion = 0x2001;
 
 // Host calls.
 intptr_t SendTo(intptr_t via, intptr_t target, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
@@ -78,6 +90,46 @@ void PostOwnerRedraw(intptr_t player);
 void SetResultFromList(intptr_t player, int16_t item);
 // Raises item of STR# 2516; does not return.
 [[noreturn]] void RaisePlayerError(intptr_t player, int16_t item);
+
+// The movie engine's side (player_engine.cpp). Rectangles cross to the
+// engine in window coordinates and the platform's order.
+enum LoadOutcome { kLoaded = 0, kUnavailable = 1, kLoadFailed = 2 };
+LoadOutcome LoadMovie(intptr_t player);
+void ReleaseMovie(intptr_t player);
+RECT ToWindowRect(intptr_t player, PlayerRect rect);
+PlayerRect ToCardRect(intptr_t player, const RECT& rect);
+void PlaceMovieImage(intptr_t player, const PlayerRect& rect);
+// The controller's rectangle of movie and bar, as PlaceMovieImage sets it
+// while the bar is shown.
+void PlaceMovieAndBar(intptr_t player, const PlayerRect& rect);
+PlayerRect NaturalBoxAtOwner(intptr_t player);
+// Raises item 4 without a movie.
+void GoToMovieTime(intptr_t player, double time);
+double GetMovieRateValue(intptr_t player);
+void SetMovieRateValue(intptr_t player, double rate);
+void SetPlaySelection(intptr_t player, int32_t start, int32_t duration);
+// 0 none, 1 loop, 2 back and forth.
+void SetLoopMode(intptr_t player, int mode);
+void PollPlayingState(intptr_t player);
+int32_t CurrentMovieTime(intptr_t player);
+// Readies the movie to play from the time at the rate (1.0 or -1.0).
+void PrerollMovie(intptr_t player, int32_t time, double rate);
+bool BarShown(intptr_t player);
+void ShowBar(intptr_t player, bool show);
+int16_t LabelHeight(intptr_t player);
+void SetOwnerRect(intptr_t player, const PlayerRect& rect);
+void SendScriptMessage(intptr_t player, const char* pascalName);
+// Leaves the window that holds the owner's card, when it watched it.
+void StopBeingDependent(intptr_t player);
+void HaltPlaying(intptr_t player, uint8_t state);
+
+// The card window hook and the controllers it serves (player_window_hook.cpp).
+void HookCardWindow(intptr_t player);
+void AddToControllerList(intptr_t player);
+void RemoveFromControllerList(intptr_t player);
+// Entries now, for the tests of the list.
+int32_t ControllerListCount();
+int16_t PlayerActionFilter(uint32_t controller, int16_t action, intptr_t parameter, intptr_t reference);
 
 // The handlers.
 QRV_PLUGIN_HANDLER(PlayerInit);

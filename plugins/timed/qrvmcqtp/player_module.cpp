@@ -104,9 +104,9 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     const intptr_t player = PluginCall(rootObject, kHostCreateClass, kMvqtClassCode, kViewClassCode,
                                        kPlayerClassRecordSize, kMethodCountHint, kPlayerInstanceSize);
     if (player == 0) return kInstallRefused;
-    // FIXME: the movie engine is not started yet; until it is, the class installs
-    // as where it is missing, and every load fails.
-    gEngineAvailable = 0;
+    // An engine that does not start leaves the class installed, and every
+    // load fails.
+    gEngineAvailable = StartMovieEngineAtInstall(rootObject) ? 1 : 0;
     reinterpret_cast<PlayerClassData*>(reinterpret_cast<uint8_t*>(player) + kHostViewClassPartSize)->engineAvailable =
         gEngineAvailable;
     for (const HandlerEntry& entry : kHandlers) {

@@ -25,15 +25,15 @@ struct HandlerEntry {
 };
 
 // In the order the class registers them. FIXME: the timed messages, the
-// drawing and window mapping, the properties, seeking and the play range
-// pass to the card-object base until their handlers are built.
+// window mapping and the properties other than moviefile and player pass
+// to the card-object base until their handlers are built.
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, MovieGetClassNumber},
     {msgInit, MovieInit},
     {msgDispose, MovieDispose},
     {msgIdle, MoviePassToCardObject},
     {msgPlayTick, MoviePassToPlayer},
-    {msgDraw, MoviePassToCardObject},
+    {msgDraw, MovieDraw},
     {msgCommitChanges, PassCommitToCardObject},
     {msgMouseUp, MovieMouse},
     {msgMouseDown, MovieMouse},
@@ -48,8 +48,8 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetMovieBox, MoviePassToPlayer},
     {msgGetMovieBox, MovieGetMovieBox},
     {msgReadObjectData, MovieReadObjectData},
-    {msgGetProperty, MoviePassToCardObject},
-    {msgSetProperty, MoviePassToCardObject},
+    {msgGetProperty, MovieGetProperty},
+    {msgSetProperty, MovieSetProperty},
     {msgGetMovieStyle, MovieGetSetting},
     {msgGetControllerVisible, MovieGetSetting},
     {msgGetAutoResize, MovieGetSetting},
@@ -63,10 +63,10 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetReverseOnReplay, MovieGetSetting},
     {msgGetMovieFilePath, MovieGetSetting},
     {msgGetMovieVolume, MovieGetSetting},
-    {msgGetPlayRange, MoviePassToCardObject},
+    {msgGetPlayRange, MovieGetPlayRange},
     {msgFlushTimedMessages, MoviePassToCardObject},
     {msgResyncTimedMessages, MoviePassToCardObject},
-    {msgMovieLoaded, MoviePassToCardObject},
+    {msgMovieLoaded, MovieMovieLoaded},
     {msgChangeNotice, MovieChangeNotice},
     {msgActivate, MovieCardObjectThenPlayer},
     {msgGetRect, MovieCardObjectThenPlayer},
@@ -82,7 +82,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgPlay, MoviePlay},
     {msgPause, MoviePause},
     {msgRelease, MovieRelease},
-    {msgSeek, MoviePassToCardObject},
+    {msgSeek, MovieSeek},
     {msgWriteObjectData, MovieWriteObjectData},
 };
 static_assert(std::size(kHandlers) == 56);

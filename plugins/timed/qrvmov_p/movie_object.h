@@ -90,6 +90,23 @@ bool ReserveBlock(intptr_t object, HostHandle block, int64_t end);
 // 0 when made, else kPlayerUnavailableItem with an 'MVQT' player when one
 // could be made (kind 1) or none (kind 0).
 int16_t BindMoviePlayer(intptr_t movie, uint8_t kind);
+// The movie's time scale from its player (given the remembered one); 0
+// without a player.
+int32_t GetMovieTimeScale(intptr_t movie);
+// ConvertMovieTime with the player's time scale when scale is 0.
+int32_t ConvertMovieTimeOf(intptr_t movie, int32_t value, uint8_t from, uint8_t to, int32_t scale);
+// The movie's duration in its time scale; 0 without a player.
+int32_t QueryMovieDuration(intptr_t movie);
+struct PlayRange {
+    int32_t start;
+    int32_t length;
+    int32_t total;
+};
+// The play range in the movie's time scale; the time scale learnt is
+// remembered.
+PlayRange CalculatePlayRange(intptr_t movie);
+// A new movie file (compared without regard to case): the old movie goes.
+void SetMovieFile(intptr_t movie, const uint8_t* name);
 // Frees each entry's name, then the list.
 void FreeTimedMessageList(intptr_t object, HostHandle list, int16_t count);
 // The label band's height: 0 while showname is off.
@@ -121,5 +138,11 @@ QRV_PLUGIN_HANDLER(MovieAdvance);
 QRV_PLUGIN_HANDLER(MovieBackUp);
 QRV_PLUGIN_HANDLER(MoviePause);
 QRV_PLUGIN_HANDLER(MovieRelease);
+QRV_PLUGIN_HANDLER(MovieGetPlayRange);
+QRV_PLUGIN_HANDLER(MovieMovieLoaded);
+QRV_PLUGIN_HANDLER(MovieSeek);
+QRV_PLUGIN_HANDLER(MovieDraw);
+QRV_PLUGIN_HANDLER(MovieGetProperty);
+QRV_PLUGIN_HANDLER(MovieSetProperty);
 
 }  // namespace qrvmovie
