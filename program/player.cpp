@@ -57,9 +57,7 @@ bool StartPlayer(HWND hostWindow) {
     return true;
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
-    (void)previousInstance;
-    (void)showMode;
+bool StartPlayerSession(HINSTANCE instance, LPSTR commandLine) {
     HWND hostWindow = nullptr;
     if (ScanLaunchOption(commandLine)) hostWindow = HostWindowFromLaunchValue();
     if (hostWindow == nullptr) SetLaunchValue(0);
@@ -79,7 +77,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     InstallTextEngine();
     InstallScriptEngine();
     ToolboxStartup();
-    if (StartPlayer(hostWindow)) {
+    return StartPlayer(hostWindow);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showMode) {
+    (void)previousInstance;
+    (void)showMode;
+    if (StartPlayerSession(instance, commandLine)) {
         ResumeMainLoop();
     } else {
         StopMainLoop();

@@ -9,3 +9,6 @@
 // Start-up after the toolbox's: the application and, unless hosted, the
 // first stack. Answers whether the main loop is to run.
 bool StartPlayer(HWND hostWindow);
+// Everything WinMain does before its main loop: the toolbox, the
+// application and the first stack. Answers whether the main loop is to run.
+bool StartPlayerSession(HINSTANCE instance, LPSTR commandLine);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/object_kinds.h"
 #include "shell/windows.h"
 #include "stack/stack_internal.h"
 
@@ -515,6 +516,9 @@ ClassRecord* RegisterBackgroundClass() {
     if (record == nullptr) return nullptr;
     PartClassData* data = PartClassDataOf(record);
     data->scriptName = kBackgroundScriptName;
+    // Scripts count and name these kinds by the built-in kind table ("the
+    // number of cards").
+    data->builtinKindId = AddBuiltinKindName(kBackgroundScriptName, record);
     data->displayName = kBackgroundDisplayName;
     data->newDeleteMessages = 1;
     // FIXME: the aliases "bkgnd" and "bg" of "background" go into the alias

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/highlight_owner.h"
+#include "core/object_kinds.h"
 #include "shell/windows.h"
 #include "stack/card_editing.h"
 #include "stack/stack_internal.h"
@@ -517,6 +518,9 @@ ClassRecord* RegisterCardClass() {
     if (record == nullptr) return nullptr;
     PartClassData* data = PartClassDataOf(record);
     data->scriptName = kCardScriptName;
+    // Scripts count and name these kinds by the built-in kind table ("the
+    // number of cards").
+    data->builtinKindId = AddBuiltinKindName(kCardScriptName, record);
     data->displayName = kCardDisplayName;
     data->newDeleteMessages = 1;
     // FIXME: the alias "cd" of "card" and the class's property atoms come

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/object_kinds.h"
 #include "graphics/color.h"
 #include "graphics/fonts.h"
 #include "shell/menus.h"
@@ -355,6 +356,9 @@ ClassRecord* RegisterStackClass() {
     if (record == nullptr) return nullptr;
     PartClassData* data = PartClassDataOf(record);
     data->scriptName = kStackScriptName;
+    // Scripts count and name these kinds by the built-in kind table ("the
+    // number of cards").
+    data->builtinKindId = AddBuiltinKindName(kStackScriptName, record);
     data->displayName = kStackDisplayName;
     // FIXME: the class's property atoms ("freesize", "size",
     // "systempalette", "fullscreen", "hidemenubar") go into its property

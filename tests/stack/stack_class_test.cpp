@@ -357,3 +357,25 @@ TEST_F(StackClass, AStackHasNoPositionForOtherParts) {
 }
 
 }  // namespace
+
+// Registering the stack, background and card classes names the built-in
+// kinds, in that order, so that scripts can count cards and backgrounds.
+TEST_F(StackClass, TheDocumentClassesNameTheBuiltInKindsInTheirOrder) {
+    ClassRecord* stack = LookUpClass(kStackClassCode);
+    ClassRecord* background = RegisterBackgroundClass();
+    ClassRecord* card = RegisterCardClass();
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(card, nullptr);
+    const struct {
+        const char* name;
+        ClassRecord* record;
+        int16_t id;
+    } rows[] = {{"\x05stack", stack, 0}, {"\x0a" "background", background, 1}, {"\x04" "card", card, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name + 1);
+        ClassRecord* found = nullptr;
+        EXPECT_EQ(KindTableFind(BuiltinKindTable(), reinterpret_cast<const uint8_t*>(row.name), &found), row.id);
+        EXPECT_EQ(found, row.record);
+        EXPECT_EQ(PartClassDataOf(row.record)->builtinKindId, row.id);
+    }
+}

@@ -1,4 +1,5 @@
-// tools/qrvscript/qrvscript_main.cpp: qrvscript [--steps N] [FILE | -e TEXT]
+// tools/qrvscript/qrvscript_main.cpp:
+//   qrvscript [--stack FILE] [--to OBJECT] [--steps N] [FILE | -e TEXT]
 // runs the text as the body of a handler and prints what it answers. Exit
 // status 0 whatever the script did, 2 for a harness error.
 #include <cstdlib>
@@ -24,13 +25,17 @@ int main(int argc, char** argv) {
                 std::cerr << "qrvscript: --steps takes a number\n";
                 return 2;
             }
+        } else if (argument == "--stack" && i + 1 < argc) {
+            options.stack = argv[++i];
+        } else if (argument == "--to" && i + 1 < argc) {
+            options.target = argv[++i];
         } else if (argument == "-e" && i + 1 < argc) {
             options.text = argv[++i];
             haveText = true;
         } else if (!argument.empty() && argument[0] != '-' && file.empty()) {
             file = argument;
         } else {
-            std::cerr << "usage: qrvscript [--steps N] [FILE | -e TEXT]\n";
+            std::cerr << "usage: qrvscript [--stack FILE] [--to OBJECT] [--steps N] [FILE | -e TEXT]\n";
             return 2;
         }
     }
@@ -48,6 +53,26 @@ int main(int argc, char** argv) {
     for (char& c : options.text) {
         if (c == '\n') c = '\r';
     }
-    for (const std::string& line : qrvscript::RunScript(options).lines) std::cout << line << "\n";
-    return 0;
+    if (!options.target.empty() && options.stack.empty()) {
+        std::cerr << "qrvscript: --to needs --stack\n";
+        return 2;
+    }
+    qrvscript::Outcome outcome;
+    if (options.stack.empty()) {
+        outcome = qrvscript::RunScript(options);
+    } else {
+        std::string problem;
+        if (!qrvscript::RunScriptInStack(options, &outcome, &problem)) {
+            std::cerr << "qrvscript: " << problem << "\n";
+            qrvscript::RemoveStackCopy();
+            std::_Exit(2);
+        }
+    }
+    for (const std::string& line : outcome.lines) std::cout << line << "\n";
+    if (options.stack.empty()) return 0;
+    // The player's own shutdown would end the process with its status and
+    // save the copy; the harness ends with its own.
+    std::cout.flush();
+    qrvscript::RemoveStackCopy();
+    std::_Exit(0);
 }

@@ -1,9 +1,15 @@
 // tools/qrvscript/script_harness.cpp: the harness entry: the engine started
-// without a window, a scratch part whose script is the text, and the
-// reports of the run gathered as lines.
+// without a window and a scratch part whose script is the text, or the whole
+// player, headless, on a copy of a stack; the reports of the run gathered
+// as lines.
 #include "tools/qrvscript/script_harness.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "core/failure.h"
 #include "core/class_registration.h"
@@ -12,10 +18,20 @@
 #include "core/memory_internal.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
+#include "core/program_services.h"
+#include "core/script_services.h"
+#include "core/user_level.h"
 #include "core/resources.h"
 #include "core/selectors.h"
+#include "platform/backend/settings.h"
+#include "platform/backend/stack_argument.h"
+#include "platform/kernel/module.h"
+#include "program/player.h"
+#include "script/expressions.h"
 #include "script/script.h"
 #include "shell/views.h"
+#include "stack/card_editing.h"
+#include "stack/navigation.h"
 #include "stack/stack.h"
 
 namespace qrvscript {
@@ -49,6 +65,91 @@ std::string ResultText() {
     const int32_t size = result != nullptr ? HandleSize(result) : 0;
     return size > 0 ? std::string(static_cast<const char*>(HandleData(result)), static_cast<size_t>(size))
                     : std::string();
+}
+
+// The player's run in a stack: the folder holding the copy, and the
+// command line, which the player keeps.
+std::string gStackFolder;
+std::string gCommandLine;
+bool gPlayerStarted = false;
+
+bool CopyStack(const std::string& path, std::string* copy, std::string* problem) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        *problem = "cannot read the stack " + path;
+        return false;
+    }
+    std::string folder = (fs::temp_directory_path(error) / "qrvscript-XXXXXX").string();
+    if (error || mkdtemp(folder.data()) == nullptr) {
+        *problem = "cannot make a folder for the copy of " + path;
+        return false;
+    }
+    gStackFolder = folder;
+    const fs::path target = fs::path(folder) / fs::path(path).filename();
+    if (!fs::copy_file(path, target, error)) {
+        *problem = "cannot copy the stack " + path;
+        return false;
+    }
+    *copy = target.string();
+    return true;
+}
+
+// The whole player, headless, on the copy. The clock waits for an input
+// script, which the harness writes when none is set: a day of nothing, so
+// that no quit comes while a script runs.
+bool StartPlayerOn(const std::string& copy, std::string* problem) {
+    setenv("QRV_BACKEND", "headless", 1);
+    const char* input = std::getenv("QRV_INPUT");
+    if (input == nullptr || *input == '\0') {
+        const std::string path = gStackFolder + "/input.txt";
+        std::ofstream(path) << "wait 86400000\n";
+        setenv("QRV_INPUT", path.c_str(), 1);
+    }
+    backend::CheckSettings();
+    const backend::StackArgument stack = backend::ConvertStackArgument(copy);
+    if (!stack.problem.empty()) {
+        *problem = stack.problem;
+        return false;
+    }
+    SetStackArgument(stack.dosPath.c_str());
+    gCommandLine = stack.dosPath;
+    if (!StartPlayerSession(GetModuleHandle(nullptr), gCommandLine.data()) || CurrentCardPart() == nullptr) {
+        *problem = "the stack " + copy + " did not open";
+        return false;
+    }
+    gStarted = true;
+    SetScriptErrorDisplay(Display);
+    SetStatementHook(CountStep);
+    return true;
+}
+
+// The object a reference text names, through the engine's own parser; null
+// when it names none. The whole text must be the reference: a parser that
+// falls back to a shorter phrase ("card" of "card 9") names another object.
+ObjectHandle ObjectNamed(const std::string& reference) {
+    std::vector<uint8_t> text(reference.begin(), reference.end());
+    text.push_back('\r');
+    ScannerState saved;
+    SaveScanner(&saved);
+    ObjectHandle object = nullptr;
+    const int16_t code = RunProtected([&] {
+        ScanTextFrom(text.data(), static_cast<int32_t>(text.size()));
+        object = ParseRequiredObject(1);
+        if (GetTokenType() != kTokenLineEnd) object = nullptr;
+    });
+    RestoreScanner(saved);
+    return code == 0 ? object : nullptr;
+}
+
+// The first line of the text, as a message name and its argument text.
+void SplitMessageLine(const std::string& text, std::string* name, std::string* arguments) {
+    std::string line = text.substr(0, text.find('\r'));
+    const size_t start = line.find_first_not_of(" \t");
+    line = start == std::string::npos ? std::string() : line.substr(start);
+    const size_t blank = line.find_first_of(" \t");
+    *name = line.substr(0, blank);
+    *arguments = blank == std::string::npos ? std::string() : line.substr(line.find_first_not_of(" \t", blank));
 }
 
 }  // namespace
@@ -126,22 +227,108 @@ bool SendToScratch(const std::string& script, const std::string& message, const 
     return handled;
 }
 
+namespace {
+
+std::string HandlerScript(const std::string& body) {
+    return std::string("on ") + kRunMessage + "\r" + body + "\rend " + kRunMessage + "\r";
+}
+
+// The last line of a run: why it stopped, its error, or "the result".
+void FinishOutcome(const Options& options, Outcome* outcome) {
+    if (outcome->stopped) {
+        outcome->lines.push_back("stopped after " + std::to_string(options.steps) + " statements");
+    } else if (outcome->error != 0) {
+        std::string line = "error " + std::to_string(outcome->error);
+        if (outcome->error == kScriptErrorCantUnderstand) line += " " + Text(OffendingWord());
+        outcome->lines.push_back(line);
+    } else {
+        outcome->lines.push_back(ResultText());
+    }
+}
+
+// Card editing is for running scripts at the authoring level: the harness
+// stands in for such a script while it makes and deletes its scratch card.
+template <typename Edit>
+bool AsAuthoringScript(Edit edit) {
+    ObjectHandle application = ApplicationObject();
+    const intptr_t level = Send(application, msgGetUserLevel);
+    const bool running = IsScriptActive();
+    SetScriptRunningFlag(1);
+    Send(application, msgSetUserLevel, kScriptLevel);
+    const bool done = edit();
+    Send(application, msgSetUserLevel, level);
+    SetScriptRunningFlag(running ? 1 : 0);
+    return done;
+}
+
+// The scratch card: a new card after the first, with the text as its
+// handler, deleted after the run.
+bool RunOnScratchCard(const Options& options, Outcome* outcome, std::string* problem) {
+    if (!AsAuthoringScript([] { return NewCard(); })) {
+        *problem = "no scratch card could be made in the stack";
+        return false;
+    }
+    ObjectHandle card = CurrentCardPart();
+    const std::string script = HandlerScript(options.text);
+    Handle text = HandleFromBytes(script.data(), static_cast<int32_t>(script.size()));
+    const intptr_t taken = Send(card, msgSetScript, text);
+    FreeHandle(text);
+    if (taken == 0) {
+        outcome->error = kScriptErrorScriptRefused;
+    } else {
+        SendToPart(card, kRunMessage, "", outcome);
+    }
+    if (IsLiveObject(card)) AsAuthoringScript([card] { return DeleteCard(card, true); });
+    return true;
+}
+
+}  // namespace
+
+void RemoveStackCopy() {
+    std::error_code ignored;
+    if (!gStackFolder.empty()) std::filesystem::remove_all(gStackFolder, ignored);
+    gStackFolder.clear();
+}
+
+bool RunScriptInStack(const Options& options, Outcome* outcome, std::string* problem) {
+    if (gPlayerStarted) {
+        *problem = "the harness runs one stack a process";
+        return false;
+    }
+    gPlayerStarted = true;
+    std::string copy;
+    if (!CopyStack(options.stack, &copy, problem) || !StartPlayerOn(copy, problem)) return false;
+    gStepLimited = options.steps > 0;
+    gStepsLeft = options.steps;
+    bool ran = true;
+    if (options.target.empty()) {
+        ran = RunOnScratchCard(options, outcome, problem);
+    } else if (ObjectHandle object = ObjectNamed(options.target)) {
+        std::string name;
+        std::string arguments;
+        SplitMessageLine(options.text, &name, &arguments);
+        if (name.empty()) {
+            *problem = "no message to send";
+            ran = false;
+        } else {
+            SendToPart(object, name, arguments, outcome);
+        }
+    } else {
+        *problem = "no such object: " + options.target;
+        ran = false;
+    }
+    gStepLimited = false;
+    if (ran) FinishOutcome(options, outcome);
+    return ran;
+}
+
 Outcome RunScript(const Options& options) {
     Outcome outcome;
     gStepLimited = options.steps > 0;
     gStepsLeft = options.steps;
-    const std::string script = std::string("on ") + kRunMessage + "\r" + options.text + "\rend " + kRunMessage + "\r";
-    SendToScratch(script, kRunMessage, "", &outcome);
+    SendToScratch(HandlerScript(options.text), kRunMessage, "", &outcome);
     gStepLimited = false;
-    if (outcome.stopped) {
-        outcome.lines.push_back("stopped after " + std::to_string(options.steps) + " statements");
-    } else if (outcome.error != 0) {
-        std::string line = "error " + std::to_string(outcome.error);
-        if (outcome.error == kScriptErrorCantUnderstand) line += " " + Text(OffendingWord());
-        outcome.lines.push_back(line);
-    } else {
-        outcome.lines.push_back(ResultText());
-    }
+    FinishOutcome(options, &outcome);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 // tools/qrvscript/script_harness.h: the script harness. Runs a text as the
-// body of an "on" handler of a scratch part and answers the lines it would
+// body of an "on" handler of a scratch part (a scratch card of a stack), or
+// sends it to an object of a stack, and answers the lines it would
 // print: the text of each alert on a line of its own, then the handler's
 // return value (which a message handler leaves in "the result") or
 // "error N" ("error 13 word" for a word nothing took).
@@ -14,6 +15,12 @@ namespace qrvscript {
 
 struct Options {
     std::string text;
+    // A stack file (a Linux path): the run happens in a copy of it, opened
+    // by the whole player, headless; empty for a part of no stack.
+    std::string stack;
+    // An object of the stack ("card 1", "button \"Next\""): the text is sent
+    // to it as a message line instead of run as a handler's body.
+    std::string target;
     // Statements run before the run is ended; 0 for no limit.
     int64_t steps = 0;
 };
@@ -30,6 +37,13 @@ struct Outcome {
 void StartHarness();
 void RestartHarness();
 Outcome RunScript(const Options& options);
+// The lines of a run against options.stack, once per process: the player
+// starts on a copy of the stack in a new folder, so the file itself never
+// changes. A problem with the stack or the target is a harness error:
+// false, with the reason in problem.
+bool RunScriptInStack(const Options& options, Outcome* outcome, std::string* problem);
+// Removes the copy and its folder, before the process ends.
+void RemoveStackCopy();
 // A part of the scratch class with the script (null when refused).
 Handle NewScriptedPart(const std::string& script);
 // Sends the message with its argument text (without the final CR) to the
