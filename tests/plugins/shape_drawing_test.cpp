@@ -323,9 +323,18 @@ TEST_F(ShapeDrawing, TheArrowAtTheFirstPointGivenFollowsTheReversedFlag) {
         SCOPED_TRACE(int{reversed});
         PaintWhite();
         gPath.clear();
-        ObjectHandle line = NewShape(qrvshp::kHorizontalLine, bounds, "", 1);
-        Fields(line).reversed = reversed;
-        Fields(line).arrows = qrvshp::kStartArrow;
+        ObjectHandle line = NewShape(qrvshp::kRectangle, ShapeRect{0, 0, 100, 100}, "", 1);
+        const ShapePoint left{45, 40}, right{45, 160};
+        qrvshp::ShapeEndpoints points = reversed != 0 ? qrvshp::ShapeEndpoints{right, left}
+                                                      : qrvshp::ShapeEndpoints{left, right};
+        ::Send(line, msgSetEndpoints, &points);
+        ASSERT_EQ(Fields(line).style, qrvshp::kHorizontalLine);
+        ASSERT_EQ(Fields(line).reversed, reversed);
+        ShapeRect set{};
+        ::Send(line, msgGetRect, &set);
+        ASSERT_EQ(set.top, bounds.top);
+        ASSERT_EQ(set.right, bounds.right);
+        ::Send(line, msgSetArrows, qrvshp::kStartArrow);
         Draw(line);
         ASSERT_GE(gPath.size(), 2u);
         EXPECT_EQ(gPath[0], "begin");
