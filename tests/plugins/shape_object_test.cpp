@@ -698,4 +698,28 @@ TEST_F(ShapeObject, MouseTrackingHilitesWhilePressedAndSendsMouseUpOnlyOnTheFigu
     EXPECT_EQ(gMessages, (std::vector<std::string>{"mousedown", "mouseup"}));
 }
 
+TEST_F(ShapeObject, AnInstallUnderAVersionOneTableIsRefusedWithoutAClass) {
+    auto install = reinterpret_cast<int32_t (*)(intptr_t)>(Export("QRVSHP_P", "KLVOINSTALL"));
+    ASSERT_NE(install, nullptr);
+    HostInterfaceTable table = *Table();
+    table.version = 1;
+    void* classRecord[1] = {&table};
+    void* block[1] = {classRecord};
+    void* handle[1] = {block};
+    const int16_t classesBefore = PluginClassCount();
+    EXPECT_EQ(install(reinterpret_cast<intptr_t>(handle)), kInstallRefused);
+    EXPECT_EQ(PluginClassCount(), classesBefore);
+}
+
+TEST_F(ShapeObject, ReadingTheStoredDataMarksThePartChangedEveryTime) {
+    ObjectHandle shape = NewShape();
+    const Bytes data = ObjectData(shape);
+    for (int read = 1; read <= 2; ++read) {
+        ::Send(shape, msgSetPartChanged, 0);
+        ASSERT_EQ(::Send(shape, msgGetPartChanged), 0);
+        ::Send(shape, msgReadObjectData, BlockOf(data), 0);
+        EXPECT_NE(::Send(shape, msgGetPartChanged), 0) << read;
+    }
+}
+
 }  // namespace
