@@ -23,9 +23,8 @@ constexpr unsigned kBlack = 0x000000;
 class ShapeClick : public testing::Test {
 protected:
     std::string Build(const char* noEvents) {
-        const std::filesystem::path folder =
-            std::filesystem::path(testing::TempDir()) /
-            ("qrv-shape-click-" + std::to_string(getpid()) + "-" + noEvents);
+        const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+                                             ("qrv-shape-click-" + std::to_string(getpid()) + "-" + noEvents);
         std::filesystem::create_directories(folder);
         folders_.push_back(folder);
         backend::RgbImage white;

@@ -76,8 +76,9 @@ std::vector<std::string> ExpectedHead(ShapePoint a, ShapePoint* b, ShapePoint* t
     const int w1v = tip->v - round(side * std::cos(60 * pi / 180 - theta));
     const int w2h = tip->h - round(side * std::cos(theta - 30 * pi / 180));
     const int w2v = tip->v - round(side * std::sin(theta - 30 * pi / 180));
-    std::vector<std::string> path = {"begin",          At("move", tip->h, tip->v), At("line", w1h, w1v),
-                                     At("line", w2h, w2v), At("line", tip->h, tip->v), "end"};
+    std::vector<std::string> path = {
+        "begin", At("move", tip->h, tip->v), At("line", w1h, w1v), At("line", w2h, w2v), At("line", tip->h, tip->v),
+        "end"};
     b->h = static_cast<int16_t>(b->h - std::trunc(std::cos(theta) * pullBack - 0.5));
     b->v = static_cast<int16_t>(b->v - std::trunc(std::sin(theta) * pullBack - 0.5));
     return path;
@@ -325,8 +326,8 @@ TEST_F(ShapeDrawing, TheArrowAtTheFirstPointGivenFollowsTheReversedFlag) {
         gPath.clear();
         ObjectHandle line = NewShape(qrvshp::kRectangle, ShapeRect{0, 0, 100, 100}, "", 1);
         const ShapePoint left{45, 40}, right{45, 160};
-        qrvshp::ShapeEndpoints points = reversed != 0 ? qrvshp::ShapeEndpoints{right, left}
-                                                      : qrvshp::ShapeEndpoints{left, right};
+        qrvshp::ShapeEndpoints points =
+            reversed != 0 ? qrvshp::ShapeEndpoints{right, left} : qrvshp::ShapeEndpoints{left, right};
         ::Send(line, msgSetEndpoints, &points);
         ASSERT_EQ(Fields(line).style, qrvshp::kHorizontalLine);
         ASSERT_EQ(Fields(line).reversed, reversed);
@@ -371,9 +372,9 @@ TEST_F(ShapeDrawing, TheNameIsDrawnInTheLineColourAlignedInsideTheBounds) {
         Draw(shape);
         const int total = CountPixels(ShapeRect{20, 20, 80, 140}, kBlack);
         EXPECT_GT(total, 20);
-        EXPECT_EQ(CountPixels(ShapeRect{20, static_cast<int16_t>(row.left), 80, static_cast<int16_t>(row.right)},
-                              kBlack),
-                  total);
+        EXPECT_EQ(
+            CountPixels(ShapeRect{20, static_cast<int16_t>(row.left), 80, static_cast<int16_t>(row.right)}, kBlack),
+            total);
         EXPECT_EQ(CountPixels(ShapeRect{0, 0, 300, 640}, kBlack), total);
     }
 }
@@ -384,9 +385,9 @@ TEST_F(ShapeDrawing, TheSevenKindsFilledOrNotHilitedWithNamesAndArrows) {
         for (int8_t kind = 0; kind <= 6; ++kind) {
             const auto top = static_cast<int16_t>(10 + row * 95);
             const auto left = static_cast<int16_t>(10 + kind * 90);
-            ObjectHandle shape = NewShape(
-                kind, ShapeRect{top, left, static_cast<int16_t>(top + 80), static_cast<int16_t>(left + 80)},
-                names[kind], static_cast<int16_t>(row + 1));
+            ObjectHandle shape =
+                NewShape(kind, ShapeRect{top, left, static_cast<int16_t>(top + 80), static_cast<int16_t>(left + 80)},
+                         names[kind], static_cast<int16_t>(row + 1));
             ShapeFields& f = Fields(shape);
             f.filled = row >= 1 ? 1 : 0;
             f.fillColor = 5;

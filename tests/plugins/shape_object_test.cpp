@@ -124,7 +124,7 @@ protected:
     static ShapeFields& Fields(ObjectHandle object) { return *qrvshp::FieldsOf(U(object)); }
     static const qrvshp::ShapeClassData& ClassData() {
         return *reinterpret_cast<const qrvshp::ShapeClassData*>(reinterpret_cast<uint8_t*>(LookUpClass(kShape)) +
-                                                               kHostCardObjectClassPartSize);
+                                                                kHostCardObjectClassPartSize);
     }
     static ShapeRect Rect(ObjectHandle object, Selector selector = msgGetRect) {
         ShapeRect rect{-1, -1, -1, -1};
@@ -195,8 +195,8 @@ TEST_F(ShapeObject, InstallMakesTheShapeClassWithItsNamesNumberAndProperties) {
         EXPECT_TRUE(IsClassName(reinterpret_cast<const uint8_t*>(synonym))) << synonym + 1;
     }
     EXPECT_EQ(SendToClassId(kShape, msgGetClassNumber), 2501);
-    const char* names[] = {"autohilite",  "showname", "style",     "pattern", "linepattern", "linecolor",  "hilitecolor",
-                           "linesize",    "endpoints", "filled",   "noevents", "startarrow", "endarrow"};
+    const char* names[] = {"autohilite", "showname",  "style",  "pattern",  "linepattern", "linecolor", "hilitecolor",
+                           "linesize",   "endpoints", "filled", "noevents", "startarrow",  "endarrow"};
     for (int k = 0; k < qrvshp::kPropertyCount; ++k) {
         uint8_t name[256] = {0};
         ASSERT_TRUE(GetPropertyName(ClassData().propertyAtoms[k], name, true)) << names[k];
@@ -415,13 +415,13 @@ TEST_F(ShapeObject, PropertyValuesGoThroughTheAdapters) {
         const char* given;
         const char* answer;
     } rows[] = {
-        {qrvshp::kPropPattern, "7", "7"},       {qrvshp::kPropLinePattern, "41", "41"},
-        {qrvshp::kPropLineSize, "4", "4"},      {qrvshp::kPropLineSize, "300", "4"},
-        {qrvshp::kPropLineSize, "-1", "4"},     {qrvshp::kPropLineSize, "0", "0"},
+        {qrvshp::kPropPattern, "7", "7"},         {qrvshp::kPropLinePattern, "41", "41"},
+        {qrvshp::kPropLineSize, "4", "4"},        {qrvshp::kPropLineSize, "300", "4"},
+        {qrvshp::kPropLineSize, "-1", "4"},       {qrvshp::kPropLineSize, "0", "0"},
         {qrvshp::kPropLineColor, "black", "255"}, {qrvshp::kPropLineColor, "17", "17"},
         {qrvshp::kPropHiliteColor, "white", "0"}, {qrvshp::kPropHiliteColor, "200", "200"},
-        {qrvshp::kPropFilled, "true", "true"},  {qrvshp::kPropNoEvents, "true", "true"},
-        {qrvshp::kPropShowName, "true", "true"}, {qrvshp::kPropAutoHilite, "false", "false"},
+        {qrvshp::kPropFilled, "true", "true"},    {qrvshp::kPropNoEvents, "true", "true"},
+        {qrvshp::kPropShowName, "true", "true"},  {qrvshp::kPropAutoHilite, "false", "false"},
     };
     ObjectHandle shape = NewShape();
     for (const auto& row : rows) {
@@ -436,7 +436,7 @@ TEST_F(ShapeObject, PropertyValuesGoThroughTheAdapters) {
 
 TEST_F(ShapeObject, AnyOwnPropertyWithAnIndexRaises11AndChangesNothing) {
     ObjectHandle shape = NewShape();
-    const char* values[qrvshp::kPropertyCount] = {"false", "true", "oval", "3",    "3",     "3",   "3",
+    const char* values[qrvshp::kPropertyCount] = {"false", "true",    "oval", "3",    "3",    "3",   "3",
                                                   "3",     "1,1,9,9", "true", "true", "true", "true"};
     const ShapeFields before = Fields(shape);
     for (int property = 0; property < qrvshp::kPropertyCount; ++property) {
@@ -647,7 +647,7 @@ TEST_F(ShapeObject, AThinLineTakesPointsWithinTwiceItsSize) {
     // A diagonal at 45 degrees measures the true distance: at most 2n.
     ObjectHandle diagonal = NewShape(qrvshp::kDownLine, ShapeRect{0, 0, 100, 100}, 2);
     EXPECT_TRUE(Hits(diagonal, 50, 50));
-    EXPECT_TRUE(Hits(diagonal, 48, 52));   // 2.83 away
+    EXPECT_TRUE(Hits(diagonal, 48, 52));  // 2.83 away
     EXPECT_FALSE(Hits(diagonal, 47, 53));  // 4.24 away
     ObjectHandle vertical = NewShape(qrvshp::kVerticalLine, ShapeRect{0, 0, 100, 10}, 1);
     EXPECT_TRUE(Hits(vertical, 50, 1));

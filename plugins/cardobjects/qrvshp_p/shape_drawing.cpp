@@ -22,9 +22,7 @@ constexpr double kPullBackFactor = 3.67423461;
 int16_t Narrow(double value) { return static_cast<int16_t>(value); }
 int Rounded(double value) { return static_cast<int>(std::trunc(value + 0.5)); }
 
-void SetColors(intptr_t object, uint8_t fore, uint8_t back) {
-    PluginCall(object, kHostSetColorIndexes, 0, back, fore);
-}
+void SetColors(intptr_t object, uint8_t fore, uint8_t back) { PluginCall(object, kHostSetColorIndexes, 0, back, fore); }
 void UsePenPattern(intptr_t object, intptr_t index) {
     Pattern pattern{};
     Plgr(object, kPlgrPatternByIndex, index, Unit(&pattern));

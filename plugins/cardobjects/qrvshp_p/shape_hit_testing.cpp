@@ -24,17 +24,14 @@ bool PointInEllipse(const ShapePoint& p, const ShapeRect& bounds) {
     const double centreH = bounds.left + width / 2;
     const double dv = width > height ? 0 : focal;
     const double dh = width > height ? focal : 0;
-    const double sum =
-        Distance(p.v, p.h, centreV - dv, centreH - dh) + Distance(p.v, p.h, centreV + dv, centreH + dh);
+    const double sum = Distance(p.v, p.h, centreV - dv, centreH - dh) + Distance(p.v, p.h, centreV + dv, centreH + dh);
     return sum <= major;
 }
 
 // Half the length of the offsets from the line at the point's column and row.
 double LineHitDistance(const ShapePoint& p, const ShapePoint& a, const ShapePoint& b) {
-    const double dv = a.h == b.h ? 0.0
-                                 : double(p.v - a.v) - double(p.h - a.h) / double(b.h - a.h) * double(b.v - a.v);
-    const double dh = a.v == b.v ? 0.0
-                                 : double(p.h - b.h) - double(p.v - b.v) / double(b.v - a.v) * double(b.h - a.h);
+    const double dv = a.h == b.h ? 0.0 : double(p.v - a.v) - double(p.h - a.h) / double(b.h - a.h) * double(b.v - a.v);
+    const double dh = a.v == b.v ? 0.0 : double(p.h - b.h) - double(p.v - b.v) / double(b.v - a.v) * double(b.h - a.h);
     return 0.5 * std::sqrt(dh * dh + dv * dv);
 }
 

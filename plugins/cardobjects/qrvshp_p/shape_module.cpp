@@ -98,12 +98,10 @@ struct PropertyName {
     ShapeProperty slot;
 };
 constexpr PropertyName kPropertyNames[kPropertyCount] = {
-    {"\012autohilite", kPropAutoHilite}, {"\010showname", kPropShowName},
-    {"\005style", kPropStyle},           {"\007pattern", kPropPattern},
-    {"\013linepattern", kPropLinePattern}, {"\011linecolor", kPropLineColor},
-    {"\013hilitecolor", kPropHiliteColor}, {"\010linesize", kPropLineSize},
-    {"\012startarrow", kPropStartArrow}, {"\010endarrow", kPropEndArrow},
-    {"\011endpoints", kPropEndpoints},   {"\006filled", kPropFilled},
+    {"\012autohilite", kPropAutoHilite},   {"\010showname", kPropShowName},       {"\005style", kPropStyle},
+    {"\007pattern", kPropPattern},         {"\013linepattern", kPropLinePattern}, {"\011linecolor", kPropLineColor},
+    {"\013hilitecolor", kPropHiliteColor}, {"\010linesize", kPropLineSize},       {"\012startarrow", kPropStartArrow},
+    {"\010endarrow", kPropEndArrow},       {"\011endpoints", kPropEndpoints},     {"\006filled", kPropFilled},
     {"\010noevents", kPropNoEvents},
 };
 

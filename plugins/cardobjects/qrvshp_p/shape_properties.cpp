@@ -18,9 +18,14 @@ struct KindName {
     int16_t code;
 };
 constexpr KindName kKindNames[] = {
-    {"rectangle", kRectangle}, {"roundrect", kRoundRect},           {"oval", kOval},
-    {"upline", kUpLine},       {"downline", kDownLine},             {"horizontalline", kHorizontalLine},
-    {"verticalline", kVerticalLine}, {nullptr, 0},
+    {"rectangle", kRectangle},
+    {"roundrect", kRoundRect},
+    {"oval", kOval},
+    {"upline", kUpLine},
+    {"downline", kDownLine},
+    {"horizontalline", kHorizontalLine},
+    {"verticalline", kVerticalLine},
+    {nullptr, 0},
 };
 
 template <typename... Args>
