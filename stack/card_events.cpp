@@ -417,8 +417,9 @@ CoordRect OpaquePart(ObjectHandle object, const CoordRect& meeting) {
         CoordRect copy{0, 0, 0, 0};
         Send(object, msgGetOpaqueArea, &meeting, &copy, &opaque);
     } else {
-        CoordRect transparent{0, 0, 0, 0};
-        Send(object, msgGetContentRect, &meeting, &opaque, &transparent);
+        // (area, out still to draw, out covered): a plain view covers nothing.
+        CoordRect visible{0, 0, 0, 0};
+        Send(object, msgGetContentRect, &meeting, &visible, &opaque);
     }
     return opaque;
 }

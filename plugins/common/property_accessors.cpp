@@ -6,3 +6,12 @@ void PostFieldChange(intptr_t object) {
     PluginCall(object, kHostPostAllChanges, object);
     PluginCall(object, kHostSendMessage, object, msgSetPartChanged, 1, 0, 0, 0, 0, 0, 0, 0);
 }
+
+void PostFieldRedraw(intptr_t object) {
+    PluginCall(object, kHostPostRedraw, object);
+    MarkFieldChanged(object);
+}
+
+void MarkFieldChanged(intptr_t object) {
+    PluginCall(object, kHostSendMessage, object, msgSetPartChanged, 1, 0, 0, 0, 0, 0, 0, 0);
+}

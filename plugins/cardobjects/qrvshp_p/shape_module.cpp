@@ -1,0 +1,176 @@
+// plugins/cardobjects/qrvshp_p/shape_module.cpp: the library's install entry,
+// which makes the shape class ("shape", synonyms "shp", "drawobject" and
+// "drw"), names its thirteen properties and adds its handlers, and the host
+// calls the handlers share.
+#include <cstring>
+
+#include "plugins/cardobjects/qrvshp_p/shape_object.h"
+
+namespace qrvshp {
+namespace {
+
+// Counted strings; the counts are octal escapes.
+constexpr uint8_t kScriptName[] = "\005shape";
+constexpr uint8_t kDisplayName[] = "\005Shape";
+constexpr uint8_t kShp[] = "\003shp";
+constexpr uint8_t kDrawObject[] = "\012drawobject";
+constexpr uint8_t kDrw[] = "\003drw";
+constexpr const uint8_t* kSynonyms[] = {kShp, kDrawObject, kDrw};
+
+intptr_t gShapeClass = 0;
+
+struct HandlerEntry {
+    Selector selector;
+    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                        intptr_t);
+};
+
+template <auto Member>
+constexpr auto Getter = FieldGetter<FieldsOf, Member>;
+template <auto Member>
+constexpr auto Setter = FieldSetter<FieldsOf, Member, PostFieldRedraw>;
+template <auto Member>
+constexpr auto ColorSetter = LowByteFieldSetter<FieldsOf, Member, PostFieldRedraw>;
+
+constexpr HandlerEntry kHandlers[] = {
+    {msgInit, ShapeInit},
+    {msgDispose, ShapeDispose},
+    {msgCommitChanges, PassCommitToCardObject},
+    {msgMouseDown, ShapeMouseDown},
+    {msgMouseStillDown, ShapeMouseStillDown},
+    {msgMouseUp, ShapeMouseUp},
+    {msgDraw, ShapeDraw},
+    {msgContainsPoint, ShapeContainsPoint},
+    {msgGetDrawRect, ShapeGetDrawRect},
+    {msgWriteObjectData, ShapeWriteObjectData},
+    {msgReadObjectData, ShapeReadObjectData},
+    {msgReadAndUpgradeObjectData, ShapeReadAndUpgradeObjectData},
+    {msgSetProperty, ShapeSetProperty},
+    {msgGetProperty, ShapeGetProperty},
+    {msgReadObjectStream, ShapeReadObjectStream},
+    {msgGetContentsKind, ShapeGetContentsKind},
+    {msgSetForeColor, ColorSetter<&ShapeFields::lineColor>},
+    {msgSetBackColor, ColorSetter<&ShapeFields::fillColor>},
+    {msgSetShapeHiliteColor, ColorSetter<&ShapeFields::hiliteColor>},
+    {msgSetAutoHilite, Setter<&ShapeFields::autoHilite>},
+    {msgSetHilite, Setter<&ShapeFields::hilite>},
+    {msgSetShowName, Setter<&ShapeFields::showName>},
+    {msgSetStyle, ShapeSetStyle},
+    {msgSetTextAlign, Setter<&ShapeFields::textAlign>},
+    {msgSetTextFont, Setter<&ShapeFields::textFont>},
+    {msgSetTextHeight, ShapeSetTextHeight},
+    {msgSetTextSize, ShapeSetTextSize},
+    {msgSetTextStyle, Setter<&ShapeFields::textStyle>},
+    {msgSetPattern, Setter<&ShapeFields::pattern>},
+    {msgSetLinePattern, Setter<&ShapeFields::linePattern>},
+    {msgSetLineSize, ShapeSetLineSize},
+    {msgSetArrows, ShapeSetArrows},
+    {msgSetEndpoints, ShapeSetEndpoints},
+    {msgSetFilled, Setter<&ShapeFields::filled>},
+    {msgSetNoEvents, FieldSetter<FieldsOf, &ShapeFields::noEvents, MarkFieldChanged>},
+    {msgGetForeColor, Getter<&ShapeFields::lineColor>},
+    {msgGetBackColor, Getter<&ShapeFields::fillColor>},
+    {msgGetShapeHiliteColor, Getter<&ShapeFields::hiliteColor>},
+    {msgGetAutoHilite, Getter<&ShapeFields::autoHilite>},
+    {msgGetHilite, Getter<&ShapeFields::hilite>},
+    {msgGetShowName, Getter<&ShapeFields::showName>},
+    {msgGetStyle, Getter<&ShapeFields::style>},
+    {msgGetTextAlign, Getter<&ShapeFields::textAlign>},
+    {msgGetTextFont, Getter<&ShapeFields::textFont>},
+    {msgGetTextHeight, Getter<&ShapeFields::textHeight>},
+    {msgGetTextSize, Getter<&ShapeFields::textSize>},
+    {msgGetTextStyle, Getter<&ShapeFields::textStyle>},
+    {msgGetPattern, Getter<&ShapeFields::pattern>},
+    {msgGetLinePattern, Getter<&ShapeFields::linePattern>},
+    {msgGetLineSize, Getter<&ShapeFields::lineSize>},
+    {msgGetArrows, Getter<&ShapeFields::arrows>},
+    {msgGetEndpoints, ShapeGetEndpoints},
+    {msgGetFilled, Getter<&ShapeFields::filled>},
+    {msgGetNoEvents, Getter<&ShapeFields::noEvents>},
+    {msgSetTextStyleRecord, ShapeSetTextStyleRecord},
+    {msgGetTextStyleRecord, ShapeGetTextStyleRecord},
+    {msgGetClassNumber, ShapeGetClassNumber},
+};
+
+// Registered in this order; each atom goes to its place in the class data.
+struct PropertyName {
+    const char* name;
+    ShapeProperty slot;
+};
+constexpr PropertyName kPropertyNames[kPropertyCount] = {
+    {"\012autohilite", kPropAutoHilite},   {"\010showname", kPropShowName},       {"\005style", kPropStyle},
+    {"\007pattern", kPropPattern},         {"\013linepattern", kPropLinePattern}, {"\011linecolor", kPropLineColor},
+    {"\013hilitecolor", kPropHiliteColor}, {"\010linesize", kPropLineSize},       {"\012startarrow", kPropStartArrow},
+    {"\010endarrow", kPropEndArrow},       {"\011endpoints", kPropEndpoints},     {"\006filled", kPropFilled},
+    {"\010noevents", kPropNoEvents},
+};
+
+}  // namespace
+
+ShapeClassData* ClassData() {
+    return reinterpret_cast<ShapeClassData*>(reinterpret_cast<uint8_t*>(gShapeClass) + kHostCardObjectClassPartSize);
+}
+
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
+    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
+}
+
+intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+void SendScriptMessage(intptr_t object, const char* name) {
+    uint8_t message[32] = {0};
+    const size_t length = std::strlen(name);
+    message[0] = static_cast<uint8_t>(length);
+    std::memcpy(message + 1, name, length);
+    PluginCall(object, kHostSendScriptMessage, object, Unit(message), 0);
+}
+
+ShapeRect RectOf(intptr_t object) {
+    ShapeRect rect{0, 0, 0, 0};
+    Send(object, msgGetRect, Unit(&rect));
+    return rect;
+}
+
+void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
+
+QRV_PLUGIN_HANDLER(ShapeGetClassNumber) { return kShapeClassNumber; }
+
+}  // namespace qrvshp
+
+using namespace qrvshp;
+
+QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
+    if (!PluginHostAccepted(rootObject)) return kInstallRefused;
+    PluginClassDescriptor descriptor{kPluginDescriptorSize,
+                                     kShapeClassCode,
+                                     kShapeClassRecordSize,
+                                     kMethodCountHint,
+                                     kShapeInstanceSize,
+                                     kScriptName,
+                                     kDisplayName,
+                                     0,
+                                     1,
+                                     0,
+                                     0,
+                                     1,
+                                     1};
+    const intptr_t shape = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    if (shape == 0) return kInstallRefused;
+    gShapeClass = shape;
+    for (const uint8_t* synonym : kSynonyms) {
+        PluginCall(rootObject, kHostAddClassSynonym, Unit(synonym), Unit(kScriptName));
+    }
+    for (const PropertyName& property : kPropertyNames) {
+        const auto atom =
+            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(property.name), 0, 0));
+        ClassData()->propertyAtoms[property.slot] = atom;
+    }
+    for (const HandlerEntry& entry : kHandlers) {
+        PluginCall(rootObject, kHostAddHandler, shape, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
+    }
+    FinishInstall(rootObject);
+    return kInstallDone;
+}

@@ -1,0 +1,179 @@
+// plugins/cardobjects/qrvshp_p/shape_storage.cpp: the shape's 28 bytes
+// after the card object's block, the upgrade of old colours, and the private
+// copy of the content data. The block, big-endian:
+//   OFFSET  SIZE  FIELD
+//      0      1   lineColor
+//      1      1   fillColor
+//      2      1   showName
+//      3      1   hilite
+//      4      1   autoHilite
+//      5      1   style
+//      6      1   textAlign
+//      7      1   arrows
+//      8      2   textFont
+//     10      2   textSize
+//     12      2   textStyle
+//     14      2   textHeight
+//     16      2   pattern
+//     18      2   linePattern
+//     20      2   lineSize
+//     22      1   upgraded
+//     23      1   reversed
+//     24      1   filled
+//     25      1   noEvents
+//     26      1   hiliteColor
+//     27      1   reserved, kept as read
+#include "plugins/cardobjects/qrvshp_p/shape_object.h"
+
+namespace qrvshp {
+namespace {
+
+intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
+
+void WriteByte(intptr_t object, intptr_t block, int32_t* at, uint8_t value, intptr_t sizeOnly) {
+    PluginCall(object, kHostStreamWriteByte, block, Unit(at), value, sizeOnly);
+}
+void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intptr_t sizeOnly) {
+    PluginCall(object, kHostStreamWriteBE16, block, Unit(at), static_cast<uint16_t>(value), sizeOnly);
+}
+uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at) {
+    uint8_t value = 0;
+    PluginCall(object, kHostStreamReadByte, block, Unit(at), Unit(&value));
+    return value;
+}
+int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at) {
+    uint16_t value = 0;
+    PluginCall(object, kHostStreamReadBE16, block, Unit(at), Unit(&value));
+    return static_cast<int16_t>(value);
+}
+
+void FreeContentData(intptr_t object) {
+    const intptr_t data = FieldsOf(object)->contentData;
+    FieldsOf(object)->contentData = 0;
+    if (data != 0) PluginCall(object, kHostFreeHandle, data);
+}
+
+}  // namespace
+
+// (measure only, block, position)
+QRV_PLUGIN_HANDLER(ShapeWriteObjectData) {
+    const intptr_t object = Self(receiver);
+    const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
+    const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
+    if (sizeOnly == 0) {
+        // The writers stop at the block's end; the block is made long enough.
+        const int64_t end = int64_t{a3} + base + kStoredSize;
+        if (a2 == 0 || end > INT32_MAX) return base;
+        if (PluginCall(object, kHostHandleSize, a2) < end &&
+            PluginCall(object, kHostResizeHandle, a2, static_cast<int32_t>(end)) != 0) {
+            return base;
+        }
+    }
+    const ShapeFields f = *FieldsOf(object);
+    auto at = static_cast<int32_t>(a3 + base);
+    WriteByte(object, a2, &at, f.lineColor, sizeOnly);
+    WriteByte(object, a2, &at, f.fillColor, sizeOnly);
+    WriteByte(object, a2, &at, f.showName, sizeOnly);
+    WriteByte(object, a2, &at, f.hilite, sizeOnly);
+    WriteByte(object, a2, &at, f.autoHilite, sizeOnly);
+    WriteByte(object, a2, &at, static_cast<uint8_t>(f.style), sizeOnly);
+    WriteByte(object, a2, &at, static_cast<uint8_t>(f.textAlign), sizeOnly);
+    WriteByte(object, a2, &at, f.arrows, sizeOnly);
+    WriteBe16(object, a2, &at, f.textFont, sizeOnly);
+    WriteBe16(object, a2, &at, f.textSize, sizeOnly);
+    WriteBe16(object, a2, &at, f.textStyle, sizeOnly);
+    WriteBe16(object, a2, &at, f.textHeight, sizeOnly);
+    WriteBe16(object, a2, &at, f.pattern, sizeOnly);
+    WriteBe16(object, a2, &at, f.linePattern, sizeOnly);
+    WriteBe16(object, a2, &at, f.lineSize, sizeOnly);
+    WriteByte(object, a2, &at, f.upgraded, sizeOnly);
+    WriteByte(object, a2, &at, f.reversed, sizeOnly);
+    WriteByte(object, a2, &at, f.filled, sizeOnly);
+    WriteByte(object, a2, &at, f.noEvents, sizeOnly);
+    WriteByte(object, a2, &at, f.hiliteColor, sizeOnly);
+    WriteByte(object, a2, &at, f.reserved, sizeOnly);
+    return base + kStoredSize;
+}
+
+// (block, position). The fields are replaced all at once; a block too short
+// for the 28 bytes leaves them as they were.
+QRV_PLUGIN_HANDLER(ShapeReadObjectData) {
+    const intptr_t object = Self(receiver);
+    PluginCall(object, kHostBeginUpdate, object);
+    const intptr_t base = SendToCardObject(object, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
+    const int64_t start = int64_t{a2} + base;
+    if (a1 != 0 && start >= 0 && start + kStoredSize <= PluginCall(object, kHostHandleSize, a1)) {
+        auto at = static_cast<int32_t>(start);
+        ShapeFields f{};
+        f.lineColor = ReadByte(object, a1, &at);
+        f.fillColor = ReadByte(object, a1, &at);
+        f.showName = ReadByte(object, a1, &at);
+        f.hilite = ReadByte(object, a1, &at);
+        f.autoHilite = ReadByte(object, a1, &at);
+        f.style = static_cast<int8_t>(ReadByte(object, a1, &at));
+        f.textAlign = static_cast<int8_t>(ReadByte(object, a1, &at));
+        f.arrows = ReadByte(object, a1, &at);
+        f.textFont = ReadBe16(object, a1, &at);
+        f.textSize = ReadBe16(object, a1, &at);
+        f.textStyle = ReadBe16(object, a1, &at);
+        f.textHeight = ReadBe16(object, a1, &at);
+        f.pattern = ReadBe16(object, a1, &at);
+        f.linePattern = ReadBe16(object, a1, &at);
+        f.lineSize = ReadBe16(object, a1, &at);
+        f.upgraded = ReadByte(object, a1, &at);
+        f.reversed = ReadByte(object, a1, &at);
+        f.filled = ReadByte(object, a1, &at);
+        f.noEvents = ReadByte(object, a1, &at);
+        f.hiliteColor = ReadByte(object, a1, &at);
+        f.reserved = ReadByte(object, a1, &at);
+        f.contentData = FieldsOf(object)->contentData;
+        *FieldsOf(object) = f;
+    }
+    Send(object, msgSetPartChanged, 1);
+    PostRedraw(object);
+    PluginCall(object, kHostEndUpdate, object);
+    return base + kStoredSize;
+}
+
+// Stored data from before the hilite colour turns its colours once: the old
+// hilite colour outlines, the old fill colour hilites, the old outline fills.
+QRV_PLUGIN_HANDLER(ShapeReadAndUpgradeObjectData) {
+    const intptr_t object = Self(receiver);
+    const intptr_t length = Send(object, msgReadObjectData, a1, a2, a3, a4, a5);
+    ShapeFields* f = FieldsOf(object);
+    if (f->upgraded == 1) return length;
+    f->upgraded = 1;
+    if (IsClosedKind(f->style)) {
+        const uint8_t line = f->lineColor;
+        f->lineColor = f->hiliteColor;
+        f->hiliteColor = f->fillColor;
+        f->fillColor = line;
+        PostRedraw(object);
+    }
+    Send(object, msgSetPartChanged, 1);
+    return length;
+}
+
+// (block, text position, text length, position, length): the bytes are
+// kept until the shape is disposed; it writes no stream of its own.
+QRV_PLUGIN_HANDLER(ShapeReadObjectStream) {
+    const intptr_t object = Self(receiver);
+    Send(object, msgDrawingBatch, 1);
+    FreeContentData(object);
+    const auto position = static_cast<int32_t>(a4);
+    const auto length = static_cast<int32_t>(a5);
+    if (length > 0 && a1 != 0 && position >= 0 &&
+        int64_t{position} + length <= PluginCall(object, kHostHandleSize, a1)) {
+        const intptr_t copy = PluginCall(object, kHostAllocateHandle, length);
+        if (copy != 0) {
+            const auto* source = *reinterpret_cast<uint8_t**>(a1) + position;
+            PluginCall(object, kHostMoveBytes, Unit(source), Unit(*reinterpret_cast<uint8_t**>(copy)), length);
+            FieldsOf(object)->contentData = copy;
+        }
+    }
+    PluginCall(object, kHostPostAllChanges, object);
+    Send(object, msgDrawingBatch, 0);
+    return 0;
+}
+
+}  // namespace qrvshp
