@@ -247,12 +247,26 @@ protected:
     }
 };
 
+// A view that covers all it meets, as its msgGetContentRect's third
+// rectangle says; a plain view covers nothing.
+QRV_METHOD(AnswerAllCovered) {
+    const auto* area = reinterpret_cast<const CoordRect*>(a1);
+    *reinterpret_cast<CoordRect*>(a2) = *area;
+    *reinterpret_cast<CoordRect*>(a3) = *area;
+    return 1;
+}
+
 // The background's objects first, then the card's, each meeting the area;
 // an object that paints the whole area hides everything under it.
 TEST_F(CardDrawingTest, DrawingStartsAtTheTopmostObjectThatCoversTheArea) {
+    constexpr uint32_t kCoveringClass = FourCharCode("TCOV");
+    ClassRecord* covering = MakeClass(kCoveringClass);
+    ASSERT_NE(covering, nullptr);
+    AddMethod(covering, msgDraw, RecordDraw);
+    AddMethod(covering, msgGetContentRect, AnswerAllCovered);
     Place(background_, kRecordingClass, 1, CoordRect{0, 0, 50, 50});
     Place(background_, kRecordingClass, 2, CoordRect{200, 200, 250, 250});  // outside the area
-    ObjectHandle cover = Place(card_, kRecordingClass, 1, CoordRect{0, 0, 100, 100});
+    ObjectHandle cover = Place(card_, kCoveringClass, 1, CoordRect{0, 0, 100, 100});
     Place(card_, kRecordingClass, 2, CoordRect{10, 10, 20, 20});
     CoordRect area{0, 0, 100, 100};
     Handle world = NewOffscreenWorld();
@@ -282,6 +296,27 @@ TEST_F(CardDrawingTest, DrawingStartsAtTheTopmostObjectThatCoversTheArea) {
         }
         EXPECT_EQ(drawn, row.drawn);
     }
+    DisposeOffscreenWorld(world);
+}
+
+// A plain view over the whole area, a shape's frame say, covers nothing:
+// everything under it is drawn again.
+TEST_F(CardDrawingTest, APlainViewOverTheWholeAreaHidesNothingBelow) {
+    Place(background_, kRecordingClass, 1, CoordRect{0, 0, 50, 50});
+    Place(card_, kRecordingClass, 1, CoordRect{0, 0, 100, 100});
+    CoordRect area{0, 0, 100, 100};
+    Handle world = NewOffscreenWorld();
+    ASSERT_NE(world, nullptr);
+    SetOffscreenWorldBounds(world, &area, kDepthOfDisplay);
+    Sent().clear();
+    ASSERT_NE(BeginWorldDrawing(world), nullptr);
+    Send(card_, msgDraw, &area);
+    EndWorldDrawing();
+    MessageLog drawn;
+    for (const std::string& line : Sent()) {
+        if (line.rfind("draw", 0) == 0) drawn.push_back(line);
+    }
+    EXPECT_EQ(drawn, (MessageLog{"draw object 1", "draw object -1"}));
     DisposeOffscreenWorld(world);
 }
 
