@@ -26,6 +26,7 @@
 #include "paint/paint.h"
 #include "plugin_host_fixture.h"
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+#include "script/chunks.h"
 #include "script/script.h"
 #include "shell/labels.h"
 #include "shell/views.h"
@@ -64,6 +65,11 @@ intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
     return 1;
 }
 
+// The chunk word as the script engine's table holds it.
+intptr_t RegisterChunkWord(intptr_t name, intptr_t dimension) {
+    return RegisterChunkName(reinterpret_cast<const uint8_t*>(name), static_cast<int16_t>(dimension));
+}
+
 class BitmapObject : public PluginHost {
 protected:
     void SetUp() override {
@@ -83,6 +89,7 @@ protected:
         ASSERT_NE(RegisterDyuvLayerClass(), nullptr);
         gMessages.clear();
         Replace(kHostSendScriptMessage, NoteScriptMessage);
+        Replace(kHostRegisterChunkName, RegisterChunkWord);
         PluginHost::InstallShipped({"QRVBMP_P"});
         ASSERT_NE(LookUpClass(kBitmap), nullptr);
     }
@@ -438,6 +445,42 @@ TEST_F(BitmapObject, TheNameLabelComesAndGoesWithCommitsAndKeepsItsAttributes) {
     ASSERT_NE(Label(bitmap), nullptr);
     EXPECT_EQ(LabelOf(Label(bitmap))->fontNumber, 3);
     EXPECT_EQ(LabelOf(Label(bitmap))->fontSize, 24);
+}
+
+// "the textsize of label of bitmap 1": the label's attributes alone.
+TEST_F(BitmapObject, TheLabelElementCarriesTheLabelsTextProperties) {
+    ObjectHandle bitmap = NewBitmap();
+    ASSERT_GT(ClassData().labelWord, 0);
+    EXPECT_EQ(ClassData().labelWord, FindChunkName(reinterpret_cast<const uint8_t*>("\005label")));
+    Handle label = Keep(NewChunkList());
+    AppendChunk(label, ChunkDescriptor{ClassData().labelWord, 0, 0, 0, 0, 0});
+    Handle item = Keep(NewChunkList());
+    AppendChunk(item, ChunkDescriptor{FindChunkName(reinterpret_cast<const uint8_t*>("\004item")), 1, 1, 1, 0, 0});
+    auto setElement = [&](int property, const char* value, Handle chunks) {
+        intptr_t answer = -1;
+        const int16_t code = RunProtected([&] {
+            answer = ::Send(bitmap, msgSetElementProperty, Atom(property), TextValue(value), -1, chunks);
+        });
+        return code != 0 ? -code : answer;
+    };
+    EXPECT_EQ(setElement(qrvbmp::kPropTextSize, "20", label), 1);
+    EXPECT_EQ(setElement(qrvbmp::kPropBackColor, "5", label), 1);
+    EXPECT_EQ(setElement(qrvbmp::kPropTextColor, "6", label), 1);
+    EXPECT_EQ(setElement(qrvbmp::kPropTextColor, "600", label), -61);
+    EXPECT_EQ(setElement(qrvbmp::kPropStyle, "shadow", label), 0) << "not a property of the label";
+    EXPECT_EQ(setElement(qrvbmp::kPropTextSize, "30", item), 0) << "another element is not the bitmap's";
+    EXPECT_EQ(Fields(bitmap).labelSize, 20);
+    EXPECT_EQ(Fields(bitmap).labelBackColor, 5);
+    EXPECT_EQ(Fields(bitmap).labelTextColor, 6);
+    EXPECT_EQ(Fields(bitmap).backColor, 0) << "the element's back colour is the label's alone";
+    EXPECT_EQ(Fields(bitmap).style, qrvbmp::kOpaque);
+
+    SetValueInteger(-1, GetAccumulatorValue(), true);
+    EXPECT_EQ(::Send(bitmap, msgGetElementProperty, Atom(qrvbmp::kPropBackColor), -1, label), 1);
+    int32_t back = -1;
+    ASSERT_TRUE(GetValueInteger(GetAccumulatorValue(), &back));
+    EXPECT_EQ(back, 5);
+    EXPECT_EQ(::Send(bitmap, msgGetElementProperty, Atom(qrvbmp::kPropTextSize), -1, item), 0);
 }
 
 TEST_F(BitmapObject, TheNameAreaIsTheBottomLineAndThePictureEndsAboveIt) {

@@ -93,8 +93,11 @@ bool GetTextProperty(intptr_t object, int property, intptr_t index, bool element
     }
 }
 
-// The chunk list names the element "label" first.
+// The chunk list names the element "label" first. A host that did not
+// register the word answers 0, the index of another chunk name: nothing
+// matches then.
 bool NamesLabel(intptr_t object, intptr_t chunkList) {
+    if (ClassData()->labelWord <= 0) return false;
     int16_t name = -1, kind = 0;
     int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
     if (PluginCall(object, kHostGetChunk, chunkList, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last),
