@@ -645,4 +645,236 @@ TEST_F(BitmapObject, ABareStreamFileIsReadAsTheObjectStream) {
     EXPECT_EQ(::Send(copy, msgGetDataChanged), 1);
 }
 
+// The standard menus as an application object numbers them: menu 100 + k,
+// item 1000 + code.
+constexpr uint32_t kTestApplication = FourCharCode("TAPP");
+QRV_METHOD(AppMenuNumber) { return 100 + a1; }
+QRV_METHOD(AppMenuItem) { return 1000 + a1; }
+QRV_METHOD(AppUserModify) { return 0; }
+
+std::vector<std::string> gMenuCalls;
+intptr_t NoteFontMenu(intptr_t enabled, intptr_t font) {
+    gMenuCalls.push_back("font " + std::to_string(enabled) + " " + std::to_string(font));
+    return 0;
+}
+intptr_t NoteStyleMenu(intptr_t enabled, intptr_t face) {
+    gMenuCalls.push_back("style " + std::to_string(enabled) + " " + std::to_string(face));
+    return 0;
+}
+intptr_t NoteSizeMenu(intptr_t enabled, intptr_t size, intptr_t font) {
+    gMenuCalls.push_back("size " + std::to_string(enabled) + " " + std::to_string(size) + " " + std::to_string(font));
+    return 0;
+}
+intptr_t NoteAlignMenu(intptr_t enabled, intptr_t align) {
+    gMenuCalls.push_back("align " + std::to_string(enabled) + " " + std::to_string(static_cast<int16_t>(align)));
+    return 0;
+}
+intptr_t NoteItemEnabled(intptr_t menu, intptr_t item, intptr_t enabled) {
+    gMenuCalls.push_back("enable " + std::to_string(menu) + " " + std::to_string(item) + " " +
+                         std::to_string(enabled));
+    return 0;
+}
+// The picker shows two colours, then answers gPickerAnswer.
+intptr_t gPickerAnswer = -1;
+std::vector<int> gShownColours;
+ObjectHandle gPickerBitmap = nullptr;
+intptr_t FakePickColor(intptr_t, intptr_t current, intptr_t callback, intptr_t data, intptr_t) {
+    gShownColours.push_back(static_cast<int>(current));
+    auto show = reinterpret_cast<void (*)(intptr_t, int16_t)>(callback);
+    for (int16_t colour : {40, 41}) {
+        show(data, colour);
+        gShownColours.push_back(qrvbmp::FieldsOf(reinterpret_cast<intptr_t>(gPickerBitmap))->labelTextColor);
+    }
+    return gPickerAnswer;
+}
+
+class BitmapMenus : public BitmapObject {
+protected:
+    void SetUp() override {
+        BitmapObject::SetUp();
+        ClassRecord* app =
+            CreateClass(kTestApplication, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+        ASSERT_NE(app, nullptr);
+        AddMethod(app, msgGetStandardMenuNumber, AppMenuNumber);
+        AddMethod(app, msgGetStandardMenuItem, AppMenuItem);
+        AddMethod(app, msgGetUserModify, AppUserModify);
+        application_ = NewObject(kTestApplication);
+        SetApplicationObject(application_);
+        gMenuCalls.clear();
+        gShownColours.clear();
+        Replace(kHostUpdateFontMenu, NoteFontMenu);
+        Replace(kHostUpdateStyleMenu, NoteStyleMenu);
+        Replace(kHostUpdateSizeMenu, NoteSizeMenu);
+        Replace(kHostSetMenuItemEnabled, NoteItemEnabled);
+        SwapSuiteEntry(kHostMiscSuite, kMiscUpdateAlignMenu, reinterpret_cast<HostSlot>(NoteAlignMenu));
+        SwapSuiteEntry(kHostCpdgSuite, kCpdgPickColor, reinterpret_cast<HostSlot>(FakePickColor));
+    }
+    void TearDown() override {
+        for (auto it = swapped_.rbegin(); it != swapped_.rend(); ++it) {
+            SuiteEntries(HostSuite(Table(), it->suite))[SuiteEntryIndex(it->entry)] = it->original;
+        }
+        SetApplicationObject(nullptr);
+        ::Send(application_, msgDispose);
+        BitmapObject::TearDown();
+    }
+    void SwapSuiteEntry(int suite, int entry, HostSlot replacement) {
+        HostSlot& slot = SuiteEntries(HostSuite(Table(), suite))[SuiteEntryIndex(entry)];
+        swapped_.push_back({suite, entry, slot});
+        slot = replacement;
+    }
+    struct Swapped {
+        int suite;
+        int entry;
+        HostSlot original;
+    };
+    std::vector<Swapped> swapped_;
+    ObjectHandle application_ = nullptr;
+};
+
+TEST_F(BitmapMenus, TheTextMenusShowTheLabelsAttributesWhileTheNameShows) {
+    ObjectHandle bitmap = NewBitmap();
+    ::Send(bitmap, msgSetFontNumber, 3);
+    ::Send(bitmap, msgSetFontFace, 2);
+    ::Send(bitmap, msgSetFontSize, 14);
+    ::Send(bitmap, msgSetTextJustify, -1);
+    ::Send(bitmap, msgSetUpMenus);
+    const std::vector<std::string> hidden = {"enable 106 1031 0", "enable 106 1032 0", "enable 106 1033 0",
+                                             "enable 106 1034 0"};
+    EXPECT_EQ(gMenuCalls, hidden) << "without the name only the Edit items are turned off";
+
+    gMenuCalls.clear();
+    ::Send(bitmap, msgSetShowName, 1);
+    ::Send(bitmap, msgCommitChanges, 0);
+    ::Send(bitmap, msgSetUpMenus);
+    std::vector<std::string> shown = {"font 1 3",          "enable 101 1010 1", "style 1 2",
+                                      "size 1 14 3",       "align 1 -1",        "enable 101 1020 1"};
+    shown.insert(shown.end(), hidden.begin(), hidden.end());
+    EXPECT_EQ(gMenuCalls, shown);
+}
+
+// Items 41 to 44: plain, bold, italic, underline; any other keeps the face.
+TEST_F(BitmapMenus, TheStyleMenuTogglesFacesOfTheLabel) {
+    ObjectHandle bitmap = NewBitmap();
+    ::Send(bitmap, msgSetFontFace, 1);
+    const struct {
+        intptr_t item;
+        uint8_t face;
+    } rows[] = {{1043, 3}, {1042, 2}, {1044, 6}, {1041, 0}, {1042, 1}, {1099, 1}};
+    for (const auto& row : rows) {
+        ::Send(bitmap, msgMenuCommand, 101, row.item);
+        EXPECT_EQ(Fields(bitmap).labelFace, row.face) << row.item;
+    }
+}
+
+// Each colour under the pointer shows at once; abandoning puts the old one
+// back, a choice stays.
+TEST_F(BitmapMenus, TheColourPickerShowsEachColourAndRestoresTheOldOneWhenAbandoned) {
+    ObjectHandle bitmap = NewBitmap();
+    gPickerBitmap = bitmap;
+    ::Send(bitmap, msgSetLabelTextColor, 9);
+    gPickerAnswer = -1;
+    ::Send(bitmap, msgMenuCommand, 101, 1020);
+    EXPECT_EQ(gShownColours, (std::vector<int>{9, 40, 41}));
+    EXPECT_EQ(Fields(bitmap).labelTextColor, 9);
+    gShownColours.clear();
+    gPickerAnswer = 77;
+    ::Send(bitmap, msgMenuCommand, 101, 1020);
+    EXPECT_EQ(gShownColours, (std::vector<int>{9, 40, 41}));
+    EXPECT_EQ(Fields(bitmap).labelTextColor, 77);
+}
+
+TEST_F(BitmapObject, SettersThatTheLayerCannotTakeChangeNothing) {
+    ObjectHandle bitmap = NewBitmap();
+    ASSERT_EQ(Set(bitmap, qrvbmp::kPropColorDepth, TextValue("mpeg")), 0);
+    ASSERT_EQ(ClassIdOf(Layer(bitmap)), FourCharCode("MPEG"));
+    EXPECT_EQ(Set(bitmap, qrvbmp::kPropInkEffect, TextValue("blend")), 0);
+    EXPECT_EQ(Fields(bitmap).inkEffect, 0) << "a layer without ink keeps the bitmap's ink as it was";
+    EXPECT_EQ(Get(bitmap, qrvbmp::kPropInkEffect), "none");
+}
+
+TEST_F(BitmapObject, SizesAndChangeFlagsCombineTheBitmapAndItsLayer) {
+    ObjectHandle bitmap = NewBitmap();
+    const intptr_t alone = ::Send(bitmap, msgGetObjectSize);
+    EXPECT_GE(alone, ::Send(Layer(bitmap), msgGetObjectSize));
+    ::Send(bitmap, msgSetShowName, 1);
+    ::Send(bitmap, msgCommitChanges, 0);
+    ASSERT_NE(Label(bitmap), nullptr);
+    EXPECT_EQ(::Send(bitmap, msgGetObjectSize), alone + ::Send(Label(bitmap), msgGetObjectSize));
+
+    ::Send(bitmap, msgSetDataChanged, 0);
+    EXPECT_EQ(::Send(bitmap, msgGetDataChanged), 0);
+    ::Send(Layer(bitmap), msgSetDataChanged, 1);
+    EXPECT_EQ(::Send(bitmap, msgGetDataChanged), 1) << "the layer's change is the bitmap's";
+    int16_t kind = -1, second = -1;
+    EXPECT_EQ(::Send(bitmap, msgGetContentsKind, &kind, &second), 1);
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(second, 0);
+}
+
+// Hiding hides the bitmap before its label, showing shows the label first.
+TEST_F(BitmapObject, VisibilityReachesTheLabel) {
+    ObjectHandle bitmap = NewBitmap();
+    ::Send(bitmap, msgSetShowName, 1);
+    ::Send(bitmap, msgCommitChanges, 0);
+    ASSERT_NE(Label(bitmap), nullptr);
+    ::Send(bitmap, msgSetVisible, 0);
+    EXPECT_EQ(LabelOf(Label(bitmap))->visible, 0);
+    EXPECT_EQ(::Send(bitmap, msgGetVisible), 0);
+    ::Send(bitmap, msgSetVisible, 1);
+    EXPECT_EQ(LabelOf(Label(bitmap))->visible, 1);
+    EXPECT_EQ(::Send(bitmap, msgGetVisible), 1);
+}
+
+// The stamp's two version bytes at 0 clear autoresize; white label text on
+// a transparent or shadowed bitmap gets a white back.
+TEST_F(BitmapObject, ReadingAppliesTheStampAndTheLabelBackRule) {
+    const struct {
+        int8_t style;
+        uint8_t stamp12, stamp13;
+        uint8_t text;
+        uint8_t sizeFlags, back;
+    } rows[] = {
+        {qrvbmp::kOpaque, 0, 1, 255, 1, 7},
+        {qrvbmp::kOpaque, 0, 0, 0, 0, 7},
+        {qrvbmp::kTransparent, 0, 1, 255, 1, 255},
+        {qrvbmp::kShadow, 0, 1, 255, 1, 255},
+        {qrvbmp::kShadow, 0, 1, 9, 1, 7},
+    };
+    for (const auto& row : rows) {
+        ObjectHandle source = NewBitmap();
+        const int32_t base = BaseLength(source);
+        Bytes data = ObjectData(source);
+        const auto at = static_cast<size_t>(base);
+        data[at + 1] = static_cast<uint8_t>(row.style);
+        data[at + 12] = row.stamp12;
+        data[at + 13] = row.stamp13;
+        data[at + 20] = 7;
+        data[at + 21] = row.text;
+        ObjectHandle bitmap = NewBitmap();
+        ::Send(bitmap, msgReadObjectData, BlockOf(data), 0);
+        EXPECT_EQ(Fields(bitmap).sizeFlags, row.sizeFlags) << int(row.style) << " " << int(row.stamp13);
+        EXPECT_EQ(Fields(bitmap).labelBackColor, row.back) << int(row.style) << " " << int(row.text);
+        EXPECT_EQ(Fields(bitmap).labelTextColor, row.text);
+    }
+}
+
+TEST_F(BitmapObject, AnImportedPictureErasesTheLayerAndSizesAnAutoresizingBitmap) {
+    ObjectHandle bitmap = NewBitmap();
+    BitmapRect bounds{10, 20, 80, 120};
+    ::Send(bitmap, msgSetRect, &bounds);
+    Paint(bitmap, 100, 70, 5, 5, 35);
+    BitmapRect picture{0, 0, 40, 64};
+    ::Send(bitmap, msgPrepareImportedPicture, &picture);
+    EXPECT_EQ(Rect(bitmap), (BitmapRect{10, 20, 50, 84}));
+    BitmapPoint painted{15, 25};
+    ::Send(bitmap, msgMouseDown, &painted, 0, 0, 1);
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0].parameter, "0\r") << "the old picture is erased";
+
+    ObjectHandle fixed = NewBitmap();
+    ::Send(fixed, msgSetAutoResize, 0);
+    ::Send(fixed, msgPrepareImportedPicture, &picture);
+    EXPECT_EQ(Rect(fixed), (BitmapRect{0, 0, 70, 100}));
+}
+
 }  // namespace
