@@ -190,10 +190,10 @@ TEST_F(BitmapDrawing, TheNameLineEndsThePictureAndTheRectangleFramesTheWholeBoun
         EXPECT_EQ(Pixel(kBounds.left, y), kBlack) << y;
         EXPECT_EQ(Pixel(kBounds.right - 1, y), kBlack) << y;
     }
-    EXPECT_EQ(CountPixels(BitmapRect{static_cast<int16_t>(name.top + 1), 21, static_cast<int16_t>(name.bottom - 1),
-                                     119},
-                          pictureColour_),
-              0)
+    EXPECT_EQ(
+        CountPixels(BitmapRect{static_cast<int16_t>(name.top + 1), 21, static_cast<int16_t>(name.bottom - 1), 119},
+                    pictureColour_),
+        0)
         << "the picture stops above the name";
     EXPECT_EQ(Pixel(60, name.top - 1), pictureColour_);
 }

@@ -21,9 +21,9 @@
 #include "graphics/color.h"
 #include "graphics/graphics.h"
 #include "graphics/offscreen_world.h"
-#include "platform/gdi/window_dc.h"
 #include "host/plugin_classes.h"
 #include "paint/paint.h"
+#include "platform/gdi/window_dc.h"
 #include "plugin_host_fixture.h"
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
 #include "script/chunks.h"
@@ -227,9 +227,9 @@ TEST_F(BitmapObject, InstallMakesTheBitmapClassWithItsNamesNumberAndProperties) 
         EXPECT_TRUE(IsClassName(reinterpret_cast<const uint8_t*>(synonym))) << synonym + 1;
     }
     EXPECT_EQ(SendToClassId(kBitmap, msgGetClassNumber), 2500);
-    const char* names[] = {"style",     "forecolor", "inkcolor",  "scaletofit", "showname",
-                           "autoalign", "autoresize", "colordepth", "inkeffect", "textstyle",
-                           "textfont",  "textsize",  "textcolor", "backcolor",  "textalign"};
+    const char* names[] = {"style",     "forecolor",  "inkcolor",   "scaletofit", "showname",
+                           "autoalign", "autoresize", "colordepth", "inkeffect",  "textstyle",
+                           "textfont",  "textsize",   "textcolor",  "backcolor",  "textalign"};
     for (int k = 0; k < qrvbmp::kPropertyCount; ++k) {
         uint8_t name[256] = {0};
         ASSERT_TRUE(GetPropertyName(ClassData().propertyAtoms[k], name, true)) << names[k];
@@ -355,8 +355,8 @@ TEST_F(BitmapObject, TheStoredBlockIsTwentySixBytesWithItsStamp) {
     const Bytes data = ObjectData(bitmap);
     ASSERT_EQ(data.size(), static_cast<size_t>(base + 26));
     const Bytes block(data.begin() + base, data.end());
-    const Bytes expected = {35,   1,   0, 200, 0,    3, 1, 4, 0x11, 0x33, 0x55, 0x77, 0, 1,
-                            0,    0,   0, 26,  5, 0xFF, 3, 9, 0x01, 0x02, 0,    18};
+    const Bytes expected = {35, 1, 0, 200, 0,  3, 1,    4, 0x11, 0x33, 0x55, 0x77, 0,
+                            1,  0, 0, 0,   26, 5, 0xFF, 3, 9,    0x01, 0x02, 0,    18};
     EXPECT_EQ(block, expected);
 
     // Read back into a new bitmap: every field, and the layer told.
@@ -458,9 +458,8 @@ TEST_F(BitmapObject, TheLabelElementCarriesTheLabelsTextProperties) {
     AppendChunk(item, ChunkDescriptor{FindChunkName(reinterpret_cast<const uint8_t*>("\004item")), 1, 1, 1, 0, 0});
     auto setElement = [&](int property, const char* value, Handle chunks) {
         intptr_t answer = -1;
-        const int16_t code = RunProtected([&] {
-            answer = ::Send(bitmap, msgSetElementProperty, Atom(property), TextValue(value), -1, chunks);
-        });
+        const int16_t code = RunProtected(
+            [&] { answer = ::Send(bitmap, msgSetElementProperty, Atom(property), TextValue(value), -1, chunks); });
         return code != 0 ? -code : answer;
     };
     EXPECT_EQ(setElement(qrvbmp::kPropTextSize, "20", label), 1);
@@ -670,8 +669,7 @@ intptr_t NoteAlignMenu(intptr_t enabled, intptr_t align) {
     return 0;
 }
 intptr_t NoteItemEnabled(intptr_t menu, intptr_t item, intptr_t enabled) {
-    gMenuCalls.push_back("enable " + std::to_string(menu) + " " + std::to_string(item) + " " +
-                         std::to_string(enabled));
+    gMenuCalls.push_back("enable " + std::to_string(menu) + " " + std::to_string(item) + " " + std::to_string(enabled));
     return 0;
 }
 // The picker shows two colours, then answers gPickerAnswer.
@@ -692,8 +690,7 @@ class BitmapMenus : public BitmapObject {
 protected:
     void SetUp() override {
         BitmapObject::SetUp();
-        ClassRecord* app =
-            CreateClass(kTestApplication, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+        ClassRecord* app = CreateClass(kTestApplication, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
         ASSERT_NE(app, nullptr);
         AddMethod(app, msgGetStandardMenuNumber, AppMenuNumber);
         AddMethod(app, msgGetStandardMenuItem, AppMenuItem);
@@ -746,8 +743,8 @@ TEST_F(BitmapMenus, TheTextMenusShowTheLabelsAttributesWhileTheNameShows) {
     ::Send(bitmap, msgSetShowName, 1);
     ::Send(bitmap, msgCommitChanges, 0);
     ::Send(bitmap, msgSetUpMenus);
-    std::vector<std::string> shown = {"font 1 3",          "enable 101 1010 1", "style 1 2",
-                                      "size 1 14 3",       "align 1 -1",        "enable 101 1020 1"};
+    std::vector<std::string> shown = {"font 1 3",    "enable 101 1010 1", "style 1 2",
+                                      "size 1 14 3", "align 1 -1",        "enable 101 1020 1"};
     shown.insert(shown.end(), hidden.begin(), hidden.end());
     EXPECT_EQ(gMenuCalls, shown);
 }
@@ -834,10 +831,8 @@ TEST_F(BitmapObject, ReadingAppliesTheStampAndTheLabelBackRule) {
         uint8_t text;
         uint8_t sizeFlags, back;
     } rows[] = {
-        {qrvbmp::kOpaque, 0, 1, 255, 1, 7},
-        {qrvbmp::kOpaque, 0, 0, 0, 0, 7},
-        {qrvbmp::kTransparent, 0, 1, 255, 1, 255},
-        {qrvbmp::kShadow, 0, 1, 255, 1, 255},
+        {qrvbmp::kOpaque, 0, 1, 255, 1, 7},        {qrvbmp::kOpaque, 0, 0, 0, 0, 7},
+        {qrvbmp::kTransparent, 0, 1, 255, 1, 255}, {qrvbmp::kShadow, 0, 1, 255, 1, 255},
         {qrvbmp::kShadow, 0, 1, 9, 1, 7},
     };
     for (const auto& row : rows) {

@@ -385,9 +385,7 @@ QRV_PLUGIN_HANDLER(BitmapSetRunBackColor) {
 
 QRV_PLUGIN_HANDLER(BitmapGetScaleToFit) { return (FieldsOf(Self(receiver))->flags & kScaleToFitBit) != 0 ? 1 : 0; }
 QRV_PLUGIN_HANDLER(BitmapGetShowName) { return (FieldsOf(Self(receiver))->flags & kShowNameBit) != 0 ? 1 : 0; }
-QRV_PLUGIN_HANDLER(BitmapGetAutoResize) {
-    return (FieldsOf(Self(receiver))->sizeFlags & kAutoResizeBit) != 0 ? 1 : 0;
-}
+QRV_PLUGIN_HANDLER(BitmapGetAutoResize) { return (FieldsOf(Self(receiver))->sizeFlags & kAutoResizeBit) != 0 ? 1 : 0; }
 QRV_PLUGIN_HANDLER(BitmapGetFontNumber) {
     return LabelOrField<&BitmapFields::labelFont>(Self(receiver), msgGetFontNumber);
 }

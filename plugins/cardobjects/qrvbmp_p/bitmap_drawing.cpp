@@ -73,8 +73,8 @@ int32_t PixelIndexAt(intptr_t object, const BitmapPoint* point) {
     SendTo(object, layer, msgGetPictureHandle, Unit(&world));
     if (world == 0) return 0;
     const BitmapRect bounds = RectOf(object);
-    return static_cast<int32_t>(Plgr(object, kPlgrGetOffscreenPixel, world, point->h - bounds.left,
-                                     point->v - bounds.top));
+    return static_cast<int32_t>(
+        Plgr(object, kPlgrGetOffscreenPixel, world, point->h - bounds.left, point->v - bounds.top));
 }
 
 void SendClickMessage(intptr_t object, const char* name, const BitmapPoint* point) {
@@ -191,7 +191,9 @@ QRV_PLUGIN_HANDLER(BitmapGetChildRect) {
     const intptr_t object = Self(receiver);
     if (a2 == 0) return 0;
     const int32_t part = Argument(a1);
-    BitmapRect rect = part == kNamePart ? NameArea(object) : part == kPicturePart ? PictureArea(object) : RectOf(object);
+    BitmapRect rect = part == kNamePart      ? NameArea(object)
+                      : part == kPicturePart ? PictureArea(object)
+                                             : RectOf(object);
     *reinterpret_cast<BitmapRect*>(a2) = rect;
     return 0;
 }
@@ -199,8 +201,7 @@ QRV_PLUGIN_HANDLER(BitmapGetChildRect) {
 // (point, event part, modifiers, click count)
 QRV_PLUGIN_HANDLER(BitmapMouseDown) {
     const intptr_t object = Self(receiver);
-    SendClickMessage(object, Argument(a4) == 2 ? "doubleclick" : "mousedown",
-                     reinterpret_cast<const BitmapPoint*>(a1));
+    SendClickMessage(object, Argument(a4) == 2 ? "doubleclick" : "mousedown", reinterpret_cast<const BitmapPoint*>(a1));
     return 0;
 }
 

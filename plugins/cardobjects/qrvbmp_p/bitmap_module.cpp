@@ -100,9 +100,9 @@ constexpr HandlerEntry kHandlers[] = {
 
 // Registration order is the atoms' order in the class data.
 constexpr const char* kPropertyNames[kPropertyCount] = {
-    "\005style",      "\011forecolor", "\010inkcolor", "\012scaletofit", "\010showname",
-    "\011autoalign",  "\012autoresize", "\012colordepth", "\011inkeffect", "\011textstyle",
-    "\010textfont",   "\010textsize",   "\011textcolor", "\011backcolor", "\011textalign",
+    "\005style",     "\011forecolor",  "\010inkcolor",   "\012scaletofit", "\010showname",
+    "\011autoalign", "\012autoresize", "\012colordepth", "\011inkeffect",  "\011textstyle",
+    "\010textfont",  "\010textsize",   "\011textcolor",  "\011backcolor",  "\011textalign",
 };
 
 }  // namespace
@@ -116,8 +116,8 @@ intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intp
     return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, a6, 0, 0);
 }
 
-intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3,
-                intptr_t a4, intptr_t a5, intptr_t a6) {
+intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                intptr_t a5, intptr_t a6) {
     return PluginCall(object, kHostSendUnlessNull, target, selector, a1, a2, a3, a4, a5, a6, 0, 0);
 }
 

@@ -20,9 +20,9 @@ constexpr CodeName kStyleNames[] = {
 };
 // The first name of each code is the one it reads as.
 constexpr CodeName kInkNames[] = {
-    {"none", 0},      {"transparent", 36}, {"blend", 32},   {"add", 33},     {"addpin", 33},
-    {"subtract", 35}, {"subpin", 35},      {"invert", 4},   {"notcopy", 4},  {"lighter", 37},
-    {"admax", 37},    {"darker", 39},      {"admin", 39},   {nullptr, 0},
+    {"none", 0},      {"transparent", 36}, {"blend", 32}, {"add", 33},    {"addpin", 33},
+    {"subtract", 35}, {"subpin", 35},      {"invert", 4}, {"notcopy", 4}, {"lighter", 37},
+    {"admax", 37},    {"darker", 39},      {"admin", 39}, {nullptr, 0},
 };
 
 template <typename... Args>
@@ -66,12 +66,8 @@ bool SetTextProperty(intptr_t object, int property, intptr_t value, intptr_t ind
     case kPropTextStyle: Lang(object, kLangSetTextStyleProperty, object, msgSetFontFace, value, index); return true;
     case kPropTextFont: Lang(object, kLangSetFontProperty, object, msgSetFontNumber, value, index); return true;
     case kPropTextSize: Lang(object, kLangSetIntegerProperty, object, msgSetFontSize, value, index); return true;
-    case kPropTextColor:
-        Lang(object, kLangSetColorProperty, object, msgSetLabelTextColor, value, index);
-        return true;
-    case kPropTextAlign:
-        Lang(object, kLangSetTextAlignProperty, object, msgSetTextJustify, value, index);
-        return true;
+    case kPropTextColor: Lang(object, kLangSetColorProperty, object, msgSetLabelTextColor, value, index); return true;
+    case kPropTextAlign: Lang(object, kLangSetTextAlignProperty, object, msgSetTextJustify, value, index); return true;
     case kPropBackColor:
         Lang(object, kLangSetColorProperty, object, element ? msgSetRunBackColor : msgSetBackColor, value, index);
         return true;
