@@ -5,6 +5,7 @@
 // index, and the picture moved as chunks, values and files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -870,6 +871,41 @@ TEST_F(BitmapObject, AnImportedPictureErasesTheLayerAndSizesAnAutoresizingBitmap
     ::Send(fixed, msgSetAutoResize, 0);
     ::Send(fixed, msgPrepareImportedPicture, &picture);
     EXPECT_EQ(Rect(fixed), (BitmapRect{0, 0, 70, 100}));
+}
+
+// Through the part's record: the settings block and the picture as the
+// 'data' chunk of version 0x01000108, its kind first.
+TEST_F(BitmapObject, ThePartRecordCarriesTheSettingsAndThePicture) {
+    ObjectHandle bitmap = NewBitmap();
+    Paint(bitmap, 30, 20, 29, 19, 35);
+    ::Send(bitmap, msgSetInkEffect, 32);
+    Handle block = Keep(AllocateHandle(0));
+    const auto size =
+        static_cast<int32_t>(::Send(bitmap, msgGetRecord, 0, block, 0, kRecordModeDefinition | kRecordModeCardData));
+    ASSERT_GT(size, 0);
+    Bytes record = BytesOf(block);
+    record.resize(static_cast<size_t>(size));
+    const Bytes stream = Stream(bitmap);
+    const Bytes tag = {'d', 'a', 't', 'a'};
+    auto at = std::search(record.begin(), record.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, record.end());
+    const Bytes header(at, at + 12);
+    const uint32_t length = 4 + static_cast<uint32_t>(stream.size());
+    EXPECT_EQ(header, (Bytes{'d', 'a', 't', 'a', static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                             static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0x01, 0x00, 0x01, 0x08}));
+    EXPECT_EQ(Bytes(at + 12, at + 16), (Bytes{'B', 'M', 'A', 'P'}));
+    EXPECT_EQ(Bytes(at + 16, at + 16 + static_cast<std::ptrdiff_t>(stream.size())), stream);
+
+    ObjectHandle copy = NewBitmap();
+    ::Send(copy, msgSetRecord, BlockOf(record), 0);
+    EXPECT_EQ(Fields(copy).inkEffect, 32);
+    EXPECT_EQ(Stream(copy), stream);
+    Handle again = Keep(AllocateHandle(0));
+    const auto copySize =
+        static_cast<int32_t>(::Send(copy, msgGetRecord, 0, again, 0, kRecordModeDefinition | kRecordModeCardData));
+    Bytes copyRecord = BytesOf(again);
+    copyRecord.resize(static_cast<size_t>(copySize));
+    EXPECT_EQ(copyRecord, record);
 }
 
 }  // namespace
