@@ -20,6 +20,7 @@
 #include "core/script_services.h"
 #include "core/script_value.h"
 #include "graphics/color.h"
+#include "graphics/fonts.h"
 #include "graphics/graphics.h"
 #include "graphics/offscreen_world.h"
 #include "host/plugin_classes.h"
@@ -906,6 +907,47 @@ TEST_F(BitmapObject, ThePartRecordCarriesTheSettingsAndThePicture) {
     Bytes copyRecord = BytesOf(again);
     copyRecord.resize(static_cast<size_t>(copySize));
     EXPECT_EQ(copyRecord, record);
+}
+
+// A font chosen through the label element while the name shows is kept
+// when the label goes and given to the next one.
+TEST_F(BitmapObject, AFontChosenThroughTheLabelElementOutlivesTheLabel) {
+    FontStartup();
+    int16_t font = 0;
+    std::string fontName;
+    int16_t cursor = 0;
+    FirstFontFamily(&cursor);
+    while (font == 0 && cursor >= 0) {
+        PascalString name{};
+        cursor = NextFontFamily(cursor, name);
+        int16_t number = 0;
+        PascalString back{};
+        if (name[0] == 0 || !FontNumberFromName(0, name, &number) || number == 0) continue;
+        FontNameFromNumber(0, number, back);
+        if (Text(back) != Text(name)) continue;
+        font = number;
+        fontName = Text(name);
+    }
+    ASSERT_NE(font, 0) << "no named font";
+    ObjectHandle bitmap = NewBitmap();
+    ::Send(bitmap, msgSetShowName, 1);
+    ::Send(bitmap, msgCommitChanges, 0);
+    ASSERT_NE(Label(bitmap), nullptr);
+    Handle label = Keep(NewChunkList());
+    AppendChunk(label, ChunkDescriptor{ClassData().labelWord, 0, 0, 0, 0, 0});
+    EXPECT_EQ(::Send(bitmap, msgSetElementProperty, Atom(qrvbmp::kPropTextFont), TextValue(fontName), -1, label), 1);
+    EXPECT_EQ(LabelOf(Label(bitmap))->fontNumber, font);
+
+    ::Send(bitmap, msgSetShowName, 0);
+    ::Send(bitmap, msgCommitChanges, 0);
+    ASSERT_EQ(Label(bitmap), nullptr);
+    EXPECT_EQ(Fields(bitmap).labelFont, font);
+    EXPECT_EQ(Get(bitmap, qrvbmp::kPropTextFont), fontName);
+    ::Send(bitmap, msgSetShowName, 1);
+    ::Send(bitmap, msgCommitChanges, 0);
+    ASSERT_NE(Label(bitmap), nullptr);
+    EXPECT_EQ(LabelOf(Label(bitmap))->fontNumber, font);
+    FontShutdown();
 }
 
 }  // namespace
