@@ -614,6 +614,24 @@ TEST_F(BitmapObject, DamagedFilesAndChunksChangeNothing) {
     EXPECT_EQ(::Send(bitmap, msgSetChunk, qrvbmp::kDataTag, block, 0, 400, 0), 0);
     EXPECT_EQ(Layer(bitmap), layer);
     EXPECT_EQ(Stream(bitmap), before);
+
+    // Well-framed files whose picture bytes are damaged.
+    Bytes header = {8, '1', '6', '7', '7', '7', '4', '8', '0', 0, 0, 0, 0, 0, 0, 0};
+    Bytes garbage(24, 0xEE);
+    Bytes damaged = header;
+    damaged.insert(damaged.end(), {'B', 'M', 'A', 'P'});
+    damaged.insert(damaged.end(), garbage.begin(), garbage.end());
+    EXPECT_EQ(Import(bitmap, qrvbmp::kChunkFileType, damaged), 0);
+    EXPECT_EQ(Stream(bitmap), before) << "a damaged chunk";
+    EXPECT_EQ(Import(bitmap, qrvbmp::kBareStreamFileType, garbage), 0);
+    EXPECT_EQ(Stream(bitmap), before) << "a damaged stream";
+    header[0] = 255;
+    Bytes longCount = header;
+    longCount.insert(longCount.end(), {'B', 'M', 'A', 'P'});
+    longCount.insert(longCount.end(), before.begin(), before.end());
+    EXPECT_EQ(Import(bitmap, qrvbmp::kChunkFileType, longCount), 1)
+        << "a count beyond the header reads only the header";
+    EXPECT_EQ(Stream(bitmap), before);
 }
 
 // The picture's bounds end at its last painted pixel.

@@ -4,7 +4,8 @@
 // files (a 16-byte header holding the chunk version as counted decimal
 // digits, zero-filled, then the chunk) and bare 'DCPT' streams. Outside
 // input is read within its bounds: a header or kind the bytes do not hold
-// changes nothing.
+// changes nothing, and a file whose picture the layer finds damaged leaves
+// the picture it had.
 #include <cstring>
 
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
@@ -23,6 +24,42 @@ int32_t HandleSize(intptr_t object, intptr_t handle) {
 
 uint8_t* BytesOf(intptr_t handle) { return *reinterpret_cast<uint8_t**>(handle); }
 
+// The layer's answer to the last stream read: negative for damage.
+intptr_t gLastStreamAnswer = 0;
+
+// The picture as it was before an import, to put back when the file was
+// damaged.
+struct PictureCopy {
+    int16_t depth;
+    intptr_t stream;
+};
+
+PictureCopy CopyPicture(intptr_t object) {
+    const intptr_t layer = LayerOf(object);
+    PictureCopy copy{static_cast<int16_t>(SendTo(object, layer, msgGetColorDepth)), 0};
+    const intptr_t length = SendTo(object, layer, msgWriteObjectStream, 1, 0, 0);
+    copy.stream = PluginCall(object, kHostAllocateHandle, length > 0 ? length : 0);
+    if (copy.stream != 0 && length > 0) SendTo(object, layer, msgWriteObjectStream, 0, copy.stream, 0);
+    return copy;
+}
+
+void DropCopy(intptr_t object, const PictureCopy& copy) {
+    if (copy.stream != 0) PluginCall(object, kHostFreeHandle, copy.stream);
+}
+
+// Answers false, the old picture back, when the layer found the file damaged.
+bool KeepOrRestore(intptr_t object, const PictureCopy& copy) {
+    const bool damaged = gLastStreamAnswer < 0;
+    if (damaged && copy.stream != 0) {
+        if (static_cast<int16_t>(SendTo(object, LayerOf(object), msgGetColorDepth)) != copy.depth) {
+            ChangeLayerDepth(object, copy.depth);
+        }
+        Send(object, msgReadObjectStream, copy.stream, 0, HandleSize(object, copy.stream));
+    }
+    DropCopy(object, copy);
+    return !damaged;
+}
+
 void SetBounds(intptr_t object, int16_t width, int16_t height) {
     BitmapRect bounds = RectOf(object);
     bounds.right = static_cast<int16_t>(bounds.left + width);
@@ -39,6 +76,7 @@ QRV_PLUGIN_HANDLER(BitmapReadObjectStream) {
     const intptr_t answer = SendTo(object, LayerOf(object), selector, a1, a2, a3, a4, a5, a6);
     DrawingBatch(object, false);
     PluginCall(object, kHostPostAllChanges, object);
+    gLastStreamAnswer = answer;
     return answer;
 }
 
@@ -140,7 +178,10 @@ QRV_PLUGIN_HANDLER(BitmapImportFile) {
         const int32_t size = HandleSize(object, a3);
         const int32_t at = Argument(a4);
         if (a3 == 0 || at < 0 || at > size) return 0;
+        const PictureCopy copy = CopyPicture(object);
+        gLastStreamAnswer = 0;
         Send(object, msgReadObjectStream, a3, at, size - at);
+        if (!KeepOrRestore(object, copy)) return 0;
         Send(object, msgSetDataChanged, 1);
         return 1;
     }
@@ -152,8 +193,10 @@ QRV_PLUGIN_HANDLER(BitmapImportFile) {
         const uint8_t count = header[0] < kExportHeaderSize ? header[0] : kExportHeaderSize - 1;
         PluginCall(object, kHostTextToInteger, Unit(header + 1), count, Unit(&version));
         PluginCall(object, kHostDeleteFromHandle, a3, 0, kExportHeaderSize);
+        const PictureCopy copy = CopyPicture(object);
+        gLastStreamAnswer = 0;
         Send(object, msgSetChunk, kDataTag, a3, 0, HandleSize(object, a3), version);
-        return 1;
+        return KeepOrRestore(object, copy) ? 1 : 0;
     }
     return SendTo(object, LayerOf(object), msgImportFile, a1, a2, a3, a4, a5, a6);
 }
