@@ -639,17 +639,17 @@ TEST_F(BitmapObject, PuttingOneBitmapIntoAnotherCopiesThePictureAndFollowsAutore
     ObjectHandle source = NewBitmap();
     Paint(source, 30, 20, 29, 19, 35);
     ScriptValue* contents = EmptyValue();
-    EXPECT_EQ(::Send(source, msgGetContents, contents), 1);
+    EXPECT_EQ(::Send(source, msgGetContents, 0, contents), 1);
 
     ObjectHandle fitting = NewBitmap();
-    EXPECT_EQ(::Send(fitting, msgPutContents, contents), 1);
+    EXPECT_EQ(::Send(fitting, msgPutContents, 0, 0, contents), 1);
     EXPECT_EQ(Stream(fitting), Stream(source));
     EXPECT_EQ(Rect(fitting), (BitmapRect{0, 0, 20, 30}));
     EXPECT_EQ(::Send(fitting, msgGetDataChanged), 1);
 
     ObjectHandle fixed = NewBitmap();
     ::Send(fixed, msgSetAutoResize, 0);
-    EXPECT_EQ(::Send(fixed, msgPutContents, contents), 1);
+    EXPECT_EQ(::Send(fixed, msgPutContents, 0, 0, contents), 1);
     EXPECT_EQ(Stream(fixed), Stream(source));
     EXPECT_EQ(Rect(fixed), (BitmapRect{0, 0, 70, 100}));
 }
@@ -822,8 +822,9 @@ TEST_F(BitmapObject, SizesAndChangeFlagsCombineTheBitmapAndItsLayer) {
     EXPECT_EQ(::Send(bitmap, msgGetDataChanged), 0);
     ::Send(Layer(bitmap), msgSetDataChanged, 1);
     EXPECT_EQ(::Send(bitmap, msgGetDataChanged), 1) << "the layer's change is the bitmap's";
-    int16_t kind = -1, second = -1;
-    EXPECT_EQ(::Send(bitmap, msgGetContentsKind, &kind, &second), 1);
+    int16_t kind = -1;
+    int32_t second = -1;
+    EXPECT_EQ(::Send(bitmap, msgGetContentsKind, 0, &kind, &second), 1);
     EXPECT_EQ(kind, 3);
     EXPECT_EQ(second, 0);
 }

@@ -238,10 +238,10 @@ QRV_PLUGIN_HANDLER(BitmapCompactForPurge) {
     return SendTo(object, layer, msgCompactForPurge, a1, a2);
 }
 
-// (out kind, out second value)
+// (chunk list, out 16-bit kind, out 32-bit second value)
 QRV_PLUGIN_HANDLER(BitmapGetContentsKind) {
-    if (a1 != 0) *reinterpret_cast<int16_t*>(a1) = 3;
-    if (a2 != 0) *reinterpret_cast<int16_t*>(a2) = 0;
+    if (a2 != 0) *reinterpret_cast<int16_t*>(a2) = 3;
+    if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = 0;
     return 1;
 }
 

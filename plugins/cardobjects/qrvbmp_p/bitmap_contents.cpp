@@ -85,22 +85,22 @@ QRV_PLUGIN_HANDLER(BitmapForwardToLayer) {
     return SendTo(object, LayerOf(object), selector, a1, a2, a3, a4, a5, a6);
 }
 
-// (value)
+// (chunk list, value)
 QRV_PLUGIN_HANDLER(BitmapGetContents) {
     const intptr_t object = Self(receiver);
     const intptr_t length = Send(object, msgWriteObjectStream, 1, 0, 0);
     const intptr_t handle = PluginCall(object, kHostAllocateHandle, length > 0 ? length : 0);
     if (handle == 0) return 0;
     if (length > 0) Send(object, msgWriteObjectStream, 0, handle, 0);
-    PluginCall(object, kHostSetValueTextHandle, handle, 0, 0, a1, 1);
+    PluginCall(object, kHostSetValueTextHandle, handle, 0, 0, a2, 1);
     return 1;
 }
 
-// (value)
+// (put mode, chunk list, value)
 QRV_PLUGIN_HANDLER(BitmapPutContents) {
     const intptr_t object = Self(receiver);
     intptr_t text = 0, companion = 0, container = 0;
-    PluginCall(object, kHostGetValueTextHandle, a1, Unit(&text), Unit(&companion), Unit(&container));
+    PluginCall(object, kHostGetValueTextHandle, a3, Unit(&text), Unit(&companion), Unit(&container));
     if (text == 0) return 1;
     Send(object, msgReadObjectStream, text, 0, HandleSize(object, text));
     Send(object, msgSetDataChanged, 1);
