@@ -141,7 +141,6 @@ void KeepLabelAttributes(intptr_t object);
 // The layer turned into the class of the depth; see bitmap_class.cpp.
 void ChangeLayerDepth(intptr_t object, int16_t depthCode);
 
-constexpr int16_t kScriptErrorNeedBoolean = 10;
 constexpr int16_t kScriptErrorBadModifier = 11;
 constexpr int16_t kScriptErrorNeedStyle = 18;
 constexpr int16_t kScriptErrorNeedColor = 61;
