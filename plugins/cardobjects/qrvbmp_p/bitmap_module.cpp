@@ -1,0 +1,189 @@
+// plugins/cardobjects/qrvbmp_p/bitmap_module.cpp: the library's install
+// entry, which makes the bitmap class ("bitmap", synonyms "bmp",
+// "paintobject", "pnt"), names the element word "label" and the fifteen
+// properties and adds the handlers, and the host calls the handlers share.
+#include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+
+namespace qrvbmp {
+namespace {
+
+// Counted strings; the counts are octal escapes.
+constexpr uint8_t kScriptName[] = "\006bitmap";
+constexpr uint8_t kDisplayName[] = "\006Bitmap";
+constexpr const char* kSynonyms[] = {"\003bmp", "\014paintobject", "\003pnt"};
+constexpr uint8_t kLabelWord[] = "\005label";
+
+intptr_t gBitmapClass = 0;
+
+struct HandlerEntry {
+    Selector selector;
+    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                        intptr_t);
+};
+
+template <auto Member>
+constexpr auto Getter = FieldGetter<FieldsOf, Member>;
+
+constexpr HandlerEntry kHandlers[] = {
+    {msgInit, BitmapInit},
+    {msgDispose, BitmapDispose},
+    {msgCommitChanges, BitmapCommitChanges},
+    {msgSetVisible, BitmapSetVisible},
+    {msgSetRect, BitmapSetRect},
+    {msgGetObjectSize, BitmapGetObjectSize},
+    {msgSetDataChanged, BitmapSetDataChanged},
+    {msgGetDataChanged, BitmapGetDataChanged},
+    {msgEndEditing, BitmapEndEditing},
+    {msgGetTarget, BitmapGetTarget},
+    {msgIsPictureTransparent, BitmapIsPictureTransparent},
+    {msgCompactForPurge, BitmapCompactForPurge},
+    {msgGetContentsKind, BitmapGetContentsKind},
+    {msgGetClassNumber, BitmapGetClassNumber},
+    {msgSetInkEffect, BitmapSetInkEffect},
+    {msgSetStyle, BitmapSetStyle},
+    {msgSetForeColor, BitmapSetForeColor},
+    {msgSetBackColor, BitmapSetBackColor},
+    {msgSetScaleToFit, BitmapSetScaleToFit},
+    {msgSetShowName, BitmapSetShowName},
+    {msgSetAutoResize, BitmapSetAutoResize},
+    {msgSetFontNumber, BitmapSetFontNumber},
+    {msgSetFontFace, BitmapSetFontFace},
+    {msgSetTextJustify, BitmapSetTextJustify},
+    {msgSetFontSize, BitmapSetFontSize},
+    {msgSetLabelTextColor, BitmapSetLabelTextColor},
+    {msgSetRunBackColor, BitmapSetRunBackColor},
+    {msgGetInkEffect, Getter<&BitmapFields::inkEffect>},
+    {msgGetStyle, Getter<&BitmapFields::style>},
+    {msgGetForeColor, Getter<&BitmapFields::foreColor>},
+    {msgGetBackColor, Getter<&BitmapFields::backColor>},
+    {msgGetScaleToFit, BitmapGetScaleToFit},
+    {msgGetShowName, BitmapGetShowName},
+    {msgGetAutoResize, BitmapGetAutoResize},
+    {msgGetFontNumber, BitmapGetFontNumber},
+    {msgGetFontSize, BitmapGetFontSize},
+    {msgGetFontFace, BitmapGetFontFace},
+    {msgGetTextJustify, BitmapGetTextJustify},
+    {msgGetLabelTextColor, BitmapGetLabelTextColor},
+    {msgGetRunBackColor, BitmapGetRunBackColor},
+    {msgGetLineHeight, BitmapGetLineHeight},
+    {msgSetProperty, BitmapSetProperty},
+    {msgGetProperty, BitmapGetProperty},
+    {msgSetElementProperty, BitmapSetElementProperty},
+    {msgGetElementProperty, BitmapGetElementProperty},
+    {msgWriteObjectData, BitmapWriteObjectData},
+    {msgReadObjectData, BitmapReadObjectData},
+    {msgDraw, BitmapDraw},
+    {msgContainsPoint, BitmapContainsPoint},
+    {msgGetPaintRect, BitmapGetPaintRect},
+    {msgGetChildRect, BitmapGetChildRect},
+    // The player's label asks its owner for its place by this selector.
+    {msgGetLabelRect, BitmapGetChildRect},
+    {msgMouseDown, BitmapMouseDown},
+    {msgMouseStillDown, BitmapMouseStillDown},
+    {msgMouseUp, BitmapMouseUp},
+    {msgSetUpMenus, BitmapSetUpMenus},
+    {msgMenuCommand, BitmapMenuCommand},
+    {msgDisableEditItems, BitmapDisableEditItems},
+    {msgGetContents, BitmapGetContents},
+    {msgPutContents, BitmapPutContents},
+    {msgReadObjectStream, BitmapReadObjectStream},
+    {msgWriteObjectStream, BitmapForwardToLayer},
+    {msgIsEmpty, BitmapForwardToLayer},
+    {msgImportFileByPath, BitmapForwardToLayer},
+    {msgGetChunk, BitmapGetChunk},
+    {msgSetChunk, BitmapSetChunk},
+    {msgExportFile, BitmapExportFile},
+    {msgImportFile, BitmapImportFile},
+    {msgFitToPicture, BitmapFitToPicture},
+    {msgPrepareImportedPicture, BitmapPrepareImportedPicture},
+};
+
+// Registration order is the atoms' order in the class data.
+constexpr const char* kPropertyNames[kPropertyCount] = {
+    "\005style",     "\011forecolor",  "\010inkcolor",   "\012scaletofit", "\010showname",
+    "\011autoalign", "\012autoresize", "\012colordepth", "\011inkeffect",  "\011textstyle",
+    "\010textfont",  "\010textsize",   "\011textcolor",  "\011backcolor",  "\011textalign",
+};
+
+}  // namespace
+
+BitmapClassData* ClassData() {
+    return reinterpret_cast<BitmapClassData*>(reinterpret_cast<uint8_t*>(gBitmapClass) + kHostCardObjectClassPartSize);
+}
+
+intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5,
+              intptr_t a6) {
+    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, a6, 0, 0);
+}
+
+intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                intptr_t a5, intptr_t a6) {
+    return PluginCall(object, kHostSendUnlessNull, target, selector, a1, a2, a3, a4, a5, a6, 0, 0);
+}
+
+intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+bool RespondsTo(intptr_t object, intptr_t target, Selector selector) {
+    return target != 0 && Obut(object, kObutRespondsTo, target, selector) != 0;
+}
+
+void Raise(intptr_t object, int16_t code) { PluginCall(object, kHostRaiseFailure, code); }
+
+void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
+
+void DrawingBatch(intptr_t object, bool begin) { Send(object, msgDrawingBatch, begin ? 1 : 0); }
+
+BitmapRect RectOf(intptr_t object) {
+    BitmapRect rect{0, 0, 0, 0};
+    Send(object, msgGetRect, Unit(&rect));
+    return rect;
+}
+
+bool RectHasPoint(intptr_t object, const BitmapPoint& point, const BitmapRect& rect) {
+    return Plgr(object, kPlgrRectHasPoint, Unit(&point), Unit(&rect)) != 0;
+}
+
+bool InEditMode(intptr_t object) { return Send(object, msgGetEditMode) != 0; }
+
+QRV_PLUGIN_HANDLER(BitmapGetClassNumber) { return kBitmapClassNumber; }
+
+}  // namespace qrvbmp
+
+using namespace qrvbmp;
+
+QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
+    if (!PluginHostAccepted(rootObject)) return kInstallRefused;
+    PluginClassDescriptor descriptor{kPluginDescriptorSize,
+                                     kBitmapClassCode,
+                                     kBitmapClassRecordSize,
+                                     kMethodCountHint,
+                                     kBitmapInstanceSize,
+                                     kScriptName,
+                                     kDisplayName,
+                                     0,
+                                     1,
+                                     0,
+                                     1,
+                                     1,
+                                     1};
+    const intptr_t bitmap = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    if (bitmap == 0) return kInstallRefused;
+    gBitmapClass = bitmap;
+    for (const char* synonym : kSynonyms) {
+        PluginCall(rootObject, kHostAddClassSynonym, Unit(synonym), Unit(kScriptName));
+    }
+    ClassData()->labelWord = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kLabelWord), 0));
+    for (int k = 0; k < kPropertyCount; ++k) {
+        const auto atom =
+            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
+        ClassData()->propertyAtoms[k] = atom;
+    }
+    for (const HandlerEntry& entry : kHandlers) {
+        PluginCall(rootObject, kHostAddHandler, bitmap, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
+    }
+    FinishInstall(rootObject);
+    return kInstallDone;
+}
