@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/script_value.h"
 #include "plugins/timed/qrvmov_p/movie_object.h"
 #include "plugins/timed/qrvmov_p/movie_scripting.h"
 
@@ -71,6 +70,9 @@ enum : int16_t {
     kTextItem = 14,
     kUnknownPlayerItem = 17,
 };
+// The value types kHostGetValueType answers for text.
+constexpr intptr_t kTextValue = 0;
+constexpr intptr_t kTextSliceValue = 4;
 constexpr uint8_t kNoneName[] = "\x04None";
 constexpr double kMostPlayRate = 400.0;
 
@@ -119,7 +121,7 @@ void AnswerText(intptr_t movie, const std::string& text) {
 
 bool IsText(intptr_t movie, intptr_t value) {
     const intptr_t type = PluginCall(movie, kHostGetValueType, value);
-    return type == kValueText || type == kValueSlice;
+    return type == kTextValue || type == kTextSliceValue;
 }
 // The value's text, at most 255 characters; false for a value that is no text.
 bool TextOf(intptr_t movie, intptr_t value, std::string& text) {
