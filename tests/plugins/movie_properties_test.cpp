@@ -144,6 +144,15 @@ intptr_t Metrics(intptr_t out) {
 }
 intptr_t MetricsFor(intptr_t, intptr_t, intptr_t, intptr_t out) { return Metrics(out); }
 intptr_t Ignore(intptr_t, intptr_t, intptr_t) { return 0; }
+intptr_t FontNumber(intptr_t, intptr_t name, intptr_t out) {
+    const bool known = Text(reinterpret_cast<const uint8_t*>(name)) == "gothic";
+    *reinterpret_cast<int16_t*>(out) = known ? 7 : 1;
+    return known ? 1 : 0;
+}
+intptr_t FontName(intptr_t, intptr_t number, intptr_t out) {
+    std::memcpy(reinterpret_cast<uint8_t*>(out), number == 7 ? "\x06Gothic" : "\x00", 7);
+    return 0;
+}
 
 class MovieProperties : public PluginHost {
 protected:
@@ -386,6 +395,37 @@ TEST_F(MovieProperties, ColourNamesTakeTheNearestTableEntry) {
     EXPECT_EQ(SetText("textstyle", "wavy"), 18);
     EXPECT_EQ(SetText("textstyle", " , "), 18);
     EXPECT_EQ(Fields()->settings.textStyle, 8);
+}
+
+TEST_F(MovieProperties, FontsPlayersAndUnknownDurations) {
+    // One installed font, number 7.
+    Replace(kHostFontNumberFromName, FontNumber);
+    Replace(kHostFontNameFromNumber, FontName);
+    EXPECT_EQ(SetText("textfont", "gothic"), 0);
+    EXPECT_EQ(Fields()->settings.labelFont, 7);
+    EXPECT_EQ(Get("textfont"), "Gothic");
+    EXPECT_EQ(SetText("textfont", "No Such Typeface"), 0);
+    EXPECT_EQ(Fields()->settings.labelFont, 7);
+    EXPECT_EQ(SetInteger("textfont", 3), 13);
+    EXPECT_EQ(SetInteger("textalign", 1), 14);
+    // Nothing known of the movie's length yet.
+    int16_t code = 0;
+    Get("playduration", &code);
+    EXPECT_EQ(code, 3);
+    // A name that is no boolean leaves these flags alone.
+    EXPECT_EQ(SetText("showname", "perhaps"), 0);
+    EXPECT_EQ(Get("showname"), "false");
+    EXPECT_EQ(SetText("autoresize", "perhaps"), 0);
+    EXPECT_EQ(Get("autoresize"), "true");
+    const intptr_t player = Fields()->player;
+    Fields()->player = 0;
+    Get("duration", &code);
+    EXPECT_EQ(code, 3);
+    Fields()->player = player;
+    Fields()->settings.playerKind = qrvmovie::kPlayerNone;
+    EXPECT_EQ(Get("player"), "None");
+    Fields()->settings.playerKind = qrvmovie::kPlayerMvqt;
+    EXPECT_EQ(Get("player"), "quicktime");
 }
 
 TEST_F(MovieProperties, ThePlayRangeKeepsInsideTheMovie) {

@@ -491,8 +491,9 @@ void SetPlayDuration(intptr_t movie, intptr_t value) {
     Mark(movie);
 }
 
+// Like autoresize, a value that is no boolean leaves the flag as it was.
 void SetShowName(intptr_t movie, intptr_t value) {
-    uint8_t flag = 0;
+    uint8_t flag = Settings(movie).showName;
     PluginCall(movie, kHostGetValueBoolean, value, Unit(&flag));
     const uint8_t showName = flag != 0 ? 1 : 0;
     if (Settings(movie).showName == showName) return;
