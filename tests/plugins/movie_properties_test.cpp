@@ -92,6 +92,18 @@ QRV_METHOD(WindowToContent) {
 intptr_t gNextAtom = 1001;
 intptr_t NoteProperty(intptr_t, intptr_t, intptr_t) { return gNextAtom++; }
 intptr_t NoRegistration(intptr_t, intptr_t) { return 0; }
+// The commands as the library registers them.
+std::vector<std::pair<std::string, intptr_t>> gCommands;
+intptr_t NoteCommand(intptr_t name, intptr_t procedure) {
+    gCommands.push_back({Text(reinterpret_cast<const uint8_t*>(name)), procedure});
+    return 0;
+}
+// Stands in for the object reference parser: the object is the one token.
+intptr_t gReferenced = 0;
+intptr_t ParseReference() {
+    PluginCall(reinterpret_cast<intptr_t>(RootObject()), kHostNextToken);
+    return gReferenced;
+}
 
 // The script messages the movie sent itself; some names run a handler.
 std::vector<std::string> gHeardScripts;
@@ -175,7 +187,9 @@ protected:
         gNextAtom = 1001;
         Replace(kHostRegisterProperty, NoteProperty);
         Replace(kHostRegisterFunction, NoRegistration);
-        Replace(kHostRegisterCommand, NoRegistration);
+        gCommands.clear();
+        gReferenced = 0;
+        Replace(kHostRegisterCommand, NoteCommand);
         Replace(kHostSendScriptMessage, HearScript);
         InstallShipped({"QRVMOV_P"});
         ClassRecord* player = CreateClass(kMvqt, kRootClassCode, sizeof(ClassRecord), 16, sizeof(RootHeader));
@@ -189,7 +203,8 @@ protected:
         AddMethod(player, qrvmovie::msgGetMovieDuration, Duration);
         for (Selector heard : {msgSetVolume, qrvmovie::msgSetPlayRate, qrvmovie::msgSetPlayNumber,
                                qrvmovie::msgSetPlayDirection, msgSetStyle, qrvmovie::msgSetControllerVisible,
-                               qrvmovie::msgSetAutoResize, qrvmovie::msgRelease, qrvmovie::msgPlaceMovie}) {
+                               qrvmovie::msgSetAutoResize, qrvmovie::msgRelease, qrvmovie::msgPlaceMovie,
+                               qrvmovie::msgSeek, qrvmovie::msgStop, qrvmovie::msgPrepare, qrvmovie::msgPlay}) {
             AddMethod(player, heard, Hear);
         }
         ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
@@ -395,6 +410,66 @@ TEST_F(MovieProperties, ColourNamesTakeTheNearestTableEntry) {
     EXPECT_EQ(SetText("textstyle", "wavy"), 18);
     EXPECT_EQ(SetText("textstyle", " , "), 18);
     EXPECT_EQ(Fields()->settings.textStyle, 8);
+}
+
+TEST_F(MovieProperties, TheCommandsDriveWhatAnswersThemAndCheckTheirWords) {
+    Replace(kHostParseObjectReference, ParseReference);
+    auto run = [&](const char* command, intptr_t target, const std::string& words) {
+        intptr_t procedure = 0;
+        for (const auto& [name, entry] : gCommands) procedure = name == command ? entry : procedure;
+        EXPECT_NE(procedure, 0) << command;
+        gReferenced = target;
+        static std::string text;
+        text = words;
+        const intptr_t saved = PluginCall(Root(), kHostGetTokenStart);
+        PluginCall(Root(), kHostSetScanPointer, U(text.c_str()));
+        const int16_t code = PluginRunProtected(Root(), [&] {
+            reinterpret_cast<intptr_t (*)(intptr_t)>(procedure)(0);
+        });
+        PluginCall(Root(), kHostScanFrom, saved);
+        return code;
+    };
+    struct Row {
+        const char* command;
+        ObjectHandle target;
+        const char* words;
+        int16_t error;
+    };
+    Fields()->settings.timeScale = 600;
+    Fields()->settings.playStart = 1000;  // 600 units in
+    const Row rows[] = {
+        {"stop", movie_, "thing", 0},
+        {"stop", owner_, "thing", 110},
+        {"stop", nullptr, "nothing", 35},
+        {"seek", movie_, "thing to 3 * 10", 0},
+        {"seek", movie_, "thing from 30", 15},
+        {"seek", movie_, "thing to \"far\"", 9},
+        {"seek", movie_, "thing to 540", 0},  // the whole rest of the movie
+        {"seek", movie_, "thing to 541", 5},
+        {"seek", movie_, "thing to -1", 72},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " " + row.words);
+        gPlayer.heard.clear();
+        EXPECT_EQ(run(row.command, U(row.target), row.words), row.error);
+        EXPECT_EQ(gPlayer.heard.size(), row.error == 0 ? 1u : 0u);
+    }
+    // Seeks count from the play range's start, in the movie's units.
+    gPlayer.heard.clear();
+    EXPECT_EQ(run("seek", U(movie_), "thing to 0"), 0);
+    ASSERT_EQ(gPlayer.heard.size(), 1u);
+    EXPECT_EQ(gPlayer.heard[0].second, 600);
+    // Prepare wants a movie on a card in use and out of edit mode; play
+    // only the latter.
+    EXPECT_EQ(Protected(movie_, qrvmovie::msgPrepare), kFailureMessageText);
+    gView = U(view_);
+    EXPECT_EQ(Protected(movie_, qrvmovie::msgPrepare), 0);
+    gEditMode = 1;
+    EXPECT_EQ(Protected(movie_, qrvmovie::msgPrepare), kFailureMessageText);
+    EXPECT_EQ(Protected(movie_, qrvmovie::msgPlay), kFailureMessageText);
+    gEditMode = 0;
+    gView = 0;
+    EXPECT_EQ(Protected(movie_, qrvmovie::msgPlay), 0);
 }
 
 TEST_F(MovieProperties, FontsPlayersAndUnknownDurations) {
