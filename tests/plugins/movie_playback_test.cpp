@@ -666,7 +666,8 @@ TEST_F(MoviePlayback, TimedMessagesComeDueAsADrivenPlayPassesTheirTimes) {
     Install();
     ObjectHandle movie = MovieOf(MoviePath("three_colours.qtm"));
     ASSERT_NE(movie, nullptr);
-    // Two messages, at 0.5 s and 1.5 s, as a stored stream holds them.
+    // Three messages, at 0.5 s, 1.5 s and the movie's end, as a stored
+    // stream holds them.
     std::vector<uint8_t> stream;
     auto be32 = [&](uint32_t value) {
         for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(value >> shift));
@@ -679,28 +680,32 @@ TEST_F(MoviePlayback, TimedMessagesComeDueAsADrivenPlayPassesTheirTimes) {
     be32(qrvmovie::kContentsTag);
     be32(0);
     be32(qrvmovie::kMessagesTag);
-    be32(2);
+    be32(3);
     be32(500);
     name("halfway");
     be32(1500);
     name("nearlydone");
+    be32(2000);
+    name("attheend");
     Handle block = AllocateHandle(static_cast<int32_t>(stream.size()));
     ASSERT_NE(block, nullptr);
     std::memcpy(HandleData(block), stream.data(), stream.size());
     ::Send(movie, msgReadObjectStream, U(block), 0, 0, 0, static_cast<intptr_t>(stream.size()));
     FreeHandle(block);
-    ASSERT_EQ(Fields(movie)->timedMessageCount, 2);
+    ASSERT_EQ(Fields(movie)->timedMessageCount, 3);
 
-    // The host idles the movie between ticks, under a failure frame.
+    // The host ticks and idles the movie under a failure frame.
     auto idle = [&] { EXPECT_EQ(PluginRunProtected(Root(), [&] { ::Send(movie, msgIdle); }), 0); };
+    auto tick = [&] { EXPECT_EQ(PluginRunProtected(Root(), [&] { TickFor(movie, 100); }), 0); };
     ::Send(movie, qrvmovie::msgPlay);
     ::Send(movie, msgPlayTick);
     for (int i = 0; i < 30 && Names().back() != "playstopped"; ++i) {
-        TickFor(movie, 100);
+        tick();
         idle();
     }
+    // The last comes with the flush as the play ends.
     EXPECT_EQ(Names(), (std::vector<std::string>{"streamarrived", "playstarted", "halfway", "nearlydone",
-                                                 "playstopped"}));
+                                                 "attheend", "playstopped"}));
     // Each came at the first idle on or after its time: 300 and 900 units.
     for (const Heard& heard : gHeard) {
         if (heard.name == "halfway") {
@@ -717,12 +722,13 @@ TEST_F(MoviePlayback, TimedMessagesComeDueAsADrivenPlayPassesTheirTimes) {
     ::Send(movie, qrvmovie::msgPlay);
     ::Send(movie, msgPlayTick);
     for (int i = 0; i < 30 && (gHeard.empty() || Names().back() != "playstopped"); ++i) {
-        TickFor(movie, 100);
+        tick();
         idle();
     }
     const std::vector<std::string> again = Names();
     EXPECT_EQ(std::count(again.begin(), again.end(), "halfway"), 1);
     EXPECT_EQ(std::count(again.begin(), again.end(), "nearlydone"), 1);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "attheend"), 1);
 }
 
 TEST_F(MoviePlayback, TheMovieFileAndPlayerProperties) {

@@ -121,7 +121,8 @@ void ParseTimedMessages(intptr_t movie, HostHandle text);
 [[noreturn]] void ReportTimedMessageError(intptr_t movie, int16_t code, int32_t entry);
 // The text form into the accumulator.
 void AnswerTimedMessages(intptr_t movie);
-void DeliverDueTimedMessages(intptr_t movie);
+// Sends what has come due; whilePlaying asks the player to be playing.
+void DeliverDueTimedMessages(intptr_t movie, bool whilePlaying);
 void SendTimedMessage(intptr_t movie, int16_t index);
 void FindNextTimedMessage(intptr_t movie);
 

@@ -192,9 +192,9 @@ void SendTimedMessage(intptr_t movie, int16_t index) {
     FieldsOf(movie)->delivering = 0;
 }
 
-void DeliverDueTimedMessages(intptr_t movie) {
+void DeliverDueTimedMessages(intptr_t movie, bool whilePlaying) {
     MovieObjectFields* f = FieldsOf(movie);
-    if (f->player == 0 || SendToPlayer(movie, msgGetPlayState) != 0) return;
+    if (f->player == 0 || (whilePlaying && SendToPlayer(movie, msgGetPlayState) != 0)) return;
     f = FieldsOf(movie);
     if (f->settings.blocking != 0 || f->delivering != 0 || f->timedMessageCount == 0) return;
     const int32_t now = PositionInUnits(movie);
@@ -252,12 +252,15 @@ void FindNextTimedMessage(intptr_t movie) {
 // Outside edit mode a playing movie's messages come due as it idles.
 QRV_PLUGIN_HANDLER(MovieIdle) {
     const intptr_t movie = Self(receiver);
-    if (Send(movie, msgGetEditMode) == 0) DeliverDueTimedMessages(movie);
+    if (Send(movie, msgGetEditMode) == 0) DeliverDueTimedMessages(movie, true);
     return SendToCardObject(movie, msgIdle, a1, a2, a3, a4, a5);
 }
 
+// The player flushes as a play ends, after it has left the playing
+// state: what came due by the last position is still sent, so that a
+// message at the movie's very end is not lost.
 QRV_PLUGIN_HANDLER(MovieFlushTimedMessages) {
-    DeliverDueTimedMessages(Self(receiver));
+    DeliverDueTimedMessages(Self(receiver), false);
     return 0;
 }
 
