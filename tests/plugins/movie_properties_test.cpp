@@ -621,6 +621,12 @@ TEST_F(MovieProperties, TimedMessagesReadBackInTheMoviesUnits) {
     EXPECT_EQ(SetText("messages", "1, other"), 0);
     gPlayer.playState = 2;
     EXPECT_EQ(Fields()->timedMessageCount, 4);
+    // So does one without a player, which every query answers 0.
+    const intptr_t player = Fields()->player;
+    Fields()->player = 0;
+    EXPECT_EQ(SetText("messages", "1, other"), 0);
+    Fields()->player = player;
+    EXPECT_EQ(Fields()->timedMessageCount, 4);
 }
 
 TEST_F(MovieProperties, ParserErrorsNameTheEntryAndKeepTheOldList) {

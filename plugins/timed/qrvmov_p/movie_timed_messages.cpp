@@ -40,9 +40,9 @@ int32_t PositionInUnits(intptr_t movie) {
     return ConvertMovieTimeOf(movie, static_cast<int32_t>(SendToPlayer(movie, msgGetPlayPosition)), kUnitsAsComposed,
                               FieldsOf(movie)->settings.units, Scale(movie));
 }
-bool IsPlaying(intptr_t movie) {
-    return FieldsOf(movie)->player != 0 && SendToPlayer(movie, msgGetPlayState) == 0;
-}
+// As the properties read it: a movie without a player is answered 0, so
+// counts as playing.
+bool IsPlaying(intptr_t movie) { return SendToPlayer(movie, msgGetPlayState) == 0; }
 
 bool ScannerBefore(intptr_t movie, const uint8_t* end) {
     return reinterpret_cast<const uint8_t*>(PluginCall(movie, kHostGetScanPointer)) < end;
