@@ -123,6 +123,7 @@ struct Drawn {
     std::vector<std::pair<int, int>> pens;  // h, v
     std::vector<std::pair<int, int>> lines;
     int texts = 0;
+    std::string text;
 };
 Drawn gDrawn;
 int16_t gTextWidth = 50;
@@ -142,8 +143,9 @@ intptr_t NoteLine(intptr_t, intptr_t h, intptr_t v) {
     gDrawn.lines.push_back({static_cast<int>(h), static_cast<int>(v)});
     return 0;
 }
-intptr_t NoteText(intptr_t, intptr_t, intptr_t, intptr_t) {
+intptr_t NoteText(intptr_t, intptr_t text, intptr_t offset, intptr_t count) {
     ++gDrawn.texts;
+    gDrawn.text.assign(reinterpret_cast<const char*>(text) + offset, static_cast<size_t>(count));
     return 0;
 }
 intptr_t TextWidth(intptr_t, intptr_t, intptr_t, intptr_t) { return gTextWidth; }
@@ -854,6 +856,7 @@ TEST_F(MovieAppearance, TheLabelTakesItsBandAndItsAlignment) {
     };
     Fields()->settings.style = qrvmovie::kStyleOpaque;
     Fields()->settings.showName = 1;
+    ::Send(movie_, msgSetName, U("\x07Opening"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.align * 1000 + row.width);
         Fields()->settings.labelAlign = row.align;
@@ -863,6 +866,7 @@ TEST_F(MovieAppearance, TheLabelTakesItsBandAndItsAlignment) {
         EXPECT_EQ(gDrawn.pens[0].first, row.penH);
         EXPECT_EQ(gDrawn.pens[0].second, 110 - 3 - 1);
         EXPECT_EQ(gDrawn.texts, 1);
+        EXPECT_EQ(gDrawn.text, "Opening");
     }
     EXPECT_LT(gDrawn.pens[0].first, 20);
     EXPECT_EQ(::Send(movie_, msgGetLineHeight), 15);
