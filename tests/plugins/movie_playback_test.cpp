@@ -662,6 +662,75 @@ TEST_F(MoviePlayback, SeekingCountsFromThePlayRangesStartAndKeepsInsideIt) {
     }
 }
 
+TEST_F(MoviePlayback, TimedMessagesComeDueAsADrivenPlayPassesTheirTimes) {
+    Install();
+    ObjectHandle movie = MovieOf(MoviePath("three_colours.qtm"));
+    ASSERT_NE(movie, nullptr);
+    // Three messages, at 0.5 s, 1.5 s and the movie's end, as a stored
+    // stream holds them.
+    std::vector<uint8_t> stream;
+    auto be32 = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    auto name = [&](const std::string& text) {
+        stream.push_back(static_cast<uint8_t>(text.size()));
+        stream.insert(stream.end(), text.begin(), text.end());
+    };
+    be32(qrvmovie::kMovieStreamVersion);
+    be32(qrvmovie::kContentsTag);
+    be32(0);
+    be32(qrvmovie::kMessagesTag);
+    be32(3);
+    be32(500);
+    name("halfway");
+    be32(1500);
+    name("nearlydone");
+    be32(2000);
+    name("attheend");
+    Handle block = AllocateHandle(static_cast<int32_t>(stream.size()));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(HandleData(block), stream.data(), stream.size());
+    ::Send(movie, msgReadObjectStream, U(block), 0, 0, 0, static_cast<intptr_t>(stream.size()));
+    FreeHandle(block);
+    ASSERT_EQ(Fields(movie)->timedMessageCount, 3);
+
+    // The host ticks and idles the movie under a failure frame.
+    auto idle = [&] { EXPECT_EQ(PluginRunProtected(Root(), [&] { ::Send(movie, msgIdle); }), 0); };
+    auto tick = [&] { EXPECT_EQ(PluginRunProtected(Root(), [&] { TickFor(movie, 100); }), 0); };
+    ::Send(movie, qrvmovie::msgPlay);
+    ::Send(movie, msgPlayTick);
+    for (int i = 0; i < 30 && Names().back() != "playstopped"; ++i) {
+        tick();
+        idle();
+    }
+    // The last comes with the flush as the play ends.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"streamarrived", "playstarted", "halfway", "nearlydone",
+                                                 "attheend", "playstopped"}));
+    // Each came at the first idle on or after its time: 300 and 900 units.
+    for (const Heard& heard : gHeard) {
+        if (heard.name == "halfway") {
+            EXPECT_GE(heard.time, 300);
+            EXPECT_LE(heard.time, 360);
+        }
+        if (heard.name == "nearlydone") {
+            EXPECT_GE(heard.time, 900);
+            EXPECT_LE(heard.time, 960);
+        }
+    }
+    // A second play delivers them again from the start.
+    gHeard.clear();
+    ::Send(movie, qrvmovie::msgPlay);
+    ::Send(movie, msgPlayTick);
+    for (int i = 0; i < 30 && (gHeard.empty() || Names().back() != "playstopped"); ++i) {
+        tick();
+        idle();
+    }
+    const std::vector<std::string> again = Names();
+    EXPECT_EQ(std::count(again.begin(), again.end(), "halfway"), 1);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "nearlydone"), 1);
+    EXPECT_EQ(std::count(again.begin(), again.end(), "attheend"), 1);
+}
+
 TEST_F(MoviePlayback, TheMovieFileAndPlayerProperties) {
     Install();
     ObjectHandle movie = MovieOf(MoviePath("three_colours.qtm"));

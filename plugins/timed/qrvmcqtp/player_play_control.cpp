@@ -139,7 +139,6 @@ void StartPlaying(intptr_t player) {
     int32_t total = 0;
     SendToOwner(player, msgGetPlayRange, Unit(&start), Unit(&length), Unit(&total), 0);
     SetPlaySelection(player, start, length);
-    SendToOwner(player, msgResyncTimedMessages);
     f = FieldsOf(player);
     f->rangeStart = start;
     f->rangeEnd = start + length;
@@ -153,6 +152,9 @@ void StartPlaying(intptr_t player) {
     }
     f->playState = kReady;
     GoToMovieTime(player, position);
+    // Only from where the play starts do the owner's timed messages follow:
+    // before the jump a movie played out would find none left.
+    SendToOwner(player, msgResyncTimedMessages);
     SendTo(player, player, msgSetVolume, SendToOwner(player, msgGetMovieVolume));
     FieldsOf(player)->playState = kPlaying;
     if (FieldsOf(player)->startPending == 0) {

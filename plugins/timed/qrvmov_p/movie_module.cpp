@@ -24,14 +24,12 @@ struct HandlerEntry {
     Handler handler;
 };
 
-// In the order the class registers them. FIXME: the timed messages, the
-// window mapping and the properties other than moviefile and player pass
-// to the card-object base until their handlers are built.
+// In the order the class registers them.
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, MovieGetClassNumber},
     {msgInit, MovieInit},
     {msgDispose, MovieDispose},
-    {msgIdle, MoviePassToCardObject},
+    {msgIdle, MovieIdle},
     {msgPlayTick, MoviePassToPlayer},
     {msgDraw, MovieDraw},
     {msgCommitChanges, PassCommitToCardObject},
@@ -64,17 +62,17 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetMovieFilePath, MovieGetSetting},
     {msgGetMovieVolume, MovieGetSetting},
     {msgGetPlayRange, MovieGetPlayRange},
-    {msgFlushTimedMessages, MoviePassToCardObject},
-    {msgResyncTimedMessages, MoviePassToCardObject},
+    {msgFlushTimedMessages, MovieFlushTimedMessages},
+    {msgResyncTimedMessages, MovieResyncTimedMessages},
     {msgMovieLoaded, MovieMovieLoaded},
     {msgChangeNotice, MovieChangeNotice},
     {msgActivate, MovieCardObjectThenPlayer},
     {msgGetRect, MovieCardObjectThenPlayer},
     {msgGetDrawRect, MovieCardObjectThenPlayer},
-    {msgMapRectToWindow, MoviePassToCardObject},
-    {msgShiftRectToWindow, MoviePassToCardObject},
-    {msgInsetForFrame, MoviePassToCardObject},
-    {msgHasOriginMoved, MoviePassToCardObject},
+    {msgMapRectToWindow, MovieMapRectToWindow},
+    {msgShiftRectToWindow, MovieShiftRectToWindow},
+    {msgInsetForFrame, MovieInsetForFrame},
+    {msgHasOriginMoved, MovieHasOriginMoved},
     {msgStop, MovieStop},
     {msgAdvance, MovieAdvance},
     {msgBackUp, MovieBackUp},

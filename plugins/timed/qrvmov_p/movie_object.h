@@ -111,6 +111,20 @@ void SetMovieFile(intptr_t movie, const uint8_t* name);
 void FreeTimedMessageList(intptr_t object, HostHandle list, int16_t count);
 // The label band's height: 0 while showname is off.
 int16_t NameLabelHeight(intptr_t object);
+// After showname changed to on, with the band's height: a movie that
+// resizes grows by the band, else its image shrinks into what is left.
+void ChangeLabelBand(intptr_t movie, bool on, int16_t band);
+
+// The timed messages. The parser replaces the list from the text or
+// raises one of the English texts; a playing movie ignores it.
+void ParseTimedMessages(intptr_t movie, HostHandle text);
+[[noreturn]] void ReportTimedMessageError(intptr_t movie, int16_t code, int32_t entry);
+// The text form into the accumulator.
+void AnswerTimedMessages(intptr_t movie);
+// Sends what has come due; whilePlaying asks the player to be playing.
+void DeliverDueTimedMessages(intptr_t movie, bool whilePlaying);
+void SendTimedMessage(intptr_t movie, int16_t index);
+void FindNextTimedMessage(intptr_t movie);
 
 // The handlers.
 QRV_PLUGIN_HANDLER(MovieGetClassNumber);
@@ -144,5 +158,12 @@ QRV_PLUGIN_HANDLER(MovieSeek);
 QRV_PLUGIN_HANDLER(MovieDraw);
 QRV_PLUGIN_HANDLER(MovieGetProperty);
 QRV_PLUGIN_HANDLER(MovieSetProperty);
+QRV_PLUGIN_HANDLER(MovieIdle);
+QRV_PLUGIN_HANDLER(MovieFlushTimedMessages);
+QRV_PLUGIN_HANDLER(MovieResyncTimedMessages);
+QRV_PLUGIN_HANDLER(MovieInsetForFrame);
+QRV_PLUGIN_HANDLER(MovieShiftRectToWindow);
+QRV_PLUGIN_HANDLER(MovieMapRectToWindow);
+QRV_PLUGIN_HANDLER(MovieHasOriginMoved);
 
 }  // namespace qrvmovie

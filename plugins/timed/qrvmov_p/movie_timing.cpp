@@ -71,8 +71,6 @@ QRV_PLUGIN_HANDLER(MovieGetPlayRange) {
 }
 
 // (time in the movie's units from the start of the play range).
-// FIXME: the timed messages continue from the new position once they are
-// built.
 QRV_PLUGIN_HANDLER(MovieSeek) {
     const intptr_t movie = Self(receiver);
     const auto value = static_cast<int32_t>(a1);
@@ -82,6 +80,8 @@ QRV_PLUGIN_HANDLER(MovieSeek) {
                                               static_cast<int32_t>(FieldsOf(movie)->settings.timeScale));
     if (target > range.length) PluginCall(movie, kHostRaiseFailure, kSeekPastRangeError);
     SendToPlayer(movie, msgSeek, range.start + target);
+    // Timed messages continue from the new position.
+    FindNextTimedMessage(movie);
     return 0;
 }
 
