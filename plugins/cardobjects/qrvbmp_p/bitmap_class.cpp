@@ -6,7 +6,6 @@
 namespace qrvbmp {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 int32_t Argument(intptr_t unit) { return static_cast<int32_t>(static_cast<uint32_t>(unit)); }
 
 constexpr BitmapRect kNewBounds{0, 0, 70, 100};

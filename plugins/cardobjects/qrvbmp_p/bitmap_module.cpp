@@ -111,19 +111,9 @@ BitmapClassData* ClassData() {
     return reinterpret_cast<BitmapClassData*>(reinterpret_cast<uint8_t*>(gBitmapClass) + kHostCardObjectClassPartSize);
 }
 
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5,
-              intptr_t a6) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, a6, 0, 0);
-}
-
 intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
                 intptr_t a5, intptr_t a6) {
     return PluginCall(object, kHostSendUnlessNull, target, selector, a1, a2, a3, a4, a5, a6, 0, 0);
-}
-
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 bool RespondsTo(intptr_t object, intptr_t target, Selector selector) {
@@ -135,12 +125,6 @@ void Raise(intptr_t object, int16_t code) { PluginCall(object, kHostRaiseFailure
 void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
 
 void DrawingBatch(intptr_t object, bool begin) { Send(object, msgDrawingBatch, begin ? 1 : 0); }
-
-BitmapRect RectOf(intptr_t object) {
-    BitmapRect rect{0, 0, 0, 0};
-    Send(object, msgGetRect, Unit(&rect));
-    return rect;
-}
 
 bool RectHasPoint(intptr_t object, const BitmapPoint& point, const BitmapRect& rect) {
     return Plgr(object, kPlgrRectHasPoint, Unit(&point), Unit(&rect)) != 0;

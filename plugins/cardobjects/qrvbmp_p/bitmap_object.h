@@ -6,13 +6,15 @@
 #pragma once
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
 
 namespace qrvbmp {
 
+using namespace card_objects;
+
 constexpr uint32_t kBitmapClassCode = 0x2B42694F;  // '+BiO'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 constexpr intptr_t kPaintLayerClassCode = 0x424D4150;  // 'BMAP'
 constexpr intptr_t kLabelClassCode = 0x4C626C20;  // 'Lbl '
 constexpr uint32_t kDataTag = 0x64617461;  // 'data'
@@ -110,22 +112,10 @@ inline BitmapFields* FieldsOf(intptr_t object) {
 BitmapClassData* ClassData();
 
 // Host calls.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0, intptr_t a6 = 0);
 // To another object; nothing for null.
 intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
                 intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
 bool RespondsTo(intptr_t object, intptr_t target, Selector selector);
-template <typename... Args>
-intptr_t Plgr(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostPlgrSuite, entry, args...);
-}
-template <typename... Args>
-intptr_t Obut(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostObutSuite, entry, args...);
-}
 template <typename... Args>
 intptr_t Misc(intptr_t object, int entry, Args... args) {
     return PluginSuiteCall(object, kHostMiscSuite, entry, args...);
@@ -133,7 +123,7 @@ intptr_t Misc(intptr_t object, int entry, Args... args) {
 void Raise(intptr_t object, int16_t code);
 void PostRedraw(intptr_t object);
 void DrawingBatch(intptr_t object, bool begin);
-BitmapRect RectOf(intptr_t object);
+inline BitmapRect RectOf(intptr_t object) { return card_objects::RectOf<BitmapRect>(object); }
 bool RectHasPoint(intptr_t object, const BitmapPoint& point, const BitmapRect& rect);
 bool InEditMode(intptr_t object);
 // The label's attributes read back into the fields.

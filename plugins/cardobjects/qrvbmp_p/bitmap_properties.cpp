@@ -7,8 +7,6 @@
 namespace qrvbmp {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 // The adapters' name tables: a name, then its code; a null name ends them.
 struct CodeName {
     const char* name;

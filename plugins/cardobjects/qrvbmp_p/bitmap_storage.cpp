@@ -21,28 +21,10 @@
 namespace qrvbmp {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 constexpr uint8_t kStamp[10] = {0x11, 0x33, 0x55, 0x77, 0, 1, 0, 0, 0, kStoredSize};
 
-void WriteByte(intptr_t object, intptr_t block, int32_t* at, uint8_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteByte, block, Unit(at), value, sizeOnly);
-}
-void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteBE16, block, Unit(at), static_cast<uint16_t>(value), sizeOnly);
-}
 void WriteBe32(intptr_t object, intptr_t block, int32_t* at, uint32_t value, intptr_t sizeOnly) {
     PluginCall(object, kHostStreamWriteBE32, block, Unit(at), value, sizeOnly);
-}
-uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at) {
-    uint8_t value = 0;
-    PluginCall(object, kHostStreamReadByte, block, Unit(at), Unit(&value));
-    return value;
-}
-int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at) {
-    uint16_t value = 0;
-    PluginCall(object, kHostStreamReadBE16, block, Unit(at), Unit(&value));
-    return static_cast<int16_t>(value);
 }
 
 void TellLayer(intptr_t object, Selector selector, intptr_t value) {
@@ -62,13 +44,7 @@ QRV_PLUGIN_HANDLER(BitmapWriteObjectData) {
         BitmapFields* f = FieldsOf(object);
         f->flags |= kLongBlockBit;
         for (int k = 0; k < 10; ++k) f->stamp[k] = kStamp[k];
-        // The writers stop at the block's end; the block is made long enough.
-        const int64_t end = int64_t{a3} + base + kStoredSize;
-        if (a2 == 0 || end > INT32_MAX) return base;
-        if (PluginCall(object, kHostHandleSize, a2) < end &&
-            PluginCall(object, kHostResizeHandle, a2, static_cast<int32_t>(end)) != 0) {
-            return base;
-        }
+        if (!MakeBlockRoom(object, a2, a3, base, kStoredSize)) return base;
     }
     const BitmapFields f = *FieldsOf(object);
     auto at = static_cast<int32_t>(a3 + base);

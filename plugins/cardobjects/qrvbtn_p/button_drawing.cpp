@@ -6,8 +6,6 @@
 namespace qrvbtn {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 constexpr int16_t kGlyphColumn = 20;
 constexpr int16_t kGlyphSize = 12;
 constexpr int16_t kIconSize = 32;

@@ -4,13 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
 
 namespace qrvbtn {
 
+using namespace card_objects;
+
 constexpr uint32_t kButtonClassCode = 0x2B425554;  // '+BUT'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 constexpr uint32_t kIconResourceType = 0x49434F4E;  // 'ICON'
 constexpr intptr_t kButtonClassNumber = 2502;
 constexpr uint16_t kMethodCountHint = 29;
@@ -107,17 +109,7 @@ inline ButtonFields* FieldsOf(intptr_t object) {
 ButtonClassData* ClassData();
 
 // Host calls.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
-template <typename... Args>
-intptr_t Plgr(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostPlgrSuite, entry, args...);
-}
-// The script message, with the button as its target and no parameter.
-void SendScriptMessage(intptr_t object, const char* name);
-ButtonRect RectOf(intptr_t object);
+inline ButtonRect RectOf(intptr_t object) { return card_objects::RectOf<ButtonRect>(object); }
 bool RectHasPoint(intptr_t object, const ButtonPoint& point, const ButtonRect& rect);
 
 // Handlers.

@@ -8,8 +8,6 @@
 namespace qrvbtn {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 constexpr int16_t kScriptErrorBadModifier = 11;
 constexpr int16_t kScriptErrorNeedStyle = 18;
 

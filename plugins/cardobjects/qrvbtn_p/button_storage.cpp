@@ -20,36 +20,8 @@
 namespace qrvbtn {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
-void WriteByte(intptr_t object, intptr_t block, int32_t* at, uint8_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteByte, block, Unit(at), value, sizeOnly);
-}
-void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteBE16, block, Unit(at), static_cast<uint16_t>(value), sizeOnly);
-}
-uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at) {
-    uint8_t value = 0;
-    PluginCall(object, kHostStreamReadByte, block, Unit(at), Unit(&value));
-    return value;
-}
-int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at) {
-    uint16_t value = 0;
-    PluginCall(object, kHostStreamReadBE16, block, Unit(at), Unit(&value));
-    return static_cast<int16_t>(value);
-}
-
 intptr_t AppMenuNumber(intptr_t object, intptr_t app, intptr_t which) {
     return PluginCall(object, kHostSendMessage, app, msgGetStandardMenuNumber, which, 0, 0, 0, 0, 0, 0, 0);
-}
-
-template <typename... Args>
-intptr_t Menh(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostMenhSuite, entry, args...);
-}
-template <typename... Args>
-intptr_t Obut(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostObutSuite, entry, args...);
 }
 
 }  // namespace
@@ -60,13 +32,7 @@ QRV_PLUGIN_HANDLER(ButtonWriteObjectData) {
     const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
     const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
     if (sizeOnly == 0) {
-        // The writers stop at the block's end; the block is made long enough.
-        const int64_t end = int64_t{a3} + base + kStoredSize;
-        if (a2 == 0 || end > INT32_MAX) return base;
-        if (PluginCall(object, kHostHandleSize, a2) < end &&
-            PluginCall(object, kHostResizeHandle, a2, static_cast<int32_t>(end)) != 0) {
-            return base;
-        }
+        if (!MakeBlockRoom(object, a2, a3, base, kStoredSize)) return base;
     }
     const ButtonFields f = *FieldsOf(object);
     auto at = static_cast<int32_t>(a3 + base);

@@ -8,8 +8,6 @@
 namespace qrvshp {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 constexpr int16_t kUnsetTextSize = 12;
 constexpr int kNameMargin = 8;
 constexpr intptr_t kTextTransferMode = 1;

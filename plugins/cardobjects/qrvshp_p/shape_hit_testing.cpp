@@ -9,8 +9,6 @@
 namespace qrvshp {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 double Distance(double v1, double h1, double v2, double h2) { return std::hypot(v1 - v2, h1 - h2); }
 
 // Inside when the distances to the two foci add up to at most the major axis.

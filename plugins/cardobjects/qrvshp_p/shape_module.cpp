@@ -111,29 +111,6 @@ ShapeClassData* ClassData() {
     return reinterpret_cast<ShapeClassData*>(reinterpret_cast<uint8_t*>(gShapeClass) + kHostCardObjectClassPartSize);
 }
 
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-}
-
-void SendScriptMessage(intptr_t object, const char* name) {
-    uint8_t message[32] = {0};
-    const size_t length = std::strlen(name);
-    message[0] = static_cast<uint8_t>(length);
-    std::memcpy(message + 1, name, length);
-    PluginCall(object, kHostSendScriptMessage, object, Unit(message), 0);
-}
-
-ShapeRect RectOf(intptr_t object) {
-    ShapeRect rect{0, 0, 0, 0};
-    Send(object, msgGetRect, Unit(&rect));
-    return rect;
-}
-
 void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
 
 QRV_PLUGIN_HANDLER(ShapeGetClassNumber) { return kShapeClassNumber; }

@@ -5,13 +5,15 @@
 #pragma once
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
 
 namespace qrvshp {
 
+using namespace card_objects;
+
 constexpr uint32_t kShapeClassCode = 0x2B524772;  // '+RGr'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 constexpr intptr_t kShapeClassNumber = 2501;
 constexpr uint16_t kMethodCountHint = 41;
 
@@ -136,17 +138,7 @@ ShapeClassData* ClassData();
 bool NaturalEndpoints(int8_t kind, const ShapeRect& bounds, ShapePoint* start, ShapePoint* end);
 
 // Host calls.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
-template <typename... Args>
-intptr_t Plgr(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostPlgrSuite, entry, args...);
-}
-// The script message, with the shape as its target and no parameter.
-void SendScriptMessage(intptr_t object, const char* name);
-ShapeRect RectOf(intptr_t object);
+inline ShapeRect RectOf(intptr_t object) { return card_objects::RectOf<ShapeRect>(object); }
 void PostRedraw(intptr_t object);
 
 // Handlers.

@@ -6,8 +6,6 @@
 namespace qrvshp {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 constexpr int16_t kScriptErrorNeedBoolean = 10;
 constexpr int16_t kScriptErrorBadModifier = 11;
 constexpr int16_t kScriptErrorNeedKind = 18;
