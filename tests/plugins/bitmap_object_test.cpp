@@ -27,6 +27,7 @@
 #include "paint/paint.h"
 #include "platform/gdi/window_dc.h"
 #include "plugin_host_fixture.h"
+#include "tests/plugins/held_values.h"
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
 #include "script/chunks.h"
 #include "script/script.h"
@@ -46,7 +47,7 @@ std::ostream& operator<<(std::ostream& out, const BitmapRect& r) {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = HeldValues::Bytes;
 using qrvbmp::BitmapFields;
 using qrvbmp::BitmapPoint;
 using qrvbmp::BitmapRect;
@@ -72,7 +73,7 @@ intptr_t RegisterChunkWord(intptr_t name, intptr_t dimension) {
     return RegisterChunkName(reinterpret_cast<const uint8_t*>(name), static_cast<int16_t>(dimension));
 }
 
-class BitmapObject : public PluginHost {
+class BitmapObject : public PluginHost, protected HeldValues {
 protected:
     void SetUp() override {
         // Kept for the process: GDI keeps the screen it was given.
@@ -97,8 +98,7 @@ protected:
     }
     void TearDown() override {
         for (ObjectHandle object : made_) ::Send(object, msgDispose);
-        for (Handle handle : handles_) FreeHandle(handle);
-        for (ScriptValue& value : values_) DisposeValue(&value);
+        ReleaseHeld();
         GraphicsObjectsShutdown();
         PluginHost::TearDown();
     }
@@ -119,25 +119,6 @@ protected:
         BitmapRect rect{-1, -1, -1, -1};
         ::Send(object, msgGetRect, &rect);
         return rect;
-    }
-    Handle Keep(Handle handle) {
-        handles_.push_back(handle);
-        return handle;
-    }
-    Handle BlockOf(const Bytes& bytes) {
-        Handle block = Keep(AllocateHandle(static_cast<int32_t>(bytes.size())));
-        if (!bytes.empty()) std::memcpy(HandleData(block), bytes.data(), bytes.size());
-        return block;
-    }
-    static Bytes BytesOf(Handle block) {
-        const auto* data = static_cast<const uint8_t*>(HandleData(block));
-        return Bytes(data, data + HandleSize(block));
-    }
-    Bytes ObjectData(ObjectHandle object) {
-        const intptr_t length = ::Send(object, msgWriteObjectData, 1, 0, 0);
-        Handle block = Keep(AllocateHandle(0));
-        EXPECT_EQ(::Send(object, msgWriteObjectData, 0, block, 0), length);
-        return BytesOf(block);
     }
     // The length of the card object's own block before the bitmap's.
     static int32_t BaseLength(ObjectHandle object) {
@@ -161,15 +142,6 @@ protected:
         return ::Send(object, msgImportFile, 0, type, block, 0, HandleSize(block), object);
     }
 
-    ScriptValue* TextValue(const std::string& text) {
-        ScriptValue* value = &values_.emplace_back();
-        InitValue(value);
-        Handle handle = AllocateHandle(static_cast<int32_t>(text.size()));
-        if (!text.empty()) std::memcpy(HandleData(handle), text.data(), text.size());
-        SetValueTextCopy(handle, value, false);
-        FreeHandle(handle);
-        return value;
-    }
     ScriptValue* EmptyValue() {
         ScriptValue* value = &values_.emplace_back();
         InitValue(value);
@@ -215,8 +187,6 @@ protected:
     }
 
     std::vector<ObjectHandle> made_;
-    std::vector<Handle> handles_;
-    std::deque<ScriptValue> values_;
 };
 
 TEST_F(BitmapObject, InstallMakesTheBitmapClassWithItsNamesNumberAndProperties) {

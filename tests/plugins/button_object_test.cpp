@@ -20,6 +20,7 @@
 #include "core/script_value.h"
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
+#include "tests/plugins/held_values.h"
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
 #include "script/script.h"
 #include "shell/views.h"
@@ -36,7 +37,7 @@ std::ostream& operator<<(std::ostream& out, const ButtonRect& r) {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = HeldValues::Bytes;
 using qrvbtn::ButtonFields;
 using qrvbtn::ButtonRect;
 
@@ -65,7 +66,7 @@ intptr_t FindIconNamed(intptr_t type, intptr_t name, intptr_t out) {
     return 1;
 }
 
-class ButtonObject : public PluginHost {
+class ButtonObject : public PluginHost, protected HeldValues {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
@@ -84,8 +85,7 @@ protected:
     }
     void TearDown() override {
         for (ObjectHandle object : made_) ::Send(object, msgDispose);
-        for (Handle handle : handles_) FreeHandle(handle);
-        for (ScriptValue& value : values_) DisposeValue(&value);
+        ReleaseHeld();
         SuiteEntries(HostSuite(Table(), kHostMiscSuite))[SuiteEntryIndex(kMiscFindNamedResource)] = savedFind_;
         PluginHost::TearDown();
     }
@@ -105,32 +105,7 @@ protected:
         ::Send(object, selector, &rect);
         return rect;
     }
-    Handle Keep(Handle handle) {
-        handles_.push_back(handle);
-        return handle;
-    }
-    Bytes ObjectData(ObjectHandle object) {
-        const intptr_t length = ::Send(object, msgWriteObjectData, 1, 0, 0);
-        Handle block = Keep(AllocateHandle(0));
-        EXPECT_EQ(::Send(object, msgWriteObjectData, 0, block, 0), length);
-        const auto* data = static_cast<const uint8_t*>(HandleData(block));
-        return Bytes(data, data + HandleSize(block));
-    }
-    Handle BlockOf(const Bytes& bytes) {
-        Handle block = Keep(AllocateHandle(static_cast<int32_t>(bytes.size())));
-        if (!bytes.empty()) std::memcpy(HandleData(block), bytes.data(), bytes.size());
-        return block;
-    }
 
-    ScriptValue* TextValue(const std::string& text) {
-        ScriptValue* value = &values_.emplace_back();
-        InitValue(value);
-        Handle handle = AllocateHandle(static_cast<int32_t>(text.size()));
-        if (!text.empty()) std::memcpy(HandleData(handle), text.data(), text.size());
-        SetValueTextCopy(handle, value, false);
-        FreeHandle(handle);
-        return value;
-    }
     static intptr_t Atom(int property) { return ClassData().propertyAtoms[property]; }
     // The code raised, 0 for none.
     static int16_t Set(ObjectHandle button, int property, ScriptValue* value, intptr_t index = -1) {
@@ -149,8 +124,6 @@ protected:
     }
 
     std::vector<ObjectHandle> made_;
-    std::vector<Handle> handles_;
-    std::deque<ScriptValue> values_;
     HostSlot savedFind_ = nullptr;
 };
 

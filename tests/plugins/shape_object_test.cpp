@@ -19,6 +19,7 @@
 #include "core/script_value.h"
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
+#include "tests/plugins/held_values.h"
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
 #include "script/script.h"
 #include "shell/views.h"
@@ -35,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const ShapeRect& r) {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = HeldValues::Bytes;
 using qrvshp::ShapeFields;
 using qrvshp::ShapeRect;
 
@@ -71,7 +72,7 @@ QRV_METHOD(CountSetArrows) {
 intptr_t gEditMode = 0;
 QRV_METHOD(OwnerGetEditMode) { return gEditMode; }
 
-class ShapeObject : public PluginHost {
+class ShapeObject : public PluginHost, protected HeldValues {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
@@ -102,8 +103,7 @@ protected:
             ::Send(object, msgDispose);
         }
         ::Send(owner_, msgDispose);
-        for (Handle handle : handles_) FreeHandle(handle);
-        for (ScriptValue& value : values_) DisposeValue(&value);
+        ReleaseHeld();
         PluginHost::TearDown();
     }
 
@@ -135,32 +135,7 @@ protected:
         const qrvshp::ShapePoint point{static_cast<int16_t>(v), static_cast<int16_t>(h)};
         return ::Send(shape, msgContainsPoint, &point) != 0;
     }
-    Handle Keep(Handle handle) {
-        handles_.push_back(handle);
-        return handle;
-    }
-    Bytes ObjectData(ObjectHandle object) {
-        const intptr_t length = ::Send(object, msgWriteObjectData, 1, 0, 0);
-        Handle block = Keep(AllocateHandle(0));
-        EXPECT_EQ(::Send(object, msgWriteObjectData, 0, block, 0), length);
-        const auto* data = static_cast<const uint8_t*>(HandleData(block));
-        return Bytes(data, data + HandleSize(block));
-    }
-    Handle BlockOf(const Bytes& bytes) {
-        Handle block = Keep(AllocateHandle(static_cast<int32_t>(bytes.size())));
-        if (!bytes.empty()) std::memcpy(HandleData(block), bytes.data(), bytes.size());
-        return block;
-    }
 
-    ScriptValue* TextValue(const std::string& text) {
-        ScriptValue* value = &values_.emplace_back();
-        InitValue(value);
-        Handle handle = AllocateHandle(static_cast<int32_t>(text.size()));
-        if (!text.empty()) std::memcpy(HandleData(handle), text.data(), text.size());
-        SetValueTextCopy(handle, value, false);
-        FreeHandle(handle);
-        return value;
-    }
     static intptr_t Atom(int property) { return ClassData().propertyAtoms[property]; }
     // The code raised, 0 for none.
     int16_t Set(ObjectHandle shape, int property, const std::string& value, intptr_t index = -1) {
@@ -181,8 +156,6 @@ protected:
 
     ObjectHandle owner_ = nullptr;
     std::vector<ObjectHandle> made_;
-    std::vector<Handle> handles_;
-    std::deque<ScriptValue> values_;
 };
 
 TEST_F(ShapeObject, InstallMakesTheShapeClassWithItsNamesNumberAndProperties) {
