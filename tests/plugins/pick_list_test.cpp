@@ -364,6 +364,93 @@ TEST_F(PickList, ScrollingOnAnEmptyTableAndAtTheTop) {
     EXPECT_EQ(view->horizontalPosition, 0);
 }
 
+// A cell filled through the host's cell table, which may add rows.
+void FillCell(intptr_t list, int32_t row, int32_t column) {
+    Handle text = AllocateHandle(1);
+    static_cast<char*>(HandleData(text))[0] = 'x';
+    PluginSuiteCall(list, kHostCellSuite, 0x040, FieldsOf(list)->viewState->cellTable, row, column, U(text));
+    FreeHandle(text);
+}
+
+TEST_F(PickList, RowHilitesFollowTheRowCountAndKeepTheirBytes) {
+    const intptr_t list = NewList();
+    auto object = reinterpret_cast<ObjectHandle>(list);
+    const uint8_t keep = 0;
+    const uint8_t deselect = 1;
+    FillCell(list, 3, 1);
+    ASSERT_EQ(TableRows(list), 3);
+    ::Send(object, msgNotifyDependents, kNotifyRowsChanged, &keep);
+    ASSERT_EQ(FieldsOf(list)->rowHiliteCount, 3);
+    ASSERT_EQ(FieldsOf(list)->viewState->editHiliteCount, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(FieldsOf(list)->rowHilites[k], 0) << k;
+    FieldsOf(list)->rowHilites[1] = 1;
+    FieldsOf(list)->viewState->selectionKind = kRowsSelected;
+    FillCell(list, 6, 1);
+    ::Send(object, msgNotifyDependents, kNotifyRowsChanged, &keep);
+    ASSERT_EQ(FieldsOf(list)->rowHiliteCount, 6);
+    const std::vector<uint8_t> bytes(FieldsOf(list)->rowHilites, FieldsOf(list)->rowHilites + 6);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(FieldsOf(list)->viewState->selectionKind, kRowsSelected);
+    ::Send(object, msgNotifyDependents, kNotifyRowsChanged, &deselect);
+    EXPECT_EQ(FieldsOf(list)->rowHilites[1], 0);
+    EXPECT_EQ(FieldsOf(list)->viewState->selectionKind, kNothingSelected);
+}
+
+TEST_F(PickList, AppliedLayoutSetsTheFlagsWidthsAndRectangle) {
+    const intptr_t list = NewList();
+    uint8_t record[3 + 2 * 256 + 8] = {1, 1, 1};
+    auto* widths = reinterpret_cast<int16_t*>(record + 3);
+    for (int k = 0; k < 256; ++k) {
+        const int16_t width = static_cast<int16_t>(k == 4 ? 0 : 99);
+        std::memcpy(widths + k, &width, sizeof width);
+    }
+    const qrvlst::CoordRect bounds{10, 20, 108, 338};
+    std::memcpy(record + 3 + 512, &bounds, sizeof bounds);
+    ::Send(reinterpret_cast<ObjectHandle>(list), msgApplyListLayout, record);
+    const PickListFields& f = *FieldsOf(list);
+    EXPECT_EQ(f.showHorizontalGrid, 1);
+    EXPECT_EQ(f.showVerticalGrid, 1);
+    EXPECT_EQ(f.showColumnLabels, 1);
+    EXPECT_EQ(f.columnWidths[0], 99);
+    EXPECT_EQ(f.columnWidths[4], 0);
+    EXPECT_EQ(f.columnWidths[255], 99);
+    qrvlst::CoordRect rect{};
+    ::Send(reinterpret_cast<ObjectHandle>(list), msgGetRect, &rect);
+    EXPECT_EQ(rect.top, 10);
+    EXPECT_EQ(rect.left, 20);
+    EXPECT_EQ(rect.bottom, 108);
+    EXPECT_EQ(rect.right, 338);
+}
+
+TEST_F(PickList, ReclampingAndTheVisibleColumnSearchStepOverHiddenColumns) {
+    const intptr_t list = GridList();
+    PickListFields* f = FieldsOf(list);
+    f->dataScroll = 0;
+    f->columnWidths[2] = 0;
+    f->columnWidths[3] = 0;
+    EXPECT_EQ(FindVisibleColumn(list, 2, true, false), 4);
+    EXPECT_EQ(FindVisibleColumn(list, 3, false, false), 1);
+    for (int k = 5; k < 256; ++k) f->columnWidths[k] = 0;
+    bool wrapped = false;
+    EXPECT_EQ(FindVisibleColumn(list, 6, true, true, &wrapped), 0);
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(FindVisibleColumn(list, 6, true, false, &wrapped), 4);
+    EXPECT_FALSE(wrapped);
+    f->viewState->firstVisibleColumn = 2;
+    f->viewState->horizontalPosition = 310;
+    ReclampColumns(list);
+    EXPECT_EQ(f->viewState->firstVisibleColumn, 4);
+    EXPECT_EQ(f->viewState->horizontalPosition, 300);
+    EXPECT_EQ(f->viewState->firstVisibleColumnIndex, 2);
+    for (int16_t& width : f->columnWidths) width = 0;
+    EXPECT_EQ(FindVisibleColumn(list, 9, true, true), 0);
+    // Rows: never past the last first row.
+    f->viewState->firstVisibleRow = 3000;
+    ReclampRows(list);
+    EXPECT_EQ(f->viewState->firstVisibleRow, LastFirstRow(list));
+    EXPECT_EQ(f->viewState->verticalPosition, LastFirstRow(list) * 16);
+}
+
 struct ResolveRow {
     const char* name;
     std::vector<ChunkLink> links;
