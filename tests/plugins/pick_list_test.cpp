@@ -20,6 +20,7 @@
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
 #include "script/chunks.h"
+#include "shell/frames.h"
 #include "text/styled_field.h"
 
 namespace {
@@ -449,6 +450,28 @@ TEST_F(PickList, ReclampingAndTheVisibleColumnSearchStepOverHiddenColumns) {
     ReclampRows(list);
     EXPECT_EQ(f->viewState->firstVisibleRow, LastFirstRow(list));
     EXPECT_EQ(f->viewState->verticalPosition, LastFirstRow(list) * 16);
+}
+
+// A bar made by the host for the list takes the values through the
+// message value plug-ins send.
+TEST_F(PickList, TheListsBarsTakeItsRowRange) {
+    if (LookUpClass(kScrollBarClassCode) == nullptr) {
+        ASSERT_NE(RegisterScrollBarClass(), nullptr);
+    }
+    EXPECT_EQ(msgSetScrollValues, 0x4ED447C4u);
+    EXPECT_EQ(msgGetScrollAction, 0x6DD17DD8u);
+    const intptr_t list = GridList();
+    FieldsOf(list)->dataScroll = 0;
+    const intptr_t bar = PluginCall(list, kHostNewScrollBar, list, 0, 0, 0);
+    ASSERT_NE(bar, 0);
+    FieldsOf(list)->viewState->verticalBar = bar;
+    EXPECT_TRUE(ScrollRows(list, kStepForward));
+    const ScrollBarObject& stored = *ScrollBarOf(reinterpret_cast<ObjectHandle>(bar));
+    EXPECT_EQ(stored.minimum, 0);
+    EXPECT_EQ(stored.maximum, LastFirstRow(list));
+    EXPECT_EQ(stored.value, 1);
+    PluginCall(list, kHostDisposeScrollBar, list, bar);
+    FieldsOf(list)->viewState->verticalBar = 0;
 }
 
 struct ResolveRow {
