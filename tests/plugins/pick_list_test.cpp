@@ -248,6 +248,50 @@ TEST_F(PickList, AFailedAllocationAtCreationRaisesAndTheHalfBuiltListDisposesCle
     }
 }
 
+intptr_t NoInstance(intptr_t) { return 0; }
+
+TEST_F(PickList, WithoutTheSharedTextFieldsCreationRaisesAndDisposalFreesTheBlocks) {
+    HostSlot& entry = SuiteEntries(HostSuite(Table(), kHostObutSuite))[SuiteEntryIndex(kObutNewInstance)];
+    const HostSlot saved = entry;
+    entry = reinterpret_cast<HostSlot>(NoInstance);
+    const int32_t objectsBefore = LiveObjectCount();
+    gInitialised = 0;
+    gSendToClass = Replace(kHostSendToClass, NoteSendToClass);
+    const int16_t code = RunProtected([] { SendToClassId(kPickListClassCode, msgNew); });
+    entry = saved;
+    GetHostInterface()->slots[HostSlotIndex(kHostSendToClass)] = gSendToClass;
+    EXPECT_EQ(code, -1);
+    ASSERT_NE(gInitialised, 0);
+    EXPECT_NE(FieldsOf(gInitialised)->viewState, nullptr);
+    EXPECT_NE(FieldsOf(gInitialised)->textSettings, nullptr);
+    EXPECT_EQ(Data().cellDrawField, 0);
+    ::Send(reinterpret_cast<ObjectHandle>(gInitialised), msgDispose);
+    EXPECT_EQ(LiveObjectCount(), objectsBefore);
+}
+
+// The host's line height of a font, here one that tells the sizes apart.
+intptr_t gMeasuredFont = -1;
+intptr_t StandInLineHeight(intptr_t font, intptr_t, intptr_t size) {
+    gMeasuredFont = font;
+    return size + 3;
+}
+
+TEST_F(PickList, TheRowHeightIsTheCellLineHeightWithSixMoreForWideMargins) {
+    HostSlot& entry = SuiteEntries(HostSuite(Table(), kHostPlgrSuite))[SuiteEntryIndex(kPlgrFontLineHeight)];
+    const HostSlot saved = entry;
+    entry = reinterpret_cast<HostSlot>(StandInLineHeight);
+    const intptr_t list = NewList();
+    EXPECT_EQ(gMeasuredFont, FieldsOf(list)->textSettings->textFont);
+    EXPECT_EQ(FieldsOf(list)->textSettings->textHeight, 17);
+    EXPECT_EQ(FieldsOf(list)->rowHeight, 17);
+    FieldsOf(list)->wideMargins = 1;
+    FieldsOf(list)->textSettings->textSize = 20;
+    UpdateRowHeight(list);
+    entry = saved;
+    EXPECT_EQ(FieldsOf(list)->textSettings->textHeight, 23);
+    EXPECT_EQ(FieldsOf(list)->rowHeight, 29);
+}
+
 TEST_F(PickList, AreaCodesOfPointsOnAndNearTheEdges) {
     const intptr_t list = GridList(true);
     FieldsOf(list)->viewState->verticalBar = kFakeBar;
