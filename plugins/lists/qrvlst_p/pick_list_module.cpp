@@ -1,0 +1,147 @@
+// plugins/lists/qrvlst_p/pick_list_module.cpp: the library's install entry,
+// which makes the pick-list class ("picklist", synonym "lst"), adds its 64
+// handlers, names its element keywords and registers its tell messages,
+// functions and command.
+#include "plugins/lists/qrvlst_p/pick_list.h"
+#include "plugins/lists/qrvlst_p/pick_list_elements.h"
+
+namespace qrvlst {
+namespace {
+
+constexpr uint8_t kScriptName[] = "\010picklist";
+constexpr uint8_t kDisplayName[] = "\010Picklist";
+constexpr uint8_t kShortName[] = "\003lst";
+
+using Handler = intptr_t (*)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                             intptr_t);
+struct HandlerEntry {
+    Selector selector;
+    Handler handler;
+};
+
+// FIXME: the entries on PickListPassToCardObject give the card object's
+// answer until their own handlers (properties, stored form, commands,
+// drawing, tracking, the cell editor) are built.
+constexpr Handler kPass = PickListPassToCardObject;
+constexpr HandlerEntry kHandlers[] = {
+    {msgGetClassNumber, PickListGetClassNumber},
+    {msgGetProperty, kPass},
+    {msgSetProperty, kPass},
+    {msgGetElementProperty, kPass},
+    {msgSetElementProperty, kPass},
+    {msgInit, PickListInit},
+    {msgDispose, PickListDispose},
+    {msgIdle, kPass},
+    {msgAdjustCursor, kPass},
+    {msgMouseUp, kPass},
+    {msgMouseDown, kPass},
+    {msgMouseStillDown, kPass},
+    {msgContainsPoint, ContainsPointWhenVisible},
+    {msgKey, kPass},
+    {msgControlKey, kPass},
+    {msgKeyString, kPass},
+    {msgSetSelected, kPass},
+    {msgActivateText, kPass},
+    {msgGetDeleteTarget, kPass},
+    {msgSelectChunk, kPass},
+    {msgAllowsTextEditing, kPass},
+    {msgDeleteElement, kPass},
+    {msgInsertRowsOrColumns, kPass},
+    {msgParseInsertCommand, kPass},
+    {msgCmdInsert, kPass},
+    {msgCmdDelete, kPass},
+    {msgDraw, kPass},
+    {msgCommitChanges, kPass},
+    {msgReadObjectStream, kPass},
+    {msgReadObjectData, kPass},
+    {msgSetDataChanged, kPass},
+    {msgSetContentData, kPass},
+    {msgPutContents, kPass},
+    {msgGetContents, kPass},
+    {msgIsEditable, kPass},
+    {msgEndEditing, kPass},
+    {msgSetEnable, kPass},
+    {msgSetUpMenus, kPass},
+    {msgMenuCommand, kPass},
+    {msgGetVisibleCount, kPass},
+    {msgSetHilite, kPass},
+    {msgSetChunkHilite, kPass},
+    {msgWriteObjectData, kPass},
+    {msgGetContentsHandle, kPass},
+    {msgWriteObjectStream, kPass},
+    {msgGetContentData, kPass},
+    {msgGetContentsKind, kPass},
+    {msgChangeNotice, kPass},
+    {msgNotifyDependents, PickListNotifyDependents},
+    {msgGetCellTable, PickListGetCellTable},
+    {msgApplyListLayout, PickListApplyListLayout},
+    {msgSetScrollPosition, kPass},
+    {msgGetScrollPosition, kPass},
+    {msgGetTextHeight, kPass},
+    {msgSetForeColor, kPass},
+    {msgSetBackColor, kPass},
+    {msgGetForeColor, kPass},
+    {msgGetBackColor, kPass},
+    {msgCountElements, kPass},
+    {msgIsSearchable, AnswerSearchable},
+    {msgGetChunkLevels, kPass},
+    {msgHiliteChunk, kPass},
+    {msgGetChunkDescription, kPass},
+    {msgGetChunkOwnerText, GetChunkOwnerText},
+};
+static_assert(sizeof kHandlers / sizeof kHandlers[0] == 64);
+
+intptr_t CreatePickListClass(intptr_t root) {
+    PluginClassDescriptor descriptor{kPluginDescriptorSize,
+                                     kPickListClassCode,
+                                     kPickListClassRecordSize,
+                                     kMethodCountHint,
+                                     kPickListInstanceSize,
+                                     kScriptName,
+                                     kDisplayName,
+                                     0,
+                                     1,
+                                     1,
+                                     1,
+                                     1,
+                                     1};
+    const intptr_t picklist = PluginCall(root, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    if (picklist == 0) return 0;
+    PluginCall(root, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    ClassDataOfClass(picklist)->cellDrawField = 0;
+    return picklist;
+}
+
+void RegisterPickListHandlers(intptr_t root, intptr_t picklist) {
+    for (const HandlerEntry& entry : kHandlers) {
+        PluginCall(root, kHostAddHandler, picklist, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
+    }
+}
+
+void RegisterPickListTellMessages(intptr_t root, intptr_t picklist) {
+    PluginCall(root, kHostAddTellMessage, picklist, Unit("\006insert"), msgCmdInsert);
+    PluginCall(root, kHostAddTellMessage, picklist, Unit("\006delete"), msgCmdDelete);
+}
+
+// FIXME: the functions and the insert command get their handlers with the
+// script functions; until then nothing is registered under their names, so
+// that a script meets the player's own "not a function" error.
+void RegisterPickListFunctions(intptr_t) {}
+
+}  // namespace
+}  // namespace qrvlst
+
+using namespace qrvlst;
+
+QRV_EXPORT int32_t INSTALLKLVO(intptr_t rootObject) {
+    if (!PluginHostAccepted(rootObject)) return kInstallRefused;
+    const intptr_t picklist = CreatePickListClass(rootObject);
+    if (picklist == 0) return kInstallRefused;
+    RegisterPickListHandlers(rootObject, picklist);
+    // FIXME: the property names and their atoms come with the properties.
+    RegisterPickListTellMessages(rootObject, picklist);
+    ClassDataOfClass(picklist)->elementObject = RegisterElementKeywords(rootObject);
+    RegisterPickListFunctions(rootObject);
+    FinishInstall(rootObject);
+    return kInstallDone;
+}
