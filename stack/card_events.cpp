@@ -3,6 +3,7 @@
 // the card object under the pointer; and the card's selected part.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/graphics.h"
@@ -369,6 +370,15 @@ QRV_METHOD(CardFunctionKey) {
     return 0;
 }
 
+// (a, b): the remotekey command's two numbers reach the card's script as
+// "a,b".
+QRV_METHOD(CardRemoteKey) {
+    const std::string parameter =
+        std::to_string(static_cast<int32_t>(a1)) + "," + std::to_string(static_cast<int32_t>(a2)) + "\r";
+    SendMessageToObject(Self(receiver), Text("remotekey"), reinterpret_cast<const uint8_t*>(parameter.c_str()));
+    return 0;
+}
+
 QRV_METHOD(CardGetTarget) {
     ObjectHandle card = Self(receiver);
     ObjectHandle selected = PartByNumber(card, CardOf(card)->selectedPart);
@@ -574,6 +584,7 @@ bool AddCardEventMethods(ClassRecord* record) {
         {msgKey, CardKey},
         {msgGetDeleteTarget, CardGetDeleteTarget},
         {msgCtrlLetterKey, CardCtrlLetterKey},
+        {msgRemoteKey, CardRemoteKey},
     };
     for (const auto& method : methods) {
         if (!AddMethod(record, method.selector, method.handler)) return false;
