@@ -371,11 +371,13 @@ QRV_METHOD(CardFunctionKey) {
 }
 
 // (a, b): the remotekey command's two numbers reach the card's script as
-// "a,b".
+// "a,b", a PascalString as script messages take their parameters.
 QRV_METHOD(CardRemoteKey) {
-    const std::string parameter =
+    const std::string text =
         std::to_string(static_cast<int32_t>(a1)) + "," + std::to_string(static_cast<int32_t>(a2)) + "\r";
-    SendMessageToObject(Self(receiver), Text("remotekey"), reinterpret_cast<const uint8_t*>(parameter.c_str()));
+    PascalString parameter;
+    BytesToPascal(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), parameter);
+    SendMessageToObject(Self(receiver), Text("remotekey"), parameter);
     return 0;
 }
 

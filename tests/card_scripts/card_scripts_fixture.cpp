@@ -84,10 +84,12 @@ void CardScripts::TearDown() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string CardScripts::Run(const std::string& body) {
+std::string CardScripts::Run(const std::string& body) { return RunCardScript("", body); }
+
+std::string CardScripts::RunCardScript(const std::string& handlers, const std::string& body) {
     ObjectHandle card = Card();
     if (card == nullptr) return "no card";
-    const std::string script = "on qrvtest\r" + body + "\rend qrvtest\r";
+    const std::string script = handlers + "on qrvtest\r" + body + "\rend qrvtest\r";
     Handle text = HandleFromBytes(script.data(), static_cast<int32_t>(script.size()));
     Send(card, msgSetScript, text);
     FreeHandle(text);

@@ -20,6 +20,8 @@ protected:
 
     // The handler's return value, or "error N" for the error it met.
     static std::string Run(const std::string& body);
+    // The same with more handlers in the card's script before it.
+    static std::string RunCardScript(const std::string& handlers, const std::string& body);
     static ObjectHandle Card();
     static int32_t CardId();
     // The names of the card's card-layer objects, bottom first.

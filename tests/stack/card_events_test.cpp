@@ -392,7 +392,8 @@ bool KeepScriptMessage(ObjectHandle object, const uint8_t* message, const uint8_
         using NavigationTest::IdOf;
     };
     gScriptMessages->push_back({Access::IdOf(object), std::string(reinterpret_cast<const char*>(message + 1), message[0]),
-                                parameter != nullptr ? reinterpret_cast<const char*>(parameter) : "(none)"});
+                                parameter != nullptr ? std::string(reinterpret_cast<const char*>(parameter + 1), parameter[0])
+                                                     : "(none)"});
     return true;
 }
 
