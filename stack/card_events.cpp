@@ -365,8 +365,16 @@ QRV_METHOD(CardFunctionKey) {
         return 0;
     }
     ObjectHandle selected = PartByNumber(card, CardOf(card)->selectedPart);
-    SendMessageToObject(selected != nullptr ? selected : card, Text("functionkey"),
-                        reinterpret_cast<const uint8_t*>(a1));
+    // The key's text comes ending with a zero byte; script messages take a
+    // PascalString.
+    PascalString parameter;
+    parameter[0] = 0;
+    if (a1 != 0) {
+        const auto* text = reinterpret_cast<const uint8_t*>(a1);
+        const size_t length = strnlen(reinterpret_cast<const char*>(text), kPascalMaximum);
+        BytesToPascal(text, static_cast<int32_t>(length), parameter);
+    }
+    SendMessageToObject(selected != nullptr ? selected : card, Text("functionkey"), parameter);
     return 0;
 }
 

@@ -437,3 +437,19 @@ TEST_F(CardEventsTest, AClickLocationKeptForTheCardIsItsLastClickPoint) {
     Send(card_, msgGetLastClickPoint, &point);
     EXPECT_EQ(point.h, 31);
 }
+
+TEST_F(CardEventsTest, AFunctionKeysTextReachesTheScriptAsItsParameter) {
+    std::vector<ScriptMessage> messages;
+    gScriptMessages = &messages;
+    InstallScriptServices(ScriptServices{.sendMessageToObject = KeepScriptMessage});
+    for (const char* text : {"7\r", "12\r"}) {
+        SCOPED_TRACE(text);
+        messages.clear();
+        Send(card_, msgFunctionKey, reinterpret_cast<intptr_t>(text));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].receiver, IdOf(card_));
+        EXPECT_EQ(messages[0].message, "functionkey");
+        EXPECT_EQ(messages[0].parameter, text);
+    }
+    gScriptMessages = nullptr;
+}
