@@ -10,6 +10,7 @@
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/selectors.h"
+#include "core/stack_services.h"
 #include "script/commands.h"
 #include "script/script_internal.h"
 
@@ -266,11 +267,18 @@ bool PutIntoDestination(Destination* record, Handle chunkList, ScriptValue* valu
             if (put == 0) RaiseFailure(kScriptErrorBadChunk);
             return true;
         }
-        case kDestinationSelection:
-            // FIXME: the selected field takes the value once the selection
-            // holder exists; until then nothing is ever selected.
-            RaiseFailure(kScriptErrorNoSelection);
-            return false;
+        case kDestinationSelection: {
+            // The current card's selected part takes it.
+            ObjectHandle card = CurrentCard();
+            auto part = reinterpret_cast<ObjectHandle>(SendUnlessNull(card, msgGetSelectedPart));
+            if (part == nullptr) RaiseFailure(kScriptErrorNoSelection);
+            if (!HoldsText(part)) RaiseFailure(kScriptErrorNoData);
+            if (Send(part, msgPutContents, putMode, reinterpret_cast<intptr_t>(chunkList),
+                     reinterpret_cast<intptr_t>(value)) == 0) {
+                RaiseFailure(kScriptErrorBadChunk);
+            }
+            return true;
+        }
         default: RaiseFailure(kScriptErrorBadChunk); return false;
     }
 }
