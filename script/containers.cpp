@@ -13,6 +13,7 @@
 #include "core/stack_services.h"
 #include "script/commands.h"
 #include "script/script_internal.h"
+#include "stack/parts.h"
 
 namespace {
 
@@ -235,10 +236,16 @@ bool GetFromDestination(Destination* record, Handle chunkList, ScriptValue* out,
             return true;
         }
         default: {
-            // FIXME: the selection's text comes from the current card's
-            // selected field once the selection holder exists; until then
-            // the selection, like "the target", reads as empty.
-            SetValueTextHandles(AllocateHandle(0), nullptr, FrameTextContainer(), out, false);
+            // The selection reads as the selected text of the current card's
+            // selected field; "the target" and the rest as empty.
+            Handle text = AllocateHandle(0);
+            if (record->kind == kDestinationSelection) {
+                auto part = reinterpret_cast<ObjectHandle>(SendUnlessNull(CurrentCard(), msgGetSelectedPart));
+                if (part != nullptr && IsSubclassOf(HeaderOf(part)->classRecord, kFieldClassCode)) {
+                    Send(part, msgGetSelectedText, reinterpret_cast<intptr_t>(text));
+                }
+            }
+            SetValueTextHandles(text, nullptr, FrameTextContainer(), out, false);
             if (HasChunks(chunkList) && !NarrowValueToChunk(out, chunkList)) RaiseFailure(kScriptErrorBadChunk);
             return true;
         }

@@ -2,6 +2,7 @@
 // hands the value to the current card's selected part, in the card world.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/object_kinds.h"
 #include "core/selectors.h"
 #include "script/script.h"
+#include "stack/parts.h"
 #include "tests/script/card_world_fixture.h"
 
 namespace {
@@ -25,6 +27,13 @@ QRV_METHOD(RecordPutContents) {
     return 1;
 }
 QRV_METHOD(RefusePutContents) { return 0; }
+QRV_METHOD(FieldSelectedText) {
+    const char kSelected[] = "one two";
+    Handle text = reinterpret_cast<Handle>(a1);
+    ResizeHandle(text, 7);
+    std::memcpy(HandleData(text), kSelected, 7);
+    return 1;
+}
 
 class SelectionContainer : public CardWorld {
 protected:
@@ -74,6 +83,26 @@ TEST_F(SelectionContainer, NoSelectionAPartWithoutTextAndARefusalAreErrors) {
     PartClassDataOf(HeaderOf(Sound())->classRecord)->noTextContents = 1;
     EXPECT_EQ(Run("put 1 into the selection"), "error 41");
     EXPECT_TRUE(puts_.empty());
+}
+
+TEST_F(SelectionContainer, TheSelectionReadsAsTheSelectedTextOfASelectedFieldOnly) {
+    EXPECT_EQ(Run("return the selection"), "");
+    ClassRecord* like = LookUpClass(kCardObjectClassCode);
+    ASSERT_NE(like, nullptr);
+    ClassRecord* field = CreateClass(kFieldClassCode, kCardObjectClassCode, like->recordSize, 2, like->instanceSize);
+    ASSERT_NE(field, nullptr);
+    AddMethod(field, msgGetSelectedText, FieldSelectedText);
+    ObjectHandle selected = NewObject(kFieldClassCode);
+    ASSERT_NE(selected, nullptr);
+    SetSelection(selected, false);
+    EXPECT_EQ(Run("return the selection"), "one two");
+    EXPECT_EQ(Run("return word 2 of the selection"), "two");
+    EXPECT_EQ(Run("get the selection\rreturn the length of it"), "7");
+    // A part that is no field has no selected text.
+    SetSelection(Button(0), false);
+    EXPECT_EQ(Run("return the selection"), "");
+    SetSelection(nullptr, false);
+    Send(selected, msgDispose);
 }
 
 }  // namespace
