@@ -17,6 +17,7 @@ int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
 
 void NothingToStart() {}
 void NoResult(const uint8_t*) {}
+bool NoPluginProperty(ObjectHandle, int16_t, const ScriptValue*, int16_t) { return false; }
 
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
@@ -30,7 +31,8 @@ ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .registerBuiltins = NothingToStart,
                        .initItValue = NothingToStart,
                        .stopInterpreter = NothingToStart,
-                       .setResultText = NoResult};
+                       .setResultText = NoResult,
+                       .callPluginPropertyHandler = NoPluginProperty};
 uint8_t gScriptRunning = 0;
 
 template <typename T>
@@ -90,6 +92,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.initItValue, services.initItValue);
     Keep(gScript.stopInterpreter, services.stopInterpreter);
     Keep(gScript.setResultText, services.setResultText);
+    Keep(gScript.callPluginPropertyHandler, services.callPluginPropertyHandler);
 }
 
 bool IsExternalCommandDrawing() { return gScript.isExternalDrawing(); }
@@ -148,6 +151,9 @@ void RegisterBuiltins() { gScript.registerBuiltins(); }
 void InitItValue() { gScript.initItValue(); }
 void StopInterpreter() { gScript.stopInterpreter(); }
 void SetResultText(const uint8_t* text) { gScript.setResultText(text); }
+bool CallPluginPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier) {
+    return gScript.callPluginPropertyHandler(object, atom, value, modifier);
+}
 
 int32_t GetMessageNestingCount() { return gScript.messageNestingCount(); }
 void PutMessageNestingCount(int32_t count) { gScript.setMessageNestingCount(count); }

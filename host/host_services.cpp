@@ -10,6 +10,7 @@
 #include "host/host_services_internal.h"
 #include "host/plugin_classes.h"
 #include "paint/paint.h"
+#include "script/command_procedures.h"
 #include "shell/events.h"
 #include "stack/parts.h"
 
@@ -53,9 +54,10 @@ Unit AddVisualEffectSlot(Unit name, Unit effect) {
     return 0;
 }
 
-// FIXME: HostAddTellMessage (+0x400) enters the tell lists, which the
-// script's tell command fills and reads; it stays on HostUnusedSlot until
-// that command is built.
+// The tell command looks a plug-in class's words up in these lists.
+Unit AddTellMessageSlot(Unit classRecord, Unit name, Unit selector) {
+    return AddTellMessage(reinterpret_cast<ClassRecord*>(classRecord), String(name), Code(selector)) ? 1 : 0;
+}
 
 // Messages and the user's abort.
 Unit AbortRequestedSlot() { return AbortRequested() ? 1 : 0; }
@@ -123,6 +125,7 @@ void FillSlots(HostInterfaceTable* table) {
     Fill(table, kHostAddClassSynonym, AddClassSynonymSlot);
     Fill(table, kHostCreateObjectClassFromDescriptor, CreateObjectClassFromDescriptorSlot);
     Fill(table, kHostAddVisualEffect, AddVisualEffectSlot);
+    Fill(table, kHostAddTellMessage, AddTellMessageSlot);
     Fill(table, kHostAbortRequested, AbortRequestedSlot);
     Fill(table, kHostPumpMessage, PumpMessageSlot);
     Fill(table, kHostAddIdleObject, AddIdleObjectSlot);

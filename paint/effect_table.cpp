@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "paint/paint_internal.h"
+#include "script/script.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ EffectHandler HandlerOf(const uint8_t* entry) {
     return handler;
 }
 
-bool SameName(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
-
-// FIXME: the script engine's table of name aliases ("NameMatchesAlias")
-// also counts two names as one; until it is in, only equal names do.
-bool NamesCountAsOne(const uint8_t* a, const uint8_t* b) { return SameName(a, b); }
+// Equal names, or a is an alias the script engine gives for b.
+bool NamesCountAsOne(const uint8_t* a, const uint8_t* b) { return NameMatchesAlias(a, b); }
 
 void Enter(const char* name, EffectHandler handler) {
     PascalString pascal;

@@ -134,11 +134,7 @@ void ChangeScreenLock(ObjectHandle application, bool lock, bool withEffect) {
 }  // namespace
 
 
-bool IsGoDeferred() {
-    // FIXME: the going-to-cards routines offer no seam that tells whether a
-    // go is deferred; until they do, none is.
-    return false;
-}
+bool IsGoDeferred() { return IsGoDeferredPending(); }
 
 void ResetApplicationGlobals() {
     SetEffectiveUserLevel(kScriptLevel);

@@ -101,8 +101,8 @@ intptr_t CopyCommand(intptr_t rootObject);
 intptr_t PasteCommand(intptr_t rootObject);
 intptr_t ClearCommand(intptr_t rootObject);
 
-// What these commands ask of the card editor. Until the document model
-// installs its own, each entry does nothing and answers false or null.
+// What these commands ask of the card editor: its services
+// (stack/card_editing.h) unless a caller installs its own.
 // direction 0 towards the bottom, 1 towards the top; count 0 all the way.
 struct CardEditingHooks {
     void (*moveObjectLayer)(ObjectHandle card, ObjectHandle object, int16_t direction, int16_t count) = nullptr;
@@ -124,6 +124,6 @@ struct CardEditingHooks {
 };
 // A null entry keeps the one in place.
 void InstallCardEditingHooks(const CardEditingHooks& hooks);
-// Every entry back to the stand-in.
+// Every entry back to the card editor's service.
 void ResetCardEditingHooks();
 const CardEditingHooks& CardEditing();

@@ -10,8 +10,10 @@
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/selectors.h"
+#include "core/stack_services.h"
 #include "script/commands.h"
 #include "script/script_internal.h"
+#include "stack/parts.h"
 
 namespace {
 
@@ -234,10 +236,16 @@ bool GetFromDestination(Destination* record, Handle chunkList, ScriptValue* out,
             return true;
         }
         default: {
-            // FIXME: the selection's text comes from the current card's
-            // selected field once the selection holder exists; until then
-            // the selection, like "the target", reads as empty.
-            SetValueTextHandles(AllocateHandle(0), nullptr, FrameTextContainer(), out, false);
+            // The selection reads as the selected text of the current card's
+            // selected field; "the target" and the rest as empty.
+            Handle text = AllocateHandle(0);
+            if (record->kind == kDestinationSelection) {
+                auto part = reinterpret_cast<ObjectHandle>(SendUnlessNull(CurrentCard(), msgGetSelectedPart));
+                if (part != nullptr && IsSubclassOf(HeaderOf(part)->classRecord, kFieldClassCode)) {
+                    Send(part, msgGetSelectedText, reinterpret_cast<intptr_t>(text));
+                }
+            }
+            SetValueTextHandles(text, nullptr, FrameTextContainer(), out, false);
             if (HasChunks(chunkList) && !NarrowValueToChunk(out, chunkList)) RaiseFailure(kScriptErrorBadChunk);
             return true;
         }
@@ -266,11 +274,18 @@ bool PutIntoDestination(Destination* record, Handle chunkList, ScriptValue* valu
             if (put == 0) RaiseFailure(kScriptErrorBadChunk);
             return true;
         }
-        case kDestinationSelection:
-            // FIXME: the selected field takes the value once the selection
-            // holder exists; until then nothing is ever selected.
-            RaiseFailure(kScriptErrorNoSelection);
-            return false;
+        case kDestinationSelection: {
+            // The current card's selected part takes it.
+            ObjectHandle card = CurrentCard();
+            auto part = reinterpret_cast<ObjectHandle>(SendUnlessNull(card, msgGetSelectedPart));
+            if (part == nullptr) RaiseFailure(kScriptErrorNoSelection);
+            if (!HoldsText(part)) RaiseFailure(kScriptErrorNoData);
+            if (Send(part, msgPutContents, putMode, reinterpret_cast<intptr_t>(chunkList),
+                     reinterpret_cast<intptr_t>(value)) == 0) {
+                RaiseFailure(kScriptErrorBadChunk);
+            }
+            return true;
+        }
         default: RaiseFailure(kScriptErrorBadChunk); return false;
     }
 }

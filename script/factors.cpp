@@ -404,9 +404,24 @@ bool NamedVariableFactor(Handle chunkList) {
     return true;
 }
 
-// D: a variable. FIXME: the special containers (the selection, the message
-// box) are read here once the containers exist.
+// D: the selection (the player has no message box), else a variable.
 bool VariableFactor(Handle chunkList) {
+    ScannerState start;
+    SaveScanner(&start);
+    const int16_t special = IsSpecialDestinationWord();
+    if (special == kDestinationSelection) {
+        Destination record{};
+        record.kind = special;
+        ScriptValue value;
+        InitValue(&value);
+        const int16_t code = RunProtected([&] { GetFromDestination(&record, chunkList, &value, kUndefinedIsName); });
+        if (code == 0) SetAccumulatorValue(&value);
+        DisposeValue(&value);
+        if (code != 0) ReraiseFailure();
+        return true;
+    }
+    // "the target" is read by the object phrases.
+    if (special != kDestinationNone) RestoreScanner(start);
     // "the" before a word that is neither a function nor a property.
     if (TokenIsWord(kThe)) {
         ScannerState before;

@@ -1,13 +1,14 @@
 // script/object_commands.cpp: create, delete, cut, copy, paste and clear.
 // What they ask of the card editor (adding and removing parts, layers, the
-// clipboard, new and deleted cards) goes through CardEditingHooks, so that
-// the commands stand apart from how the document model does it.
+// clipboard, new and deleted cards) goes through CardEditingHooks, which
+// hold the card editor's services unless a caller puts others in place.
 #include <cstring>
 #include <string>
 
 #include "core/dyn_array.h"
 #include "core/error_codes.h"
 #include "core/failure.h"
+#include "core/highlight_owner.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/resources.h"
@@ -16,6 +17,7 @@
 #include "script/command_procedures.h"
 #include "script/script_internal.h"
 #include "shell/menus.h"
+#include "stack/card_editing.h"
 #include "stack/parts.h"
 
 namespace {
@@ -24,8 +26,8 @@ constexpr int16_t kErrorNoClassName = 96;
 constexpr int16_t kErrorExpectedCard = 45;
 constexpr int16_t kStackErrorListId = 2;
 constexpr uint32_t kCardHeaderClass = 0x43524448;  // 'CRDH'
-constexpr int16_t kAddCreated = 3;
-constexpr int16_t kAddPasted = 0;
+constexpr auto kAddCreated = static_cast<int16_t>(kAddPartCreated);
+constexpr auto kAddPasted = static_cast<int16_t>(kAddPartPasted);
 
 const uint8_t kMenu[] = {4, 'm', 'e', 'n', 'u'};
 const uint8_t kMenuItem[] = {8, 'm', 'e', 'n', 'u', 'i', 't', 'e', 'm'};
@@ -36,24 +38,42 @@ const uint8_t kNoPrompt[] = {8, 'n', 'o', 'p', 'r', 'o', 'm', 'p', 't'};
 const uint8_t kIt[] = {2, 'i', 't'};
 const uint8_t kMenuSpace[] = {5, 'm', 'e', 'n', 'u', ' '};
 
-void MoveNothing(ObjectHandle, ObjectHandle, int16_t, int16_t) {}
-bool NoCard() { return false; }
-void DeleteNoCard(bool) {}
-bool AddNothing(ObjectHandle, ObjectHandle, int16_t, int32_t) { return false; }
-bool RemoveNothing(ObjectHandle, ObjectHandle) { return false; }
-void NoUndoOwner(ObjectHandle, bool) {}
-bool CopyNothing(ObjectHandle) { return false; }
-bool ClipboardEmpty() { return false; }
-ObjectHandle PasteNothing() { return nullptr; }
-void PasteNoCard() {}
+void MoveLayer(ObjectHandle card, ObjectHandle object, int16_t direction, int16_t count) {
+    MoveObjectLayer(card, object, direction, count);
+}
+void DeleteCurrentCard(bool noPrompt) { DeleteCard(CurrentCard(), noPrompt); }
+bool AddToCard(ObjectHandle card, ObjectHandle object, int16_t mode, int32_t number) {
+    return IsLiveObject(card) && Send(card, msgAddPart, object, mode, number) != 0;
+}
+// A part named on another card goes through the card it records.
+bool RemoveFromCard(ObjectHandle card, ObjectHandle object) {
+    if (IsLiveObject(card) && GetParentPart(object) == card) return Send(card, msgRemovePart, object) != 0;
+    return DeletePart(object);
+}
+// The card keeps the change for undo: a removal as a part change, an
+// addition as a change whose undo takes the part away.
+void OwnUndo(ObjectHandle card, bool removal) {
+    if (IsLiveObject(card)) SetHighlightOwner(card, removal ? msgUndoPartChange : msgUndoChange);
+}
+bool CopyCard(ObjectHandle card) { return CopyCardToClipboard(card); }
+void PasteCard() { PasteCardFromClipboard(); }
 // The Edit menu is the shell's own: its set-up needs no card editor.
 void SetUpEditMenu() { SetUpMenusForTarget(); }
 
-const CardEditingHooks kStandIns{MoveNothing,   NoCard,      NoCard,         DeleteNoCard,
-                                 AddNothing,    RemoveNothing, NoUndoOwner,  CopyNothing,
-                                 ClipboardEmpty, PasteNothing, CopyNothing,   PasteNoCard,
-                                 SetUpEditMenu};
-CardEditingHooks gHooks = kStandIns;
+const CardEditingHooks kCardEditor{MoveLayer,
+                                   NewCard,
+                                   NewBackground,
+                                   DeleteCurrentCard,
+                                   AddToCard,
+                                   RemoveFromCard,
+                                   OwnUndo,
+                                   CopyObjectToClipboard,
+                                   ClipboardHasCardObject,
+                                   PasteObjectFromClipboard,
+                                   CopyCard,
+                                   PasteCard,
+                                   SetUpEditMenu};
+CardEditingHooks gHooks = kCardEditor;
 
 template <typename T>
 void Keep(T& slot, T given) {
@@ -129,7 +149,7 @@ void InstallCardEditingHooks(const CardEditingHooks& hooks) {
     Keep(gHooks.setUpEditMenu, hooks.setUpEditMenu);
 }
 
-void ResetCardEditingHooks() { gHooks = kStandIns; }
+void ResetCardEditingHooks() { gHooks = kCardEditor; }
 const CardEditingHooks& CardEditing() { return gHooks; }
 
 intptr_t CreateCommand(intptr_t) {

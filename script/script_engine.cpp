@@ -1,7 +1,9 @@
 // script/script_engine.cpp: the engine's start-up, and the routines it
 // hands to the core.
+#include "core/object.h"
 #include "script/command_procedures.h"
 #include "script/handlers.h"
+#include "script/properties.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -38,6 +40,21 @@ void RegisterBuiltinTables() {
     RegisterFunctions();
 }
 
+bool CallObjectPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier) {
+    if (object == nullptr) return false;
+    PluginPropertyGetter getter = nullptr;
+    PluginPropertySetter setter = nullptr;
+    if (!FindObjectPropertyHandler(atom, HeaderOf(object)->classRecord, &getter, &setter)) return false;
+    if (value != nullptr) {
+        if (setter == nullptr) return false;
+        setter(object, atom, value, modifier);
+    } else {
+        if (getter == nullptr) return false;
+        getter(object, atom, modifier);
+    }
+    return true;
+}
+
 }  // namespace
 
 void InstallScriptEngine() {
@@ -68,7 +85,8 @@ void InstallScriptEngine() {
                                          .initScriptTables = InitInterpreterTables,
                                          .registerBuiltins = RegisterBuiltinTables,
                                          .initItValue = PrepareItValue,
-                                         .setResultText = SetResult});
+                                         .setResultText = SetResult,
+                                         .callPluginPropertyHandler = CallObjectPropertyHandler});
     InstallMessageServices();
     InstallPopupServices();
 }

@@ -17,6 +17,7 @@
 #include "graphics/color.h"
 #include "graphics/color_conversion.h"
 #include "script/builtin_functions.h"
+#include "script/command_procedures.h"
 #include "script/script_internal.h"
 #include "shell/menu_commands.h"
 #include "shell/menus.h"
@@ -106,16 +107,12 @@ intptr_t DiskSpaceFunction(intptr_t, intptr_t modifier, intptr_t) {
     return 0;
 }
 
-// FIXME: while notes play, the name of the sound the play command started
-// last, which that command does not record yet: empty meanwhile.
+// "done", or while notes play the name of the sound the play command
+// started last.
 intptr_t SoundFunction(intptr_t, intptr_t modifier, intptr_t) {
     RejectModifier(modifier);
     const uint8_t kDone[] = {4, 'd', 'o', 'n', 'e'};
-    if (NotesFinished()) {
-        SetAccumulatorPascal(kDone);
-    } else {
-        SetAccumulatorEmpty();
-    }
+    SetAccumulatorPascal(NotesFinished() ? kDone : CurrentSoundName());
     return 0;
 }
 
@@ -188,10 +185,8 @@ intptr_t PopupMenuSelectFunction(intptr_t, intptr_t modifier, intptr_t) {
     return 0;
 }
 
-// "browse tool", or the chosen object tool's kind and " tool": the kind
-// whose index is the tool mode less 2.
-// FIXME: a paint tool's name comes from the paint layer's tool table, which
-// offers no names yet; a paint tool answers empty meanwhile.
+// "browse tool", the paint tool's name and " tool", or the chosen object
+// tool's kind and " tool": the kind whose index is the tool mode less 2.
 intptr_t ToolFunction(intptr_t, intptr_t modifier, intptr_t) {
     RejectModifier(modifier);
     ObjectHandle application = ApplicationObject();
@@ -199,7 +194,17 @@ intptr_t ToolFunction(intptr_t, intptr_t modifier, intptr_t) {
     text[0] = 0;
     if (application == nullptr || Send(application, msgIsNotBrowsing) == 0) {
         AppendCToPascal("browse tool", text);
-    } else if (Send(application, msgIsPaintMode) == 0) {
+    } else if (Send(application, msgIsPaintMode) != 0) {
+        const uint8_t* first = nullptr;
+        const uint8_t* second = nullptr;
+        PaintToolName(static_cast<int16_t>(Send(application, msgGetTool)), &first, &second);
+        AppendPascal(first, text, kPascalMaximum);
+        if (second != nullptr) {
+            AppendCToPascal(" ", text);
+            AppendPascal(second, text, kPascalMaximum);
+        }
+        AppendCToPascal(" tool", text);
+    } else {
         const auto mode = static_cast<int16_t>(Send(application, msgGetToolMode));
         ClassRecord* record = KindClassByIndex(static_cast<int16_t>(mode - 2));
         const PartClassData* data = record != nullptr ? PartClassDataOf(record) : nullptr;

@@ -506,6 +506,11 @@ ObjectHandle NewCard(ObjectHandle stack, int32_t id) {
 }
 
 void InstallCardClassServices() {
+    // mouseclick and the script's click moves keep the click where the
+    // card's own presses keep it.
+    InstallStackServices(StackServices{.setCardClickLocation = [](ObjectHandle card, CoordPoint point) {
+        if (IsLiveObject(card) && IsKindOf(card, kCardClassCode)) CardOf(card)->lastClickPoint = point;
+    }});
     InstallOpenPartsServices();
     InstallCardGoingServices();
     InstallCardWindowServices();

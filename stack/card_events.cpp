@@ -3,6 +3,7 @@
 // the card object under the pointer; and the card's selected part.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/graphics.h"
@@ -364,8 +365,27 @@ QRV_METHOD(CardFunctionKey) {
         return 0;
     }
     ObjectHandle selected = PartByNumber(card, CardOf(card)->selectedPart);
-    SendMessageToObject(selected != nullptr ? selected : card, Text("functionkey"),
-                        reinterpret_cast<const uint8_t*>(a1));
+    // The key's text comes ending with a zero byte; script messages take a
+    // PascalString.
+    PascalString parameter;
+    parameter[0] = 0;
+    if (a1 != 0) {
+        const auto* text = reinterpret_cast<const uint8_t*>(a1);
+        const size_t length = strnlen(reinterpret_cast<const char*>(text), kPascalMaximum);
+        BytesToPascal(text, static_cast<int32_t>(length), parameter);
+    }
+    SendMessageToObject(selected != nullptr ? selected : card, Text("functionkey"), parameter);
+    return 0;
+}
+
+// (a, b): the remotekey command's two numbers reach the card's script as
+// "a,b", a PascalString as script messages take their parameters.
+QRV_METHOD(CardRemoteKey) {
+    const std::string text =
+        std::to_string(static_cast<int32_t>(a1)) + "," + std::to_string(static_cast<int32_t>(a2)) + "\r";
+    PascalString parameter;
+    BytesToPascal(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), parameter);
+    SendMessageToObject(Self(receiver), Text("remotekey"), parameter);
     return 0;
 }
 
@@ -575,6 +595,7 @@ bool AddCardEventMethods(ClassRecord* record) {
         {msgKey, CardKey},
         {msgGetDeleteTarget, CardGetDeleteTarget},
         {msgCtrlLetterKey, CardCtrlLetterKey},
+        {msgRemoteKey, CardRemoteKey},
     };
     for (const auto& method : methods) {
         if (!AddMethod(record, method.selector, method.handler)) return false;

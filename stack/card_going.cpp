@@ -304,6 +304,8 @@ void SetDialogCounts(int16_t depth, int16_t openCount) {
     gDialogOpenCount = openCount;
 }
 
+bool IsGoDeferredPending() { return gDeferredGoPending; }
+
 ObjectHandle TakeDeferredGo() {
     ObjectHandle card = gDeferredGoPending ? gDeferredGoCard : nullptr;
     gDeferredGoPending = false;

@@ -61,6 +61,8 @@ void SetDialogCounts(int16_t depth, int16_t openCount);
 // The waiting go, taken (and forgotten) when the dialog card has ended;
 // null when none.
 ObjectHandle TakeDeferredGo();
+// Whether a go waits for the closing dialog card.
+bool IsGoDeferredPending();
 // Goes to the stack of that name or path, or to the Home stack (quietly,
 // then with the not-found alert when alert is set); true when the go
 // succeeded.

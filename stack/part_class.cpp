@@ -358,6 +358,21 @@ QRV_METHOD(PartGetObjectSize) {
 QRV_METHOD(AnswerOne) { return 1; }
 QRV_METHOD(AnswerZero) { return 0; }
 
+// (atom, value, modifier, chunks): a plug-in's handler for the atom and the
+// object's class takes it; the chunks are not passed on.
+QRV_METHOD(PartSetElementProperty) {
+    const auto* value = reinterpret_cast<const ScriptValue*>(a2);
+    if (value == nullptr) return 0;
+    return CallPluginPropertyHandler(Self(receiver), static_cast<int16_t>(a1), value, static_cast<int16_t>(a3)) ? 1 : 0;
+}
+
+// (atom, modifier, chunks): the handler's getter leaves the value in the
+// Accumulator.
+QRV_METHOD(PartGetElementProperty) {
+    return CallPluginPropertyHandler(Self(receiver), static_cast<int16_t>(a1), nullptr, static_cast<int16_t>(a2)) ? 1
+                                                                                                                   : 0;
+}
+
 QRV_METHOD(PartSaveToStack) { return Send(Self(receiver), msgGetModified) == 1 ? 1 : 0; }
 
 }  // namespace
@@ -414,10 +429,6 @@ ClassRecord* RegisterPartClass() {
     *data = PartClassData{};
     data->builtinKindId = -1;
     data->scriptName = kEmptyName;
-    // FIXME: the atoms of '++++''s words and its property table come with
-    // the engine's property registry; with it msgSetElementProperty and
-    // msgGetElementProperty call the plug-in property handlers
-    // (FindObjectPropertyHandler) and stop answering 0.
     const struct {
         Selector selector;
         MethodHandler handler;
@@ -439,8 +450,8 @@ ClassRecord* RegisterPartClass() {
         {msgGetReferenceText, PartGetReferenceText},
         {msgSetCantModify, PartSetCantModify},
         {msgGetCantModify, PartGetCantModify},
-        {msgSetElementProperty, AnswerZero},
-        {msgGetElementProperty, AnswerZero},
+        {msgSetElementProperty, PartSetElementProperty},
+        {msgGetElementProperty, PartGetElementProperty},
         {msgSetPartChanged, PartSetPartChanged},
         {msgGetPartChanged, PartGetPartChanged},
         {msgSetUserProperty, PartSetUserPropertyHandler},

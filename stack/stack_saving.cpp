@@ -11,9 +11,9 @@
 
 namespace {
 
-// FIXME: the application object saves the open parts (msgSaveAll) once its
-// class answers that message; until then they are saved here in its order:
-// stacks, backgrounds, cards.
+// The application object saves the open parts (msgSaveAll); without one
+// that answers it they are saved here in its order: stacks, backgrounds,
+// cards.
 void SaveAllOpenParts() {
     ObjectHandle application = ApplicationObject();
     if (application != nullptr && RespondsTo(application, msgSaveAll)) {

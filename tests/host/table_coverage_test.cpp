@@ -24,11 +24,8 @@ protected:
     }
 };
 
-// Slots still on HostUnusedSlot: the tell messages, which wait for the
-// script's tell command.
-const std::set<std::string> kWaitingSlots = {
-    "HostAddTellMessage",
-};
+// Slots still on HostUnusedSlot while their routines are owed: none now.
+const std::set<std::string> kWaitingSlots = {};
 
 TEST_F(HostTableCoverage, EveryServiceSlotHoldsAServiceBesidesTheWaitingOnes) {
     const HostInterfaceTable* table = GetHostInterface();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "script/script.h"
 #include "tests/paint/effects_fixture.h"
 
 namespace effects_test {
@@ -60,6 +61,23 @@ TEST_F(EffectTable, ANameAddedAgainTakesTheNewHandlerAndIsListedOnce) {
     EXPECT_EQ(found, OtherEffect);
     EXPECT_EQ(FindEffectId(Bytes(Pascal("sparkle")), &found), 7);
     EXPECT_EQ(NamesText(), "iris\rwipe\rdissolve\rblinds\rzip\rscroll\rpixeldissolve\rsparkle");
+}
+
+TEST_F(EffectTable, AnEffectNamedByAnAliasOfAnEarlierNameIsListedOnce) {
+    ASSERT_GE(AddNameAlias(Bytes(Pascal("shutter")), Bytes(Pascal("blinds"))), 0);
+    ASSERT_GE(AddNameAlias(Bytes(Pascal("sparkle")), Bytes(Pascal("glitter"))), 0);
+    // Either way round: the alias after its name, and a name after its alias.
+    AddEffect(Bytes(Pascal("shutter")), OtherEffect);
+    AddEffect(Bytes(Pascal("sparkle")), OtherEffect);
+    AddEffect(Bytes(Pascal("glitter")), OtherEffect);
+    AddEffect(Bytes(Pascal("fade")), OtherEffect);
+    EXPECT_EQ(NamesText(), "iris\rwipe\rdissolve\rblinds\rzip\rscroll\rpixeldissolve\rsparkle\rfade");
+    // Each is still found by its own name.
+    EffectHandler found = nullptr;
+    EXPECT_TRUE(FindEffect(Bytes(Pascal("shutter")), &found));
+    EXPECT_EQ(found, OtherEffect);
+    EXPECT_TRUE(FindEffect(Bytes(Pascal("blinds")), &found));
+    EXPECT_EQ(found, BlindsEffect);
 }
 
 TEST_F(EffectTable, ANameLongerThanSeventeenCharactersIsCutToThem) {

@@ -9,6 +9,7 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/user_internal.h"
+#include "script/script.h"
 #include "shell/program_entry.h"
 
 namespace effects_test {
@@ -149,6 +150,8 @@ void EffectsTest::SetUp() {
     gNewPicture = Solid('#');
     gHeardCalls.clear();
     gFinishAt = 0;
+    // The names text leaves out a name that is an alias of another.
+    InitNameAliases();
     RegisterEffects();
     SetPendingEffect(nullptr);
 }

@@ -18,7 +18,9 @@
 #include "core/pascal_string.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
+#include "paint/tools_internal.h"
 #include "platform/user/user.h"
+#include "script/application_object.h"
 #include "shell/windows.h"
 #include "stack/parts.h"
 #include "tests/script/input_card_fixture.h"
@@ -286,6 +288,29 @@ TEST_F(InputCard, MouseClickTakesAWaitingPressWithItsRelease) {
 
 TEST_F(InputCard, ToolNamesTheBrowseToolWhileBrowsing) {
     ExpectRows({{"return the tool", "browse tool"}, {"return the long tool", "error 11"}}, Run);
+}
+
+TEST_F(InputCard, ToolNamesThePaintToolFromThePaintLayersTable) {
+    InstallToolNameService();
+    ApplicationObjectFields* fields = ApplicationFieldsOf(ApplicationObject());
+    fields->toolMode = kToolModePaint;
+    const struct {
+        uint8_t tool;
+        const char* answer;
+    } rows[] = {
+        {4, "pencil tool"},
+        {12, "round rectangle tool"},
+        {15, "regular polygon tool"},
+        {21, "magnifier tool"},
+        {17, "error 69"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        fields->paintTool = row.tool;
+        EXPECT_EQ(Run("return the tool"), row.answer);
+    }
+    fields->toolMode = kToolModeBrowse;
+    EXPECT_EQ(Run("return the tool"), "browse tool");
 }
 
 TEST_F(InputCard, NumberCountsPartsChunksAndAnswersAnObjectsNumber) {

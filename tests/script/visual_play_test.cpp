@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/sound_services.h"
+#include "platform/sound/sound.h"
 #include "paint/paint.h"
 #include "script/command_procedures.h"
 #include "script/script.h"
@@ -139,6 +140,16 @@ TEST_F(VisualAndPlay, PlayingANamedSoundPutsItsNameIntoIt) {
     EXPECT_TRUE(NotesFinished());
     EXPECT_EQ(Run("play \"boing\"\rreturn it"), "boing");
     EXPECT_EQ(Run("play harp tempo \"fast\" \"c\""), "error 9");
+}
+
+TEST_F(VisualAndPlay, TheSoundNamesWhatPlaysUntilItsNotesAreDone) {
+    // Notes queue only on an open driver.
+    ASSERT_GT(OpenSound(), 0);
+    EXPECT_EQ(Run("return the sound"), "done");
+    EXPECT_EQ(Run("play harp tempo 200 \"c4q e g c5h\"\rreturn the sound"), "harp");
+    EXPECT_EQ(Run("play \"boing\" \"c d\"\rreturn the sound"), "boing");
+    EXPECT_EQ(Run("play stop\rreturn the sound"), "done");
+    CloseSound();
 }
 
 TEST_F(VisualAndPlay, PlayingAnObjectNeedsAPlayHandlerOfItsClass) {

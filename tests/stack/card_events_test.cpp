@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/script_services.h"
+#include "core/stack_services.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/fake_backend.h"
@@ -410,3 +412,79 @@ TEST_F(CardEventsTest, ThePartUnderThePointerChoosesTheCursorElseTheCursorProper
 }
 
 }  // namespace
+
+namespace {
+
+struct ScriptMessage {
+    std::string receiver;
+    std::string message;
+    std::string parameter;
+};
+std::vector<ScriptMessage>* gScriptMessages = nullptr;
+
+bool KeepScriptMessage(ObjectHandle object, const uint8_t* message, const uint8_t* parameter) {
+    struct Access : NavigationTest {
+        using NavigationTest::IdOf;
+    };
+    gScriptMessages->push_back({Access::IdOf(object), std::string(reinterpret_cast<const char*>(message + 1), message[0]),
+                                parameter != nullptr ? std::string(reinterpret_cast<const char*>(parameter + 1), parameter[0])
+                                                     : "(none)"});
+    return true;
+}
+
+}  // namespace
+
+TEST_F(CardEventsTest, RemoteKeySendsItsTwoNumbersToTheCardsScriptJoinedByAComma) {
+    std::vector<ScriptMessage> messages;
+    gScriptMessages = &messages;
+    InstallScriptServices(ScriptServices{.sendMessageToObject = KeepScriptMessage});
+    const struct {
+        intptr_t first;
+        intptr_t second;
+        const char* parameter;
+    } rows[] = {{12, 7, "12,7\r"}, {0, -3, "0,-3\r"}, {-2147483647 - 1, 2147483647, "-2147483648,2147483647\r"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.parameter);
+        messages.clear();
+        Send(card_, msgRemoteKey, row.first, row.second);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].receiver, IdOf(card_));
+        EXPECT_EQ(messages[0].message, "remotekey");
+        EXPECT_EQ(messages[0].parameter, row.parameter);
+    }
+    gScriptMessages = nullptr;
+}
+
+TEST_F(CardEventsTest, AClickLocationKeptForTheCardIsItsLastClickPoint) {
+    CoordPoint point{};
+    Down(kEmpty, 1);
+    Up(kEmpty);
+    Send(card_, msgGetLastClickPoint, &point);
+    EXPECT_EQ(point.h, kEmpty.h);
+    EXPECT_EQ(point.v, kEmpty.v);
+    SetCardClickLocation(card_, CoordPoint{.v = 17, .h = 31});
+    Send(card_, msgGetLastClickPoint, &point);
+    EXPECT_EQ(point.h, 31);
+    EXPECT_EQ(point.v, 17);
+    // Only a card keeps one: anything else is left as it is.
+    SetCardClickLocation(background_, CoordPoint{.v = 2, .h = 1});
+    SetCardClickLocation(nullptr, CoordPoint{.v = 2, .h = 1});
+    Send(card_, msgGetLastClickPoint, &point);
+    EXPECT_EQ(point.h, 31);
+}
+
+TEST_F(CardEventsTest, AFunctionKeysTextReachesTheScriptAsItsParameter) {
+    std::vector<ScriptMessage> messages;
+    gScriptMessages = &messages;
+    InstallScriptServices(ScriptServices{.sendMessageToObject = KeepScriptMessage});
+    for (const char* text : {"7\r", "12\r"}) {
+        SCOPED_TRACE(text);
+        messages.clear();
+        Send(card_, msgFunctionKey, reinterpret_cast<intptr_t>(text));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].receiver, IdOf(card_));
+        EXPECT_EQ(messages[0].message, "functionkey");
+        EXPECT_EQ(messages[0].parameter, text);
+    }
+    gScriptMessages = nullptr;
+}

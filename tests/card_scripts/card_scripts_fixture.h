@@ -1,0 +1,31 @@
+// tests/card_scripts/card_scripts_fixture.h: scripts run on a real stack in
+// the started player: the toolbox and the application started headless,
+// the shipped button library installed, and "EDIT.STA" (background 1001
+// with cards 2001 and 2002; card 2001 holds buttons "A" and "B", IDs 1 and
+// 2) built by the stack builder and gone to. Run puts the body into the
+// current card's script as a handler and sends it there.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/object.h"
+
+class CardScripts : public ::testing::Test {
+protected:
+    static constexpr uint32_t kButtonClass = FourCharCode("+BUT");
+    void SetUp() override;
+    void TearDown() override;
+
+    // The handler's return value, or "error N" for the error it met.
+    static std::string Run(const std::string& body);
+    // The same with more handlers in the card's script before it.
+    static std::string RunCardScript(const std::string& handlers, const std::string& body);
+    static ObjectHandle Card();
+    static int32_t CardId();
+    // The names of the card's card-layer objects, bottom first.
+    static std::vector<std::string> CardObjectNames(ObjectHandle card);
+    static int32_t StackCardCount();
+    std::string folder_;
+};
