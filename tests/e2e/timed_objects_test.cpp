@@ -2,7 +2,8 @@
 // script's play command in the real player, headless on the virtual clock:
 // a sound object sounds its samples into the captured output and tells the
 // card's script it started and stopped (the script writes what it heard as
-// its card's name in a copy of the stack).
+// its card's name in a copy of the stack); a path carries a button across
+// the card.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,12 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "plugins/timed/qrvpat_p/path_model.h"
 #include "plugins/timed/qrvsnd_p/sound_stored_data.h"
 #include "tests/e2e/player_fixture.h"
+#include "tests/golden_image.h"
 
 namespace {
 
 constexpr int kShutdownStatus = 255;
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kFaceColor = 0xC0C0C0;
 // The 400 x 300 card window is centred; its card starts here on the screen.
 constexpr int kCardLeft = 124;
 constexpr int kCardTop = 151;
@@ -90,6 +95,16 @@ std::string ListStack(const std::string& stack) {
         pclose(pipe);
     }
     return text;
+}
+
+std::string WhitePicture(const std::filesystem::path& folder) {
+    backend::RgbImage white;
+    white.width = 400;
+    white.height = 300;
+    white.rgb.assign(static_cast<size_t>(400 * 300 * 3), 0xFF);
+    std::string error;
+    EXPECT_TRUE(backend::WritePng((folder / "white.png").string(), white, error)) << error;
+    return "white.png";
 }
 
 bool BuildStack(const std::filesystem::path& folder, const std::string& description, const std::string& stack,
@@ -186,4 +201,93 @@ TEST_F(TimedObjects, ASoundPlayedByTheScriptSoundsAndTellsTheScript) {
     EXPECT_NEAR(static_cast<double>(last - first), 22050.0, 200.0);
     EXPECT_NEAR(crossings, 441, 6);
     EXPECT_NEAR(loudest, 8000, 400);
+}
+
+// A path of one straight leg of 60 ticks takes button 1 (100 x 30) from
+// its centre at h 60 to h 340 along v 150; a click on the button plays it.
+TEST_F(TimedObjects, APathCarriesAButtonAcrossTheCard) {
+    qrvpat::PathSettings settings;
+    uint8_t info[qrvpat::kPathSettingsSize] = {};
+    ASSERT_EQ(qrvpat::WritePathSettings(settings, info), qrvpat::kPathSettingsSize);
+    qrvpat::PathContents contents;
+    qrvpat::PathLeg leg;
+    leg.startPoint = {150, 60};
+    leg.endPoint = {150, 340};
+    leg.legLength = 280;
+    contents.legs.push_back(leg);
+    // A card's own objects go by negative numbers.
+    contents.playListIds.push_back(-1);
+    std::vector<uint8_t> stream(qrvpat::WritePathStream(contents, {}));
+    ASSERT_EQ(qrvpat::WritePathStream(contents, stream), stream.size());
+
+    const std::string stack = (folder_ / "PATH.STA").string();
+    ASSERT_TRUE(BuildStack(folder_,
+                           "stack\n"
+                           "background 1001\n"
+                           "  set width 400\n"
+                           "  set height 300\n"
+                           "  picture \"" +
+                               WhitePicture(folder_) +
+                               "\"\n"
+                               "card 2001 background 1001\n"
+                               "  object PATH 2\n"
+                               "    rect 0 0 20 20\n"
+                               "    info " +
+                               Hex(info, sizeof info) +
+                               "\n"
+                               "    stream " +
+                               Hex(stream.data(), stream.size()) +
+                               "\n"
+                               "  end\n"
+                               "  object +BUT 1\n"
+                               "    rect 135 10 165 110\n"
+                               "    name \"Carried\"\n"
+                               "    property style native\n"
+                               "    script <<END\n"
+                               "on mouseup\n"
+                               "  play path 1\n"
+
+                               "end mouseup\n"
+                               "END\n"
+                               "  end\n",
+                           stack, {"QRVBTN_P.KBX"}));
+
+    const std::string click = "click " + std::to_string(kCardLeft + 60) + " " + std::to_string(kCardTop + 150);
+    PlayerRun run = RunPlayer({"wait 500", "snapshot start.png", click, "wait 500", "snapshot mid.png", "wait 1000",
+                               "snapshot end.png", "quit"},
+                              {stack});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    const backend::RgbImage start = ReadSnapshot(run, "start.png");
+    const backend::RgbImage mid = ReadSnapshot(run, "mid.png");
+    const backend::RgbImage end = ReadSnapshot(run, "end.png");
+    const int y = kCardTop + 150;
+    // The face's column span on the button's middle row.
+    auto faceSpan = [&](const backend::RgbImage& shown) {
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < 400; ++x) {
+            if (PixelAt(shown, kCardLeft + x, y) == kFaceColor) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        }
+        return std::pair<int, int>{left, right};
+    };
+    const auto [startLeft, startRight] = faceSpan(start);
+    const auto [midLeft, midRight] = faceSpan(mid);
+    const auto [endLeft, endRight] = faceSpan(end);
+    ASSERT_GE(startLeft, 0);
+    ASSERT_GE(midLeft, 0);
+    ASSERT_GE(endLeft, 0);
+    // Its width stays, and its middle goes from 60 to about 200 to 340.
+    EXPECT_EQ(midRight - midLeft, startRight - startLeft);
+    EXPECT_EQ(endRight - endLeft, startRight - startLeft);
+    EXPECT_NEAR((startLeft + startRight) / 2.0, 60, 3);
+    EXPECT_NEAR((midLeft + midRight) / 2.0, 200, 10);
+    EXPECT_NEAR((endLeft + endRight) / 2.0, 340, 3);
+    // Where it stood is the card's white again.
+    EXPECT_EQ(PixelAt(end, kCardLeft + 60, y), kWhite);
+    EXPECT_EQ(PixelAt(mid, kCardLeft + 60, y), kWhite);
+    ExpectGoldenImage("tests/e2e/golden", "PathCarriesButtonMidWay", mid);
+    ExpectGoldenImage("tests/e2e/golden", "PathCarriesButtonToItsEnd", end);
 }
