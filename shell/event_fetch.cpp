@@ -1,6 +1,7 @@
 // shell/event_fetch.cpp: fetching the next event without waiting, the
 // front-window tracking that makes activate events, and the pointer poll that
 // makes null, pointer-moved, still-down and up events.
+#include "platform/backend/clock.h"
 #include "shell/cursors.h"
 #include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
@@ -116,6 +117,10 @@ void FetchNextEvent(QueuedEvent& event) {
         uint32_t now = CurrentTicks();
         // One idle step a tick; the dispatcher runs the idle objects.
         if (HasIdleObjects() && now == lastPassTicks) {
+            // The virtual clock moves only when asked: the idle steps of a
+            // tick move it on, as real time does while they run, or the
+            // tick would never end.
+            if (ClockIsVirtual()) AdvanceVirtualClock(1);
             AnswerType(event, kIdleStepEvent);
             return;
         }

@@ -73,6 +73,16 @@ intptr_t HearScript(intptr_t, intptr_t name, intptr_t) {
                       player != 0 && qrvmcqt::FieldsOf(player)->movie != 0 ? EngineTime(player) : -1});
     return 0;
 }
+// A handler of "streamarrived" that runs long enough to give the idle
+// objects their step, as a script does at its service points.
+ObjectHandle gTickedOnArrival = nullptr;
+intptr_t HearScriptAndTick(intptr_t target, intptr_t name, intptr_t parameter) {
+    HearScript(target, name, parameter);
+    if (gTickedOnArrival != nullptr && Text(reinterpret_cast<const uint8_t*>(name)) == "streamarrived") {
+        ::Send(gTickedOnArrival, msgPlayTick);
+    }
+    return 0;
+}
 intptr_t NoteProperty(intptr_t name, intptr_t, intptr_t) {
     gRegistered.push_back(Text(reinterpret_cast<const uint8_t*>(name)));
     return 1000 + static_cast<intptr_t>(gRegistered.size());
@@ -297,6 +307,27 @@ TEST_F(MoviePlayback, ADrivenPlayArrivesAtOnceStartsAtTheNextTickAndStopsAtTheEn
     EXPECT_EQ(PlayerOf(movie)->playState, qrvmcqt::kReady);
     EXPECT_EQ(PlayerOf(movie)->idleRegistered, 0);
     EXPECT_EQ(gDependents, 0);
+}
+
+// A tick that comes while "streamarrived" is handled starts the play; the
+// movie plays to its end and stops once.
+TEST_F(MoviePlayback, ATickDuringTheArrivalMessageStartsThePlay) {
+    Install();
+    ObjectHandle movie = MovieOf(MoviePath("three_colours.qtm"));
+    ASSERT_NE(movie, nullptr);
+    gTickedOnArrival = movie;
+    Replace(kHostSendScriptMessage, HearScriptAndTick);
+    ::Send(movie, qrvmovie::msgPlay);
+    gTickedOnArrival = nullptr;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"streamarrived", "playstarted"}));
+    EXPECT_EQ(PlayerOf(movie)->playState, qrvmcqt::kPlaying);
+    // No second start at the next tick.
+    ::Send(movie, msgPlayTick);
+    EXPECT_EQ(Names().size(), 2u);
+    EXPECT_EQ(EngineRate(Player(movie)), 0x10000);
+    TickFor(movie, 2200);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"streamarrived", "playstarted", "playstopped"}));
+    EXPECT_EQ(PlayerOf(movie)->playState, qrvmcqt::kReady);
 }
 
 TEST_F(MoviePlayback, ABlockingPlayRepeatsOnTheVirtualClockAndRunsBackWithReverseOnReplay) {

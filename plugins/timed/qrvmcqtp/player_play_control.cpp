@@ -272,7 +272,8 @@ QRV_PLUGIN_HANDLER(PlayerPlay) {
         }
     }
     if (FieldsOf(player)->playState == kPlaying) SendToOwner(player, msgPlayTick);
-    if (FieldsOf(player)->playState != kPlaying) {
+    const bool isArriving = FieldsOf(player)->playState != kPlaying;
+    if (isArriving) {
         FieldsOf(player)->playState = kPlaying;
         const intptr_t owner = OwnerOf(player);
         const intptr_t card = SendTo(player, owner, msgGetOwner);
@@ -284,13 +285,12 @@ QRV_PLUGIN_HANDLER(PlayerPlay) {
             FieldsOf(player)->idleRegistered = 1;
             PluginCall(player, kHostSelectPart, owner);
         }
-        SendScriptMessage(player, "\x0Dstreamarrived");
     }
-    if (a1 != 0) {
-        StartPlaying(player);
-    } else {
-        FieldsOf(player)->startPending = 1;
-    }
+    // The start waits for the next tick, which may come while a handler of
+    // "streamarrived" runs: it must find the start already pending.
+    if (a1 == 0) FieldsOf(player)->startPending = 1;
+    if (isArriving) SendScriptMessage(player, "\x0Dstreamarrived");
+    if (a1 != 0) StartPlaying(player);
     return 0;
 }
 
