@@ -425,6 +425,7 @@ int16_t ParsePartDescription(ObjectDescription& description) {
 int16_t ParseCardBackgroundPhrases(GoDestination& destination, bool cardFirst, bool operandMode, bool stackMode) {
     int16_t highest = 0;
     bool first = true;
+    bool afterOf = false;
     do {
         ScannerState before;
         SaveScanner(&before);
@@ -488,7 +489,10 @@ int16_t ParseCardBackgroundPhrases(GoDestination& destination, bool cardFirst, b
         }
         first = false;
         if (kind == kSelectThis && GetTokenType() == kTokenLineEnd) return highest;
-    } while (AcceptWord(kOf));
+    } while ((afterOf = AcceptWord(kOf)));
+    // After a card or background phrase a stack phrase needs its "of":
+    // "card 1 into x" names no stack "into".
+    if (highest > 0 && !afterOf) return highest;
     if (ParseStackPhrase(destination, operandMode, !(stackMode || highest == 0))) return 3;
     return highest;
 }
