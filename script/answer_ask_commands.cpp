@@ -110,7 +110,10 @@ bool ReadButtonClause(uint8_t* text) {
     if (IsStatementEnd() || TokenIsWord(kAt)) return false;
     if (!AcceptWord(kWith)) RaiseFailure(kScriptErrorExpectedReply);
     if (IsStatementEnd() || TokenIsWord(kAt)) RaiseFailure(kScriptErrorExpectedReply);
-    EvaluateStringInto(text);
+    // An operand, not an expression: the "or" after it is the next clause.
+    EvaluateOperand();
+    text[0] = 0;
+    ValueToPascalLimited(GetAccumulatorValue(), text, 255);
     return true;
 }
 
@@ -118,7 +121,9 @@ bool ReadOrClause(uint8_t* text) {
     if (IsStatementEnd() || TokenIsWord(kAt)) return false;
     if (!AcceptWord(kOr)) RaiseFailure(kScriptErrorExpectedReply);
     if (IsStatementEnd() || TokenIsWord(kAt)) RaiseFailure(kScriptErrorExpectedReply);
-    EvaluateStringInto(text);
+    EvaluateOperand();
+    text[0] = 0;
+    ValueToPascalLimited(GetAccumulatorValue(), text, 255);
     return true;
 }
 
