@@ -250,6 +250,34 @@ TEST_F(CommandDialogs, AnswerShowsOnlyTheButtonsNamed) {
     }
 }
 
+TEST_F(CommandDialogs, AtAPointTheDialogsTopLeftCornerIsThereAndOtherwiseItIsCentred) {
+    const CoordPoint at{30, 70};
+    RECT placed{};
+    RECT client{};
+    Then([&] {
+        GetWindowRect(TopModalDialog()->window.clientWindow, &placed);
+        GetClientRect(TopModalDialog()->window.clientWindow, &client);
+        PostKey(kReturnCharacter);
+    });
+    const std::string ok = PascalOf("OK");
+    const uint8_t* buttons[1] = {Bytes(ok)};
+    PascalString answer{};
+    RunAnswerDialog(Bytes(PascalOf("Here")), buttons, 1, &at, answer);
+    RECT centred{};
+    Then([&] {
+        GetWindowRect(TopModalDialog()->window.clientWindow, &centred);
+        PostKey(kReturnCharacter);
+    });
+    RunAnswerDialog(Bytes(PascalOf("Here")), buttons, 1, nullptr, answer);
+    EXPECT_EQ(dialogs_test::PascalText(answer), "OK");
+    // The client area keeps the template's size wherever it goes.
+    EXPECT_EQ(client.right - client.left, 360);
+    EXPECT_EQ(client.bottom - client.top, 76);
+    EXPECT_EQ(centred.right - centred.left, placed.right - placed.left);
+    EXPECT_EQ(centred.left - placed.left, (640 - 360) / 2 - 70);
+    EXPECT_EQ(centred.top - placed.top, (480 - 76) / 3 - 30);
+}
+
 TEST_F(CommandDialogs, AskShowsItsDefaultSelectedAndAnswersTheEditedText) {
     std::string shown;
     Then([&] {
@@ -313,8 +341,26 @@ TEST_F(CommandDialogs, AskPasswordTakesBackspaceAndStartsFromTheDefault) {
 }
 
 TEST_F(CommandDialogs, PickAnswersTheLineForOkZeroForCancelAndMinusOneForAThirdButton) {
-    Then([&] { PostKey(kReturnCharacter); });
+    std::vector<std::string> defaults;
+    bool isThirdShown = true;
+    Then([&] {
+        DialogWindow* dialog = TopModalDialog();
+        defaults = {Title(dialog, 1), Title(dialog, 2)};
+        isThirdShown = IsShown(dialog, 3);
+        PostKey(kReturnCharacter);
+    });
     EXPECT_EQ(Pick("red\rgreen\rblue", false), "1");
+    EXPECT_EQ(defaults, (std::vector<std::string>{"OK", "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b"}));
+    EXPECT_FALSE(isThirdShown);
+    // A with clause alone names the one button, which chooses the line.
+    bool isSecondShown = true;
+    Then([&] {
+        isSecondShown = IsShown(TopModalDialog(), 2);
+        PostPress(RowPoint(TopModalDialog(), 2));
+        PostKey(kReturnCharacter);
+    });
+    EXPECT_EQ(Pick("red\rgreen\rblue", false, ',', {"Take"}), "2");
+    EXPECT_FALSE(isSecondShown);
     Then([&] {
         PostPress(RowPoint(TopModalDialog(), 3));
         PostKey(kReturnCharacter);
