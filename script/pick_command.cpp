@@ -20,6 +20,7 @@
 #include "script/expressions.h"
 #include "script/script.h"
 #include "script/script_internal.h"
+#include "shell/controls.h"
 #include "shell/dialogs.h"
 #include "shell/events.h"
 
@@ -36,6 +37,7 @@ constexpr int16_t kThirdItem = 3;
 constexpr int16_t kRingItem = 4;
 constexpr int16_t kPromptItem = 5;
 constexpr int16_t kListItem = 6;
+constexpr int16_t kScrollBarItem = 7;
 constexpr int16_t kRowHeight = 15;
 constexpr int16_t kTextInset = 3;
 constexpr int16_t kBaselineDrop = 12;
@@ -61,6 +63,8 @@ struct PickState {
     int32_t firstVisible = 1;
     int32_t visibleRows = 0;
     CoordRect listRect{};
+    CoordRect scrollBarRect{};
+    Handle scrollBar = nullptr;  // the dialog's control, disposed with it
     int32_t anchor = 1;
     uint32_t lastClickMs = 0;
     int32_t lastClickLine = 0;
@@ -134,7 +138,30 @@ void ScrollPickList(int32_t delta) {
     const int32_t first = std::clamp(gPick.firstVisible + delta, 1, maximum);
     if (first == gPick.firstVisible) return;
     gPick.firstVisible = first;
+    if (gPick.scrollBar != nullptr) SetWindowControlValue(gPick.scrollBar, static_cast<int16_t>(first - 1));
     DrawPickList(nullptr, kListItem);
+}
+
+// The arrows move by a line, the page areas by the visible rows.
+void ScrollBarAction(Handle, int16_t part) {
+    switch (part) {
+    case kUpArrowPart: ScrollPickList(-1); break;
+    case kDownArrowPart: ScrollPickList(1); break;
+    case kPageUpPart: ScrollPickList(-gPick.visibleRows); break;
+    case kPageDownPart: ScrollPickList(gPick.visibleRows); break;
+    default: break;
+    }
+}
+
+void TrackPickScrollBar(CoordPoint point) {
+    if (gPick.scrollBar == nullptr) return;
+    const int16_t part = TestWindowControl(gPick.scrollBar, point);
+    if (part == kThumbPart) {
+        TrackMouseInControl(gPick.scrollBar, point, nullptr);
+        ScrollPickList(ControlValueOf(gPick.scrollBar) + 1 - gPick.firstVisible);
+    } else if (part != 0) {
+        TrackMouseInControl(gPick.scrollBar, point, ScrollBarAction);
+    }
 }
 
 void Reveal(int32_t line) {
@@ -184,9 +211,14 @@ uint16_t FlagsOf(uint16_t modifiers) {
     return flags;
 }
 
-// FIXME: a press is taken where it lands; dragging over the lines and the
-// list's scroll bar are not followed yet.
+// FIXME: a press in the list is taken where it lands; dragging over the
+// lines is not followed yet.
 bool PickListFilter(DialogWindow* dialog, QueuedEvent* event, int16_t* item) {
+    if (event->type == kMouseDownEvent && RectContainsPoint(event->mouse.localPoint, gPick.scrollBarRect)) {
+        TrackPickScrollBar(event->mouse.localPoint);
+        *event = QueuedEvent{};
+        return false;
+    }
     if (event->type == kMouseDownEvent && RectContainsPoint(event->mouse.localPoint, gPick.listRect)) {
         const int32_t line = gPick.firstVisible + (event->mouse.localPoint.v - gPick.listRect.top - 1) / kRowHeight;
         const uint32_t now = GetTickCount();
@@ -250,6 +282,12 @@ void RunPickDialog(const uint8_t* prompt, Handle lines, bool isMultiple, const u
         DialogItemRect(dialog, kListItem, &gPick.listRect);
         gPick.visibleRows = (gPick.listRect.bottom - gPick.listRect.top) / kRowHeight;
         SetDialogItemHandle(dialog, kListItem, reinterpret_cast<intptr_t>(DrawPickList));
+        DialogItemRect(dialog, kScrollBarItem, &gPick.scrollBarRect);
+        const auto maximum = static_cast<int16_t>(std::clamp<int32_t>(LineCount() - gPick.visibleRows + 1, 0, 32767));
+        const uint8_t noTitle[1] = {0};
+        gPick.scrollBar = NewWindowControl(&dialog->window, gPick.scrollBarRect, noTitle, 1, 0, 0, maximum,
+                                           kScrollBarKind, 0);
+        if (gPick.scrollBar != nullptr && maximum == 0) HiliteWindowControl(gPick.scrollBar, kHiliteInactive);
         WriteDialogItemText(dialog, kPromptItem, prompt);
         // A "with" names one button alone in item 1; each "or" adds one to
         // its right, and the last named is the default.
@@ -293,6 +331,8 @@ void RunPickDialog(const uint8_t* prompt, Handle lines, bool isMultiple, const u
         text = "0";
     }
     gPick.isOpen = false;
+    gPick.scrollBar = nullptr;
+    gPick.scrollBarRect = CoordRect{};
     CloseCommandDialog(dialog, previous);
     if (code != 0) ReraiseFailure();
     AppendText(answer, text);

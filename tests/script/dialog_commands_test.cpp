@@ -112,9 +112,9 @@ protected:
     }
     // A click on a button goes through the screen: the button tracks the
     // pointer itself.
-    void ClickButton(DialogWindow* dialog, int16_t item) {
-        const CoordPoint centre = ItemCentre(dialog, item);
-        POINT point{centre.h, centre.v};
+    void ClickButton(DialogWindow* dialog, int16_t item) { ClickAt(dialog, ItemCentre(dialog, item)); }
+    void ClickAt(DialogWindow* dialog, CoordPoint local, uint32_t heldMs = 30) {
+        POINT point{local.h, local.v};
         ClientToScreen(dialog->window.clientWindow, &point);
         backend::InputEvent press;
         press.kind = backend::InputKind::MouseDown;
@@ -124,7 +124,7 @@ protected:
         backend::InputEvent release = press;
         release.kind = backend::InputKind::MouseUp;
         device->Queue(ClockNowMs() + 10, press);
-        device->Queue(ClockNowMs() + 40, release);
+        device->Queue(ClockNowMs() + 10 + heldMs, release);
     }
     static CoordPoint ItemCentre(DialogWindow* dialog, int16_t item) {
         CoordRect rect{};
@@ -428,6 +428,31 @@ TEST_F(CommandDialogs, PickScrollsTheListWhenTheArrowKeysLeaveTheVisibleRows) {
     EXPECT_EQ(firstBefore, 1);
     // 13 rows show at once: line 15 is the last visible row.
     EXPECT_EQ(firstAfter, 3);
+}
+
+TEST_F(CommandDialogs, PickScrollsTheListByTheScrollBarsArrowsAndPageAreas) {
+    std::string lines;
+    for (int line = 1; line <= 40; ++line) lines += "line " + std::to_string(line) + "\r";
+    std::vector<int32_t> firsts;
+    Then([&] {
+        DialogWindow* dialog = TopModalDialog();
+        CoordRect bar{};
+        DialogItemRect(dialog, 7, &bar);
+        // The down arrow at the bottom end, then the page area just above it.
+        ClickAt(dialog, CoordPoint{static_cast<int16_t>(bar.bottom - 4), static_cast<int16_t>(bar.left + 8)});
+        Then([&, bar] {
+            firsts.push_back(PickFirstVisibleLine());
+            ClickAt(TopModalDialog(), CoordPoint{static_cast<int16_t>(bar.bottom - 40), static_cast<int16_t>(bar.left + 8)}, 300);
+            Then([&] {
+                firsts.push_back(PickFirstVisibleLine());
+                PostKey(kReturnCharacter);
+            });
+        });
+    });
+    EXPECT_EQ(Pick(lines, false), "1");
+    ASSERT_EQ(firsts.size(), 2u);
+    EXPECT_GT(firsts[0], 1);
+    EXPECT_GE(firsts[1], firsts[0] + 13);
 }
 
 TEST_F(CommandDialogs, TheNewPasswordDialogDisablesOkWhileTheEntriesDiffer) {
