@@ -184,6 +184,8 @@ constexpr ErrorCode kScriptErrorPlaceUnavailable = 128;
 // Script menus.
 constexpr ErrorCode kScriptErrorExpectedTo = 15;
 constexpr ErrorCode kScriptErrorExpectedFrom = 32;
+// Dialog commands: a "with" or "or" clause without its operand.
+constexpr ErrorCode kScriptErrorExpectedReply = 53;
 constexpr ErrorCode kScriptErrorExpectedIn = 46;
 constexpr ErrorCode kScriptErrorNoSuchMenuItem = 78;
 constexpr ErrorCode kScriptErrorNoSuchMenu = 99;

@@ -15,6 +15,7 @@
 #include "core/object.h"
 #include "script/command_procedures.h"
 #include "script/commands.h"
+#include "script/dialog_commands.h"
 #include "script/input_commands.h"
 #include "script/script_internal.h"
 
@@ -99,8 +100,8 @@ const Keyword kKeywords[] = {
     {"tell", TellCommand},
     {"dump", DumpCommand},
     {"write", nullptr},
-    {"answer", nullptr},
-    {"ask", nullptr},
+    {"answer", AnswerCommand},
+    {"ask", AskCommand},
     {"check", CheckCommand},
     {"compact", nullptr},
     {"cut", CutCommand},
@@ -113,7 +114,7 @@ const Keyword kKeywords[] = {
     {"drag", nullptr},
     {"edit", nullptr},
     {"find", nullptr},
-    {"pick", nullptr},
+    {"pick", PickCommand},
     {"popupmenu", PopupMenuCommand},
     {"print", nullptr},
     {"read", nullptr},
