@@ -15,6 +15,7 @@
 #include "core/object.h"
 #include "script/command_procedures.h"
 #include "script/commands.h"
+#include "script/date_texts.h"
 #include "script/input_commands.h"
 #include "script/script_internal.h"
 
@@ -54,7 +55,7 @@ const Keyword kKeywords[] = {
     {"visual", VisualCommand},
     {"send", SendCommand},
     {"delete", DeleteCommand},
-    {"convert", nullptr},
+    {"convert", ConvertCommand},
     {"replace", ReplaceCommand},
     {"do", DoCommand},
     {"open", nullptr},
