@@ -16,6 +16,7 @@
 #include "script/command_procedures.h"
 #include "script/commands.h"
 #include "script/date_texts.h"
+#include "script/script_files.h"
 #include "script/input_commands.h"
 #include "script/script_internal.h"
 
@@ -58,8 +59,8 @@ const Keyword kKeywords[] = {
     {"convert", ConvertCommand},
     {"replace", ReplaceCommand},
     {"do", DoCommand},
-    {"open", nullptr},
-    {"close", nullptr},
+    {"open", OpenCommand},
+    {"close", CloseCommand},
     {"import", ImportCommand},
     {"push", PushCommand},
     {"pop", PopCommand},
@@ -99,7 +100,7 @@ const Keyword kKeywords[] = {
     {"unload", nullptr},
     {"tell", TellCommand},
     {"dump", DumpCommand},
-    {"write", nullptr},
+    {"write", WriteCommand},
     {"answer", nullptr},
     {"ask", nullptr},
     {"check", CheckCommand},
@@ -117,7 +118,7 @@ const Keyword kKeywords[] = {
     {"pick", nullptr},
     {"popupmenu", PopupMenuCommand},
     {"print", nullptr},
-    {"read", nullptr},
+    {"read", ReadCommand},
     {"reset", nullptr},
     {"stickcard", nullptr},
     {"uncheck", UncheckCommand},
