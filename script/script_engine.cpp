@@ -2,6 +2,7 @@
 // hands to the core.
 #include "script/command_procedures.h"
 #include "script/handlers.h"
+#include "script/find_engine.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -34,6 +35,7 @@ void EvaluateToTextService(Handle text) { EvaluateToTextInto(text); }
 
 void RegisterBuiltinTables() {
     InitResult();
+    ClearFoundState();
     RegisterCommands();
     RegisterFunctions();
 }
