@@ -16,6 +16,7 @@
 #include "script/command_procedures.h"
 #include "script/commands.h"
 #include "script/date_texts.h"
+#include "script/remaining_commands.h"
 #include "script/script_files.h"
 #include "script/input_commands.h"
 #include "script/script_internal.h"
@@ -92,38 +93,38 @@ const Keyword kKeywords[] = {
     {"remotekey", RemoteKeyCommand},
     {"shutdown", ShutdownCommand},
     {"quit", QuitCommand},
-    {"call", nullptr},
-    {"load", nullptr},
-    {"printblockmap", nullptr},
-    {"printcardcache", nullptr},
-    {"printtoconsole", nullptr},
-    {"unload", nullptr},
+    {"call", CallCommandStatement},
+    {"load", LoadCardCommand},
+    {"printblockmap", PrintBlockMapCommand},
+    {"printcardcache", PrintCardCacheCommand},
+    {"printtoconsole", PrintToConsoleCommand},
+    {"unload", UnloadCardCommand},
     {"tell", TellCommand},
     {"dump", DumpCommand},
     {"write", WriteCommand},
     {"answer", nullptr},
     {"ask", nullptr},
     {"check", CheckCommand},
-    {"compact", nullptr},
+    {"compact", CompactCommand},
     {"cut", CutCommand},
     {"copy", CopyCommand},
     {"paste", PasteCommand},
     {"clear", ClearCommand},
-    {"page", nullptr},
+    {"page", PageCommand},
     {"save", SaveCommand},
     {"select", SelectCommand},
     {"drag", nullptr},
-    {"edit", nullptr},
+    {"edit", EditScriptCommand},
     {"find", nullptr},
     {"pick", nullptr},
     {"popupmenu", PopupMenuCommand},
-    {"print", nullptr},
+    {"print", PrintCommand},
     {"read", ReadCommand},
-    {"reset", nullptr},
+    {"reset", ResetPaintCommand},
     {"stickcard", nullptr},
     {"uncheck", UncheckCommand},
-    {"setrandomseed", nullptr},
-    {"winhelp", nullptr},
+    {"setrandomseed", SetRandomSeedCommand},
+    {"winhelp", WinHelpCommand},
 };
 static_assert(sizeof kKeywords / sizeof kKeywords[0] == 86);
 
