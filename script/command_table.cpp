@@ -113,7 +113,7 @@ const Keyword kKeywords[] = {
     {"page", PageCommand},
     {"save", SaveCommand},
     {"select", SelectCommand},
-    {"drag", nullptr},
+    {"drag", DragCommand},
     {"edit", EditScriptCommand},
     {"find", nullptr},
     {"pick", nullptr},

@@ -19,6 +19,7 @@
 #include "script/command_procedures.h"
 #include "script/commands.h"
 #include "script/expressions.h"
+#include "script/input_commands.h"
 #include "script/remaining_commands.h"
 #include "script/script_files.h"
 #include "script/script_internal.h"
@@ -42,6 +43,8 @@ constexpr ErrorCode kLockedError = -9;
 constexpr int32_t kGoQuietly = 4;
 
 const uint8_t kAll[] = {3, 'a', 'l', 'l'};
+const uint8_t kFrom[] = {4, 'f', 'r', 'o', 'm'};
+const uint8_t kTo[] = {2, 't', 'o'};
 const uint8_t kWith[] = {4, 'w', 'i', 't', 'h'};
 const uint8_t kFormfeeds[] = {9, 'f', 'o', 'r', 'm', 'f', 'e', 'e', 'd', 's'};
 const uint8_t kSetup[] = {5, 's', 'e', 't', 'u', 'p'};
@@ -163,6 +166,39 @@ intptr_t UnloadCardCommand(intptr_t) {
         removed = CardCacheUnload(card);
     }
     SetResult(removed ? nullptr : kUnableToUnload);
+    return 0;
+}
+
+// drag from point to point [with modifier keys]: the current card gets a
+// mouse-down and a still-down at the start and a mouse-up at the end.
+intptr_t DragCommand(intptr_t) {
+    NextToken();
+    ExpectWord(kFrom, kScriptErrorExpectedFrom);
+    CoordPoint from{};
+    EvaluatePoint(&from);
+    ExpectWord(kTo, kScriptErrorExpectedTo);
+    CoordPoint to{};
+    EvaluatePoint(&to);
+    const uint16_t modifiers = ParseModifierKeys();
+    ObjectHandle card = CurrentCard();
+    if (card != nullptr) {
+        ScannerState saved;
+        SaveScanner(&saved);
+        const int16_t code = RunProtected([&] {
+            CoordPoint local = from;
+            CoordPoint global = from;
+            Send(card, msgMouseDown, &local, &global, static_cast<intptr_t>(modifiers), 1);
+            local = from;
+            global = from;
+            if (IsLiveObject(card)) Send(card, msgMouseStillDown, &local, &global, static_cast<intptr_t>(modifiers));
+            local = to;
+            global = to;
+            if (IsLiveObject(card)) Send(card, msgMouseUp, &local, &global, static_cast<intptr_t>(modifiers));
+        });
+        RestoreScanner(saved);
+        if (code != 0) ReraiseFailure();
+    }
+    SetResult(nullptr);
     return 0;
 }
 

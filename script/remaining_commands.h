@@ -9,6 +9,7 @@ intptr_t PageCommand(intptr_t rootObject);
 intptr_t CompactCommand(intptr_t rootObject);
 intptr_t LoadCardCommand(intptr_t rootObject);
 intptr_t UnloadCardCommand(intptr_t rootObject);
+intptr_t DragCommand(intptr_t rootObject);
 intptr_t EditScriptCommand(intptr_t rootObject);
 intptr_t ResetPaintCommand(intptr_t rootObject);
 intptr_t SetRandomSeedCommand(intptr_t rootObject);
