@@ -14,7 +14,6 @@
 #include "core/pascal_string.h"
 #include "core/program_services.h"
 #include "core/record_list.h"
-#include "core/resources.h"
 #include "core/script_services.h"
 #include "core/selectors.h"
 #include "core/sjis_text.h"
@@ -32,8 +31,6 @@ constexpr ErrorCode kScriptErrorExpectedFileOrPrinting = 104;
 
 constexpr int32_t kReadMaximum = 32000;
 constexpr int32_t kTerminatorChunk = 512;
-constexpr int16_t kProgramMessagesList = 1;
-constexpr int16_t kProgramNotOpened = 35;
 constexpr ErrorCode kCancelled = -5;
 
 const uint8_t kFile[] = {4, 'f', 'i', 'l', 'e'};
@@ -52,6 +49,9 @@ const uint8_t kErrorReading[] = "\x17" "Error reading from file";
 const uint8_t kErrorWriting[] = "\x15" "Error writing to file";
 const uint8_t kEndOfFileText[] = "\x0B" "End Of file";
 const uint8_t kCancel[] = "\x06" "Cancel";
+// "指定されたｱﾌﾟﾘｹｰｼｮﾝを開けません。", item 35 of the program's first
+// string list, kept here so the message stands even without the resources.
+const uint8_t kProgramNotOpenedText[] = "\x21" "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\xB1\xCC\xDF\xD8\xB9\xB0\xBC\xAE\xDD\x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81\x42";
 // "ﾌｧｲﾙの閉じるのに失敗しました。"
 const uint8_t kErrorClosing[] = "\x1E" "\xCC\xA7\xB2\xD9\x82\xCC\x95\xC2\x82\xB6\x82\xE9\x82\xCC\x82\xC9\x8E\xB8\x94\x73"
                                 "\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
@@ -210,9 +210,7 @@ void OpenProgram() {
     } else if (error == kCancelled) {
         SetResult(kCancel);
     } else {
-        PascalString message;
-        GetIndexedString(message, kProgramMessagesList, kProgramNotOpened);
-        SetResult(message);
+        SetResult(kProgramNotOpenedText);
     }
 }
 

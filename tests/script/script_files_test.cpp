@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "script/script_files.h"
 #include "tests/script/script_fixture.h"
@@ -149,6 +151,34 @@ TEST_F(ScriptFiles, AClosedPathCanBeOpenedAgainAndAnErrorClosesTheFiles) {
     options.text = "open file \"" + Path("f.txt") + "\"\rreturn the result";
     EXPECT_EQ(qrvscript::RunScript(options).lines.back(), "") << "the error closed the files";
     CloseAllScriptFiles();
+}
+
+// open DOCUMENT with PROGRAM starts the program directly, the document its
+// one argument whatever characters it holds.
+TEST_F(ScriptFiles, OpenProgramHandsItsDocumentOverAsOneArgument) {
+    const std::string out = Path("arguments.out");
+    const std::string marker = Path("injected");
+    {
+        std::ofstream probe(Path("probe.sh"));
+        probe << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " << out << ".part && mv " << out << ".part " << out
+              << "\n";
+    }
+    std::filesystem::permissions(Path("probe.sh"), std::filesystem::perms::owner_all);
+    const std::string document = "a b; touch " + marker + " $(touch " + marker + ")";
+    qrvscript::Options options;
+    options.text = "open \"" + document + "\" with \"" + Path("probe.sh") + "\"\rreturn the result";
+    EXPECT_EQ(qrvscript::RunScript(options).lines.back(), "");
+    for (int wait = 0; wait < 500 && !std::filesystem::exists(out); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(Bytes("arguments.out"), "1|" + document);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    options.text = "open \"" + Path("no-such-program") + "\"\rreturn the result";
+    // "指定されたｱﾌﾟﾘｹｰｼｮﾝを開けません。"
+    EXPECT_EQ(qrvscript::RunScript(options).lines.back(), "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xBD\xB1\xCC\xDF\xD8\xB9\xB0\xBC\xAE\xDD\x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81\x42")
+        << "a program that does not start is reported";
+    options.text = "open \"a\" with \"b\" c";
+    EXPECT_EQ(qrvscript::RunScript(options).lines.back(), "error 12");
 }
 
 }  // namespace
