@@ -17,7 +17,8 @@ bool gWithoutDialog = true;
 
 }  // namespace
 
-bool PrintJobIsOpen() { return gPrintingOpen; }
+// The end of a script closes the job behind the flag's back.
+bool PrintJobIsOpen() { return gPrintingOpen && PrintJobOpen(); }
 
 void StartPrintJob() {
     gWithoutDialog = true;
@@ -40,7 +41,8 @@ void StartPrintJob() {
 }
 
 void EndPrintJob() {
-    if (!gPrintingOpen) {
+    if (!PrintJobIsOpen()) {
+        gPrintingOpen = false;
         SetResult(kPrintingNotOpen);
         return;
     }
