@@ -7,6 +7,7 @@
 #include "graphics/color_conversion.h"
 #include "graphics/port.h"
 #include "host/host_services_internal.h"
+#include "script/date_texts.h"
 #include "shell/dialogs.h"
 
 namespace {
@@ -33,6 +34,10 @@ HostUnit MiscSetCurrentPort(HostUnit port) {
 }
 HostUnit MiscGetCurrentPort(HostUnit out) {
     *UnitPointer<GraphicsPort*>(out) = CurrentPort();
+    return 0;
+}
+HostUnit MiscParseDateTime(HostUnit text, HostUnit seconds) {
+    *UnitPointer<uint32_t>(seconds) = ParseDateTime(Text(text), nullptr);
     return 0;
 }
 HostUnit MiscCurrentTicks() { return static_cast<HostUnit>(CurrentTicks()); }
@@ -96,6 +101,7 @@ void FillMiscEntries(ServiceSuite* suite) {
     SetSuiteEntry(suite, kMiscSetCurrentPort, MiscSetCurrentPort);
     SetSuiteEntry(suite, kMiscGetCurrentPort, MiscGetCurrentPort);
     SetSuiteEntry(suite, kMiscCurrentTicks, MiscCurrentTicks);
+    SetSuiteEntry(suite, kMiscParseDateTime, MiscParseDateTime);
     SetSuiteEntry(suite, kMiscBeep, MiscBeep);
     SetSuiteEntry(suite, kMiscReservedFalse, MiscReservedFalse);
     SetSuiteEntry(suite, kMiscToUpperChar, MiscToUpperChar);

@@ -101,3 +101,5 @@ intptr_t SelectedChunkFunction(intptr_t rootObject, intptr_t modifier, intptr_t 
 intptr_t SelectedFieldFunction(intptr_t rootObject, intptr_t modifier, intptr_t parenthesized);
 intptr_t SelectedLineFunction(intptr_t rootObject, intptr_t modifier, intptr_t parenthesized);
 intptr_t FoundTextFunction(intptr_t rootObject, intptr_t modifier, intptr_t parenthesized);
+intptr_t FoundChunkFunction(intptr_t rootObject, intptr_t modifier, intptr_t parenthesized);
+intptr_t FoundObjectFunction(intptr_t rootObject, intptr_t modifier, intptr_t parenthesized);

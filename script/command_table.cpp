@@ -15,7 +15,10 @@
 #include "core/object.h"
 #include "script/command_procedures.h"
 #include "script/commands.h"
+#include "script/date_texts.h"
 #include "script/dialog_commands.h"
+#include "script/remaining_commands.h"
+#include "script/script_files.h"
 #include "script/input_commands.h"
 #include "script/script_internal.h"
 
@@ -55,11 +58,11 @@ const Keyword kKeywords[] = {
     {"visual", VisualCommand},
     {"send", SendCommand},
     {"delete", DeleteCommand},
-    {"convert", nullptr},
+    {"convert", ConvertCommand},
     {"replace", ReplaceCommand},
     {"do", DoCommand},
-    {"open", nullptr},
-    {"close", nullptr},
+    {"open", OpenCommand},
+    {"close", CloseCommand},
     {"import", ImportCommand},
     {"push", PushCommand},
     {"pop", PopCommand},
@@ -91,38 +94,38 @@ const Keyword kKeywords[] = {
     {"remotekey", RemoteKeyCommand},
     {"shutdown", ShutdownCommand},
     {"quit", QuitCommand},
-    {"call", nullptr},
-    {"load", nullptr},
-    {"printblockmap", nullptr},
-    {"printcardcache", nullptr},
-    {"printtoconsole", nullptr},
-    {"unload", nullptr},
+    {"call", CallCommandStatement},
+    {"load", LoadCardCommand},
+    {"printblockmap", PrintBlockMapCommand},
+    {"printcardcache", PrintCardCacheCommand},
+    {"printtoconsole", PrintToConsoleCommand},
+    {"unload", UnloadCardCommand},
     {"tell", TellCommand},
     {"dump", DumpCommand},
-    {"write", nullptr},
+    {"write", WriteCommand},
     {"answer", AnswerCommand},
     {"ask", AskCommand},
     {"check", CheckCommand},
-    {"compact", nullptr},
+    {"compact", CompactCommand},
     {"cut", CutCommand},
     {"copy", CopyCommand},
     {"paste", PasteCommand},
     {"clear", ClearCommand},
-    {"page", nullptr},
+    {"page", PageCommand},
     {"save", SaveCommand},
     {"select", SelectCommand},
-    {"drag", nullptr},
-    {"edit", nullptr},
+    {"drag", DragCommand},
+    {"edit", EditScriptCommand},
     {"find", nullptr},
     {"pick", PickCommand},
     {"popupmenu", PopupMenuCommand},
-    {"print", nullptr},
-    {"read", nullptr},
-    {"reset", nullptr},
+    {"print", PrintCommand},
+    {"read", ReadCommand},
+    {"reset", ResetPaintCommand},
     {"stickcard", nullptr},
     {"uncheck", UncheckCommand},
-    {"setrandomseed", nullptr},
-    {"winhelp", nullptr},
+    {"setrandomseed", SetRandomSeedCommand},
+    {"winhelp", WinHelpCommand},
 };
 static_assert(sizeof kKeywords / sizeof kKeywords[0] == 86);
 

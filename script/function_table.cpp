@@ -59,8 +59,8 @@ const BuiltinFunction kBuiltinFunctions[] = {
     {"systemcolors", SystemColorsFunction}, {"diskspace", DiskSpaceFunction}, {"sound", SoundFunction},
     {"screenrect", ScreenRectFunction}, {"selectedtext", SelectedTextFunction},
     {"selectedchunk", SelectedChunkFunction}, {"selectedfield", SelectedFieldFunction},
-    {"selectedline", SelectedLineFunction}, {"foundtext", FoundTextFunction}, {"foundchunk", FoundTextFunction},
-    {"foundobject", FoundTextFunction}, {"check", CheckFunction}, {"stackspace", StackSpaceFunction},
+    {"selectedline", SelectedLineFunction}, {"foundtext", FoundTextFunction}, {"foundchunk", FoundChunkFunction},
+    {"foundobject", FoundObjectFunction}, {"check", CheckFunction}, {"stackspace", StackSpaceFunction},
     {"menu", MenuFunction}, {"popupmenuselect", PopupMenuSelectFunction},
 };
 static_assert(sizeof kBuiltinFunctions / sizeof kBuiltinFunctions[0] == 82);

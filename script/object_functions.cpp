@@ -12,6 +12,7 @@
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "script/builtin_functions.h"
+#include "script/find_engine.h"
 #include "script/script_internal.h"
 #include "shell/menus.h"
 #include "stack/parts.h"
@@ -267,10 +268,21 @@ intptr_t SelectedLineFunction(intptr_t, intptr_t modifier, intptr_t) {
     return 0;
 }
 
-// FIXME: the found text, chunk and object that find records; find does
-// not record them yet, so they stay empty.
+// The found text, chunk and object that the last find recorded.
 intptr_t FoundTextFunction(intptr_t, intptr_t modifier, intptr_t) {
     RejectModifier(modifier);
-    SetAccumulatorEmpty();
+    SetAccumulatorPascal(FoundText());
+    return 0;
+}
+
+intptr_t FoundChunkFunction(intptr_t, intptr_t modifier, intptr_t) {
+    RejectModifier(modifier);
+    SetAccumulatorPascal(FoundChunk());
+    return 0;
+}
+
+intptr_t FoundObjectFunction(intptr_t, intptr_t modifier, intptr_t) {
+    RejectModifier(modifier);
+    SetAccumulatorPascal(FoundObject());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/object.h"
 #include "script/command_procedures.h"
 #include "script/handlers.h"
+#include "script/find_engine.h"
 #include "script/properties.h"
 #include "script/script_internal.h"
 
@@ -36,6 +37,7 @@ void EvaluateToTextService(Handle text) { EvaluateToTextInto(text); }
 
 void RegisterBuiltinTables() {
     InitResult();
+    ClearFoundState();
     RegisterCommands();
     RegisterFunctions();
 }

@@ -8,6 +8,7 @@
 #include "core/pascal_string.h"
 #include "core/sjis_text.h"
 #include "core/failure.h"
+#include "script/date_texts.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -84,12 +85,10 @@ bool CoerceToUnsigned(ScriptValue* value) {
     const uint8_t* bytes;
     int32_t length;
     if (!TextBytesOf(value, &bytes, &length) || length >= kDateTextLimit) return false;
-    // FIXME: dates and times are read by the convert command's reader once it
-    // exists; until then the text must be a plain number of seconds.
-    double seconds;
-    if (length == 0 || !ParseReal(bytes, length, &seconds) || !(seconds >= 1.0 && seconds <= kLargestUnsigned)) {
-        return false;
-    }
+    PascalString text;
+    BytesToPascal(bytes, length, text);
+    const uint32_t seconds = ParseDateTime(text, nullptr);
+    if (seconds == 0) return false;
     SetValueUnsigned(static_cast<uint32_t>(seconds), value, true);
     return true;
 }

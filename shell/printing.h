@@ -121,6 +121,9 @@ constexpr int16_t kOneCardPerPage = 2;
 bool OpenPrintJob(bool isWithoutDialog);
 bool PrintCards(int32_t cardId, int32_t stackId, int32_t countAndMode);
 void ClosePrintJob(bool isDocumentClosed);
+// Whether a job opened by OpenPrintJob is still open; the end of every
+// script closes it.
+bool PrintJobOpen();
 void PrintCardRange(bool isWithoutDialog, int16_t count);
 void RunPageSetup();
 void GoToCardById(int32_t cardId);

@@ -96,6 +96,8 @@ void EndOpenPrintPage(PrintJob& job) {
     job.position = 0;
 }
 
+bool PrintJobOpen() { return gJob.isOpen; }
+
 void ClosePrintJob(bool isDocumentClosed) {
     PrintJob& job = gJob;
     if (!job.isOpen) return;

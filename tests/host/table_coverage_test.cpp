@@ -40,7 +40,7 @@ TEST_F(HostTableCoverage, EverySuiteEntryIsSetBesidesTheUnusedAndTheWaitingOnes)
     const struct {
         int slotOffset;
         std::set<int> unused;  // left unused by the table's layout
-        std::set<int> waiting;  // the date reading
+        std::set<int> waiting;  // entries not built yet
     } suites[] = {
         {kHostSubsSuite, {}, {}},
         {kHostCellSuite, {}, {}},
@@ -49,7 +49,7 @@ TEST_F(HostTableCoverage, EverySuiteEntryIsSetBesidesTheUnusedAndTheWaitingOnes)
         {kHostPlgrSuite, {0x024, 0x030, 0x034, 0x0CC}, {}},
         {kHostMiscSuite,
          {0x030, 0x034, 0x048, 0x054, 0x064, 0x0C4, 0x0CC, 0x0E4, 0x0E8, 0x0F0, 0x0F4, 0x0F8, 0x0FC, 0x100, 0x104},
-         {0x018}},
+         {}},
         {kHostMenhSuite, {}, {}},
         {kHostTvalSuite, {}, {}},
         {kHostCpdgSuite, {0x00C, 0x010, 0x014, 0x018, 0x01C}, {}},

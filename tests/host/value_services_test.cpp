@@ -457,3 +457,27 @@ TEST_F(HostValueServices, MiscStringEntriesKeepTheirLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostValueServices, MiscParseDateTimeReadsDateTextsIntoSeconds) {
+    const struct {
+        const char* text;
+        uint32_t seconds;
+    } rows[] = {
+        {"1995,4,1,13,5,0,7", 2879586300u},
+        {"1995,4,40,0,0,0,1", 2882908800u},  // day 40 of April is 10 May
+        {"13", 13u},
+        {"1995,4", 0u},
+        {"0", 0u},
+        {"", 0u},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        uint32_t seconds = 99;
+        Entry<Call2>(kHostMiscSuite, kMiscParseDateTime)(U(static_cast<const uint8_t*>(Pascal(row.text))), U(&seconds));
+        EXPECT_EQ(seconds, row.seconds);
+    }
+}
+
+}  // namespace

@@ -91,12 +91,12 @@ TEST_F(CommandTables, FindTheBuiltCommandsByTheirExactLowerCaseNames) {
         EXPECT_TRUE(Finds(word));
         EXPECT_TRUE(IsCommandName(Pascal(word).bytes));
     }
-    for (const char* word : {"Put", "pu", "puts", "", "Beep", "winhelp"}) {
+    for (const char* word : {"Put", "pu", "puts", "", "Beep", "stickcard"}) {
         SCOPED_TRACE(word);
         EXPECT_FALSE(Finds(word));
     }
     // A keyword whose command is not built yet is a word nothing takes.
-    EXPECT_EQ(Run("winhelp"), "error 13 winhelp");
+    EXPECT_EQ(Run("stickcard"), "error 13 stickcard");
 }
 
 TEST_F(CommandTables, SendCommandWordsOfFourToEightCharactersBeginningExecToExec) {

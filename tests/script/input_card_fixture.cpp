@@ -70,6 +70,14 @@ QRV_METHOD(CardMouseDown) {
 
 QRV_METHOD(CardMouseUp) {
     ++gRecorded.mouseUps;
+    const CoordPoint local = PointAt(a1);
+    gRecorded.mouseUpPoints.push_back({local.v, local.h, static_cast<int>(a3)});
+    return 0;
+}
+
+QRV_METHOD(CardMouseStillDown) {
+    const CoordPoint local = PointAt(a1);
+    gRecorded.mouseStillDowns.push_back({local.v, local.h, static_cast<int>(a3)});
     return 0;
 }
 
@@ -226,6 +234,7 @@ void InputCard::SetUp() {
         {msgGetNumberOf, CardGetNumberOf},
         {msgMouseDown, CardMouseDown},
         {msgMouseUp, CardMouseUp},
+        {msgMouseStillDown, CardMouseStillDown},
         {msgRemoteKey, CardRemoteKey},
         {msgSetSelectedPart, CardSetSelectedPart},
         {msgGetSelectedPart, CardGetSelectedPart},

@@ -22,6 +22,8 @@ struct Recorded {
     std::vector<std::vector<int>> keys;  // {kind, character, modifiers, key code}; kind 0 key, 1 control, 2 Ctrl+letter
     std::vector<std::vector<int>> mouseDowns;  // {v, h, modifiers, click count}
     int mouseUps = 0;
+    std::vector<std::vector<int>> mouseStillDowns;  // {v, h, modifiers}
+    std::vector<std::vector<int>> mouseUpPoints;  // {v, h, modifiers}
     std::vector<std::vector<int>> remoteKeys;  // {a, b}
     std::vector<int> selectedParts;  // msgSetSelectedPart: button number, 0 for none
     std::vector<std::vector<int>> chunkSelections;  // {button number, chunks in the list, position}

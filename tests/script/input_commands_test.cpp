@@ -131,6 +131,23 @@ TEST_F(InputCard, ClickNeedsAtAndAPoint) {
     EXPECT_TRUE(Record().mouseDowns.empty());
 }
 
+TEST_F(InputCard, DragPressesAtTheStartAndReleasesAtTheEnd) {
+    EXPECT_EQ(Run("drag from 10,20 to 100,200 with shiftkey\rreturn the result"), "");
+    ASSERT_EQ(Record().mouseDowns.size(), 1u);
+    EXPECT_EQ(Record().mouseDowns[0], (std::vector<int>{20, 10, kModifierShift, 1}));
+    ASSERT_EQ(Record().mouseStillDowns.size(), 1u);
+    EXPECT_EQ(Record().mouseStillDowns[0], (std::vector<int>{20, 10, kModifierShift}));
+    ASSERT_EQ(Record().mouseUpPoints.size(), 1u);
+    EXPECT_EQ(Record().mouseUpPoints[0], (std::vector<int>{200, 100, kModifierShift}));
+    const Row rows[] = {{"drag 1,2 to 3,4", "error 32"}, {"drag from 1,2 3,4", "error 15"},
+                        {"drag from 1,2 to 3,4 with ctrl", "error 30"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        EXPECT_EQ(Run(row.body), row.printed);
+    }
+    EXPECT_EQ(Record().mouseDowns.size(), 1u) << "a refused drag sends nothing";
+}
+
 TEST_F(InputCard, RemoteKeyTellsTheCardBothNumbers) {
     EXPECT_EQ(Run("remotekey 3, 4 + 5"), "");
     EXPECT_EQ(Record().remoteKeys, (std::vector<std::vector<int>>{{3, 9}}));

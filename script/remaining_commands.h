@@ -1,0 +1,20 @@
+// script/remaining_commands.h: print, page setup, compact, load, unload,
+// edit, reset paint, setrandomseed, call, printtoconsole, printblockmap,
+// printcardcache and winhelp.
+#pragma once
+#include <cstdint>
+
+intptr_t PrintCommand(intptr_t rootObject);
+intptr_t PageCommand(intptr_t rootObject);
+intptr_t CompactCommand(intptr_t rootObject);
+intptr_t LoadCardCommand(intptr_t rootObject);
+intptr_t UnloadCardCommand(intptr_t rootObject);
+intptr_t DragCommand(intptr_t rootObject);
+intptr_t EditScriptCommand(intptr_t rootObject);
+intptr_t ResetPaintCommand(intptr_t rootObject);
+intptr_t SetRandomSeedCommand(intptr_t rootObject);
+intptr_t CallCommandStatement(intptr_t rootObject);
+intptr_t PrintToConsoleCommand(intptr_t rootObject);
+intptr_t PrintBlockMapCommand(intptr_t rootObject);
+intptr_t PrintCardCacheCommand(intptr_t rootObject);
+intptr_t WinHelpCommand(intptr_t rootObject);
