@@ -475,3 +475,62 @@ TEST_F(GroupObject, TheMemberListRoundTripsAndACountPastItsBytesReadsAsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame drawing, as the host's pen and rectangle calls see it.
+std::vector<std::string> gDrawn;
+intptr_t NoteFrame(intptr_t, intptr_t rect) {
+    const auto* r = reinterpret_cast<const GroupRect*>(rect);
+    gDrawn.push_back("frame " + std::to_string(r->top) + " " + std::to_string(r->left) + " " +
+                     std::to_string(r->bottom) + " " + std::to_string(r->right));
+    return 0;
+}
+intptr_t NoteMove(intptr_t, intptr_t h, intptr_t v) {
+    gDrawn.push_back("move " + std::to_string(h) + " " + std::to_string(v));
+    return 0;
+}
+intptr_t NoteLine(intptr_t, intptr_t h, intptr_t v) {
+    gDrawn.push_back("line " + std::to_string(h) + " " + std::to_string(v));
+    return 0;
+}
+intptr_t Ignore() { return 0; }
+intptr_t NameWidth() { return 30; }
+
+TEST_F(GroupObject, TheFrameDropsByTheNameHeightAndLeavesAGapForTheName) {
+    Replace(kHostRectFrame, NoteFrame);
+    Replace(kHostMovePenTo, NoteMove);
+    Replace(kHostDrawLineTo, NoteLine);
+    Replace(kHostDrawTextRun, Ignore);
+    Replace(kHostMeasureTextRun, NameWidth);
+    // No port in this host: the colour and font calls are left out.
+    for (int slot : {kHostSetColorIndexes, kHostResetColors, kHostSetPortFontNumber, kHostSetPortFontSize,
+                     kHostSetPortFontFace, kHostRectErase}) {
+        Replace(slot, Ignore);
+    }
+    ObjectHandle group = NewGroup();
+    GroupRect bounds{10, 20, 110, 220};
+    ::Send(group, msgSetRect, &bounds);
+    const struct {
+        const char* style;
+        bool showName;
+        std::vector<std::string> drawn;
+    } rows[] = {
+        {"frame", false, {"frame 10 20 110 220"}},
+        {"frame", true,
+         {"move 26 18", "line 20 18", "line 20 109", "line 219 109", "line 219 18", "line 58 18", "move 28 23"}},
+        {"rectangle", true,
+         {"move 26 26", "line 20 26", "line 20 109", "line 219 109", "line 219 26", "line 58 26", "move 28 23"}},
+        {"opaque", true, {"move 28 23"}},
+        {"transparent", false, {}},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(Set(group, "style", TextValue(row.style)), 0);
+        Fields(group).showName = row.showName ? 1 : 0;
+        gDrawn.clear();
+        ::Send(group, msgDraw, 0);
+        EXPECT_EQ(gDrawn, row.drawn) << row.style << " " << row.showName;
+    }
+}
+
+}  // namespace
