@@ -315,6 +315,22 @@ TEST_F(GroupObject, WordPropertiesTakeTheirWordsAndRaiseTheirErrors) {
     }
 }
 
+TEST_F(GroupObject, TextFontWantsTextAndRaisesTheLibrarysOwnMessage) {
+    ObjectHandle group = NewGroup();
+    const int16_t fontBefore = Fields(group).textFont;
+    ScriptValue* number = &values_.emplace_back();
+    InitValue(number);
+    SetValueInteger(3, number, false);
+    EXPECT_EQ(Set(group, "textfont", number), kFailureMessageText);
+    // "文字列を指定してください。"
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(FailureMessage() + 1), FailureMessage()[0]),
+              "\x95\xB6\x8E\x9A\x97\xF1\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B");
+    EXPECT_EQ(Fields(group).textFont, fontBefore);
+    // A name no installed font has leaves the font as it was.
+    EXPECT_EQ(Set(group, "textfont", TextValue("No Such Font At All")), 0);
+    EXPECT_EQ(Fields(group).textFont, fontBefore);
+}
+
 TEST_F(GroupObject, MembersKeepTheOwnersPartsOfItsLayerOnceEachInOrder) {
     NewPart("field", 5, false, {0, 0, 10, 10});
     NewPart("button", 7, false, {0, 0, 10, 10});

@@ -275,6 +275,13 @@ TEST_F(PaletteObject, RealizeTakesOnlyAPaletteObject) {
     EXPECT_EQ(::Send(PaletteOf(object), msgIsInstalledPalette), 0);
     EXPECT_EQ(RunProtected([&] { realize(Root()); }), 0);
     EXPECT_EQ(::Send(PaletteOf(object), msgIsInstalledPalette), 1);
+
+    // The tell message's selector installs the same way.
+    ObjectHandle told = NewPaletteObject();
+    EXPECT_EQ(::Send(PaletteOf(told), msgIsInstalledPalette), 0);
+    EXPECT_EQ(RunProtected([&] { ::Send(told, msgCmdRealize); }), 0);
+    EXPECT_EQ(::Send(PaletteOf(told), msgIsInstalledPalette), 1);
+    EXPECT_EQ(::Send(PaletteOf(object), msgIsInstalledPalette), 0);
 }
 
 }  // namespace
