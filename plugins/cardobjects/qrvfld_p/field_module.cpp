@@ -74,21 +74,21 @@ constexpr HandlerEntry kHandlers[] = {
     {msgIdle, ForwardToTextAnswerZero},
     {msgAdjustCursor, ForwardToCardObject},  // FIXME: forwarded
     {msgMouseDown, ForwardToText},  // FIXME: forwarded
-    {msgDraw, ForwardToText},  // FIXME: forwarded
-    {msgGetOpaqueArea, ForwardToCardObject},  // FIXME: forwarded
-    {msgActivate, ForwardToBoth},  // FIXME: forwarded
-    {msgSetRect, ForwardToBoth},  // FIXME: forwarded
+    {msgDraw, FieldDraw},
+    {msgGetOpaqueArea, FieldGetOpaqueArea},
+    {msgActivate, FieldActivate},
+    {msgSetRect, FieldSetRect},
     {msgSetOrigin, ForwardToTextAnswerZero},
     {msgMouseStillDown, ForwardToText},  // FIXME: forwarded
     {msgMouseUp, ForwardToText},  // FIXME: forwarded
-    {msgContainsPoint, ForwardToCardObject},  // FIXME: forwarded
+    {msgContainsPoint, FieldContainsPoint},
     {msgChangeNotice, ForwardToTextAnswerZero},
     {msgScroll, ForwardToTextAnswerZero},
     {msgGetScrollInfo, ForwardToTextAnswerZero},
     {msgCanEditText, ForwardToCardObject},  // FIXME: forwarded
     {msgAcceptsTabFocus, ForwardToCardObject},  // FIXME: forwarded
     {msgGetDeleteTarget, ForwardToCardObject},  // FIXME: forwarded
-    {msgSetVisible, ForwardToBoth},  // FIXME: forwarded
+    {msgSetVisible, FieldSetVisible},
     {msgSetElementProperty, FieldSetElementProperty},
     {msgGetElementProperty, FieldGetElementProperty},
     {msgDeleteElement, ForwardToCardObject},  // FIXME: forwarded
@@ -148,7 +148,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetTextFlags, ForwardToTextAnswerZero},
     {msgGetTextFlags, ForwardToText},
     {msgSelectionChanged, ForwardToTextAnswerZero},
-    {msgGetPaintRect, ForwardToText},  // FIXME: forwarded
+    {msgGetPaintRect, FieldGetPaintRect},
     {msgSetWideMargins, FieldSetWideMargins},
     {msgInsertText, ForwardToText},  // FIXME: forwarded
     {msgActivateText, ForwardToTextAnswerZero},

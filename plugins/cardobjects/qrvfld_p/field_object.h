@@ -234,6 +234,15 @@ QRV_PLUGIN_HANDLER(FieldGetProperty);
 QRV_PLUGIN_HANDLER(FieldSetElementProperty);
 QRV_PLUGIN_HANDLER(FieldGetElementProperty);
 
+// Drawing (field_drawing.cpp).
+QRV_PLUGIN_HANDLER(FieldDraw);
+QRV_PLUGIN_HANDLER(FieldGetOpaqueArea);
+QRV_PLUGIN_HANDLER(FieldGetPaintRect);
+QRV_PLUGIN_HANDLER(FieldSetRect);
+QRV_PLUGIN_HANDLER(FieldActivate);
+QRV_PLUGIN_HANDLER(FieldSetVisible);
+QRV_PLUGIN_HANDLER(FieldContainsPoint);
+
 // Settings (field_settings.cpp).
 QRV_PLUGIN_HANDLER(FieldSetTextFont);
 QRV_PLUGIN_HANDLER(FieldSetTextStyle);
