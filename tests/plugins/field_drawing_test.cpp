@@ -301,3 +301,47 @@ TEST_F(FieldDrawing, OnlyLooksThatEraseTheirBoundsHideWhatLiesBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldDrawing, TheTextObjectDrawsTheTextInsideTheFrameAndBelowTheLabel) {
+    for (uint8_t options : {uint8_t{0}, qrvfld::kOptionShowName}) {
+        SCOPED_TRACE(int{options});
+        Paint(false);
+        ObjectHandle field = NewField(qrvfld::kRectangle, kBounds, "N", options);
+        const std::string text = "Hello";
+        ::Send(field, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
+        const int top = options != 0 ? 10 + Settings(field).labelLineHeight : 10;
+        const FieldRect inside{static_cast<int16_t>(top + 1), 11, 49, 109};
+        const int before = CountPixels(inside, kBlack);
+        Draw(field);
+        EXPECT_GT(CountPixels(inside, kBlack), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The card object's 'data' chunk holds the text the field's text object
+// keeps, and a field reads it back from there.
+TEST_F(FieldDrawing, TheStoredDataChunkCarriesTheTextObjectsTextBothWays) {
+    ObjectHandle from = NewField(qrvfld::kRectangle, kBounds);
+    const std::string text = "Hello there";
+    ::Send(from, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
+    Handle block = AllocateHandle(0);
+    int32_t version = 0;
+    const intptr_t length = ::Send(from, msgGetChunk, FourCharCode("data"), 0, block, 0, &version);
+    ASSERT_GE(length, static_cast<intptr_t>(12 + text.size()));
+    const auto* bytes = static_cast<const uint8_t*>(HandleData(block));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 4), "PURE");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 12), text.size()), text);
+    ObjectHandle to = NewField(qrvfld::kRectangle, kBounds);
+    EXPECT_EQ(::Send(to, msgSetChunk, FourCharCode("data"), block, 0, length, 0), length);
+    auto read = reinterpret_cast<Handle>(::Send(TextObject(to), msgGetText));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(HandleData(read)), static_cast<size_t>(HandleSize(read))), text);
+    FreeHandle(block);
+}
+
+}  // namespace

@@ -16,6 +16,10 @@ constexpr intptr_t kWhiteIndex = 0;
 constexpr intptr_t kDimBackIndex = 247;
 constexpr intptr_t kTextOverMode = 1;
 constexpr intptr_t kActivationChange = 16;
+constexpr intptr_t kGeometryChange = 4;
+constexpr intptr_t kSelectionChange = 0x10;
+constexpr intptr_t kViewClassCode = 0x52455648;  // 'REVH'
+constexpr uint8_t kStyleEditing = 2;
 
 FieldRect BoundsOf(intptr_t object) {
     FieldRect rect{0, 0, 0, 0};
@@ -174,6 +178,34 @@ QRV_PLUGIN_HANDLER(FieldSetRect) {
     }
     SendToCardObject(object, msgSetRect, a1);
     Send(object, msgDrawingBatch, 0);
+    return 0;
+}
+
+// (flags, argument): the base card object's own commit is left out; the
+// view's runs, after the text object's.
+QRV_PLUGIN_HANDLER(FieldCommitChanges) {
+    const intptr_t object = Self(receiver);
+    if ((a1 & kGeometryChange) != 0) {
+        FieldRect text = BoundsOf(object);
+        Send(object, msgGetPaintRect, Unit(&text));
+        SendToText(object, msgSetRect, Unit(&text));
+    }
+    const intptr_t owner = Send(object, msgGetOwner);
+    if ((a1 & kSelectionChange) != 0) {
+        const bool editing = owner != 0 && Send(owner, msgGetEditMode) != 0;
+        if ((!editing || FieldsOf(object)->styleEditState == kStyleEditing) && Send(object, msgGetSelected) != 0) {
+            SendToText(object, msgSelectionChanged);
+        }
+    }
+    Send(object, msgDrawingBatch, 1);
+    PluginCall(object, kHostSendUnlessNull, TextObjectOf(object), msgCommitChanges, a1, a2, 0, 0, 0, 0, 0, 0);
+    PluginCall(object, kHostSendToClass, object, kViewClassCode, msgCommitChanges, a1, a2, 0, 0, 0, 0, 0, 0);
+    Send(object, msgDrawingBatch, 0);
+    if (owner != 0) Obut(object, kObutTrackSelectionHolder);
+    if (Send(object, msgIsEditable) == 0 && Send(object, msgGetSelected) != 0 && owner != 0) {
+        Send(owner, msgSetSelectedPart, 0);
+        Send(owner, msgSetHilitedChunk, 0);
+    }
     return 0;
 }
 

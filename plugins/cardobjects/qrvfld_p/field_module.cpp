@@ -27,7 +27,7 @@ struct HandlerEntry {
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, FieldInit},
     {msgReadObjectStream, ForwardToText},  // FIXME: forwarded
-    {msgCommitChanges, ForwardToBoth},  // FIXME: forwarded
+    {msgCommitChanges, FieldCommitChanges},
     {msgKey, ForwardToText},  // FIXME: forwarded
     {msgControlKey, ForwardToText},  // FIXME: forwarded
     {msgKeyString, ForwardToText},  // FIXME: forwarded
@@ -72,15 +72,15 @@ constexpr HandlerEntry kHandlers[] = {
     {msgIsEditable, ForwardToCardObject},  // FIXME: forwarded
     {msgTakesTyping, ForwardToCardObject},  // FIXME: forwarded
     {msgIdle, ForwardToTextAnswerZero},
-    {msgAdjustCursor, ForwardToCardObject},  // FIXME: forwarded
-    {msgMouseDown, ForwardToText},  // FIXME: forwarded
+    {msgAdjustCursor, FieldAdjustCursor},
+    {msgMouseDown, FieldMouseDown},
     {msgDraw, FieldDraw},
     {msgGetOpaqueArea, FieldGetOpaqueArea},
     {msgActivate, FieldActivate},
     {msgSetRect, FieldSetRect},
     {msgSetOrigin, ForwardToTextAnswerZero},
-    {msgMouseStillDown, ForwardToText},  // FIXME: forwarded
-    {msgMouseUp, ForwardToText},  // FIXME: forwarded
+    {msgMouseStillDown, FieldMouseStillDown},
+    {msgMouseUp, FieldMouseUp},
     {msgContainsPoint, FieldContainsPoint},
     {msgChangeNotice, ForwardToTextAnswerZero},
     {msgScroll, ForwardToTextAnswerZero},
