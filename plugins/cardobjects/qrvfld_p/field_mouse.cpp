@@ -23,7 +23,7 @@ int ClassOf(uint8_t c) { return IsLeadByte(c) ? 2 : IsKana(c) ? 1 : 0; }
 
 bool IsDisabled(intptr_t object) { return (SettingsOf(object)->optionFlags & kOptionDisabled) != 0; }
 bool IsLocked(intptr_t object) {
-    return SettingsOf(object)->lockText != 0 || PluginCall(object, kHostCheckUserLevel, 2, 0) == 0;
+    return SettingsOf(object)->lockText != 0 || PluginCall(object, kHostCheckUserLevel, 2, 0) != 0;  // non-zero: refused
 }
 bool IsEditMode(intptr_t object) { return Send(object, msgGetEditMode) != 0; }
 
