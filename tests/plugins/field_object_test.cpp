@@ -710,3 +710,95 @@ TEST_F(FieldObject, AZeroLineHeightFollowsTheFontAndTheSizeCountsTheTextObject) 
 
 }  // namespace
 
+
+namespace {
+
+std::string ValueText(ScriptValue* value) {
+    Handle text = AllocateHandle(0);
+    GetValueTextInto(value, text);
+    std::string out(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text)));
+    FreeHandle(text);
+    return out;
+}
+
+TEST_F(FieldObject, AValueGoesIntoAfterOrBeforeTheFieldOrAChunkOfIt) {
+    const struct {
+        bool chunk;  // the service finds characters 1 to 3
+        intptr_t placement;
+        const char* result;
+    } rows[] = {
+        {false, 0, "XY"},       {false, 1, "abcdefXY"}, {false, 2, "XYabcdef"},
+        {true, 0, "aXYdef"},    {true, 1, "abcXYdef"},  {true, 2, "aXYbcdef"},
+    };
+    Handle chunks = Keep(NewChunkList());
+    ChunkDescriptor chars{};
+    chars.chunkName = 0;
+    chars.dimension = 1;
+    ASSERT_GE(AppendChunk(chunks, chars), 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.chunk) + " " + std::to_string(row.placement));
+        ObjectHandle field = NewField();
+        SetText(field, "abcdef");
+        ScriptValue* value = TextValue("XY");
+        EXPECT_EQ(::Send(field, msgPutContents, row.chunk ? U(chunks) : 0, row.placement, value), 1);
+        EXPECT_EQ(FieldText(field), row.result);
+        if (row.chunk || row.placement != 0) {
+            EXPECT_EQ(ValueText(value), row.result) << "read back";
+        }
+    }
+}
+
+TEST_F(FieldObject, AChunkTheServiceCannotResolveTakesNothing) {
+    Handle chunks = Keep(NewChunkList());
+    ChunkDescriptor chars{};
+    chars.chunkName = 0;
+    chars.dimension = 1;
+    ASSERT_GE(AppendChunk(chunks, chars), 0);
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    gChunkFound = false;
+    EXPECT_EQ(::Send(field, msgPutContents, U(chunks), 0, TextValue("XY")), 0);
+    EXPECT_EQ(FieldText(field), "abcdef");
+}
+
+TEST_F(FieldObject, AMultifontFieldsContentsCarryItsStylesToAnotherField) {
+    ObjectHandle from = NewField();
+    SetText(from, "abcdef");
+    ::Send(from, msgSetMultiFont, 1);
+    ScriptValue* value = TextValue("");
+    EXPECT_EQ(::Send(from, msgGetContents, 0, value), 1);
+    Handle text = nullptr;
+    Handle styles = nullptr;
+    ObjectHandle container = nullptr;
+    ASSERT_TRUE(GetValueTextHandles(value, &text, &styles, &container));
+    ASSERT_NE(styles, nullptr) << "the style stream travels as the second handle";
+    EXPECT_GT(HandleSize(styles), 0);
+    EXPECT_EQ(ValueText(value), "abcdef");
+    ObjectHandle to = NewField();
+    ::Send(to, msgSetMultiFont, 1);
+    EXPECT_EQ(::Send(to, msgPutContents, 0, 0, value), 1);
+    EXPECT_EQ(FieldText(to), "abcdef");
+    EXPECT_EQ(ValueText(value), "abcdef") << "the value is left as it was";
+    ScriptValue* back = TextValue("");
+    ::Send(to, msgGetContents, 0, back);
+    Handle backText = nullptr;
+    Handle backStyles = nullptr;
+    ASSERT_TRUE(GetValueTextHandles(back, &backText, &backStyles, &container));
+    ASSERT_NE(backStyles, nullptr);
+    ASSERT_EQ(HandleSize(backStyles), HandleSize(styles));
+    EXPECT_EQ(std::memcmp(HandleData(backStyles), HandleData(styles), static_cast<size_t>(HandleSize(styles))), 0);
+}
+
+TEST_F(FieldObject, ASelectionEndingBeforeItsStartIsIgnored) {
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    ::Send(field, msgSetSelection, 1, 3);
+    ::Send(field, msgSetSelection, 4, 2);
+    int32_t start = -1;
+    int32_t end = -1;
+    ::Send(TextObject(field), msgGetSelection, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 3);
+}
+
+}  // namespace

@@ -26,7 +26,7 @@ struct HandlerEntry {
 // until the field's keys, drawing, mouse, contents, chunks and menus exist.
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, FieldInit},
-    {msgReadObjectStream, ForwardToText},  // FIXME: forwarded
+    {msgReadObjectStream, FieldReadObjectStream},
     {msgCommitChanges, FieldCommitChanges},
     {msgKey, ForwardToText},  // FIXME: forwarded
     {msgControlKey, ForwardToText},  // FIXME: forwarded
@@ -136,7 +136,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetTextColor, FieldGetTextColor},
     {msgSetForeColor, FieldSetForeColor},
     {msgGetForeColor, FieldGetForeColor},
-    {msgSetSelection, ForwardToText},  // FIXME: forwarded
+    {msgSetSelection, FieldSetSelection},
     {msgGetSelectedText, ForwardToText},
     {msgGetAutoTab, FieldGetAutoTab},
     {msgSetAutoTab, FieldSetAutoTab},
@@ -150,7 +150,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSelectionChanged, ForwardToTextAnswerZero},
     {msgGetPaintRect, FieldGetPaintRect},
     {msgSetWideMargins, FieldSetWideMargins},
-    {msgInsertText, ForwardToText},  // FIXME: forwarded
+    {msgInsertText, FieldInsertText},
     {msgActivateText, ForwardToTextAnswerZero},
     {msgImportFile, ForwardToCardObject},  // FIXME: forwarded
     {msgSetWordWrap, FieldSetWordWrap},

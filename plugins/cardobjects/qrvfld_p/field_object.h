@@ -246,6 +246,11 @@ QRV_PLUGIN_HANDLER(FieldActivate);
 QRV_PLUGIN_HANDLER(FieldSetVisible);
 QRV_PLUGIN_HANDLER(FieldContainsPoint);
 
+// Contents (field_contents.cpp).
+QRV_PLUGIN_HANDLER(FieldInsertText);
+QRV_PLUGIN_HANDLER(FieldSetSelection);
+QRV_PLUGIN_HANDLER(FieldReadObjectStream);
+
 // Mouse and pointer (field_mouse.cpp).
 QRV_PLUGIN_HANDLER(FieldMouseDown);
 QRV_PLUGIN_HANDLER(FieldMouseStillDown);
