@@ -28,9 +28,9 @@ constexpr HandlerEntry kHandlers[] = {
     {msgInit, FieldInit},
     {msgReadObjectStream, FieldReadObjectStream},
     {msgCommitChanges, FieldCommitChanges},
-    {msgKey, ForwardToText},  // FIXME: forwarded
-    {msgControlKey, ForwardToText},  // FIXME: forwarded
-    {msgKeyString, ForwardToText},  // FIXME: forwarded
+    {msgKey, FieldKey},
+    {msgControlKey, FieldControlKey},
+    {msgKeyString, FieldKeyString},
     {msgSetTextColor, FieldSetTextColor},
     {msgSetBackColor, FieldSetBackColor},
     {msgSetRunColor, FieldSetLabelColor},
@@ -62,15 +62,15 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetContentsKind, ForwardToCardObject},  // FIXME: forwarded
     {msgSetIsValid, FieldSetIsValid},
     {msgGetIsValid, FieldGetIsValid},
-    {msgEndEditing, ForwardToText},  // FIXME: forwarded
+    {msgEndEditing, FieldEndEditing},
     {msgImportFileByPath, ForwardToCardObject},  // FIXME: forwarded
     {msgSetMultiFont, FieldSetMultiFont},
     {msgGetMultiFont, FieldGetMultiFont},
     {msgHasStyledText, ForwardToText},
     {msgGetClassNumber, FieldGetClassNumber},
     {msgDispose, FieldDispose},
-    {msgIsEditable, ForwardToCardObject},  // FIXME: forwarded
-    {msgTakesTyping, ForwardToCardObject},  // FIXME: forwarded
+    {msgIsEditable, FieldIsEditable},
+    {msgTakesTyping, FieldTakesTyping},
     {msgIdle, ForwardToTextAnswerZero},
     {msgAdjustCursor, FieldAdjustCursor},
     {msgMouseDown, FieldMouseDown},
@@ -85,14 +85,14 @@ constexpr HandlerEntry kHandlers[] = {
     {msgChangeNotice, ForwardToTextAnswerZero},
     {msgScroll, ForwardToTextAnswerZero},
     {msgGetScrollInfo, ForwardToTextAnswerZero},
-    {msgCanEditText, ForwardToCardObject},  // FIXME: forwarded
-    {msgAcceptsTabFocus, ForwardToCardObject},  // FIXME: forwarded
-    {msgGetDeleteTarget, ForwardToCardObject},  // FIXME: forwarded
+    {msgCanEditText, FieldCanEditText},
+    {msgAcceptsTabFocus, FieldAcceptsTabFocus},
+    {msgGetDeleteTarget, FieldGetDeleteTarget},
     {msgSetVisible, FieldSetVisible},
     {msgSetElementProperty, FieldSetElementProperty},
     {msgGetElementProperty, FieldGetElementProperty},
     {msgDeleteElement, ForwardToCardObject},  // FIXME: forwarded
-    {msgAllowsTextEditing, ForwardToCardObject},  // FIXME: forwarded
+    {msgAllowsTextEditing, FieldCanEditText},
     {msgGetPartFlag, ForwardToCardObject},
     {msgGetFontNumber, FieldGetLabelFont},
     {msgGetFontSize, FieldGetLabelSize},

@@ -246,6 +246,17 @@ QRV_PLUGIN_HANDLER(FieldActivate);
 QRV_PLUGIN_HANDLER(FieldSetVisible);
 QRV_PLUGIN_HANDLER(FieldContainsPoint);
 
+// Keys, opening and closing, and the editing queries (field_keys.cpp).
+QRV_PLUGIN_HANDLER(FieldEndEditing);
+QRV_PLUGIN_HANDLER(FieldKey);
+QRV_PLUGIN_HANDLER(FieldKeyString);
+QRV_PLUGIN_HANDLER(FieldControlKey);
+QRV_PLUGIN_HANDLER(FieldIsEditable);
+QRV_PLUGIN_HANDLER(FieldTakesTyping);
+QRV_PLUGIN_HANDLER(FieldCanEditText);
+QRV_PLUGIN_HANDLER(FieldAcceptsTabFocus);
+QRV_PLUGIN_HANDLER(FieldGetDeleteTarget);
+
 // Contents (field_contents.cpp).
 QRV_PLUGIN_HANDLER(FieldInsertText);
 QRV_PLUGIN_HANDLER(FieldSetSelection);
