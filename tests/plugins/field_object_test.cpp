@@ -802,3 +802,107 @@ TEST_F(FieldObject, ASelectionEndingBeforeItsStartIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+Handle CharsChunk() {
+    Handle chunks = NewChunkList();
+    ChunkDescriptor chars{};
+    chars.chunkName = 0;
+    chars.dimension = 1;
+    EXPECT_GE(AppendChunk(chunks, chars), 0);
+    return chunks;
+}
+
+TEST_F(FieldObject, SelectingAChunkSelectsItOrThePointBeforeOrAfterIt) {
+    const struct {
+        intptr_t placement;
+        int32_t start, end;
+    } rows[] = {{0, 1, 3}, {1, 3, 3}, {2, 1, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.placement);
+        ObjectHandle field = NewField();
+        SetText(field, "abcdef");
+        Handle chunks = Keep(CharsChunk());
+        intptr_t answer = 0;
+        EXPECT_EQ(RunProtected([&] { answer = ::Send(field, msgSelectChunk, U(chunks), row.placement); }), 0);
+        EXPECT_EQ(answer, 1);
+        int32_t start = -1;
+        int32_t end = -1;
+        ::Send(TextObject(field), msgGetSelection, &start, &end);
+        EXPECT_EQ(start, row.start);
+        EXPECT_EQ(end, row.end);
+    }
+}
+
+TEST_F(FieldObject, SelectingAChunkOfALockedFieldMakesItTheCardsSelectedPart) {
+    ObjectHandle card = NewObject(kTestCard);
+    objects_.push_back(card);
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        ObjectHandle field = NewField();
+        ::Send(field, msgSetOwner, card);
+        SetText(field, "abcdef");
+        Settings(field).lockText = locked ? 1 : 0;
+        gSelectAsks = 0;
+        Handle chunks = Keep(CharsChunk());
+        EXPECT_EQ(RunProtected([&] { ::Send(field, msgSelectChunk, U(chunks), 0); }), 0);
+        EXPECT_EQ(gSelectAsks, locked ? 1 : 0);
+    }
+}
+
+TEST_F(FieldObject, AChunkThatCannotBeFoundRaisesEightOnSelectAndDelete) {
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    gChunkFound = false;
+    Handle owned = CharsChunk();  // freed by the failed select
+    EXPECT_EQ(RunProtected([&] { ::Send(field, msgSelectChunk, U(owned), 0); }), 8);
+    Handle chunks = Keep(CharsChunk());
+    AddMethod(LookUpClass(kTestService), msgFindChunk, ServiceCountChunks);
+    EXPECT_EQ(RunProtected([&] { ::Send(field, msgDeleteElement, U(chunks)); }), 8);
+    EXPECT_EQ(FieldText(field), "abcdef");
+}
+
+TEST_F(FieldObject, DeletingAChunkCutsItAndAnEmptyListDeletesNothing) {
+    AddMethod(LookUpClass(kTestService), msgFindChunk, ServiceCountChunks);
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    Handle empty = Keep(NewChunkList());
+    EXPECT_EQ(::Send(field, msgDeleteElement, U(empty)), 1);
+    EXPECT_EQ(FieldText(field), "abcdef");
+    Handle chunks = Keep(CharsChunk());
+    intptr_t answer = 0;
+    EXPECT_EQ(RunProtected([&] { answer = ::Send(field, msgDeleteElement, U(chunks)); }), 0);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(FieldText(field), "adef");
+}
+
+TEST_F(FieldObject, ImportedTextIsInsertedOnlyForTextDataAndCutToTheRoomLeft) {
+    const uint32_t text = FourCharCode("TEXT");
+    Handle data = Keep(AllocateHandle(3));
+    std::memcpy(HandleData(data), "XYZ", 3);
+    ObjectHandle field = NewField();
+    EXPECT_EQ(::Send(field, msgImportFile, 0, FourCharCode("PICT"), data, 0, 3), 0);
+    EXPECT_EQ(::Send(field, msgImportFile, 0, text, 0, 0, 3), 0);
+    EXPECT_EQ(FieldText(field), "");
+    EXPECT_EQ(::Send(field, msgImportFile, 0, text, data, 1, 2), 1);
+    EXPECT_EQ(FieldText(field), "YZ");
+    EXPECT_EQ(::Send(field, msgImportFile, 0, text, data, 2, 40), 1) << "the length is held to the data";
+    EXPECT_EQ(FieldText(field), "YZZ");
+    ObjectHandle full = NewField();
+    SetText(full, std::string(32767, 'a'));
+    EXPECT_EQ(::Send(full, msgImportFile, 0, text, data, 0, 3), 1);
+    EXPECT_EQ(FieldText(full).size(), 32767u);
+}
+
+TEST_F(FieldObject, AFieldIsASearchablePlainTextContainer) {
+    ObjectHandle field = NewField();
+    EXPECT_EQ(::Send(field, msgIsSearchable), 1);
+    int16_t kind = -1;
+    int32_t second = -1;
+    EXPECT_EQ(::Send(field, msgGetContentsKind, 0, &kind, &second), 1);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(second, 0);
+}
+
+}  // namespace

@@ -160,3 +160,100 @@ QRV_PLUGIN_HANDLER(FieldReadObjectStream) {
 }
 
 }  // namespace qrvfld
+
+namespace qrvfld {
+namespace {
+
+constexpr int16_t kNoSuchChunk = 8;
+constexpr intptr_t kCardClassCode = 0x43524448;  // 'CRDH'
+constexpr intptr_t kPlainTextKind = 1;
+constexpr uint32_t kTextFileType = 0x54455854;  // 'TEXT'
+
+void Raise(intptr_t object, int16_t code) { PluginCall(object, kHostRaiseFailure, code); }
+
+// The user's editing commands only where the user may modify the field.
+intptr_t EditCommand(intptr_t object, Selector selector) {
+    if (Obut(object, kObutMayModifyForUser, object) == 0) return 0;
+    SendToText(object, selector);
+    if ((SettingsOf(object)->editFlags & kEditNoWrap) != 0) Send(object, msgSelectionChanged);
+    Send(object, msgSetDataChanged, 1);
+    return 0;
+}
+
+}  // namespace
+
+// (chunk list, placement)
+QRV_PLUGIN_HANDLER(FieldSelectChunk) {
+    const intptr_t object = Self(receiver);
+    int32_t first = 0;
+    int32_t last = 0;
+    const intptr_t service = ChunkService(object);
+    if (service == 0 || SendTo(object, service, msgCountChunks, SendToText(object, msgGetText), a1, Unit(&first),
+                               Unit(&last), 0, TextObjectOf(object)) == 0) {
+        PluginCall(object, kHostDisposeChunkList, a1);
+        Raise(object, kNoSuchChunk);
+        return 0;
+    }
+    if (a2 == kPlaceBefore) last = first;
+    if (a2 == kPlaceAfter) first = last;
+    if (Send(object, msgIsEditable) == 0) {
+        const intptr_t owner = Send(object, msgGetOwner);
+        PluginCall(object, kHostSendClassMessage, kCardClassCode, msgSetCardClassFlag, 1, 0, 0, 0, 0, 0, 0, 0);
+        if (owner != 0) Send(owner, msgSetSelectedPart, object);
+        PluginCall(object, kHostSendClassMessage, kCardClassCode, msgSetCardClassFlag, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    Send(object, msgSetSelection, first, last);
+    // FIXME: a found-chunk highlight is removed here once find shows one.
+    return 1;
+}
+
+// (chunk list): the chunk is cut, so it lands on the clipboard.
+QRV_PLUGIN_HANDLER(FieldDeleteElement) {
+    const intptr_t object = Self(receiver);
+    if (ChunkListEmpty(object, a1)) return 1;
+    int32_t first = 0;
+    int32_t last = 0;
+    const intptr_t service = ChunkService(object);
+    if (service == 0 || SendTo(object, service, msgFindChunk, SendToText(object, msgGetText), a1, Unit(&first),
+                               Unit(&last), 0, 1, TextObjectOf(object)) == 0) {
+        Raise(object, kNoSuchChunk);
+        return 0;
+    }
+    SendToText(object, msgSetSelection, first, last);
+    SendToText(object, msgCut);
+    return 1;
+}
+
+QRV_PLUGIN_HANDLER(FieldIsSearchable) { return 1; }
+
+// (-, out kind, out second)
+QRV_PLUGIN_HANDLER(FieldGetContentsKind) {
+    if (a2 != 0) *reinterpret_cast<int16_t*>(a2) = static_cast<int16_t>(kPlainTextKind);
+    if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = 0;
+    return 1;
+}
+
+QRV_PLUGIN_HANDLER(FieldCut) { return EditCommand(Self(receiver), msgCut); }
+QRV_PLUGIN_HANDLER(FieldPaste) { return EditCommand(Self(receiver), msgPaste); }
+QRV_PLUGIN_HANDLER(FieldClear) { return EditCommand(Self(receiver), msgClear); }
+
+// (file, type, data handle, offset, length): text is cut to the room left.
+QRV_PLUGIN_HANDLER(FieldImportFile) {
+    const intptr_t object = Self(receiver);
+    if (static_cast<uint32_t>(a2) != kTextFileType || a3 == 0) return 0;
+    const intptr_t text = SendToText(object, msgGetText);
+    const intptr_t used = text != 0 ? PluginCall(object, kHostHandleSize, text) : 0;
+    const intptr_t room = used < kWholeTextEnd ? kWholeTextEnd - used : 0;
+    const intptr_t size = PluginCall(object, kHostHandleSize, a3);
+    intptr_t length = a5;
+    if (a4 < 0 || a4 > size) return 0;
+    if (length > size - a4) length = size - a4;
+    if (length > room) length = room;
+    if (length <= 0) return 1;
+    PluginCall(object, kHostLockHandle, a3);
+    Send(object, msgInsertText, Unit(*reinterpret_cast<uint8_t**>(a3) + a4), length, 1);
+    PluginCall(object, kHostUnlockHandle, a3);
+    return 1;
+}
+
+}  // namespace qrvfld

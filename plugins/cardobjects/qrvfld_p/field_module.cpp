@@ -42,7 +42,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgReadAndUpgradeObjectData, FieldReadAndUpgradeObjectData},
     {msgGetContents, FieldGetContents},
     {msgPutContents, FieldPutContents},
-    {msgIsSearchable, ForwardToCardObject},  // FIXME: forwarded
+    {msgIsSearchable, FieldIsSearchable},
     {msgHiliteChunk, ForwardToCardObject},  // FIXME: forwarded
     {msgGetChunkLevels, ForwardToCardObject},  // FIXME: forwarded
     {msgGetChunkDescription, ForwardToCardObject},  // FIXME: forwarded
@@ -55,11 +55,11 @@ constexpr HandlerEntry kHandlers[] = {
     {msgMenuCommand, ForwardToCardObject},  // FIXME: forwarded
     {msgWriteObjectStream, ForwardToText},
     {msgWriteObjectData, FieldWriteObjectData},
-    {msgCut, ForwardToText},  // FIXME: forwarded
+    {msgCut, FieldCut},
     {msgCopy, ForwardToText},
-    {msgPaste, ForwardToText},  // FIXME: forwarded
-    {msgClear, ForwardToText},  // FIXME: forwarded
-    {msgGetContentsKind, ForwardToCardObject},  // FIXME: forwarded
+    {msgPaste, FieldPaste},
+    {msgClear, FieldClear},
+    {msgGetContentsKind, FieldGetContentsKind},
     {msgSetIsValid, FieldSetIsValid},
     {msgGetIsValid, FieldGetIsValid},
     {msgEndEditing, FieldEndEditing},
@@ -91,7 +91,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetVisible, FieldSetVisible},
     {msgSetElementProperty, FieldSetElementProperty},
     {msgGetElementProperty, FieldGetElementProperty},
-    {msgDeleteElement, ForwardToCardObject},  // FIXME: forwarded
+    {msgDeleteElement, FieldDeleteElement},
     {msgAllowsTextEditing, FieldCanEditText},
     {msgGetPartFlag, ForwardToCardObject},
     {msgGetFontNumber, FieldGetLabelFont},
@@ -152,7 +152,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetWideMargins, FieldSetWideMargins},
     {msgInsertText, FieldInsertText},
     {msgActivateText, ForwardToTextAnswerZero},
-    {msgImportFile, ForwardToCardObject},  // FIXME: forwarded
+    {msgImportFile, FieldImportFile},
     {msgSetWordWrap, FieldSetWordWrap},
     {msgGetWordWrap, FieldGetWordWrap},
     {msgSetEnable, FieldSetEnable},
@@ -160,7 +160,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetSelection, ForwardToTextAnswerZero},
     {msgGetCharSelection, ForwardToTextAnswerZero},
     {msgGetPartChanged, FieldGetPartChanged},
-    {msgSelectChunk, ForwardToCardObject},  // FIXME: forwarded
+    {msgSelectChunk, FieldSelectChunk},
     {msgGetObjectSize, FieldGetObjectSize},
     {msgGetResourceInfo, FieldGetResourceInfo},
 };

@@ -261,6 +261,14 @@ QRV_PLUGIN_HANDLER(FieldGetDeleteTarget);
 QRV_PLUGIN_HANDLER(FieldInsertText);
 QRV_PLUGIN_HANDLER(FieldSetSelection);
 QRV_PLUGIN_HANDLER(FieldReadObjectStream);
+QRV_PLUGIN_HANDLER(FieldSelectChunk);
+QRV_PLUGIN_HANDLER(FieldDeleteElement);
+QRV_PLUGIN_HANDLER(FieldIsSearchable);
+QRV_PLUGIN_HANDLER(FieldGetContentsKind);
+QRV_PLUGIN_HANDLER(FieldCut);
+QRV_PLUGIN_HANDLER(FieldPaste);
+QRV_PLUGIN_HANDLER(FieldClear);
+QRV_PLUGIN_HANDLER(FieldImportFile);
 
 // Mouse and pointer (field_mouse.cpp).
 QRV_PLUGIN_HANDLER(FieldMouseDown);
