@@ -23,7 +23,8 @@ struct HandlerEntry {
 
 // Registration order matters: each entry adds or replaces one, and the
 // wide-margins setter comes twice. Rows marked FIXME pass the message on
-// until the field's keys, drawing, mouse, contents, chunks and menus exist.
+// until the field's found-chunk highlight, chunk reports, menus and imports
+// by path exist.
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, FieldInit},
     {msgReadObjectStream, FieldReadObjectStream},
