@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/highlight_owner.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
@@ -864,6 +865,7 @@ TEST_F(FieldObject, AChunkThatCannotBeFoundRaisesEightOnSelectAndDelete) {
 }
 
 TEST_F(FieldObject, DeletingAChunkCutsItAndAnEmptyListDeletesNothing) {
+    ASSERT_EQ(InitHighlightOwner(), 0);  // the cut keeps its undo state there
     AddMethod(LookUpClass(kTestService), msgFindChunk, ServiceCountChunks);
     ObjectHandle field = NewField();
     SetText(field, "abcdef");
@@ -875,6 +877,7 @@ TEST_F(FieldObject, DeletingAChunkCutsItAndAnEmptyListDeletesNothing) {
     EXPECT_EQ(RunProtected([&] { answer = ::Send(field, msgDeleteElement, U(chunks)); }), 0);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(FieldText(field), "adef");
+    ClearHighlightOwner();
 }
 
 TEST_F(FieldObject, ImportedTextIsInsertedOnlyForTextDataAndCutToTheRoomLeft) {
