@@ -400,13 +400,15 @@ void WriteSubChunkHeader(Handle block, int32_t position, uint32_t tag, int32_t l
 
 int32_t WriteDataChunk(ObjectHandle object, bool measureOnly, Handle block, int32_t position) {
     int32_t at = position;
-    Handle contents = CardObjectOf(object)->contents;
+    // A class may keep its text elsewhere, as a field keeps it in its text object.
+    auto contents = reinterpret_cast<Handle>(Send(object, msgGetContentsHandle));
     int32_t textLength = contents != nullptr ? HandleSize(contents) : 0;
     if (HasTextContents(object) && textLength > 0) {
         if (!measureOnly) {
             if (!ReservePartBlock(block, static_cast<int64_t>(at) + kSubChunkHeaderSize + textLength)) return 0;
             WriteSubChunkHeader(block, at, kTagPureText, textLength);
-            MoveBytes(HandleData(CardObjectOf(object)->contents),
+            contents = reinterpret_cast<Handle>(Send(object, msgGetContentsHandle));
+            MoveBytes(HandleData(contents),
                       static_cast<uint8_t*>(HandleData(block)) + at + kSubChunkHeaderSize, textLength);
         }
         at += kSubChunkHeaderSize + textLength;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/highlight_owner.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
@@ -710,3 +711,201 @@ TEST_F(FieldObject, AZeroLineHeightFollowsTheFontAndTheSizeCountsTheTextObject) 
 
 }  // namespace
 
+
+namespace {
+
+std::string ValueText(ScriptValue* value) {
+    Handle text = AllocateHandle(0);
+    GetValueTextInto(value, text);
+    std::string out(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text)));
+    FreeHandle(text);
+    return out;
+}
+
+TEST_F(FieldObject, AValueGoesIntoAfterOrBeforeTheFieldOrAChunkOfIt) {
+    const struct {
+        bool chunk;  // the service finds characters 1 to 3
+        intptr_t placement;
+        const char* result;
+    } rows[] = {
+        {false, 0, "XY"},       {false, 1, "abcdefXY"}, {false, 2, "XYabcdef"},
+        {true, 0, "aXYdef"},    {true, 1, "abcXYdef"},  {true, 2, "aXYbcdef"},
+    };
+    Handle chunks = Keep(NewChunkList());
+    ChunkDescriptor chars{};
+    chars.chunkName = 0;
+    chars.dimension = 1;
+    ASSERT_GE(AppendChunk(chunks, chars), 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.chunk) + " " + std::to_string(row.placement));
+        ObjectHandle field = NewField();
+        SetText(field, "abcdef");
+        ScriptValue* value = TextValue("XY");
+        EXPECT_EQ(::Send(field, msgPutContents, row.chunk ? U(chunks) : 0, row.placement, value), 1);
+        EXPECT_EQ(FieldText(field), row.result);
+        if (row.chunk || row.placement != 0) {
+            EXPECT_EQ(ValueText(value), row.result) << "read back";
+        }
+    }
+}
+
+TEST_F(FieldObject, AChunkTheServiceCannotResolveTakesNothing) {
+    Handle chunks = Keep(NewChunkList());
+    ChunkDescriptor chars{};
+    chars.chunkName = 0;
+    chars.dimension = 1;
+    ASSERT_GE(AppendChunk(chunks, chars), 0);
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    gChunkFound = false;
+    EXPECT_EQ(::Send(field, msgPutContents, U(chunks), 0, TextValue("XY")), 0);
+    EXPECT_EQ(FieldText(field), "abcdef");
+}
+
+TEST_F(FieldObject, AMultifontFieldsContentsCarryItsStylesToAnotherField) {
+    ObjectHandle from = NewField();
+    SetText(from, "abcdef");
+    ::Send(from, msgSetMultiFont, 1);
+    ScriptValue* value = TextValue("");
+    EXPECT_EQ(::Send(from, msgGetContents, 0, value), 1);
+    Handle text = nullptr;
+    Handle styles = nullptr;
+    ObjectHandle container = nullptr;
+    ASSERT_TRUE(GetValueTextHandles(value, &text, &styles, &container));
+    ASSERT_NE(styles, nullptr) << "the style stream travels as the second handle";
+    EXPECT_GT(HandleSize(styles), 0);
+    EXPECT_EQ(ValueText(value), "abcdef");
+    ObjectHandle to = NewField();
+    ::Send(to, msgSetMultiFont, 1);
+    EXPECT_EQ(::Send(to, msgPutContents, 0, 0, value), 1);
+    EXPECT_EQ(FieldText(to), "abcdef");
+    EXPECT_EQ(ValueText(value), "abcdef") << "the value is left as it was";
+    ScriptValue* back = TextValue("");
+    ::Send(to, msgGetContents, 0, back);
+    Handle backText = nullptr;
+    Handle backStyles = nullptr;
+    ASSERT_TRUE(GetValueTextHandles(back, &backText, &backStyles, &container));
+    ASSERT_NE(backStyles, nullptr);
+    ASSERT_EQ(HandleSize(backStyles), HandleSize(styles));
+    EXPECT_EQ(std::memcmp(HandleData(backStyles), HandleData(styles), static_cast<size_t>(HandleSize(styles))), 0);
+}
+
+TEST_F(FieldObject, ASelectionEndingBeforeItsStartIsIgnored) {
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    ::Send(field, msgSetSelection, 1, 3);
+    ::Send(field, msgSetSelection, 4, 2);
+    int32_t start = -1;
+    int32_t end = -1;
+    ::Send(TextObject(field), msgGetSelection, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 3);
+}
+
+}  // namespace
+
+namespace {
+
+Handle CharsChunk() {
+    Handle chunks = NewChunkList();
+    ChunkDescriptor chars{};
+    chars.chunkName = 0;
+    chars.dimension = 1;
+    EXPECT_GE(AppendChunk(chunks, chars), 0);
+    return chunks;
+}
+
+TEST_F(FieldObject, SelectingAChunkSelectsItOrThePointBeforeOrAfterIt) {
+    const struct {
+        intptr_t placement;
+        int32_t start, end;
+    } rows[] = {{0, 1, 3}, {1, 3, 3}, {2, 1, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.placement);
+        ObjectHandle field = NewField();
+        SetText(field, "abcdef");
+        Handle chunks = Keep(CharsChunk());
+        intptr_t answer = 0;
+        EXPECT_EQ(RunProtected([&] { answer = ::Send(field, msgSelectChunk, U(chunks), row.placement); }), 0);
+        EXPECT_EQ(answer, 1);
+        int32_t start = -1;
+        int32_t end = -1;
+        ::Send(TextObject(field), msgGetSelection, &start, &end);
+        EXPECT_EQ(start, row.start);
+        EXPECT_EQ(end, row.end);
+    }
+}
+
+TEST_F(FieldObject, SelectingAChunkOfALockedFieldMakesItTheCardsSelectedPart) {
+    ObjectHandle card = NewObject(kTestCard);
+    objects_.push_back(card);
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked);
+        ObjectHandle field = NewField();
+        ::Send(field, msgSetOwner, card);
+        SetText(field, "abcdef");
+        Settings(field).lockText = locked ? 1 : 0;
+        gSelectAsks = 0;
+        Handle chunks = Keep(CharsChunk());
+        EXPECT_EQ(RunProtected([&] { ::Send(field, msgSelectChunk, U(chunks), 0); }), 0);
+        EXPECT_EQ(gSelectAsks, locked ? 1 : 0);
+    }
+}
+
+TEST_F(FieldObject, AChunkThatCannotBeFoundRaisesEightOnSelectAndDelete) {
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    gChunkFound = false;
+    Handle owned = CharsChunk();  // freed by the failed select
+    EXPECT_EQ(RunProtected([&] { ::Send(field, msgSelectChunk, U(owned), 0); }), 8);
+    Handle chunks = Keep(CharsChunk());
+    AddMethod(LookUpClass(kTestService), msgFindChunk, ServiceCountChunks);
+    EXPECT_EQ(RunProtected([&] { ::Send(field, msgDeleteElement, U(chunks)); }), 8);
+    EXPECT_EQ(FieldText(field), "abcdef");
+}
+
+TEST_F(FieldObject, DeletingAChunkCutsItAndAnEmptyListDeletesNothing) {
+    ASSERT_EQ(InitHighlightOwner(), 0);  // the cut keeps its undo state there
+    AddMethod(LookUpClass(kTestService), msgFindChunk, ServiceCountChunks);
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    Handle empty = Keep(NewChunkList());
+    EXPECT_EQ(::Send(field, msgDeleteElement, U(empty)), 1);
+    EXPECT_EQ(FieldText(field), "abcdef");
+    Handle chunks = Keep(CharsChunk());
+    intptr_t answer = 0;
+    EXPECT_EQ(RunProtected([&] { answer = ::Send(field, msgDeleteElement, U(chunks)); }), 0);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(FieldText(field), "adef");
+    ClearHighlightOwner();
+}
+
+TEST_F(FieldObject, ImportedTextIsInsertedOnlyForTextDataAndCutToTheRoomLeft) {
+    const uint32_t text = FourCharCode("TEXT");
+    Handle data = Keep(AllocateHandle(3));
+    std::memcpy(HandleData(data), "XYZ", 3);
+    ObjectHandle field = NewField();
+    EXPECT_EQ(::Send(field, msgImportFile, 0, FourCharCode("PICT"), data, 0, 3), 0);
+    EXPECT_EQ(::Send(field, msgImportFile, 0, text, 0, 0, 3), 0);
+    EXPECT_EQ(FieldText(field), "");
+    EXPECT_EQ(::Send(field, msgImportFile, 0, text, data, 1, 2), 1);
+    EXPECT_EQ(FieldText(field), "YZ");
+    EXPECT_EQ(::Send(field, msgImportFile, 0, text, data, 2, 40), 1) << "the length is held to the data";
+    EXPECT_EQ(FieldText(field), "YZZ");
+    ObjectHandle full = NewField();
+    SetText(full, std::string(32767, 'a'));
+    EXPECT_EQ(::Send(full, msgImportFile, 0, text, data, 0, 3), 1);
+    EXPECT_EQ(FieldText(full).size(), 32767u);
+}
+
+TEST_F(FieldObject, AFieldIsASearchablePlainTextContainer) {
+    ObjectHandle field = NewField();
+    EXPECT_EQ(::Send(field, msgIsSearchable), 1);
+    int16_t kind = -1;
+    int32_t second = -1;
+    EXPECT_EQ(::Send(field, msgGetContentsKind, 0, &kind, &second), 1);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(second, 0);
+}
+
+}  // namespace

@@ -16,14 +16,19 @@
 #include "core/record_list.h"
 #include "core/script_services.h"
 #include "host/host_services.h"
+#include "graphics/color.h"
+#include "graphics/fonts.h"
 #include "graphics/graphics.h"
 #include "graphics/world_compression.h"
 #include "paint/paint.h"
 #include "platform/backend/png_image.h"
 #include "script/properties.h"
 #include "script/script.h"
+#include "shell/frames.h"
 #include "shell/views.h"
 #include "stack/stack_internal.h"
+#include "text/styled_field.h"
+#include "text/text.h"
 #include "tools/stackbuild/stack_description.h"
 
 namespace stackbuild {
@@ -123,6 +128,24 @@ void SetContents(ObjectHandle object, const std::string& text) {
     if (!text.empty()) std::memcpy(HandleData(contents), text.data(), text.size());
 }
 
+// An object of a class the builder has takes its text as a script's put
+// into it would: a class may keep its text elsewhere than the base's.
+void PutText(ObjectHandle object, const std::string& text) {
+    if (IsKindOf(object, kPlaceholderObjectClassCode)) {
+        SetContents(object, text);
+        return;
+    }
+    ScriptValue value;
+    InitValue(&value);
+    Handle bytes = HandleOf(text);
+    SetValueTextCopy(bytes, &value, false);
+    FreeHandle(bytes);
+    intptr_t handled = 0;
+    const int16_t code = RunProtected([&] { handled = Send(object, msgPutContents, 0, 0, &value); });
+    DisposeValue(&value);
+    if (code != 0 || handled == 0) Fail("the object refuses its text (script error " + std::to_string(code) + ")");
+}
+
 void SetStream(ObjectHandle object, const std::string& bytes) {
     if (!IsKindOf(object, kPlaceholderObjectClassCode)) Fail("only an object kept by '+DEF' takes a stream");
     Handle& stream = PlaceholderOf(object)->classStream;
@@ -154,7 +177,7 @@ ObjectHandle MakeObject(const ObjectDescription& description, ObjectHandle owner
         if (kept) Fail("only an object of an installed plug-in class takes properties");
         SetClassProperties(object, description.classProperties);
     }
-    if (description.hasText) SetContents(object, description.text);
+    if (description.hasText) PutText(object, description.text);
     if (!description.stream.empty()) SetStream(object, description.stream);
     if (kept) {
         // INFO: the base's settings, then the class's own.
@@ -341,7 +364,15 @@ void StartRuntime(const std::string& folder) {
     InstallScriptEngine();
     InstallStackClassServices();
     SetSaveFailureReporter(NoteSaveFailure);
-    if (!gPluginLibraries.empty()) InstallPluginLibraries();
+    if (!gPluginLibraries.empty()) {
+        // A field keeps its text in the player's styled text object.
+        ColorStartup();
+        FontStartup();
+        InstallTextEngine();
+        RegisterScrollBarClass();
+        RegisterStyledFieldClass();
+        InstallPluginLibraries();
+    }
 }
 
 void UsePluginLibraries(const std::vector<std::string>& paths) { gPluginLibraries = paths; }
@@ -451,7 +482,7 @@ void BuildStack(const StackDescription& description, const std::string& path) {
             ObjectHandle object = FindPart(card, false, 0, kFindPartById, data.id, nullptr);
             if (object == nullptr) Fail("card " + std::to_string(part.id) + ": no background object " + std::to_string(data.id));
             if (CardObjectOf(object)->sharedData != 0) Fail("background object " + std::to_string(data.id) + " is shared");
-            if (data.hasText) SetContents(object, data.text);
+            if (data.hasText) PutText(object, data.text);
             if (!data.stream.empty()) SetStream(object, data.stream);
             Send(object, msgSetDataChanged, 1);
         }

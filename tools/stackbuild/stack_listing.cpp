@@ -116,7 +116,7 @@ ObjectDescription ListObject(ObjectHandle object, bool onBackground) {
     into.settings["cantmodify"] = fields->part.cantModify != 0;
     if (onBackground) into.settings["shared"] = fields->sharedData != 0;
     ListBasics(object, &into);
-    std::string text = BytesOf(fields->contents);
+    std::string text = BytesOf(reinterpret_cast<Handle>(Send(object, msgGetContentsHandle)));
     if (!text.empty() && (!onBackground || fields->sharedData != 0)) {
         into.hasText = true;
         into.text = text;
@@ -216,7 +216,7 @@ StackDescription ListStack(const std::string& path) {
                 CardData data;
                 int16_t number = HeaderOf(object)->objectNumber;
                 data.id = number < 0 ? -number : number;
-                data.text = BytesOf(CardObjectOf(object)->contents);
+                data.text = BytesOf(reinterpret_cast<Handle>(Send(object, msgGetContentsHandle)));
                 data.hasText = !data.text.empty();
                 if (IsKindOf(object, kPlaceholderObjectClassCode)) data.stream = BytesOf(PlaceholderOf(object)->classStream);
                 if (data.hasText || !data.stream.empty()) part.backgroundData.push_back(data);

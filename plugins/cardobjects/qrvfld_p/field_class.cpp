@@ -12,10 +12,6 @@ constexpr int16_t kNewWidth = 140;
 constexpr int16_t kNewHeight = 34;
 constexpr intptr_t kWholeTextEnd = 32767;
 
-bool ChunkListEmpty(intptr_t object, intptr_t chunkList) {
-    return chunkList == 0 || PluginCall(object, kHostChunkListIsEmpty, chunkList) != 0;
-}
-
 }  // namespace
 
 TextStyleRecord WholeFieldStyle(intptr_t object) {
@@ -173,25 +169,6 @@ intptr_t PutWholeText(intptr_t object, intptr_t value) {
     PluginCall(object, kHostFreeHandle, copy);
     Send(object, msgDrawingBatch, 0);
     return 1;
-}
-
-// (chunk list, value out)
-QRV_PLUGIN_HANDLER(FieldGetContents) {
-    const intptr_t object = Self(receiver);
-    // FIXME: chunks go to the card object until the field resolves them.
-    if (!ChunkListEmpty(object, a1)) return SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-    ReadWholeText(object, a2);
-    return 1;
-}
-
-// (chunk list, placement, value)
-QRV_PLUGIN_HANDLER(FieldPutContents) {
-    const intptr_t object = Self(receiver);
-    // FIXME: chunks go to the card object until the field resolves them.
-    if (!ChunkListEmpty(object, a1) || a2 != 0) {
-        return SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-    }
-    return PutWholeText(object, a3);
 }
 
 }  // namespace qrvfld

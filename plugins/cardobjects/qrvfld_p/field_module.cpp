@@ -23,14 +23,15 @@ struct HandlerEntry {
 
 // Registration order matters: each entry adds or replaces one, and the
 // wide-margins setter comes twice. Rows marked FIXME pass the message on
-// until the field's keys, drawing, mouse, contents, chunks and menus exist.
+// until the field's found-chunk highlight, chunk reports, menus and imports
+// by path exist.
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, FieldInit},
-    {msgReadObjectStream, ForwardToText},  // FIXME: forwarded
-    {msgCommitChanges, ForwardToBoth},  // FIXME: forwarded
-    {msgKey, ForwardToText},  // FIXME: forwarded
-    {msgControlKey, ForwardToText},  // FIXME: forwarded
-    {msgKeyString, ForwardToText},  // FIXME: forwarded
+    {msgReadObjectStream, FieldReadObjectStream},
+    {msgCommitChanges, FieldCommitChanges},
+    {msgKey, FieldKey},
+    {msgControlKey, FieldControlKey},
+    {msgKeyString, FieldKeyString},
     {msgSetTextColor, FieldSetTextColor},
     {msgSetBackColor, FieldSetBackColor},
     {msgSetRunColor, FieldSetLabelColor},
@@ -42,7 +43,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgReadAndUpgradeObjectData, FieldReadAndUpgradeObjectData},
     {msgGetContents, FieldGetContents},
     {msgPutContents, FieldPutContents},
-    {msgIsSearchable, ForwardToCardObject},  // FIXME: forwarded
+    {msgIsSearchable, FieldIsSearchable},
     {msgHiliteChunk, ForwardToCardObject},  // FIXME: forwarded
     {msgGetChunkLevels, ForwardToCardObject},  // FIXME: forwarded
     {msgGetChunkDescription, ForwardToCardObject},  // FIXME: forwarded
@@ -55,44 +56,44 @@ constexpr HandlerEntry kHandlers[] = {
     {msgMenuCommand, ForwardToCardObject},  // FIXME: forwarded
     {msgWriteObjectStream, ForwardToText},
     {msgWriteObjectData, FieldWriteObjectData},
-    {msgCut, ForwardToText},  // FIXME: forwarded
+    {msgCut, FieldCut},
     {msgCopy, ForwardToText},
-    {msgPaste, ForwardToText},  // FIXME: forwarded
-    {msgClear, ForwardToText},  // FIXME: forwarded
-    {msgGetContentsKind, ForwardToCardObject},  // FIXME: forwarded
+    {msgPaste, FieldPaste},
+    {msgClear, FieldClear},
+    {msgGetContentsKind, FieldGetContentsKind},
     {msgSetIsValid, FieldSetIsValid},
     {msgGetIsValid, FieldGetIsValid},
-    {msgEndEditing, ForwardToText},  // FIXME: forwarded
+    {msgEndEditing, FieldEndEditing},
     {msgImportFileByPath, ForwardToCardObject},  // FIXME: forwarded
     {msgSetMultiFont, FieldSetMultiFont},
     {msgGetMultiFont, FieldGetMultiFont},
     {msgHasStyledText, ForwardToText},
     {msgGetClassNumber, FieldGetClassNumber},
     {msgDispose, FieldDispose},
-    {msgIsEditable, ForwardToCardObject},  // FIXME: forwarded
-    {msgTakesTyping, ForwardToCardObject},  // FIXME: forwarded
+    {msgIsEditable, FieldIsEditable},
+    {msgTakesTyping, FieldTakesTyping},
     {msgIdle, ForwardToTextAnswerZero},
-    {msgAdjustCursor, ForwardToCardObject},  // FIXME: forwarded
-    {msgMouseDown, ForwardToText},  // FIXME: forwarded
-    {msgDraw, ForwardToText},  // FIXME: forwarded
-    {msgGetOpaqueArea, ForwardToCardObject},  // FIXME: forwarded
-    {msgActivate, ForwardToBoth},  // FIXME: forwarded
-    {msgSetRect, ForwardToBoth},  // FIXME: forwarded
+    {msgAdjustCursor, FieldAdjustCursor},
+    {msgMouseDown, FieldMouseDown},
+    {msgDraw, FieldDraw},
+    {msgGetOpaqueArea, FieldGetOpaqueArea},
+    {msgActivate, FieldActivate},
+    {msgSetRect, FieldSetRect},
     {msgSetOrigin, ForwardToTextAnswerZero},
-    {msgMouseStillDown, ForwardToText},  // FIXME: forwarded
-    {msgMouseUp, ForwardToText},  // FIXME: forwarded
-    {msgContainsPoint, ForwardToCardObject},  // FIXME: forwarded
+    {msgMouseStillDown, FieldMouseStillDown},
+    {msgMouseUp, FieldMouseUp},
+    {msgContainsPoint, FieldContainsPoint},
     {msgChangeNotice, ForwardToTextAnswerZero},
     {msgScroll, ForwardToTextAnswerZero},
     {msgGetScrollInfo, ForwardToTextAnswerZero},
-    {msgCanEditText, ForwardToCardObject},  // FIXME: forwarded
-    {msgAcceptsTabFocus, ForwardToCardObject},  // FIXME: forwarded
-    {msgGetDeleteTarget, ForwardToCardObject},  // FIXME: forwarded
-    {msgSetVisible, ForwardToBoth},  // FIXME: forwarded
+    {msgCanEditText, FieldCanEditText},
+    {msgAcceptsTabFocus, FieldAcceptsTabFocus},
+    {msgGetDeleteTarget, FieldGetDeleteTarget},
+    {msgSetVisible, FieldSetVisible},
     {msgSetElementProperty, FieldSetElementProperty},
     {msgGetElementProperty, FieldGetElementProperty},
-    {msgDeleteElement, ForwardToCardObject},  // FIXME: forwarded
-    {msgAllowsTextEditing, ForwardToCardObject},  // FIXME: forwarded
+    {msgDeleteElement, FieldDeleteElement},
+    {msgAllowsTextEditing, FieldCanEditText},
     {msgGetPartFlag, ForwardToCardObject},
     {msgGetFontNumber, FieldGetLabelFont},
     {msgGetFontSize, FieldGetLabelSize},
@@ -136,7 +137,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetTextColor, FieldGetTextColor},
     {msgSetForeColor, FieldSetForeColor},
     {msgGetForeColor, FieldGetForeColor},
-    {msgSetSelection, ForwardToText},  // FIXME: forwarded
+    {msgSetSelection, FieldSetSelection},
     {msgGetSelectedText, ForwardToText},
     {msgGetAutoTab, FieldGetAutoTab},
     {msgSetAutoTab, FieldSetAutoTab},
@@ -148,11 +149,11 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetTextFlags, ForwardToTextAnswerZero},
     {msgGetTextFlags, ForwardToText},
     {msgSelectionChanged, ForwardToTextAnswerZero},
-    {msgGetPaintRect, ForwardToText},  // FIXME: forwarded
+    {msgGetPaintRect, FieldGetPaintRect},
     {msgSetWideMargins, FieldSetWideMargins},
-    {msgInsertText, ForwardToText},  // FIXME: forwarded
+    {msgInsertText, FieldInsertText},
     {msgActivateText, ForwardToTextAnswerZero},
-    {msgImportFile, ForwardToCardObject},  // FIXME: forwarded
+    {msgImportFile, FieldImportFile},
     {msgSetWordWrap, FieldSetWordWrap},
     {msgGetWordWrap, FieldGetWordWrap},
     {msgSetEnable, FieldSetEnable},
@@ -160,7 +161,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetSelection, ForwardToTextAnswerZero},
     {msgGetCharSelection, ForwardToTextAnswerZero},
     {msgGetPartChanged, FieldGetPartChanged},
-    {msgSelectChunk, ForwardToCardObject},  // FIXME: forwarded
+    {msgSelectChunk, FieldSelectChunk},
     {msgGetObjectSize, FieldGetObjectSize},
     {msgGetResourceInfo, FieldGetResourceInfo},
 };

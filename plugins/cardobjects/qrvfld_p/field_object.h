@@ -4,7 +4,9 @@
 // the handlers. The field lays out and draws no text itself: its styled text
 // object does, driven by selectors.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
@@ -233,6 +235,57 @@ QRV_PLUGIN_HANDLER(FieldSetProperty);
 QRV_PLUGIN_HANDLER(FieldGetProperty);
 QRV_PLUGIN_HANDLER(FieldSetElementProperty);
 QRV_PLUGIN_HANDLER(FieldGetElementProperty);
+
+// Drawing (field_drawing.cpp).
+QRV_PLUGIN_HANDLER(FieldDraw);
+QRV_PLUGIN_HANDLER(FieldGetOpaqueArea);
+QRV_PLUGIN_HANDLER(FieldGetPaintRect);
+QRV_PLUGIN_HANDLER(FieldSetRect);
+QRV_PLUGIN_HANDLER(FieldCommitChanges);
+QRV_PLUGIN_HANDLER(FieldActivate);
+QRV_PLUGIN_HANDLER(FieldSetVisible);
+QRV_PLUGIN_HANDLER(FieldContainsPoint);
+
+// Keys, opening and closing, and the editing queries (field_keys.cpp).
+QRV_PLUGIN_HANDLER(FieldEndEditing);
+QRV_PLUGIN_HANDLER(FieldKey);
+QRV_PLUGIN_HANDLER(FieldKeyString);
+QRV_PLUGIN_HANDLER(FieldControlKey);
+QRV_PLUGIN_HANDLER(FieldIsEditable);
+QRV_PLUGIN_HANDLER(FieldTakesTyping);
+QRV_PLUGIN_HANDLER(FieldCanEditText);
+QRV_PLUGIN_HANDLER(FieldAcceptsTabFocus);
+QRV_PLUGIN_HANDLER(FieldGetDeleteTarget);
+
+// Contents (field_contents.cpp).
+QRV_PLUGIN_HANDLER(FieldInsertText);
+QRV_PLUGIN_HANDLER(FieldSetSelection);
+QRV_PLUGIN_HANDLER(FieldReadObjectStream);
+QRV_PLUGIN_HANDLER(FieldSelectChunk);
+QRV_PLUGIN_HANDLER(FieldDeleteElement);
+QRV_PLUGIN_HANDLER(FieldIsSearchable);
+QRV_PLUGIN_HANDLER(FieldGetContentsKind);
+QRV_PLUGIN_HANDLER(FieldCut);
+QRV_PLUGIN_HANDLER(FieldPaste);
+QRV_PLUGIN_HANDLER(FieldClear);
+QRV_PLUGIN_HANDLER(FieldImportFile);
+
+// Mouse and pointer (field_mouse.cpp).
+QRV_PLUGIN_HANDLER(FieldMouseDown);
+QRV_PLUGIN_HANDLER(FieldMouseStillDown);
+QRV_PLUGIN_HANDLER(FieldMouseUp);
+QRV_PLUGIN_HANDLER(FieldAdjustCursor);
+// The word of a text that holds the character at a 0-based index, counting
+// words from 1; without a word, the number a click there stands for.
+struct WordAt {
+    bool hasWord;
+    size_t start, end;
+    int number;
+};
+WordAt FindWordAt(const uint8_t* text, size_t length, size_t click);
+// The parameter of a locked field's mouse messages for the character at a
+// 1-based offset (-1 for none): "word",number and a return.
+std::string WordParameter(const uint8_t* text, size_t length, intptr_t offset);
 
 // Settings (field_settings.cpp).
 QRV_PLUGIN_HANDLER(FieldSetTextFont);

@@ -1,0 +1,347 @@
+// tests/plugins/field_drawing_test.cpp: the shipped field library drawing
+// through the real host into bits: its frames, the shadow look, the name
+// label strip and where the text starts below it, the disabled label, and
+// the part of it that hides what lies below.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/plugins.h"
+#include "graphics/color.h"
+#include "graphics/fonts.h"
+#include "graphics/graphics.h"
+#include "platform/gdi/window_dc.h"
+#include "plugin_host_fixture.h"
+#include "plugins/cardobjects/qrvfld_p/field_object.h"
+#include "script/script.h"
+#include "shell/frames.h"
+#include "shell/shell.h"
+#include "text/styled_field.h"
+#include "text/text.h"
+#include "tests/fake_backend.h"
+
+namespace {
+
+using qrvfld::FieldRect;
+using qrvfld::FieldSettings;
+
+constexpr uint32_t kField = FourCharCode("+TXT");
+constexpr uint32_t kOwnerClass = FourCharCode("TFOW");
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
+
+// The owner answers msgGetStyle as a card answers its background's style.
+intptr_t gOwnerStyle = 0;
+QRV_METHOD(OwnerGetStyle) { return gOwnerStyle; }
+
+class FieldDrawing : public PluginHost {
+protected:
+    void SetUp() override {
+        // Kept for the process: GDI keeps the screen it was given.
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
+        GdiUseBackend(*screens.back());
+        PluginHost::SetUp();
+        GraphicsObjectsStartup();
+        ColorStartup();
+        FontStartup();
+        InitGraphicsPort(&port_);
+        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
+        AttachPixelBitsToPort(&bits_);
+        port_.portRect = kArea;
+        SetClipToRect(kArea);
+        InstallScriptEngine();
+        InitScriptTables();
+        RegisterBuiltins();
+        InstallTextEngine();
+        ASSERT_NE(RegisterScrollBarClass(), nullptr);
+        ASSERT_NE(RegisterStyledFieldClass(), nullptr);
+        ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+        ASSERT_NE(owner, nullptr);
+        AddMethod(owner, msgGetStyle, OwnerGetStyle);
+        owner_ = NewObject(kOwnerClass);
+        ASSERT_NE(owner_, nullptr);
+        gOwnerStyle = 0;
+        PluginHost::InstallShipped({"QRVFLD_P"});
+        ASSERT_NE(LookUpClass(kField), nullptr);
+        Paint(false);
+    }
+    void TearDown() override {
+        for (ObjectHandle object : made_) {
+            EventHandlerOf(object)->owner = nullptr;
+            if (IsLiveObject(object)) ::Send(object, msgDispose);
+        }
+        made_.clear();
+        ::Send(owner_, msgDispose);
+        DetachPixelBitsFromPort();
+        bits_.dc = nullptr;
+        DisposePixelBits(&bits_);
+        CloseGraphicsPort(&port_, true);
+        FontShutdown();
+        GraphicsObjectsShutdown();
+        PluginHost::TearDown();
+    }
+    void Paint(bool black) {
+        CoordRect all = kArea;
+        if (black) {
+            RectPaint(&all);
+        } else {
+            RectErase(&all);
+        }
+    }
+
+    ObjectHandle NewField(uint8_t style, FieldRect bounds, const char* name = "", uint8_t options = 0) {
+        auto field = reinterpret_cast<ObjectHandle>(SendToClassId(kField, msgNew));
+        EXPECT_NE(field, nullptr);
+        if (field == nullptr) return nullptr;
+        made_.push_back(field);
+        EventHandlerOf(field)->owner = owner_;
+        uint8_t pascal[64] = {0};
+        pascal[0] = static_cast<uint8_t>(std::strlen(name));
+        std::memcpy(pascal + 1, name, pascal[0]);
+        ::Send(field, msgSetName, pascal);
+        FieldSettings& s = Settings(field);
+        s.style = style;
+        s.optionFlags = static_cast<uint8_t>(s.optionFlags | options);
+        ::Send(field, msgSetRect, &bounds);
+        return field;
+    }
+    static FieldSettings& Settings(ObjectHandle field) { return qrvfld::FieldsOf(U(field))->settings; }
+    static ObjectHandle TextObject(ObjectHandle field) {
+        return reinterpret_cast<ObjectHandle>(qrvfld::FieldsOf(U(field))->textObject);
+    }
+    static void Draw(ObjectHandle field) { ::Send(field, msgDraw, 0); }
+    COLORREF Pixel(int x, int y) const { return GetPixel(port_.dc, x, y) & 0xFFFFFF; }
+    int CountPixels(const FieldRect& r, COLORREF color) const {
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) count += Pixel(x, y) == color ? 1 : 0;
+        }
+        return count;
+    }
+    std::vector<COLORREF> Pixels(const FieldRect& r) const {
+        std::vector<COLORREF> out;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) out.push_back(Pixel(x, y));
+        }
+        return out;
+    }
+
+    static constexpr CoordRect kArea{0, 0, 200, 320};
+    static constexpr FieldRect kBounds{10, 10, 50, 110};
+    GraphicsPort port_{};
+    PixelBits bits_{};
+    ObjectHandle owner_ = nullptr;
+    std::vector<ObjectHandle> made_;
+};
+
+TEST_F(FieldDrawing, TransparentOpaqueAndRectangleFieldsOnABlackGround) {
+    const struct {
+        uint8_t style;
+        COLORREF inside;  // (30, 30)
+        COLORREF edge;  // on the top edge, (60, 10)
+        COLORREF outside;  // one pixel above, (60, 9)
+    } rows[] = {
+        {qrvfld::kTransparent, kBlack, kBlack, kBlack},
+        {qrvfld::kOpaque, kWhite, kWhite, kBlack},
+        {qrvfld::kRectangle, kWhite, kBlack, kBlack},
+        {qrvfld::kScrollingName, kBlack, kBlack, kBlack},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int{row.style});
+        Paint(true);
+        Draw(NewField(row.style, kBounds));
+        EXPECT_EQ(Pixel(30, 30), row.inside);
+        EXPECT_EQ(Pixel(60, 10), row.edge);
+        EXPECT_EQ(Pixel(60, 9), row.outside);
+    }
+}
+
+TEST_F(FieldDrawing, TheShadowFrameIsOnePixelSmallerWithItsShadowTwoPixelsInFromTheCorners) {
+    Paint(false);
+    Draw(NewField(qrvfld::kShadow, kBounds));
+    // The frame: left 10 .. right 108, top 10 .. bottom 48.
+    EXPECT_EQ(Pixel(10, 30), kBlack);
+    EXPECT_EQ(Pixel(108, 30), kBlack);
+    EXPECT_EQ(Pixel(60, 48), kBlack);
+    EXPECT_EQ(Pixel(60, 30), kWhite);
+    // The shadow along the right edge, from two pixels below the top.
+    EXPECT_EQ(Pixel(109, 11), kWhite);
+    EXPECT_EQ(Pixel(109, 13), kBlack);
+    EXPECT_EQ(Pixel(109, 30), kBlack);
+    // ... and along the bottom, to two pixels in from the left.
+    EXPECT_EQ(Pixel(11, 49), kWhite);
+    EXPECT_EQ(Pixel(13, 49), kBlack);
+    EXPECT_EQ(Pixel(60, 49), kBlack);
+    EXPECT_EQ(Pixel(110, 30), kWhite);
+    EXPECT_EQ(Pixel(60, 50), kWhite);
+}
+
+TEST_F(FieldDrawing, OnA3DCardTheShadowFieldIsSunkenInsteadOfShadowed) {
+    gOwnerStyle = 1;
+    Paint(false);
+    Draw(NewField(qrvfld::kShadow, kBounds));
+    // No shadow line one pixel outside the plain frame's bottom right.
+    EXPECT_NE(Pixels(FieldRect{10, 10, 50, 110}), std::vector<COLORREF>(40 * 100, kWhite));
+    gOwnerStyle = 0;
+    Paint(false);
+    Draw(NewField(qrvfld::kShadow, kBounds));
+    const std::vector<COLORREF> shadowed = Pixels(FieldRect{10, 10, 50, 110});
+    gOwnerStyle = 1;
+    Paint(false);
+    Draw(NewField(qrvfld::kShadow, kBounds));
+    EXPECT_NE(Pixels(FieldRect{10, 10, 50, 110}), shadowed);
+}
+
+TEST_F(FieldDrawing, TheNameStripSitsAtTheTopInItsBackColourAndTheTextStartsBelowIt) {
+    for (uint8_t style : {qrvfld::kOpaque, qrvfld::kRectangle}) {
+        SCOPED_TRACE(int{style});
+        Paint(false);
+        ObjectHandle field = NewField(style, kBounds, "Name", qrvfld::kOptionShowName);
+        const int height = Settings(field).labelLineHeight;
+        ASSERT_GT(height, 4);
+        ASSERT_LT(height, 40);
+        Settings(field).labelAlign = -1;  // the name at the right, away from the probe
+        Draw(field);
+        // labelBackColor 255 over the strip, the field's white below it.
+        EXPECT_EQ(Pixel(14, 12), kBlack);
+        EXPECT_EQ(Pixel(14, 10 + height - 1), kBlack);
+        EXPECT_EQ(Pixel(14, 10 + height + 1), kWhite);
+        // The name drawn in labelColor 0 somewhere in the strip.
+        EXPECT_GT(CountPixels(FieldRect{11, 60, static_cast<int16_t>(10 + height), 109}, kWhite), 0);
+        FieldRect text{0, 0, 0, 0};
+        ::Send(TextObject(field), msgGetRect, &text);
+        EXPECT_EQ(text.top, 10 + height);
+        EXPECT_EQ(text.bottom, 50);
+        FieldRect asked = kBounds;
+        EXPECT_EQ(::Send(field, msgGetPaintRect, &asked), 0);
+        EXPECT_EQ(asked.top, 10 + height);
+    }
+}
+
+TEST_F(FieldDrawing, WithoutShowNameTheTextFillsTheFieldAndNoStripIsDrawn) {
+    ObjectHandle field = NewField(qrvfld::kRectangle, kBounds, "Name");
+    Draw(field);
+    FieldRect text{0, 0, 0, 0};
+    ::Send(TextObject(field), msgGetRect, &text);
+    EXPECT_EQ(text.top, 10);
+    EXPECT_EQ(CountPixels(FieldRect{11, 11, 49, 109}, kBlack), 0);
+}
+
+TEST_F(FieldDrawing, ADisabledFieldDimsItsNameStrip) {
+    Paint(false);
+    ObjectHandle enabled = NewField(qrvfld::kRectangle, kBounds, "Name", qrvfld::kOptionShowName);
+    Draw(enabled);
+    const int height = Settings(enabled).labelLineHeight;
+    const FieldRect strip{11, 11, static_cast<int16_t>(10 + height), 109};
+    const std::vector<COLORREF> plain = Pixels(strip);
+    Paint(false);
+    Draw(NewField(qrvfld::kRectangle, kBounds, "Name", qrvfld::kOptionShowName | qrvfld::kOptionDisabled));
+    EXPECT_NE(Pixels(strip), plain);
+    // The frame and the text area below the strip are the field's own.
+    EXPECT_EQ(Pixel(60, 10), kBlack);
+    EXPECT_EQ(Pixel(60, 40), kWhite);
+}
+
+TEST_F(FieldDrawing, AHiddenFieldDrawsNothingAndContainsNoPoint) {
+    Paint(false);
+    ObjectHandle field = NewField(qrvfld::kRectangle, kBounds, "Name", qrvfld::kOptionShowName);
+    const int16_t inside[2] = {30, 30};  // v, h
+    EXPECT_NE(::Send(field, msgContainsPoint, inside), 0);
+    ::Send(field, msgSetVisible, 0);
+    EXPECT_EQ(::Send(TextObject(field), msgGetVisible) & 0xFF, 0);
+    Draw(field);
+    EXPECT_EQ(CountPixels(FieldRect{0, 0, 60, 120}, kBlack), 0);
+    EXPECT_EQ(::Send(field, msgContainsPoint, inside), 0);
+}
+
+TEST_F(FieldDrawing, OnlyLooksThatEraseTheirBoundsHideWhatLiesBelow) {
+    const FieldRect area{0, 0, 40, 60};
+    const struct {
+        uint8_t style;
+        FieldRect opaque;
+    } rows[] = {
+        {qrvfld::kTransparent, {0, 0, 0, 0}},
+        {qrvfld::kOpaque, {10, 10, 40, 60}},
+        {qrvfld::kRectangle, {10, 10, 40, 60}},
+        {static_cast<uint8_t>(qrvfld::kRectangle | qrvfld::kStyleScrollBar), {10, 10, 40, 60}},
+        {qrvfld::kShadow, {10, 10, 40, 60}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int{row.style});
+        ObjectHandle field = NewField(row.style, kBounds);
+        FieldRect copy{-1, -1, -1, -1};
+        FieldRect opaque{-1, -1, -1, -1};
+        EXPECT_EQ(::Send(field, msgGetOpaqueArea, &area, &copy, &opaque), 0);
+        EXPECT_EQ(std::memcmp(&copy, &area, sizeof area), 0);
+        EXPECT_EQ(opaque.top, row.opaque.top);
+        EXPECT_EQ(opaque.left, row.opaque.left);
+        EXPECT_EQ(opaque.bottom, row.opaque.bottom);
+        EXPECT_EQ(opaque.right, row.opaque.right);
+    }
+    // The shadow's own corners are left out at the bottom and right.
+    ObjectHandle shadow = NewField(qrvfld::kShadow, kBounds);
+    const FieldRect all{0, 0, 100, 200};
+    FieldRect copy{};
+    FieldRect opaque{};
+    ::Send(shadow, msgGetOpaqueArea, &all, &copy, &opaque);
+    EXPECT_EQ(opaque.bottom, 49);
+    EXPECT_EQ(opaque.right, 109);
+    ObjectHandle rectangle = NewField(qrvfld::kRectangle, kBounds);
+    ::Send(rectangle, msgGetOpaqueArea, &all, &copy, &opaque);
+    EXPECT_EQ(opaque.bottom, 50);
+    EXPECT_EQ(opaque.right, 110);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldDrawing, TheTextObjectDrawsTheTextInsideTheFrameAndBelowTheLabel) {
+    for (uint8_t options : {uint8_t{0}, qrvfld::kOptionShowName}) {
+        SCOPED_TRACE(int{options});
+        Paint(false);
+        ObjectHandle field = NewField(qrvfld::kRectangle, kBounds, "N", options);
+        const std::string text = "Hello";
+        ::Send(field, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
+        const int top = options != 0 ? 10 + Settings(field).labelLineHeight : 10;
+        const FieldRect inside{static_cast<int16_t>(top + 1), 11, 49, 109};
+        const int before = CountPixels(inside, kBlack);
+        Draw(field);
+        EXPECT_GT(CountPixels(inside, kBlack), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The card object's 'data' chunk holds the text the field's text object
+// keeps, and a field reads it back from there.
+TEST_F(FieldDrawing, TheStoredDataChunkCarriesTheTextObjectsTextBothWays) {
+    ObjectHandle from = NewField(qrvfld::kRectangle, kBounds);
+    const std::string text = "Hello there";
+    ::Send(from, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
+    Handle block = AllocateHandle(0);
+    int32_t version = 0;
+    const intptr_t length = ::Send(from, msgGetChunk, FourCharCode("data"), 0, block, 0, &version);
+    ASSERT_GE(length, static_cast<intptr_t>(12 + text.size()));
+    const auto* bytes = static_cast<const uint8_t*>(HandleData(block));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 4), "PURE");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 12), text.size()), text);
+    ObjectHandle to = NewField(qrvfld::kRectangle, kBounds);
+    EXPECT_EQ(::Send(to, msgSetChunk, FourCharCode("data"), block, 0, length, 0), length);
+    auto read = reinterpret_cast<Handle>(::Send(TextObject(to), msgGetText));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(HandleData(read)), static_cast<size_t>(HandleSize(read))), text);
+    FreeHandle(block);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// tests/plugins/field_keys_test.cpp: the shipped field library's keys and
+// focus: "openfield" and "closefield", "keypressed" before typing, the
+// messages of Return, Enter and the delete keys, Tab moving the focus, and
+// the editing queries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/highlight_owner.h"
+#include "core/memory.h"
+#include "core/object.h"
+#include "core/plugins.h"
+#include "graphics/color.h"
+#include "graphics/fonts.h"
+#include "graphics/graphics.h"
+#include "platform/gdi/window_dc.h"
+#include "plugin_host_fixture.h"
+#include "plugins/cardobjects/qrvfld_p/field_object.h"
+#include "script/script.h"
+#include "shell/frames.h"
+#include "shell/shell.h"
+#include "text/styled_field.h"
+#include "text/text.h"
+#include "tests/fake_backend.h"
+
+namespace {
+
+using qrvfld::FieldRect;
+
+constexpr uint32_t kField = FourCharCode("+TXT");
+constexpr uint32_t kCardClass = FourCharCode("TFKC");
+constexpr intptr_t kShift = 0x200;
+
+intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
+std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
+
+struct Message {
+    std::string name, parameter;
+    bool operator==(const Message&) const = default;
+};
+std::vector<Message> gMessages;
+std::vector<std::string> gHandled;  // the messages a script takes
+intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
+    const std::string named = Text(reinterpret_cast<const uint8_t*>(name));
+    gMessages.push_back({named, parameter != 0 ? Text(reinterpret_cast<const uint8_t*>(parameter)) : std::string()});
+    for (const std::string& handled : gHandled) {
+        if (handled == named) return 1;
+    }
+    return 0;
+}
+
+// The card: edit mode and the selected part.
+intptr_t gEditMode = 0;
+intptr_t gSelectedPart = 0;
+QRV_METHOD(CardEditMode) { return gEditMode; }
+QRV_METHOD(CardSelectedPart) { return gSelectedPart; }
+QRV_METHOD(CardStyle) { return 0; }
+intptr_t gNextTabPart = 0;
+std::vector<intptr_t> gTabAsks;  // the shift flags
+QRV_METHOD(CardNextTabPart) {
+    gTabAsks.push_back(a2);
+    return gNextTabPart;
+}
+std::vector<intptr_t> gSelections;
+QRV_METHOD(CardSetSelectedPart) {
+    gSelections.push_back(a1);
+    return a1;
+}
+QRV_METHOD(CardSetHilitedChunk) { return 0; }
+intptr_t gAlwaysClose = 0;
+QRV_METHOD(AppAlwaysClose) { return gAlwaysClose; }
+intptr_t gUserLevel = 5;
+QRV_METHOD(AppUserLevel) { return gUserLevel; }
+
+class FieldKeys : public PluginHost {
+protected:
+    void SetUp() override {
+        // Kept for the process: GDI keeps the screen it was given.
+        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
+        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
+        GdiUseBackend(*screens.back());
+        PluginHost::SetUp();
+        GraphicsObjectsStartup();
+        ColorStartup();
+        FontStartup();
+        InitGraphicsPort(&port_);
+        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
+        AttachPixelBitsToPort(&bits_);
+        port_.portRect = kArea;
+        SetClipToRect(kArea);
+        InstallScriptEngine();
+        InitScriptTables();
+        RegisterBuiltins();
+        InstallTextEngine();
+        ASSERT_EQ(InitHighlightOwner(), 0);  // typing keeps its undo state there
+        ASSERT_NE(RegisterScrollBarClass(), nullptr);
+        ClassRecord* styled = RegisterStyledFieldClass();
+        ASSERT_NE(styled, nullptr);
+        ClassRecord* card = CreateClass(kCardClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
+        ASSERT_NE(card, nullptr);
+        AddMethod(card, msgGetEditMode, CardEditMode);
+        AddMethod(card, msgGetSelectedPart, CardSelectedPart);
+        AddMethod(card, msgGetStyle, CardStyle);
+        AddMethod(card, msgGetNextTabPart, CardNextTabPart);
+        AddMethod(card, msgSetSelectedPart, CardSetSelectedPart);
+        AddMethod(card, msgSetHilitedChunk, CardSetHilitedChunk);
+        AddMethod(LookUpClass(kRootClassCode), msgGetAlwaysClose, AppAlwaysClose);
+        card_ = NewObject(kCardClass);
+        ASSERT_NE(card_, nullptr);
+        AddMethod(LookUpClass(kRootClassCode), msgGetUserLevel, AppUserLevel);
+        SetApplicationObject(RootObject());
+        PluginHost::InstallShipped({"QRVFLD_P"});
+        ASSERT_NE(LookUpClass(kField), nullptr);
+        Replace(kHostSendScriptMessage, NoteScriptMessage);
+        gMessages.clear();
+        gEditMode = 0;
+        gSelectedPart = 0;
+        gUserLevel = 5;
+        gHandled.clear();
+        gNextTabPart = 0;
+        gTabAsks.clear();
+        gSelections.clear();
+        gAlwaysClose = 0;
+    }
+    void TearDown() override {
+        for (ObjectHandle object : made_) {
+            EventHandlerOf(object)->owner = nullptr;
+            if (IsLiveObject(object)) ::Send(object, msgDispose);
+        }
+        made_.clear();
+        ClearHighlightOwner();
+        ::Send(card_, msgDispose);
+        SetApplicationObject(nullptr);
+        DetachPixelBitsFromPort();
+        bits_.dc = nullptr;
+        DisposePixelBits(&bits_);
+        CloseGraphicsPort(&port_, true);
+        FontShutdown();
+        GraphicsObjectsShutdown();
+        PluginHost::TearDown();
+    }
+
+    ObjectHandle NewField(const std::string& text, bool locked, uint8_t options = 0) {
+        auto field = reinterpret_cast<ObjectHandle>(SendToClassId(kField, msgNew));
+        EXPECT_NE(field, nullptr);
+        if (field == nullptr) return nullptr;
+        made_.push_back(field);
+        EventHandlerOf(field)->owner = card_;
+        FieldRect bounds{10, 10, 90, 200};
+        ::Send(field, msgSetRect, &bounds);
+        qrvfld::FieldsOf(U(field))->settings.lockText = locked ? 1 : 0;
+        qrvfld::FieldsOf(U(field))->settings.optionFlags |= options;
+        ::Send(field, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
+        gMessages.clear();
+        return field;
+    }
+    // Inside a failure frame, as the player's event loop sends keys.
+    static intptr_t Protected(ObjectHandle field, Selector selector, intptr_t a1, intptr_t a2 = 0, intptr_t a3 = 0) {
+        intptr_t answer = 0;
+        EXPECT_EQ(RunProtected([&] { answer = ::Send(field, selector, a1, a2, a3); }), 0);
+        return answer;
+    }
+    static std::string FieldText(ObjectHandle field) {
+        auto text = reinterpret_cast<Handle>(::Send(TextObject(field), msgGetText));
+        if (text == nullptr) return "";
+        return std::string(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text)));
+    }
+    static ObjectHandle TextObject(ObjectHandle field) {
+        return reinterpret_cast<ObjectHandle>(qrvfld::FieldsOf(U(field))->textObject);
+    }
+    static constexpr CoordRect kArea{0, 0, 200, 320};
+    GraphicsPort port_{};
+    PixelBits bits_{};
+    ObjectHandle card_ = nullptr;
+    std::vector<ObjectHandle> made_;
+};
+
+TEST_F(FieldKeys, OpeningSendsOpenfieldAndClosingSendsClosefieldOnlyAfterAChangeOrWithAlwaysclose) {
+    const struct {
+        bool typed;
+        intptr_t alwaysClose;
+        std::vector<Message> expected;
+    } rows[] = {
+        {false, 0, {{"openfield", ""}}},
+        {true, 0, {{"openfield", ""}, {"closefield", ""}}},
+        {false, 1, {{"openfield", ""}, {"closefield", ""}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.typed) + " " + std::to_string(row.alwaysClose));
+        ObjectHandle field = NewField("abc", false);
+        gAlwaysClose = row.alwaysClose;
+        EXPECT_EQ(Protected(field, msgEndEditing, 1), 1);
+        if (row.typed) Protected(field, msgKey, 'x', 0, 0);
+        std::erase_if(gMessages, [](const Message& m) { return m.name == "keypressed"; });
+        EXPECT_EQ(Protected(field, msgEndEditing, 0), 1);
+        EXPECT_EQ(gMessages, row.expected);
+    }
+}
+
+TEST_F(FieldKeys, KeypressedCarriesTheCharacterAndTheSelectionAndAHandlerStopsTheTyping) {
+    for (bool handled : {false, true}) {
+        SCOPED_TRACE(handled);
+        ObjectHandle field = NewField("abcd", false);
+        ::Send(field, msgSetSelection, 4, 4);
+        if (handled) gHandled = {"keypressed"};
+        Protected(field, msgKey, 'a', 0, 0);
+        EXPECT_EQ(gMessages, (std::vector<Message>{{"keypressed", "\"a\",5,4\r"}}));
+        EXPECT_EQ(FieldText(field), handled ? "abcd" : "abcda");
+    }
+    // A locked field types nothing.
+    ObjectHandle locked = NewField("abcd", true);
+    ::Send(locked, msgSetSelection, 4, 4);
+    Protected(locked, msgKey, 'a', 0, 0);
+    EXPECT_EQ(FieldText(locked), "abcd");
+}
+
+TEST_F(FieldKeys, ReturnEnterAndTheDeleteKeysSendTheirMessagesBeforeEditing) {
+    const struct {
+        intptr_t key;
+        const char* message;
+        const char* unhandled;  // the text when no handler takes the message
+        bool closes;  // the card's selected part is cleared
+    } rows[] = {
+        {13, "returninfield", "ab\rcd", false},
+        {8, "deletekey", "acd", false},
+        {3, "enterinfield", "abcd", true},
+    };
+    for (const auto& row : rows) {
+        for (bool handled : {false, true}) {
+            SCOPED_TRACE(std::string(row.message) + (handled ? " handled" : ""));
+            ObjectHandle field = NewField("abcd", false);
+            ::Send(field, msgSetSelection, 2, 2);
+            gSelections.clear();
+            gHandled.clear();
+            if (handled) gHandled = {row.message};
+            Protected(field, msgControlKey, row.key, 0, 0);
+            EXPECT_EQ(gMessages, (std::vector<Message>{{row.message, ""}}));
+            EXPECT_EQ(FieldText(field), handled ? "abcd" : row.unhandled);
+            EXPECT_EQ(gSelections, (row.closes && !handled ? std::vector<intptr_t>{0} : std::vector<intptr_t>{}));
+        }
+    }
+}
+
+TEST_F(FieldKeys, TabMovesTheFocusToTheNextFieldAndShiftTabAsksForThePreviousOne) {
+    ObjectHandle field = NewField("abcd", false);
+    ObjectHandle next = NewField("efgh", false);
+    gSelectedPart = U(field);
+    gNextTabPart = U(next);
+    Protected(field, msgControlKey, 9, 0, 0);
+    Protected(field, msgControlKey, 9, kShift, 0);
+    EXPECT_EQ(gTabAsks, (std::vector<intptr_t>{0, 1}));
+    EXPECT_EQ(gSelections, (std::vector<intptr_t>{U(next), U(next)}));
+    int32_t start = -1;
+    int32_t end = -1;
+    ::Send(TextObject(next), msgGetSelection, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4) << "the whole text is selected";
+    EXPECT_EQ(FieldText(field), "abcd") << "no tab typed";
+    // The only field that takes the focus closes and opens again.
+    gMessages.clear();
+    gSelections.clear();
+    gNextTabPart = U(field);
+    Protected(field, msgControlKey, 9, 0, 0);
+    EXPECT_EQ(gMessages, (std::vector<Message>{{"closefield", ""}, {"openfield", ""}}));
+    EXPECT_TRUE(gSelections.empty());
+}
+
+TEST_F(FieldKeys, TheEditingQueriesFollowLockDisableEditModeAndUserLevel) {
+    const struct {
+        bool locked;
+        uint8_t options;
+        intptr_t editMode, userLevel;
+        intptr_t editable, takesTyping, tabFocus, canEdit;
+    } rows[] = {
+        {false, 0, 0, 5, 1, 1, 1, 1},
+        {true, 0, 0, 5, 0, 0, 0, 1},
+        {false, qrvfld::kOptionDisabled, 0, 5, 0, 0, 0, 1},
+        {false, 0, 0, 1, 0, 0, 0, 1},
+        {true, 0, 1, 5, 1, 0, 0, 0},
+        {false, 0, 1, 5, 1, 0, 1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.locked) + " " + std::to_string(row.options) + " " +
+                     std::to_string(row.editMode) + " " + std::to_string(row.userLevel));
+        ObjectHandle field = NewField("abcd", row.locked, row.options);
+        gEditMode = row.editMode;
+        gUserLevel = row.userLevel;
+        EXPECT_EQ(::Send(field, msgIsEditable), row.editable);
+        EXPECT_EQ(::Send(field, msgTakesTyping), row.takesTyping);
+        EXPECT_EQ(::Send(field, msgAcceptsTabFocus), row.tabFocus);
+        EXPECT_EQ(::Send(field, msgCanEditText), row.canEdit);
+        EXPECT_EQ(::Send(field, msgGetDeleteTarget) == U(field), row.takesTyping != 0);
+        gEditMode = 0;
+        gUserLevel = 5;
+    }
+}
+
+}  // namespace
