@@ -9,6 +9,7 @@
 #include "core/object.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
+#include "platform/user/virtual_keys.h"
 #include "script/input_commands.h"
 #include "script/script_internal.h"
 #include "shell/dispatch.h"
@@ -22,8 +23,10 @@ const uint8_t kShiftKey[] = {8, 's', 'h', 'i', 'f', 't', 'k', 'e', 'y'};
 const uint8_t kOptionKey[] = {9, 'o', 'p', 't', 'i', 'o', 'n', 'k', 'e', 'y'};
 const uint8_t kCommandKey[] = {10, 'c', 'o', 'm', 'm', 'a', 'n', 'd', 'k', 'e', 'y'};
 
-// Key codes of function keys 1 to 15; their character is 0.
-constexpr uint8_t kFunctionKeyCodes[15] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113};
+// Function keys 1 to 15 go as the keyboard's F1 to F15 do, character 0
+// and the key's virtual code, so the card hears the same "functionkey n"
+// from the command as from the key.
+constexpr int32_t kLastFunctionKeyNumber = 15;
 
 constexpr uint8_t kDeleteCharacter = 127;
 
@@ -116,11 +119,11 @@ intptr_t TabKeyCommand(intptr_t) {
 intptr_t FunctionKeyCommand(intptr_t) {
     NextToken();
     const int32_t n = EvaluateInteger();
-    if (n < 1 || n > 15) {
+    if (n < 1 || n > kLastFunctionKeyNumber) {
         RaiseFailure(kScriptErrorBadFunctionKey);
         return 0;
     }
-    SendKeyToTarget(0, kFunctionKeyCodes[n - 1]);
+    SendKeyToTarget(0, static_cast<uint8_t>(VK_F1 + n - 1));
     SetResult(nullptr);
     return 0;
 }

@@ -234,6 +234,29 @@ DialogWindow* OpenAlertWindow(int16_t alertId, int16_t icon) {
                               kFrontOfList, false, 0, items);
 }
 
+bool AlertStaticText(int16_t alertId, int16_t index, uint8_t* out) {
+    out[0] = 0;
+    Handle resource = GetResourceAny(kAlertType, alertId);
+    if (resource == nullptr || HandleSize(resource) < kAlertTemplateFields) return false;
+    Handle items = DialogItemList(static_cast<int16_t>(ReadBe16(static_cast<const uint8_t*>(HandleData(resource)) + 8)));
+    if (items == nullptr) return false;
+    bool found = false;
+    const int16_t count = CountDialogItems(items);
+    for (int16_t item = 1; item <= count && !found; ++item) {
+        DialogItem header{};
+        ReadDialogItem(items, item, &header);
+        if (KindOfItem(header.type) != kItemStaticText || --index > 0) continue;
+        PascalString text{};
+        text[0] = header.dataLength;
+        MoveBytes(static_cast<uint8_t*>(HandleData(items)) + DialogItemOffset(items, item) + kDialogItemHeaderSize,
+                  text + 1, header.dataLength);
+        SubstituteParameterTexts(text, out);
+        found = true;
+    }
+    FreeHandle(items);
+    return found;
+}
+
 void CloseDialogWindow(DialogWindow* dialog) {
     if (dialog == nullptr) return;
     EnableCardWindow(true);

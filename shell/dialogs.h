@@ -187,6 +187,15 @@ int16_t RunPlainAlert(int16_t alertId, DialogFilterProc filter);
 int16_t RunStopAlert(int16_t alertId, DialogFilterProc filter);
 int16_t RunNoteAlert(int16_t alertId, DialogFilterProc filter);
 int16_t RunCautionAlert(int16_t alertId, DialogFilterProc filter);
+// Who runs the alerts in place of their windows, answering the item hit: a
+// run with no window list (a headless harness) cannot open one. Null
+// restores the windows.
+using AlertRunner = int16_t (*)(int16_t alertId, int16_t icon);
+void SetAlertRunner(AlertRunner runner);
+// The text of the alert's index-th static-text item (1-based among those
+// items) with the parameter texts put in; false past the last one or when
+// the alert's templates are missing or damaged.
+bool AlertStaticText(int16_t alertId, int16_t index, uint8_t* out);
 
 // Message boxes of the program's string table, captioned with string 1014.
 constexpr uint16_t kProductCaptionString = 1014;

@@ -234,7 +234,14 @@ bool DefaultDialogFilter(DialogWindow* dialog, QueuedEvent* event, int16_t* item
     return true;
 }
 
+namespace {
+AlertRunner gAlertRunner = nullptr;
+}  // namespace
+
+void SetAlertRunner(AlertRunner runner) { gAlertRunner = runner; }
+
 int16_t RunAlertWithIcon(int16_t alertId, DialogFilterProc filter, int16_t icon) {
+    if (gAlertRunner != nullptr) return gAlertRunner(alertId, icon);
     GraphicsPort* previous = CurrentPort();
     DialogWindow* alert = OpenAlertWindow(alertId, icon);
     if (alert == nullptr) return 0;

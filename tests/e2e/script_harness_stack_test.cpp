@@ -1,7 +1,8 @@
 // tests/e2e/script_harness_stack_test.cpp: qrvscript --stack runs the whole
 // player, headless, on a copy of a stack built here: a text sent to an object
 // of the stack, or run on a scratch card of it, prints what the run answers,
-// and the stack file never changes.
+// and the stack file never changes. Without a stack, an alert has no
+// window to open: its text is printed on a line of its own.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -58,6 +59,10 @@ protected:
                                                   "on whoami\n"
                                                   "  return \"the stack\"\n"
                                                   "end whoami\n"
+                                                  "on functionkey n\n"
+                                                  "  global heardKeys\n"
+                                                  "  put n & \",\" after heardKeys\n"
+                                                  "end functionkey\n"
                                                   "END\n"
                                                   "background 1001\n"
                                                   "card 2001 background 1001\n"
@@ -115,6 +120,14 @@ TEST_F(HarnessStack, ATextWithoutATargetRunsOnAScratchCardOfTheStack) {
     EXPECT_EQ(run.output, "stopped after 5 statements\n");
 }
 
+TEST_F(HarnessStack, TheFunctionkeyCommandReachesTheScriptsAsTheKeyItNames) {
+    // The command goes through the card's key handling, as F1 to F15 do.
+    HarnessRun run = RunHarness({"--stack", stack_.string(), "-e",
+                                 "functionkey 1\rfunctionkey 5\rfunctionkey 15\rglobal heardKeys\rreturn heardKeys"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "1,5,15,\n");
+}
+
 TEST_F(HarnessStack, AMissingStackOrObjectIsAHarnessError) {
     HarnessRun run = RunHarness({"--stack", (folder_ / "NONE.STA").string(), "-e", "return 1"});
     EXPECT_EQ(run.status, 2);
@@ -126,6 +139,24 @@ TEST_F(HarnessStack, AMissingStackOrObjectIsAHarnessError) {
     }
     run = RunHarness({"--to", "card 1", "-e", "whoami"});
     EXPECT_EQ(run.status, 2);
+}
+
+TEST(HarnessAlerts, AnAlertWithoutAWindowPrintsItsTextOnALineOfItsOwn) {
+    // No Home stack: the not-found alert, its four texts joined, then the
+    // rest of the handler.
+    const std::string kNotFoundHome =
+        "\xBD\xC0\xAF\xB8\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1:  Home. ";
+    HarnessRun run = RunHarness({"-e", "go home\rreturn 7"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, kNotFoundHome + "\n7\n");
+    // The print job's error alert, then a second alert, each on its line.
+    run = RunHarness({"-e", "open printing\rclose printing\rgo home\rreturn \"done\""});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const size_t printError = run.output.find("\nPrintError #");
+    ASSERT_NE(printError, std::string::npos) << run.output;
+    const size_t next = run.output.find('\n', printError + 1);
+    ASSERT_NE(next, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(next + 1), kNotFoundHome + "\ndone\n") << run.output;
 }
 
 }  // namespace

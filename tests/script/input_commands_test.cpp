@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/clock.h"
+#include "platform/user/virtual_keys.h"
 #include "script/input_commands.h"
 #include "shell/events.h"
 #include "tests/script/input_card_fixture.h"
@@ -72,9 +73,9 @@ TEST_F(InputCard, NamedKeysGoToTheTargetAsControlKeysWithTheirCodes) {
         {"returnkey", {kControlKind, 13, 0, 36}},
         {"enterkey", {kControlKind, 3, 0, 76}},
         {"tabkey", {kControlKind, 9, 0, 48}},
-        {"functionkey 1", {kControlKind, 0, 0, 122}},
-        {"functionkey 3", {kControlKind, 0, 0, 99}},
-        {"functionkey 15", {kControlKind, 0, 0, 113}},
+        {"functionkey 1", {kControlKind, 0, 0, VK_F1}},
+        {"functionkey 3", {kControlKind, 0, 0, VK_F1 + 2}},
+        {"functionkey 15", {kControlKind, 0, 0, VK_F1 + 14}},
         {"arrowkey \"left\"", {kControlKind, 28, 0, 0}},
         {"arrowkey \"right\"", {kControlKind, 29, 0, 0}},
         {"arrowkey \"up\"", {kControlKind, 30, 0, 0}},

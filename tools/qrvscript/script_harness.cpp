@@ -29,6 +29,7 @@
 #include "program/player.h"
 #include "script/expressions.h"
 #include "script/script.h"
+#include "shell/dialogs.h"
 #include "shell/views.h"
 #include "stack/card_editing.h"
 #include "stack/navigation.h"
@@ -51,6 +52,22 @@ void Display(const uint8_t* text, bool, bool) {
     if (gOutcome == nullptr) return;
     gOutcome->error = CurrentFailureCode();
     gOutcome->lines.push_back(Text(text));
+}
+
+// An alert, with no window to show it in, prints its text, its static
+// texts one after the other on one line, and answers its first item as if
+// it were chosen. An alert missing from the resources prints its number.
+int16_t PrintAlert(int16_t alertId, int16_t) {
+    if (gOutcome == nullptr) return 1;
+    std::string line;
+    PascalString text;
+    int16_t index = 1;
+    while (AlertStaticText(alertId, index, text)) {
+        line += Text(text);
+        ++index;
+    }
+    gOutcome->lines.push_back(index > 1 ? line : "alert " + std::to_string(alertId));
+    return 1;
 }
 
 void CountStep() {
@@ -195,6 +212,8 @@ void RestartHarness() {
     StartExecutionContext();
     SetScriptErrorDisplay(Display);
     SetStatementHook(CountStep);
+    InitDialogManager();
+    SetAlertRunner(PrintAlert);
 }
 
 bool SendToPart(ObjectHandle part, const std::string& message, const std::string& arguments, Outcome* outcome) {
