@@ -37,9 +37,7 @@ constexpr ErrorCode kScriptErrorExpectedFormfeed = 98;
 constexpr ErrorCode kScriptErrorTooManyPrintCommands = 109;
 
 constexpr int16_t kStackMessagesList = 2;
-constexpr int16_t kDiskLocked = 38;
 constexpr int16_t kCheckDiskSpace = 39;
-constexpr ErrorCode kLockedError = -9;
 constexpr int32_t kGoQuietly = 4;
 
 const uint8_t kAll[] = {3, 'a', 'l', 'l'};
