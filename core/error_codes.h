@@ -135,6 +135,7 @@ constexpr ErrorCode kScriptErrorNoSuchFunction = 65;
 constexpr ErrorCode kScriptErrorBadRulerStyle = 97;
 // Global properties.
 constexpr ErrorCode kScriptErrorBadLockWord = 38;        // "lock" before a property it does not lock
+constexpr ErrorCode kScriptErrorTooManyParameters = 71;
 constexpr ErrorCode kScriptErrorBadNumberFormat = 72;
 constexpr ErrorCode kScriptErrorBadWindowType = 74;
 constexpr ErrorCode kScriptErrorUnnamedWindowType = 69;  // a window type no name stands for

@@ -11,6 +11,7 @@
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "script/commands.h"
+#include "script/external_calls.h"
 #include "script/handlers.h"
 #include "script/script_internal.h"
 #include "shell/window_objects.h"
@@ -110,6 +111,31 @@ bool RunBuiltin(int16_t kind, const uint8_t* name, const uint8_t* argumentText) 
     }
     CallFunctionHandler(handler, modifier, true);
     return true;
+}
+
+// The external routines of every open resource file. A message's
+// parameters are scanned from a copy ended by a return, leaving the
+// tokenizer as it was.
+bool RunOpenExternals(int16_t kind, const uint8_t* name, const uint8_t* argumentText) {
+    if (kind == kMessageCommand || kind == kMessageFunction) {
+        return RunExternal(kind == kMessageFunction, name, argumentText, nullptr);
+    }
+    uint8_t line[258];
+    size_t count = argumentText != nullptr ? std::strlen(reinterpret_cast<const char*>(argumentText)) : 0;
+    if (count > 255) count = 255;
+    if (count != 0) std::memcpy(line, argumentText, count);
+    line[count] = '\r';
+    line[count + 1] = 0;
+    ScannerState saved;
+    SaveScanner(&saved);
+    bool handled = false;
+    const int16_t code = RunProtected([&] {
+        ScanTextFrom(line, static_cast<int32_t>(count + 1));
+        handled = RunExternal(false, name, line, nullptr);
+    });
+    RestoreScanner(saved);
+    if (code != 0) ReraiseFailure();
+    return handled;
 }
 
 }  // namespace
@@ -232,6 +258,7 @@ bool SearchMessagePath(int16_t kind, const uint8_t* name, const uint8_t* argumen
     if (card != nullptr && (target == nullptr || !OnCurrentCardPath(target, card))) {
         if (WalkPath(card, kind, name, argumentText, nullptr)) return true;
     }
+    if (RunOpenExternals(kind, name, argumentText)) return true;
     if (gBuiltinsFirst == 0 && RunBuiltin(kind, name, argumentText)) return true;
     if (kind != kMessageSystem && IsSystemMessageName(name)) return true;
     if (kind != kMessageFunction) SetOffendingWord(name);

@@ -2,6 +2,7 @@
 // hands to the core.
 #include "core/object.h"
 #include "script/command_procedures.h"
+#include "script/external_calls.h"
 #include "script/handlers.h"
 #include "script/find_engine.h"
 #include "script/properties.h"
@@ -60,7 +61,8 @@ bool CallObjectPropertyHandler(ObjectHandle object, int16_t atom, const ScriptVa
 }  // namespace
 
 void InstallScriptEngine() {
-    InstallScriptServices(ScriptServices{.internPropertyName = InternObjectPropertyName,
+    InstallScriptServices(ScriptServices{.isExternalDrawing = ExternalCodeRunning,
+                                         .internPropertyName = InternObjectPropertyName,
                                          .valueToInteger = ServiceValueToInteger,
                                          .valueToBoolean = ServiceValueToBoolean,
                                          .valueToPoint = ServiceValueToPoint,
@@ -85,6 +87,7 @@ void InstallScriptEngine() {
                                          .evaluateToText = EvaluateToTextService,
                                          .fontLineHeight = FontLineHeightOf,
                                          .initScriptTables = InitInterpreterTables,
+                                         .registerExternalRequests = RegisterExternalRequestTable,
                                          .registerBuiltins = RegisterBuiltinTables,
                                          .initItValue = PrepareItValue,
                                          .setResultText = SetResult,
