@@ -66,7 +66,7 @@ intptr_t PutIntoChunk(intptr_t object, intptr_t chunkList, intptr_t placement, i
     Send(object, msgDrawingBatch, 1);
     if (placement == kPlaceAfter) first = last;
     if (placement == kPlaceBefore) last = first;
-    // FIXME: a found-chunk highlight is removed here once find shows one.
+    RemoveFoundHighlight(object);
     SendToText(object, msgSetSelection, first, last);
     const intptr_t copy = PluginCall(object, kHostAllocateHandle, 0);
     if (copy != 0) {
@@ -203,7 +203,7 @@ QRV_PLUGIN_HANDLER(FieldSelectChunk) {
         PluginCall(object, kHostSendClassMessage, kCardClassCode, msgSetCardClassFlag, 0, 0, 0, 0, 0, 0, 0, 0);
     }
     Send(object, msgSetSelection, first, last);
-    // FIXME: a found-chunk highlight is removed here once find shows one.
+    RemoveFoundHighlight(object);
     return 1;
 }
 
