@@ -1154,3 +1154,40 @@ TEST_F(FieldObject, AFoundHighlightKeepsTheTextMenusFromBeingSetUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chunk service's extraction: characters 1 to 3 of the text it is given.
+std::string gExtractedFrom;
+QRV_METHOD(ServiceExtractChunk) {
+    const auto* source = reinterpret_cast<const ScriptTextContent*>(a1);
+    auto* out = reinterpret_cast<ScriptTextContent*>(a3);
+    gExtractedFrom = std::string(static_cast<const char*>(HandleData(source->text)),
+                                 static_cast<size_t>(HandleSize(source->text)));
+    if (!gChunkFound || a2 == 0) return 0;
+    out->text = AllocateHandle(2);
+    std::memcpy(HandleData(out->text), gExtractedFrom.data() + 1, 2);
+    return 1;
+}
+
+TEST_F(FieldObject, AChunkOfTheContentsIsExtractedByTheChunkServiceWhichHoldsIt) {
+    ASSERT_TRUE(AddMethod(LookUpClass(kTestService), msgGetContents, ServiceExtractChunk));
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    Handle chunks = Keep(CharsChunk());
+    ScriptValue* value = TextValue("old");
+    EXPECT_EQ(::Send(field, msgGetContents, U(chunks), value), 1);
+    EXPECT_EQ(gExtractedFrom, "abcdef");
+    EXPECT_EQ(ValueText(value), "bc");
+    Handle text = nullptr;
+    Handle companion = nullptr;
+    ObjectHandle container = nullptr;
+    ASSERT_TRUE(GetValueTextHandles(value, &text, &companion, &container));
+    EXPECT_EQ(container, gService);
+    gChunkFound = false;
+    ScriptValue* failed = TextValue("old");
+    EXPECT_EQ(::Send(field, msgGetContents, U(chunks), failed), 0);
+    EXPECT_EQ(FieldText(field), "abcdef");
+}
+
+}  // namespace
