@@ -331,3 +331,21 @@ TEST_F(FieldMouse, ThePointerIsTheLabelCursorOverTheLabelAndTheArrowInEditMode) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldMouse, AClickInTheSelectedFieldTakesTheFoundHighlightAway) {
+    ObjectHandle field = NewField("hello world", false);
+    ASSERT_EQ(::Send(field, msgHiliteChunk, 0, 0, 6, 11), 1);
+    ASSERT_EQ(qrvfld::FieldsOf(U(field))->chunkHilited, 1);
+    // Not the card's selected part: the click leaves it.
+    Click(field, kInText);
+    EXPECT_EQ(qrvfld::FieldsOf(U(field))->chunkHilited, 1);
+    gSelectedPart = U(field);
+    Click(field, kInText);
+    EXPECT_EQ(qrvfld::FieldsOf(U(field))->chunkHilited, 0);
+    const auto* text = StyledFieldOf(reinterpret_cast<ObjectHandle>(qrvfld::FieldsOf(U(field))->textObject));
+    EXPECT_EQ(text->highlightMode, 0);
+}
+
+}  // namespace

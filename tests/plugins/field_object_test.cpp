@@ -5,11 +5,16 @@
 // host's adapters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/failure.h"
 #include "core/highlight_owner.h"
@@ -906,6 +911,283 @@ TEST_F(FieldObject, AFieldIsASearchablePlainTextContainer) {
     EXPECT_EQ(::Send(field, msgGetContentsKind, 0, &kind, &second), 1);
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(second, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The field's long reference text, as the chunk reports quote it.
+std::string ReferenceText(ObjectHandle field) {
+    uint8_t reference[256] = {0};
+    ::Send(field, msgGetReferenceText, 1, reference);
+    return Text(reference);
+}
+
+int gTextEndEditings = 0;
+QRV_METHOD(CountTextEndEditing) {
+    if (a1 == 0) ++gTextEndEditings;
+    return 1;
+}
+
+TEST_F(FieldObject, AFoundChunkIsHighlightedByTheTextObjectAndNoughtToNoughtTakesItAway) {
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    EXPECT_EQ(::Send(field, msgHiliteChunk, 0, 0, 2, 4), 1);
+    EXPECT_EQ(Fields(field).chunkHilited, 1);
+    EXPECT_EQ(Styled(field).highlightMode, 1);
+    int32_t start = -1;
+    int32_t end = -1;
+    ::Send(TextObject(field), msgGetSelection, &start, &end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 4);
+    EXPECT_EQ(::Send(field, msgHiliteChunk, 0, 0, 0, 0), 1);
+    EXPECT_EQ(Fields(field).chunkHilited, 0);
+    EXPECT_EQ(Styled(field).highlightMode, 0);
+    Fields(field).textObject = 0;
+    EXPECT_EQ(::Send(field, msgHiliteChunk, 0, 0, 2, 4), 1) << "without a text object";
+    EXPECT_EQ(Fields(field).chunkHilited, 0);
+    Fields(field).textObject = U(TextObject(field));
+}
+
+TEST_F(FieldObject, PuttingIntoAndSelectingAChunkTakeTheFoundHighlightAway) {
+    const struct {
+        const char* action;
+        std::string text;
+        int32_t start, end;
+    } rows[] = {{"put", "aXYdef", 6, 6}, {"put after", "abcdefXY", 8, 8}, {"select", "abcdef", 1, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.action);
+        ObjectHandle field = NewField();
+        SetText(field, "abcdef");
+        ASSERT_EQ(::Send(field, msgHiliteChunk, 0, 0, 4, 5), 1);
+        Handle chunks = Keep(CharsChunk());
+        const std::string action = row.action;
+        if (action == "put") {
+            EXPECT_EQ(::Send(field, msgPutContents, U(chunks), 0, TextValue("XY")), 1);
+        } else if (action == "put after") {
+            EXPECT_EQ(::Send(field, msgPutContents, 0, 1, TextValue("XY")), 1);
+        } else {
+            EXPECT_EQ(RunProtected([&] { ::Send(field, msgSelectChunk, U(chunks), 0); }), 0);
+        }
+        EXPECT_EQ(Fields(field).chunkHilited, 0);
+        EXPECT_EQ(Styled(field).highlightMode, 0);
+        EXPECT_EQ(FieldText(field), row.text);
+        int32_t start = -1;
+        int32_t end = -1;
+        ::Send(TextObject(field), msgGetSelection, &start, &end);
+        EXPECT_EQ(start, row.start);
+        EXPECT_EQ(end, row.end);
+    }
+}
+
+TEST_F(FieldObject, DisposingAHighlightedFieldEndsItsTextObjectsEditingFirst) {
+    ASSERT_TRUE(AddMethod(LookUpClass(kStyledTextFieldClassCode), msgEndEditing, CountTextEndEditing));
+    gTextEndEditings = 0;
+    ObjectHandle plain = NewField();
+    ::Send(plain, msgDispose);
+    EXPECT_EQ(gTextEndEditings, 0);
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    ::Send(field, msgHiliteChunk, 0, 0, 1, 2);
+    ::Send(field, msgDispose);
+    EXPECT_EQ(gTextEndEditings, 1);
+}
+
+TEST_F(FieldObject, AChunkDescriptionNamesTheRangeAndTheFieldWithinTheMaximum) {
+    ObjectHandle field = NewField();
+    const std::string whole = "char 12 to 345 of " + ReferenceText(field);
+    ASSERT_LT(whole.size(), 255u);
+    const auto full = static_cast<intptr_t>(whole.size());
+    const struct {
+        intptr_t maximum;
+        intptr_t answer;
+        std::string out;
+    } rows[] = {
+        {4, 0, ""},
+        {5, 0, "char "},
+        {8, 0, "char 12"},
+        {full - 1, 0, "char 12 to 345 of "},
+        {full, 1, whole},
+        {255, 1, whole},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.maximum);
+        Bytes out = Pascal("old text");
+        EXPECT_EQ(::Send(field, msgGetChunkDescription, 0, 0, 12, 345, row.maximum, out.data()), row.answer);
+        EXPECT_EQ(Text(out.data()), row.out);
+    }
+}
+
+TEST_F(FieldObject, TheChunkOwnerIsTheFieldsReferenceAndAFieldHasNoChunkLevels) {
+    ObjectHandle field = NewField();
+    const std::string reference = ReferenceText(field);
+    ASSERT_FALSE(reference.empty());
+    Bytes out = Pascal("old");
+    EXPECT_EQ(::Send(field, msgGetChunkOwnerText, 255, out.data()), 1);
+    EXPECT_EQ(Text(out.data()), reference);
+    EXPECT_EQ(::Send(field, msgGetChunkOwnerText, static_cast<intptr_t>(reference.size()) - 1, out.data()), 0);
+    int32_t levels = -1;
+    uint8_t delimiters[4] = {9, 9, 9, 9};
+    EXPECT_EQ(::Send(field, msgGetChunkLevels, delimiters, &levels), 0);
+    EXPECT_EQ(levels, 0);
+}
+
+class FieldImports : public FieldObject {
+protected:
+    void SetUp() override {
+        FieldObject::SetUp();
+        directory_ = std::filesystem::temp_directory_path() / ("qrv_field_import_" + std::to_string(getpid()));
+        std::filesystem::create_directories(directory_);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(directory_);
+        FieldObject::TearDown();
+    }
+    // The file's path in the document form.
+    Bytes PathOf(const std::string& name, const std::string& bytes) {
+        std::ofstream(directory_ / name, std::ios::binary) << bytes;
+        std::string dos = "C:";
+        for (char c : (directory_ / name).string()) dos += c == '/' ? '\\' : c;
+        return Pascal(dos);
+    }
+    std::filesystem::path directory_;
+};
+
+TEST_F(FieldImports, AFileByItsPathIsInsertedAfterTheTextInTheDocumentForm) {
+    ObjectHandle field = NewField();
+    SetText(field, "ab");
+    ::Send(field, msgSetSelection, 2, 2);
+    Bytes path = PathOf("lines.txt", "one\r\ntwo");
+    EXPECT_EQ(::Send(field, msgImportFileByPath, path.data()), 1);
+    EXPECT_EQ(FieldText(field), "abone\rtwo");
+    Bytes missing = Pascal("C:\\no\\such\\file.txt");
+    EXPECT_EQ(::Send(field, msgImportFileByPath, missing.data()), 0);
+    EXPECT_EQ(FieldText(field), "abone\rtwo");
+}
+
+TEST_F(FieldImports, AFileIsCutToTheRoomLeftInTheField) {
+    ObjectHandle field = NewField();
+    SetText(field, std::string(32765, 'a'));
+    Bytes path = PathOf("long.txt", "XYZ");
+    EXPECT_EQ(::Send(field, msgImportFileByPath, path.data()), 1);
+    const std::string text = FieldText(field);
+    EXPECT_EQ(text.size(), 32767u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'X'), 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'Y'), 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'Z'), 0) << "cut to the room left";
+    EXPECT_EQ(::Send(field, msgImportFileByPath, path.data()), 1);
+    EXPECT_EQ(FieldText(field).size(), 32767u) << "a full field takes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// The card's answers the Edit menu depends on.
+intptr_t gSelectedNumber = -1;
+intptr_t gCardActive = 0;
+QRV_METHOD(CardSelectedNumber) { return gSelectedNumber; }
+QRV_METHOD(CardActive) { return gCardActive; }
+int gTextMenuSetUps = 0;
+QRV_METHOD(CountTextMenuSetUp) {
+    ++gTextMenuSetUps;
+    return 0;
+}
+
+TEST_F(FieldObject, SelectAllInTheEditMenuSelectsTheTextOnlyOfTheSelectedActiveField) {
+    ClassRecord* cardClass = LookUpClass(kTestCard);
+    ASSERT_TRUE(AddMethod(cardClass, msgGetSelectedPart, CardSelectedNumber));
+    ASSERT_TRUE(AddMethod(cardClass, msgIsActive, CardActive));
+    ObjectHandle card = NewObject(kTestCard);
+    objects_.push_back(card);
+    const struct {
+        bool selected, active;
+        int32_t end;
+    } rows[] = {{true, true, 6}, {true, false, 2}, {false, true, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.selected) + " " + std::to_string(row.active));
+        ObjectHandle field = NewField();
+        ::Send(field, msgSetOwner, card);
+        SetText(field, "abcdef");
+        ::Send(field, msgSetSelection, 1, 2);
+        gSelectedNumber = row.selected ? HeaderOf(field)->objectNumber : -1;
+        gCardActive = row.active ? 1 : 0;
+        EXPECT_EQ(::Send(field, msgMenuCommand, 3, 8), 0);
+        int32_t start = -1;
+        int32_t end = -1;
+        ::Send(TextObject(field), msgGetSelection, &start, &end);
+        EXPECT_EQ(start, row.end == 6 ? 0 : 1);
+        EXPECT_EQ(end, row.end);
+        ::Send(field, msgSetOwner, 0);
+    }
+}
+
+TEST_F(FieldObject, TheStyleMenuChangesTheFaceOfASingleFontField) {
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    auto face = [&] {
+        qrvfld::TextStyleRecord record{};
+        int16_t mask = qrvfld::kMaskWholeField;
+        ::Send(TextObject(field), msgGetTextStyleRecord, &mask, &record);
+        return record.face;
+    };
+    ASSERT_EQ(face(), 0);
+    ::Send(field, msgMenuCommand, 11, 2);
+    EXPECT_EQ(face(), 1) << "bold";
+    ::Send(field, msgMenuCommand, 11, 3);
+    EXPECT_EQ(face(), 3) << "and italic";
+    ::Send(field, msgMenuCommand, 11, 1);
+    EXPECT_EQ(face(), 0) << "plain";
+}
+
+TEST_F(FieldObject, AFoundHighlightKeepsTheTextMenusFromBeingSetUp) {
+    ASSERT_TRUE(AddMethod(LookUpClass(kStyledTextFieldClassCode), msgSetUpMenus, CountTextMenuSetUp));
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    gTextMenuSetUps = 0;
+    EXPECT_EQ(::Send(field, msgSetUpMenus), 0);
+    EXPECT_EQ(gTextMenuSetUps, 1);
+    ::Send(field, msgHiliteChunk, 0, 0, 1, 2);
+    EXPECT_EQ(::Send(field, msgSetUpMenus), 0);
+    EXPECT_EQ(gTextMenuSetUps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The chunk service's extraction: characters 1 to 3 of the text it is given.
+std::string gExtractedFrom;
+QRV_METHOD(ServiceExtractChunk) {
+    const auto* source = reinterpret_cast<const ScriptTextContent*>(a1);
+    auto* out = reinterpret_cast<ScriptTextContent*>(a3);
+    gExtractedFrom = std::string(static_cast<const char*>(HandleData(source->text)),
+                                 static_cast<size_t>(HandleSize(source->text)));
+    if (!gChunkFound || a2 == 0) return 0;
+    out->text = AllocateHandle(2);
+    std::memcpy(HandleData(out->text), gExtractedFrom.data() + 1, 2);
+    return 1;
+}
+
+TEST_F(FieldObject, AChunkOfTheContentsIsExtractedByTheChunkServiceWhichHoldsIt) {
+    ASSERT_TRUE(AddMethod(LookUpClass(kTestService), msgGetContents, ServiceExtractChunk));
+    ObjectHandle field = NewField();
+    SetText(field, "abcdef");
+    Handle chunks = Keep(CharsChunk());
+    ScriptValue* value = TextValue("old");
+    EXPECT_EQ(::Send(field, msgGetContents, U(chunks), value), 1);
+    EXPECT_EQ(gExtractedFrom, "abcdef");
+    EXPECT_EQ(ValueText(value), "bc");
+    Handle text = nullptr;
+    Handle companion = nullptr;
+    ObjectHandle container = nullptr;
+    ASSERT_TRUE(GetValueTextHandles(value, &text, &companion, &container));
+    EXPECT_EQ(container, gService);
+    gChunkFound = false;
+    ScriptValue* failed = TextValue("old");
+    EXPECT_EQ(::Send(field, msgGetContents, U(chunks), failed), 0);
+    EXPECT_EQ(FieldText(field), "abcdef");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ QRV_PLUGIN_HANDLER(FieldInit) {
 
 QRV_PLUGIN_HANDLER(FieldDispose) {
     const intptr_t object = Self(receiver);
-    // FIXME: a found-chunk highlight is removed here once the field shows one.
+    RemoveFoundHighlight(object);
     const intptr_t text = TextObjectOf(object);
     if (text != 0) {
         Send(object, msgRemoveDependent, text);

@@ -66,7 +66,7 @@ intptr_t PutIntoChunk(intptr_t object, intptr_t chunkList, intptr_t placement, i
     Send(object, msgDrawingBatch, 1);
     if (placement == kPlaceAfter) first = last;
     if (placement == kPlaceBefore) last = first;
-    // FIXME: a found-chunk highlight is removed here once find shows one.
+    RemoveFoundHighlight(object);
     SendToText(object, msgSetSelection, first, last);
     const intptr_t copy = PluginCall(object, kHostAllocateHandle, 0);
     if (copy != 0) {
@@ -106,15 +106,46 @@ intptr_t ReadContents(intptr_t object, intptr_t value) {
     return 1;
 }
 
+// A value's text, its companion and its container, as the chunk service
+// reads and fills them.
+struct TextPayload {
+    intptr_t text, companion, container;
+};
+
+// The chunk, extracted from a copy of the text by the chunk service, which
+// is then the value's container; 0 when it cannot be extracted.
+intptr_t ReadChunk(intptr_t object, intptr_t chunkList, intptr_t value) {
+    const intptr_t text = SendToText(object, msgGetText);
+    if (text == 0) {
+        PluginCall(object, kHostSetValueEmpty, value, 1);
+    } else {
+        PluginCall(object, kHostSetValueTextCopy, text, value, 1);
+    }
+    const intptr_t service = ChunkService(object);
+    if (service == 0) return 0;
+    TextPayload source{};
+    PluginCall(object, kHostGetValueTextHandle, value, Unit(&source.text), Unit(&source.companion),
+               Unit(&source.container));
+    TextPayload chunk{};
+    if (SendTo(object, service, msgGetContents, Unit(&source), chunkList, Unit(&chunk)) == 0) {
+        if (chunk.text != 0) PluginCall(object, kHostFreeHandle, chunk.text);
+        if (chunk.companion != 0) PluginCall(object, kHostFreeHandle, chunk.companion);
+        return 0;
+    }
+    PluginCall(object, kHostSetValueTextHandle, chunk.text, chunk.companion, service, value, 1);
+    return 1;
+}
+
 }  // namespace
 
 // (chunk list, value out)
 QRV_PLUGIN_HANDLER(FieldGetContents) {
     const intptr_t object = Self(receiver);
-    // FIXME: a chunk is extracted by the chunk service once its record is settled.
-    if (!ChunkListEmpty(object, a1)) return SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-    ReadContents(object, a2);
-    return 1;
+    if (ChunkListEmpty(object, a1)) {
+        ReadContents(object, a2);
+        return 1;
+    }
+    return ReadChunk(object, a1, a2);
 }
 
 // (chunk list, placement, value)
@@ -203,7 +234,7 @@ QRV_PLUGIN_HANDLER(FieldSelectChunk) {
         PluginCall(object, kHostSendClassMessage, kCardClassCode, msgSetCardClassFlag, 0, 0, 0, 0, 0, 0, 0, 0);
     }
     Send(object, msgSetSelection, first, last);
-    // FIXME: a found-chunk highlight is removed here once find shows one.
+    RemoveFoundHighlight(object);
     return 1;
 }
 

@@ -22,9 +22,7 @@ struct HandlerEntry {
 };
 
 // Registration order matters: each entry adds or replaces one, and the
-// wide-margins setter comes twice. Rows marked FIXME pass the message on
-// until the field's found-chunk highlight, chunk reports, menus and imports
-// by path exist.
+// wide-margins setter comes twice.
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, FieldInit},
     {msgReadObjectStream, FieldReadObjectStream},
@@ -44,16 +42,16 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetContents, FieldGetContents},
     {msgPutContents, FieldPutContents},
     {msgIsSearchable, FieldIsSearchable},
-    {msgHiliteChunk, ForwardToCardObject},  // FIXME: forwarded
-    {msgGetChunkLevels, ForwardToCardObject},  // FIXME: forwarded
-    {msgGetChunkDescription, ForwardToCardObject},  // FIXME: forwarded
-    {msgGetChunkOwnerText, ForwardToCardObject},  // FIXME: forwarded
+    {msgHiliteChunk, FieldHiliteChunk},
+    {msgGetChunkLevels, FieldGetChunkLevels},
+    {msgGetChunkDescription, FieldGetChunkDescription},
+    {msgGetChunkOwnerText, GetChunkOwnerText},
     {msgSetTextPattern, FieldSetTextPattern},
     {msgGetTextPattern, FieldGetTextPattern},
     {msgSetTrailingData, FieldSetTrailingData},
     {msgGetTrailingData, FieldGetTrailingData},
-    {msgSetUpMenus, ForwardToCardObject},  // FIXME: forwarded
-    {msgMenuCommand, ForwardToCardObject},  // FIXME: forwarded
+    {msgSetUpMenus, FieldSetUpMenus},
+    {msgMenuCommand, FieldMenuCommand},
     {msgWriteObjectStream, ForwardToText},
     {msgWriteObjectData, FieldWriteObjectData},
     {msgCut, FieldCut},
@@ -64,7 +62,7 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetIsValid, FieldSetIsValid},
     {msgGetIsValid, FieldGetIsValid},
     {msgEndEditing, FieldEndEditing},
-    {msgImportFileByPath, ForwardToCardObject},  // FIXME: forwarded
+    {msgImportFileByPath, FieldImportFileByPath},
     {msgSetMultiFont, FieldSetMultiFont},
     {msgGetMultiFont, FieldGetMultiFont},
     {msgHasStyledText, ForwardToText},

@@ -154,7 +154,7 @@ QRV_PLUGIN_HANDLER(FieldMouseDown) {
         const intptr_t owner = Send(object, msgGetOwner);
         if (owner == 0 || Send(owner, msgGetSelectedPart) != object) return 0;
         Obut(object, kObutTrackSelectionHolder);
-        // FIXME: a found-chunk highlight is removed here once find shows one.
+        RemoveFoundHighlight(object);
     }
     if (onBar) {
         Send(object, msgDrawingBatch, 1);

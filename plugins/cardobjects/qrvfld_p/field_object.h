@@ -257,6 +257,18 @@ QRV_PLUGIN_HANDLER(FieldCanEditText);
 QRV_PLUGIN_HANDLER(FieldAcceptsTabFocus);
 QRV_PLUGIN_HANDLER(FieldGetDeleteTarget);
 
+// The found-chunk highlight, chunk reports, imports by path (field_chunks.cpp).
+QRV_PLUGIN_HANDLER(FieldHiliteChunk);
+QRV_PLUGIN_HANDLER(FieldGetChunkLevels);
+QRV_PLUGIN_HANDLER(FieldGetChunkDescription);
+QRV_PLUGIN_HANDLER(FieldImportFileByPath);
+// Takes a found-chunk highlight away, keeping the text object's selection.
+void RemoveFoundHighlight(intptr_t object);
+
+// The text menus (field_menus.cpp).
+QRV_PLUGIN_HANDLER(FieldSetUpMenus);
+QRV_PLUGIN_HANDLER(FieldMenuCommand);
+
 // Contents (field_contents.cpp).
 QRV_PLUGIN_HANDLER(FieldInsertText);
 QRV_PLUGIN_HANDLER(FieldSetSelection);
