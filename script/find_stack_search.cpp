@@ -141,6 +141,9 @@ int32_t FindInStack(FindRequest& request, ObjectHandle* object, int16_t* levels,
     const auto cardCount = static_cast<int32_t>(Send(stack, msgGetCardCount));
     if (startCard < 1 || cardCount < 1) return 0;
     int32_t resumeCount = 0;
+    // The highlight resumes one card's search once; taken again on a later
+    // round it would keep a fruitless find going round for ever.
+    bool resumeTaken = false;
     int32_t number = startCard;
     do {
         AdvanceBusyCursor();
@@ -158,7 +161,7 @@ int32_t FindInStack(FindRequest& request, ObjectHandle* object, int16_t* levels,
             Resume resume;
             bool resuming = false;
             int16_t resumeLayer = kFindCardLayer;
-            if (resumeCount == 0) {
+            if (resumeCount == 0 && !resumeTaken) {
                 int32_t hiliteLevels = 0;
                 int32_t start = 0;
                 int32_t end = 0;
@@ -170,10 +173,10 @@ int32_t FindInStack(FindRequest& request, ObjectHandle* object, int16_t* levels,
                     resume.position.startOffset = start + 1 > end ? end : start + 1;
                     resumeLayer = Send(resume.object, msgIsBackgroundPart) != 0 ? kFindBackgroundLayer : kFindCardLayer;
                     resuming = true;
+                    resumeTaken = true;
                     resumeCount = 2;
                 }
             }
-            if (number == startCard && resumeCount > 0) --resumeCount;
             for (int16_t layer = kFindCardLayer; layer <= kFindBackgroundLayer; ++layer) {
                 if (resuming && layer < resumeLayer) continue;
                 if (request.scope != kFindScopeAll && request.layer != kFindBothLayers && request.layer != layer) {
@@ -208,6 +211,7 @@ int32_t FindInStack(FindRequest& request, ObjectHandle* object, int16_t* levels,
                 resuming = false;
             }
         }
+        if (number == startCard && resumeCount > 0) --resumeCount;
         number = number >= cardCount ? 1 : number + 1;
     } while (!(number == startCard && resumeCount == 0));
     return 0;

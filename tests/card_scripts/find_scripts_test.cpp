@@ -97,6 +97,24 @@ TEST_F(FindScripts, AJapaneseSearchTextMatchesInsideWords) {
 TEST_F(FindScripts, TheScopeAndTheCardRestrictionNarrowTheSearch) {
     EXPECT_EQ(Find("find \"hello\" in field \"F2\""), "2001:hello@4-9");
     EXPECT_EQ(Find("find \"hello\" on card id 2002"), "2002:hello@0-5");
+    struct Row {
+        const char* command;
+        const char* found;
+    };
+    const Row rows[] = {
+        {"find \"hello\" in the second field", "2001:hello@4-9"},
+        {"find \"hello\" in all fields", "2001:hello@0-5"},
+        {"find \"hello\" in all card objects", "2001:hello@0-5"},
+        {"find \"hello\" in all background objects", "not found"},
+        {"find \"hello\" in field \"G1\"", "2002:hello@0-5"},
+        {"find \"there\" on card id 2001", "not found"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Run("go card id 2001");
+        Send(Card(), msgSetHilitedChunk, 0, 0, 0, 0, 0);
+        EXPECT_EQ(Find(row.command), row.found);
+    }
     EXPECT_EQ(Run("find \"hello\" in all buttons"), "error 125");
     EXPECT_EQ(Run("find \"hello\" on field 1"), "error 124");
     EXPECT_EQ(Run("find \"hello\" in all"), "error 40");
