@@ -37,6 +37,41 @@ bool IsChunkDelimiter(uint8_t character, const uint8_t* delimiters, int16_t coun
 bool FindInText(const uint8_t* searchText, int16_t kind, const uint8_t* text, int32_t length,
                 const uint8_t* delimiters, int16_t levels, bool matchCase, FindPosition* position);
 
+// What a find asks for.
+constexpr int16_t kFindScopeAll = 0;
+constexpr int16_t kFindScopeObject = 1;
+constexpr int16_t kFindScopeClass = 2;
+constexpr int16_t kFindScopeLayer = 3;
+constexpr int16_t kFindBothLayers = 0;
+constexpr int16_t kFindCardLayer = 1;
+constexpr int16_t kFindBackgroundLayer = 2;
+constexpr int16_t kFindAnyCard = 0;
+constexpr int16_t kFindOneCard = 1;
+constexpr int16_t kFindBackgroundCards = 2;
+// Selector kinds as a GoDestination's: 1 number, 2 ID, 3 name, 5 last,
+// 6 middle, 7 any.
+struct FindRequest {
+    uint8_t searchText[256] = {0};  // a PascalString
+    int16_t kind = kFindPlain;
+    int16_t scope = kFindScopeAll;
+    int16_t layer = kFindBothLayers;
+    int16_t objectSelector = 0;
+    int16_t objectValue = 0;
+    uint8_t objectName[64] = {0};
+    uint32_t classCode = 0;
+    int16_t cardRestriction = kFindAnyCard;
+    int16_t cardSelector = 0;
+    int32_t cardValue = 0;
+    uint8_t cardName[64] = {0};
+    uint8_t matchCase = 0;
+};
+
+// Walks the current stack's cards from the current one, resuming after the
+// match highlighted there and wrapping round. Answers the found card's
+// number (1-based) with the object, its chunk levels and the match's
+// position, or 0 when nothing was found.
+int32_t FindInStack(FindRequest& request, ObjectHandle* object, int16_t* levels, FindPosition* position);
+
 // The found strings, PascalStrings of at most 255 characters.
 const uint8_t* FoundText();
 const uint8_t* FoundChunk();

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/class_registration.h"
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/object.h"
 #include "core/pascal_string.h"
 #include "core/random.h"
 #include "core/resources.h"
+#include "core/script_services.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "graphics/paint_helpers.h"
@@ -24,6 +26,7 @@
 #include "script/script_files.h"
 #include "script/script_internal.h"
 #include "shell/printing.h"
+#include "stack/card_editing.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"
 
@@ -55,6 +58,8 @@ const uint8_t kPaint[] = {5, 'p', 'a', 'i', 'n', 't'};
 
 const uint8_t kUnableToLoad[] = "\x1A" "Error, unable to load card";
 const uint8_t kUnableToUnload[] = "\x1C" "Error, unable to unload card";
+const uint8_t kCannotStick[] = "\x29" "Can not stick the card to this background";
+const uint8_t kNoSuchCard[] = "\x0C" "No such card";
 
 // with formfeed: 1, with formfeeds: 2, no "with": 0.
 int16_t ParseFormfeedClause() {
@@ -164,6 +169,24 @@ intptr_t UnloadCardCommand(intptr_t) {
         removed = CardCacheUnload(card);
     }
     SetResult(removed ? nullptr : kUnableToUnload);
+    return 0;
+}
+
+// stickcard card to background: a second reference that is no background
+// leaves everything as it was.
+intptr_t StickCardCommand(intptr_t) {
+    NextToken();
+    ObjectHandle card = ParsePartDestination();
+    if (card == nullptr || !IsKindOf(card, kCardClassCode)) {
+        // The rest of the statement names where it would have gone.
+        while (!AtStatementEnd() && GetTokenType() != kTokenNone) NextToken();
+        if (IsScriptActive()) SetResult(kNoSuchCard);
+        return 0;
+    }
+    ExpectWord(kTo, kScriptErrorExpectedTo);
+    ObjectHandle background = ParsePartDestination();
+    if (background == nullptr || !IsKindOf(background, kBackgroundClassCode)) return 0;
+    SetResult(StickCard(card, background, -1) ? nullptr : kCannotStick);
     return 0;
 }
 

@@ -1,14 +1,17 @@
-// script/remaining_commands.h: print, page setup, compact, load, unload,
-// edit, reset paint, setrandomseed, call, printtoconsole, printblockmap,
+// script/remaining_commands.h: find, print, page setup, compact, load, unload,
+// stickcard, edit, reset paint, setrandomseed, call, printtoconsole, printblockmap,
 // printcardcache and winhelp.
 #pragma once
 #include <cstdint>
 
+// find [word | chars | characters | string] text [in scope] [on card] [using case]
+intptr_t FindTextCommand(intptr_t rootObject);
 intptr_t PrintCommand(intptr_t rootObject);
 intptr_t PageCommand(intptr_t rootObject);
 intptr_t CompactCommand(intptr_t rootObject);
 intptr_t LoadCardCommand(intptr_t rootObject);
 intptr_t UnloadCardCommand(intptr_t rootObject);
+intptr_t StickCardCommand(intptr_t rootObject);
 intptr_t DragCommand(intptr_t rootObject);
 intptr_t EditScriptCommand(intptr_t rootObject);
 intptr_t ResetPaintCommand(intptr_t rootObject);

@@ -50,8 +50,12 @@ void CardScripts::SetUp() {
     folder_ = pattern;
     setenv("QRV_DRIVES", ("C=/;Q=" + folder_).c_str(), 1);
     const std::string library = std::string(QRV_BINARY_DIR) + "/bin/objects/QRVBTN_P.KBX";
-    std::ofstream(folder_ + "/EDIT.txt") << kDescription;
-    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack --plugin " + library +
+    std::ofstream(folder_ + "/EDIT.txt") << Description();
+    std::vector<std::string> libraries{library};
+    for (const std::string& more : MoreLibraries()) libraries.push_back(std::string(QRV_BINARY_DIR) + "/bin/objects/" + more);
+    std::string plugins;
+    for (const std::string& each : libraries) plugins += " --plugin " + each;
+    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack" + plugins +
                                 " build " + folder_ + "/EDIT.txt " + folder_ + "/EDIT.STA >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     // As the player starts: the layers above the shell first.
@@ -65,7 +69,7 @@ void CardScripts::SetUp() {
     ::testing::internal::GetCapturedStderr();
     Handle entries = NewRecordList(sizeof(InstallEntryRecord));
     ASSERT_NE(entries, nullptr);
-    LoadObjectLibrary(WindowsPath(library).c_str(), reinterpret_cast<intptr_t>(entries));
+    for (const std::string& each : libraries) LoadObjectLibrary(WindowsPath(each).c_str(), reinterpret_cast<intptr_t>(entries));
     RunInstallPasses(entries);
     DisposeRecordList(entries);
     BuildLayerKindTable();
@@ -76,6 +80,8 @@ void CardScripts::SetUp() {
     ASSERT_EQ(CardId(), 2001);
     SetScriptErrorDisplay(KeepError);
 }
+
+const char* CardScripts::Description() const { return kDescription; }
 
 void CardScripts::TearDown() {
     StopApplication();

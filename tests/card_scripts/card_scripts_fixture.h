@@ -17,6 +17,11 @@ protected:
     static constexpr uint32_t kButtonClass = FourCharCode("+BUT");
     void SetUp() override;
     void TearDown() override;
+    // The stack's description; a test may build its own, whose first card
+    // is still 2001.
+    virtual const char* Description() const;
+    // More libraries to install beside the button library.
+    virtual std::vector<std::string> MoreLibraries() const { return {}; }
 
     // The handler's return value, or "error N" for the error it met.
     static std::string Run(const std::string& body);

@@ -86,17 +86,15 @@ bool Finds(const char* word) {
 
 TEST_F(CommandTables, FindTheBuiltCommandsByTheirExactLowerCaseNames) {
     for (const char* word : {"put", "place", "get", "add", "subtract", "multiply", "divide", "set", "remove",
-                             "global", "hilite", "beep"}) {
+                             "global", "hilite", "beep", "find", "stickcard"}) {
         SCOPED_TRACE(word);
         EXPECT_TRUE(Finds(word));
         EXPECT_TRUE(IsCommandName(Pascal(word).bytes));
     }
-    for (const char* word : {"Put", "pu", "puts", "", "Beep", "stickcard"}) {
+    for (const char* word : {"Put", "pu", "puts", "", "Beep", "finds"}) {
         SCOPED_TRACE(word);
         EXPECT_FALSE(Finds(word));
     }
-    // A keyword whose command is not built yet is a word nothing takes.
-    EXPECT_EQ(Run("stickcard"), "error 13 stickcard");
 }
 
 TEST_F(CommandTables, SendCommandWordsOfFourToEightCharactersBeginningExecToExec) {
