@@ -10,10 +10,10 @@ namespace qrvfld {
 namespace {
 
 constexpr int32_t kWholeTextEnd = 32767;
-// A file specification naming the file by its path: a 16-bit kind, eight
+// A file record naming the file by its path: a 16-bit kind, eight
 // bytes of nought, then the path.
-constexpr int16_t kSpecificationByPath = 1;
-constexpr size_t kSpecificationPathOffset = 10;
+constexpr int16_t kFileRecordByPath = 1;
+constexpr size_t kFileRecordPathOffset = 10;
 
 // Appends when the result stays within the maximum.
 bool AppendWithin(uint8_t* out, intptr_t maximum, const uint8_t* bytes, size_t length) {
@@ -74,13 +74,13 @@ QRV_PLUGIN_HANDLER(FieldImportFileByPath) {
     const intptr_t object = Self(receiver);
     const auto* path = reinterpret_cast<const uint8_t*>(a1);
     if (path == nullptr) return 0;
-    uint8_t specification[kSpecificationPathOffset + 256] = {0};
-    std::memcpy(specification, &kSpecificationByPath, sizeof kSpecificationByPath);
-    std::memcpy(specification + kSpecificationPathOffset, path, path[0] + 1u);
+    uint8_t fileRecord[kFileRecordPathOffset + 256] = {0};
+    std::memcpy(fileRecord, &kFileRecordByPath, sizeof kFileRecordByPath);
+    std::memcpy(fileRecord + kFileRecordPathOffset, path, path[0] + 1u);
     const intptr_t text = SendToText(object, msgGetText);
     const intptr_t used = text != 0 ? PluginCall(object, kHostHandleSize, text) : 0;
     const intptr_t room = used < kWholeTextEnd ? kWholeTextEnd - used : 0;
-    const intptr_t data = Misc(object, kMiscReadTextFile, Unit(specification), room);
+    const intptr_t data = Misc(object, kMiscReadTextFile, Unit(fileRecord), room);
     if (data == 0) return 0;
     PluginCall(object, kHostLockHandle, data);
     const intptr_t size = PluginCall(object, kHostHandleSize, data);
