@@ -1028,9 +1028,10 @@ TEST_F(FieldObject, TheChunkOwnerIsTheFieldsReferenceAndAFieldHasNoChunkLevels) 
     EXPECT_EQ(Text(out.data()), reference);
     EXPECT_EQ(::Send(field, msgGetChunkOwnerText, static_cast<intptr_t>(reference.size()) - 1, out.data()), 0);
     int32_t levels = -1;
-    uint8_t delimiters[4] = {9, 9, 9, 9};
-    EXPECT_EQ(::Send(field, msgGetChunkLevels, delimiters, &levels), 0);
+    uint8_t delimiters[3] = {9, 9, 9};
+    EXPECT_EQ(::Send(field, msgGetChunkLevels, 3, delimiters, &levels), 0);
     EXPECT_EQ(levels, 0);
+    EXPECT_EQ(delimiters[0], 9);
 }
 
 class FieldImports : public FieldObject {

@@ -11,6 +11,21 @@
 
 #include "core/host_interface.h"
 #include "core/object.h"
+#include "script/properties.h"
+
+// A plug-in's property procedures take every argument as one pointer-sized
+// unit, the interface's calling convention, whatever the host's pointer type
+// says: calls through them are not type-checked.
+__attribute__((no_sanitize("function"))) inline void CallPropertySetter(PluginPropertySetter setter,
+                                                                       ObjectHandle object, int16_t atom,
+                                                                       const ScriptValue* value, int16_t modifier) {
+    setter(object, atom, value, modifier);
+}
+__attribute__((no_sanitize("function"))) inline void CallPropertyGetter(PluginPropertyGetter getter,
+                                                                       ObjectHandle object, int16_t atom,
+                                                                       int16_t modifier) {
+    getter(object, atom, modifier);
+}
 
 class PluginHost : public ::testing::Test {
 protected:

@@ -47,9 +47,10 @@ QRV_PLUGIN_HANDLER(FieldHiliteChunk) {
     return 1;
 }
 
-// (delimiters, out 32-bit count): a field has no levels of its own.
+// (maximum, delimiters, out 32-bit count), as the find asks: a field has no
+// levels of its own.
 QRV_PLUGIN_HANDLER(FieldGetChunkLevels) {
-    if (a2 != 0) *reinterpret_cast<int32_t*>(a2) = 0;
+    if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = 0;
     return 0;
 }
 

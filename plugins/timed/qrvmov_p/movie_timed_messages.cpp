@@ -138,7 +138,10 @@ void ParseTimedMessages(intptr_t movie, HostHandle text) {
         // The text's handle is not moved while it is scanned.
         error = ReadEntries(movie, list, capacity, count, HandleBytes(text) + length);
     }
-    PluginCall(movie, kHostScanFrom, saved);
+    // With no script running there is nowhere to go back to: the scanner is
+    // left on an empty text, not in the copy about to be freed.
+    static const uint8_t kNothing[] = {0};
+    PluginCall(movie, kHostScanFrom, saved != 0 ? saved : Unit(kNothing));
     if (error != kParseNone) {
         FreeTimedMessageList(movie, list, count);
         ReportTimedMessageError(movie, error, count + 1);
