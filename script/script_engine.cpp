@@ -45,7 +45,10 @@ void RegisterBuiltinTables() {
 
 // A plug-in's procedures take every argument as one pointer-sized unit, the
 // interface's calling convention: the call is not type-checked.
-__attribute__((no_sanitize("function"))) bool CallObjectPropertyHandler(ObjectHandle object, int16_t atom,
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
+bool CallObjectPropertyHandler(ObjectHandle object, int16_t atom,
                                                                        const ScriptValue* value, int16_t modifier) {
     if (object == nullptr) return false;
     PluginPropertyGetter getter = nullptr;

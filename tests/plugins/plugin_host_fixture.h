@@ -16,12 +16,17 @@
 // A plug-in's property procedures take every argument as one pointer-sized
 // unit, the interface's calling convention, whatever the host's pointer type
 // says: calls through them are not type-checked.
-__attribute__((no_sanitize("function"))) inline void CallPropertySetter(PluginPropertySetter setter,
+#if defined(__clang__)
+#define QRV_UNCHECKED_CALL __attribute__((no_sanitize("function")))
+#else
+#define QRV_UNCHECKED_CALL
+#endif
+QRV_UNCHECKED_CALL inline void CallPropertySetter(PluginPropertySetter setter,
                                                                        ObjectHandle object, int16_t atom,
                                                                        const ScriptValue* value, int16_t modifier) {
     setter(object, atom, value, modifier);
 }
-__attribute__((no_sanitize("function"))) inline void CallPropertyGetter(PluginPropertyGetter getter,
+QRV_UNCHECKED_CALL inline void CallPropertyGetter(PluginPropertyGetter getter,
                                                                        ObjectHandle object, int16_t atom,
                                                                        int16_t modifier) {
     getter(object, atom, modifier);
