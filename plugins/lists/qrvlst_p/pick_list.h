@@ -95,6 +95,12 @@ struct PickListViewState {
     intptr_t cachedContents;
     uint8_t foundTextShown;
     intptr_t ownerObject;
+    // Selection and tracking.
+    int16_t anchorRow;
+    int16_t lastToggledRow;
+    // The cell editor, while the open cell moves.
+    uint8_t reopenPending;
+    uint8_t scrollIntoView;
 };
 
 // The instance fields, in stored order; rowHilites and the two block
@@ -149,6 +155,16 @@ struct PickListClassData {
     int16_t editColumn;
     uint8_t editTextChanged;
     int16_t propertyAtoms[kPropertyAtomCount];
+    // Mouse tracking: one list is tracked at a time.
+    uint8_t resizing;
+    int16_t resizeColumn;
+    uint8_t resizingColumns;
+    CoordPoint resizeStart;
+    CoordPoint resizeCurrent;
+    int16_t lastTrackedRow;
+    int16_t lastTrackedColumn;
+    uint8_t trackingRows;
+    uint8_t plainClick;
 };
 
 constexpr uint32_t kPickListClassRecordSize = kHostCardObjectClassPartSize + sizeof(PickListClassData);

@@ -269,6 +269,8 @@ QRV_PLUGIN_HANDLER(PickListInit) {
         return 0;
     }
     view->ownerObject = object;
+    view->anchorRow = -1;
+    view->lastToggledRow = -1;
     view->horizontalBar = 0;
     view->verticalBar = 0;
     if (SharedField(object, &ClassDataOf(object)->cellDrawField, 0) == 0 ||
