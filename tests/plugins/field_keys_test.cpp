@@ -159,9 +159,10 @@ protected:
         return field;
     }
     // Inside a failure frame, as the player's event loop sends keys.
-    static intptr_t Protected(ObjectHandle field, Selector selector, intptr_t a1, intptr_t a2 = 0, intptr_t a3 = 0) {
+    static intptr_t Protected(ObjectHandle field, Selector selector, intptr_t a1, intptr_t a2 = 0, intptr_t a3 = 0,
+                              intptr_t a4 = 0) {
         intptr_t answer = 0;
-        EXPECT_EQ(RunProtected([&] { answer = ::Send(field, selector, a1, a2, a3); }), 0);
+        EXPECT_EQ(RunProtected([&] { answer = ::Send(field, selector, a1, a2, a3, a4); }), 0);
         return answer;
     }
     static std::string FieldText(ObjectHandle field) {
@@ -216,6 +217,33 @@ TEST_F(FieldKeys, KeypressedCarriesTheCharacterAndTheSelectionAndAHandlerStopsTh
     ::Send(locked, msgSetSelection, 4, 4);
     Protected(locked, msgKey, 'a', 0, 0);
     EXPECT_EQ(FieldText(locked), "abcd");
+}
+
+TEST_F(FieldKeys, ATypedCharacterArrivesWholeInOneKeypressed) {
+    const std::string kanji = "\x88\xa4";  // one two-byte character
+    const struct {
+        std::string typed;
+        std::vector<Message> expected;
+        std::string text;
+    } rows[] = {
+        {kanji, {{"keypressed", "\"" + kanji + "\",1,0\r"}}, kanji},
+        {kanji + "b", {{"keypressed", "\"" + kanji + "\",1,0\r"}, {"keypressed", "\"b\",3,2\r"}}, kanji + "b"},
+        // A quote inside quotes would end the literal: the script gets its name.
+        {"\"", {{"keypressed", "quote,1,0\r"}}, "\""},
+        // A lone first byte at the end of the run is typed as it is.
+        {"\x88", {{"keypressed", "\"\x88\",1,0\r"}}, "\x88"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ObjectHandle field = NewField("", false);
+        ::Send(field, msgSetSelection, 0, 0);
+        const std::vector<uint16_t> modifiers(row.typed.size(), 0);
+        const std::vector<uint8_t> codes(row.typed.size(), 0);
+        Protected(field, msgKeyString, U(row.typed.data()), U(modifiers.data()), U(codes.data()),
+                  static_cast<intptr_t>(row.typed.size()));
+        EXPECT_EQ(gMessages, row.expected);
+        EXPECT_EQ(FieldText(field), row.text);
+    }
 }
 
 TEST_F(FieldKeys, ReturnEnterAndTheDeleteKeysSendTheirMessagesBeforeEditing) {

@@ -99,6 +99,48 @@ void MoveFocus(intptr_t object, intptr_t modifiers) {
     Send(owner, msgSetHilitedChunk, 0);
 }
 
+// Code page 932: the first byte of a two-byte character.
+bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// The character in quotes, then the 1-based selection start and its end. A
+// double quote inside quotes would end the literal early, so the script gets
+// the constant that names it.
+std::string KeypressedParameter(intptr_t object, const uint8_t* bytes, int count) {
+    int32_t start = 0;
+    int32_t end = 0;
+    SendToText(object, msgGetSelection, Unit(&start), Unit(&end));
+    std::string parameter;
+    if (count == 1 && bytes[0] == '"') {
+        parameter = "quote,";
+    } else {
+        parameter = "\"";
+        parameter.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+        parameter += "\",";
+    }
+    return parameter + std::to_string(start + 1) + "," + std::to_string(end) + "\r";
+}
+
+// One typed character of one or two bytes: a single "keypressed" for it,
+// then each byte to the text object.
+void TypeCharacter(intptr_t object, const uint8_t* bytes, int count, intptr_t modifiers, intptr_t code) {
+    const std::string parameter = KeypressedParameter(object, bytes, count);
+    if (SendMessage(object, "keypressed", &parameter) != 0) return;
+    for (int k = 0; k < count; ++k) {
+        const auto character = static_cast<int8_t>(bytes[k]);
+        if (FieldsOf(object)->chunkHilited != 0) {
+            if (Owner(object) != 0) Send(Owner(object), msgSetSelectedPart, 0);
+            PassOn(object, msgKey, character, modifiers, code);
+            continue;
+        }
+        if (!MayModify(object)) return;
+        if (Send(object, msgTakesTyping) != 0) {
+            Edited(object, msgKey, character, modifiers, code, false);
+        } else {
+            PassOn(object, msgKey, character, modifiers, code);
+        }
+    }
+}
+
 }  // namespace
 
 // (open flag)
@@ -134,38 +176,24 @@ QRV_PLUGIN_HANDLER(FieldEndEditing) {
 
 // (character, modifiers, key code)
 QRV_PLUGIN_HANDLER(FieldKey) {
-    const intptr_t object = Self(receiver);
-    int32_t start = 0;
-    int32_t end = 0;
-    SendToText(object, msgGetSelection, Unit(&start), Unit(&end));
-    std::string parameter = "\"x\",";
-    parameter[1] = static_cast<char>(a1 & 0xFF);
-    parameter += std::to_string(start + 1) + "," + std::to_string(end) + "\r";
-    if (SendMessage(object, "keypressed", &parameter) != 0) return 0;
-    if (FieldsOf(object)->chunkHilited != 0) {
-        if (Owner(object) != 0) Send(Owner(object), msgSetSelectedPart, 0);
-        PassOn(object, msgKey, a1, a2, a3);
-        return 0;
-    }
-    if (!MayModify(object)) return 0;
-    if (Send(object, msgTakesTyping) != 0) {
-        Edited(object, msgKey, static_cast<int8_t>(a1 & 0xFF), a2, a3, false);
-        return 0;
-    }
-    PassOn(object, msgKey, a1, a2, a3);
+    const auto byte = static_cast<uint8_t>(a1 & 0xFF);
+    TypeCharacter(Self(receiver), &byte, 1, a2, a3);
     return 0;
 }
 
-// (characters, modifiers, key codes, count)
+// (characters, modifiers, key codes, count): a two-byte character is typed
+// as one.
 QRV_PLUGIN_HANDLER(FieldKeyString) {
     const intptr_t object = Self(receiver);
     const auto* characters = reinterpret_cast<const uint8_t*>(a1);
     const auto* modifiers = reinterpret_cast<const uint16_t*>(a2);
     const auto* codes = reinterpret_cast<const uint8_t*>(a3);
     if (characters == nullptr) return 0;
-    for (intptr_t k = 0; k < a4; ++k) {
-        Send(object, msgKey, static_cast<int8_t>(characters[k]), modifiers != nullptr ? modifiers[k] : 0,
-             codes != nullptr ? codes[k] : 0);
+    for (intptr_t k = 0; k < a4;) {
+        const int count = IsLeadByte(characters[k]) && k + 1 < a4 ? 2 : 1;
+        TypeCharacter(object, characters + k, count, modifiers != nullptr ? modifiers[k] : 0,
+                      codes != nullptr ? codes[k] : 0);
+        k += count;
     }
     return 0;
 }
