@@ -21,6 +21,7 @@
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
 #include "shell/labels.h"
 #include "shell/views.h"
+#include "tests/dc_picture.h"
 #include "tests/fake_backend.h"
 #include "tests/golden_image.h"
 
@@ -139,20 +140,7 @@ protected:
         return count;
     }
     backend::RgbImage Capture() const {
-        backend::RgbImage image;
-        image.width = kArea.right;
-        image.height = kArea.bottom;
-        image.rgb.resize(static_cast<size_t>(image.width * image.height * 3));
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const COLORREF color = GetPixel(port_.dc, x, y);
-                uint8_t* pixel = &image.rgb[static_cast<size_t>((y * image.width + x) * 3)];
-                pixel[0] = GetRValue(color);
-                pixel[1] = GetGValue(color);
-                pixel[2] = GetBValue(color);
-            }
-        }
-        return image;
+        return DcImage(port_.dc, kArea.right, kArea.bottom);
     }
 
     static constexpr CoordRect kArea{0, 0, 220, 460};

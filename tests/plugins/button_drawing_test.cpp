@@ -18,6 +18,7 @@
 #include "plugin_host_fixture.h"
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
 #include "shell/views.h"
+#include "tests/dc_picture.h"
 #include "tests/fake_backend.h"
 #include "tests/golden_image.h"
 
@@ -111,20 +112,7 @@ protected:
         return count;
     }
     backend::RgbImage Capture() const {
-        backend::RgbImage image;
-        image.width = kArea.right;
-        image.height = kArea.bottom;
-        image.rgb.resize(static_cast<size_t>(image.width * image.height * 3));
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const COLORREF color = GetPixel(port_.dc, x, y);
-                uint8_t* pixel = &image.rgb[static_cast<size_t>((y * image.width + x) * 3)];
-                pixel[0] = GetRValue(color);
-                pixel[1] = GetGValue(color);
-                pixel[2] = GetBValue(color);
-            }
-        }
-        return image;
+        return DcImage(port_.dc, kArea.right, kArea.bottom);
     }
 
     static constexpr CoordRect kArea{0, 0, 200, 840};

@@ -15,6 +15,7 @@
 #include "core/script_value.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
+#include "tests/dc_picture.h"
 #include "tests/fake_backend.h"
 #include "tests/golden_image.h"
 #include "core/object.h"
@@ -754,20 +755,7 @@ protected:
         RectErase(&all);
     }
     backend::RgbImage Capture() {
-        backend::RgbImage image;
-        image.width = kArea.right;
-        image.height = kArea.bottom;
-        image.rgb.resize(static_cast<size_t>(image.width * image.height * 3));
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const COLORREF color = GetPixel(port_.dc, x, y);
-                uint8_t* pixel = &image.rgb[static_cast<size_t>((y * image.width + x) * 3)];
-                pixel[0] = GetRValue(color);
-                pixel[1] = GetGValue(color);
-                pixel[2] = GetBValue(color);
-            }
-        }
-        return image;
+        return DcImage(port_.dc, kArea.right, kArea.bottom);
     }
 
     static constexpr CoordRect kArea{0, 0, 180, 300};

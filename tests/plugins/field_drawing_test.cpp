@@ -23,7 +23,9 @@
 #include "shell/shell.h"
 #include "text/styled_field.h"
 #include "text/text.h"
+#include "tests/dc_picture.h"
 #include "tests/fake_backend.h"
+#include "tests/golden_image.h"
 
 namespace {
 
@@ -342,6 +344,32 @@ TEST_F(FieldDrawing, TheStoredDataChunkCarriesTheTextObjectsTextBothWays) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(HandleData(read)), static_cast<size_t>(HandleSize(read))), text);
     FreeHandle(block);
+}
+
+TEST_F(FieldDrawing, TheFrameStylesWithNamesDisabledAndOnA3DCard) {
+    const uint8_t styles[] = {qrvfld::kTransparent, qrvfld::kOpaque, qrvfld::kRectangle, qrvfld::kShadow};
+    Paint(false);
+    // A black band behind every row shows which looks hide what lies below.
+    for (int row = 0; row < 3; ++row) {
+        CoordRect band{static_cast<int16_t>(30 + row * 64), 0, static_cast<int16_t>(38 + row * 64), 320};
+        RectPaint(&band);
+    }
+    for (int row = 0; row < 3; ++row) {
+        // Plain, disabled, and on a 3-D card.
+        gOwnerStyle = row == 2 ? 1 : 0;
+        const uint8_t options = row == 1 ? qrvfld::kOptionShowName | qrvfld::kOptionDisabled : qrvfld::kOptionShowName;
+        for (int k = 0; k < 4; ++k) {
+            const auto top = static_cast<int16_t>(8 + row * 64);
+            const auto left = static_cast<int16_t>(6 + k * 78);
+            ObjectHandle field = NewField(styles[k], FieldRect{top, left, static_cast<int16_t>(top + 54),
+                                                                static_cast<int16_t>(left + 72)},
+                                          "Name", options);
+            const std::string text = "Field text";
+            ::Send(field, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
+            Draw(field);
+        }
+    }
+    ExpectGoldenImage("tests/plugins/golden", "FieldStyles", DcImage(port_.dc, kArea.right, kArea.bottom));
 }
 
 }  // namespace
