@@ -17,7 +17,7 @@ int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
 
 void NothingToStart() {}
 void NoResult(const uint8_t*) {}
-bool NoPluginProperty(ObjectHandle, int16_t, const ScriptValue*, int16_t) { return false; }
+bool NoPluginProperty(ObjectHandle, int16_t, const ScriptValue*, int16_t, Handle) { return false; }
 
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
@@ -151,8 +151,9 @@ void RegisterBuiltins() { gScript.registerBuiltins(); }
 void InitItValue() { gScript.initItValue(); }
 void StopInterpreter() { gScript.stopInterpreter(); }
 void SetResultText(const uint8_t* text) { gScript.setResultText(text); }
-bool CallPluginPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier) {
-    return gScript.callPluginPropertyHandler(object, atom, value, modifier);
+bool CallPluginPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier,
+                               Handle chunks) {
+    return gScript.callPluginPropertyHandler(object, atom, value, modifier, chunks);
 }
 
 int32_t GetMessageNestingCount() { return gScript.messageNestingCount(); }

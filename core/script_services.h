@@ -103,9 +103,10 @@ struct ScriptServices {
     void (*setResultText)(const uint8_t* text) = nullptr;
     // The property handler a plug-in registered for the atom and the
     // object's class: its setter with the value, or its getter when value is
-    // null; false when the class registered none.
-    bool (*callPluginPropertyHandler)(ObjectHandle object, int16_t atom, const ScriptValue* value,
-                                      int16_t modifier) = nullptr;
+    // null, given the modifier and the element's chunks; false when the
+    // class registered none.
+    bool (*callPluginPropertyHandler)(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier,
+                                      Handle chunks) = nullptr;
 };
 
 // Replaces the routines; a null entry keeps the one in place.
@@ -151,7 +152,8 @@ void RegisterBuiltins();
 void InitItValue();
 void StopInterpreter();
 void SetResultText(const uint8_t* text);
-bool CallPluginPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier);
+bool CallPluginPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier,
+                               Handle chunks);
 
 // The script-running flag: set when a handler starts running, cleared when
 // the run has ended. The engine sets it.

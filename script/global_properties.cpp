@@ -569,7 +569,7 @@ QRV_METHOD(ApplicationGetProperty) {
     PluginPropertyGetter getter = nullptr;
     PluginPropertySetter setter = nullptr;
     if (FindGlobalPropertyHandler(atom, &getter, &setter) && getter != nullptr) {
-        getter(RootObject(), atom, modifier);
+        getter(RootObject(), modifier, 0);
         return 1;
     }
     return 0;
@@ -588,7 +588,7 @@ QRV_METHOD(ApplicationSetProperty) {
     PluginPropertyGetter getter = nullptr;
     PluginPropertySetter setter = nullptr;
     if (FindGlobalPropertyHandler(atom, &getter, &setter) && setter != nullptr) {
-        setter(RootObject(), atom, value, modifier);
+        setter(RootObject(), value, modifier, 0);
         return 1;
     }
     return 0;

@@ -36,9 +36,11 @@ struct ClassProperty {
 };
 static_assert(sizeof(ClassProperty) == 12);
 
-// A plug-in's property: callbacks in place of selectors.
-using PluginPropertyGetter = void (*)(ObjectHandle object, int16_t atom, int16_t modifier);
-using PluginPropertySetter = void (*)(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier);
+// A plug-in's property: callbacks in place of selectors, called with the
+// modifier and the element's chunk list (null for the object itself, and for
+// a global property).
+using PluginPropertyGetter = void (*)(ObjectHandle object, intptr_t modifier, intptr_t chunks);
+using PluginPropertySetter = void (*)(ObjectHandle object, const ScriptValue* value, intptr_t modifier, intptr_t chunks);
 struct PluginPropertyHandler {
     int16_t atom;
     ClassRecord* classRecord;   // null for a global property

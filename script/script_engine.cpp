@@ -48,18 +48,18 @@ void RegisterBuiltinTables() {
 #if defined(__clang__)
 __attribute__((no_sanitize("function")))
 #endif
-bool CallObjectPropertyHandler(ObjectHandle object, int16_t atom,
-                                                                       const ScriptValue* value, int16_t modifier) {
+bool CallObjectPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier,
+                               Handle chunks) {
     if (object == nullptr) return false;
     PluginPropertyGetter getter = nullptr;
     PluginPropertySetter setter = nullptr;
     if (!FindObjectPropertyHandler(atom, HeaderOf(object)->classRecord, &getter, &setter)) return false;
     if (value != nullptr) {
         if (setter == nullptr) return false;
-        setter(object, atom, value, modifier);
+        setter(object, value, modifier, reinterpret_cast<intptr_t>(chunks));
     } else {
         if (getter == nullptr) return false;
-        getter(object, atom, modifier);
+        getter(object, modifier, reinterpret_cast<intptr_t>(chunks));
     }
     return true;
 }

@@ -359,18 +359,23 @@ QRV_METHOD(AnswerOne) { return 1; }
 QRV_METHOD(AnswerZero) { return 0; }
 
 // (atom, value, modifier, chunks): a plug-in's handler for the atom and the
-// object's class takes it; the chunks are not passed on.
+// object's class takes it, with the modifier and the chunks.
 QRV_METHOD(PartSetElementProperty) {
     const auto* value = reinterpret_cast<const ScriptValue*>(a2);
     if (value == nullptr) return 0;
-    return CallPluginPropertyHandler(Self(receiver), static_cast<int16_t>(a1), value, static_cast<int16_t>(a3)) ? 1 : 0;
+    return CallPluginPropertyHandler(Self(receiver), static_cast<int16_t>(a1), value, static_cast<int16_t>(a3),
+                                     reinterpret_cast<Handle>(a4))
+               ? 1
+               : 0;
 }
 
 // (atom, modifier, chunks): the handler's getter leaves the value in the
 // Accumulator.
 QRV_METHOD(PartGetElementProperty) {
-    return CallPluginPropertyHandler(Self(receiver), static_cast<int16_t>(a1), nullptr, static_cast<int16_t>(a2)) ? 1
-                                                                                                                   : 0;
+    return CallPluginPropertyHandler(Self(receiver), static_cast<int16_t>(a1), nullptr, static_cast<int16_t>(a2),
+                                     reinterpret_cast<Handle>(a3))
+               ? 1
+               : 0;
 }
 
 QRV_METHOD(PartSaveToStack) { return Send(Self(receiver), msgGetModified) == 1 ? 1 : 0; }

@@ -63,6 +63,13 @@ int16_t PluginRunProtected(intptr_t object, Body&& body) {
         object, [](void* context) { (*static_cast<Body*>(context))(); }, &body);
 }
 
+// The property procedures the host calls for a registered property: the
+// setter with (object, script value, modifier, chunk list), the getter with
+// (object, modifier, chunk list). The modifier is an atom, negative for
+// none; the chunk list is 0 for the object itself.
+using PropertySetterProcedure = void (*)(intptr_t object, intptr_t value, intptr_t modifier, intptr_t chunks);
+using PropertyGetterProcedure = void (*)(intptr_t object, intptr_t modifier, intptr_t chunks);
+
 // The handler signature of the host.
 #define QRV_PLUGIN_HANDLER(name)                                                                                     \
     intptr_t name([[maybe_unused]] void* receiver, [[maybe_unused]] Selector selector, [[maybe_unused]] intptr_t a1, \

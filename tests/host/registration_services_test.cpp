@@ -28,12 +28,12 @@ intptr_t Text(const Pascal& text) { return reinterpret_cast<intptr_t>(text.bytes
 int32_t CountCells(int16_t) { return 12; }
 
 std::vector<std::string> gPropertyCalls;
-void TempoGetter(ObjectHandle object, int16_t, int16_t modifier) {
+void TempoGetter(ObjectHandle object, intptr_t modifier, intptr_t) {
     gPropertyCalls.push_back("get " + std::to_string(modifier) +
                              (object == RootObject() ? " of the root" : " of another object"));
     SetAccumulatorInteger(96);
 }
-void TempoSetter(ObjectHandle, int16_t, const ScriptValue*, int16_t) { gPropertyCalls.push_back("set"); }
+void TempoSetter(ObjectHandle, const ScriptValue*, intptr_t, intptr_t) { gPropertyCalls.push_back("set"); }
 
 class RegistrationServices : public ::testing::Test {
 protected:

@@ -210,13 +210,13 @@ protected:
     static int16_t Set(ObjectHandle group, const char* property, ScriptValue* value) {
         const auto setter = Procedures(property).second;
         if (setter == nullptr) return -1;
-        return RunProtected([&] { CallPropertySetter(setter, group, Atom(property), value, -1); });
+        return RunProtected([&] { CallPropertySetter(setter, group, value, -1); });
     }
     static std::string Get(ObjectHandle group, const char* property) {
         SetValueInteger(-12345, GetAccumulatorValue(), true);
         const auto getter = Procedures(property).first;
         if (getter == nullptr) return "no getter";
-        const int16_t code = RunProtected([&] { CallPropertyGetter(getter, group, Atom(property), -1); });
+        const int16_t code = RunProtected([&] { CallPropertyGetter(getter, group, -1); });
         if (code != 0) return "raised " + std::to_string(code);
         Handle text = AllocateHandle(0);
         GetValueTextInto(GetAccumulatorValue(), text);

@@ -94,13 +94,13 @@ protected:
         PluginPropertyGetter getter = nullptr;
         PluginPropertySetter setter = nullptr;
         if (!FindObjectPropertyHandler(Atom(property), LookUpClass(kPaletteObject), &getter, &setter)) return -1;
-        return RunProtected([&] { CallPropertySetter(setter, object, Atom(property), value, -1); });
+        return RunProtected([&] { CallPropertySetter(setter, object, value, -1); });
     }
     static std::string Get(ObjectHandle object, const char* property) {
         PluginPropertyGetter getter = nullptr;
         PluginPropertySetter setter = nullptr;
         if (!FindObjectPropertyHandler(Atom(property), LookUpClass(kPaletteObject), &getter, &setter)) return "none";
-        const int16_t code = RunProtected([&] { CallPropertyGetter(getter, object, Atom(property), -1); });
+        const int16_t code = RunProtected([&] { CallPropertyGetter(getter, object, -1); });
         if (code != 0) return "raised " + std::to_string(code);
         Handle text = AllocateHandle(0);
         GetValueTextInto(GetAccumulatorValue(), text);

@@ -15,6 +15,8 @@
 #include "core/record_list.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvpat_p/path_object.h"
+#include "core/pascal_string.h"
+#include "script/chunks.h"
 #include "script/script.h"
 #include "shell/labels.h"
 #include "stack/parts.h"
@@ -34,8 +36,8 @@ qrvpat::PathClassData& ClassData(ObjectHandle path) {
     return *reinterpret_cast<qrvpat::PathClassData*>(classRecord + kHostCardObjectClassPartSize);
 }
 
-using Setter = void (*)(void*, int16_t, const void*, int16_t);
-using Getter = void (*)(void*, int16_t, int16_t);
+using Setter = void (*)(void* path, const void* value, intptr_t modifier, intptr_t chunks);
+using Getter = void (*)(void* path, intptr_t modifier, intptr_t chunks);
 std::map<std::string, std::pair<Setter, Getter>> gProcedures;
 HostSlot gOriginalRegister = nullptr;
 intptr_t RecordPathProperty(intptr_t name, intptr_t setter, intptr_t getter) {
@@ -66,32 +68,34 @@ protected:
         ASSERT_NE(path_, nullptr);
     }
     void TearDown() override {
+        for (Handle list : lists_) FreeHandle(list);
         Send(path_, msgDispose);
         GetHostInterface()->slots[HostSlotIndex(kHostRegisterProperty)] = original_;
         PluginHost::TearDown();
     }
 
     // Answers the code raised, 0 when none.
-    int16_t SetWith(const std::string& property, ScriptValue* value, int16_t modifier = -1) {
+    int16_t SetWith(const std::string& property, ScriptValue* value, int16_t modifier = -1, Handle chunks = nullptr) {
         const Setter setter = gProcedures.at(property).first;
-        const int16_t code = RunProtected([&] { setter(path_, 0, value, modifier); });
+        const int16_t code = RunProtected([&] { setter(path_, value, modifier, reinterpret_cast<intptr_t>(chunks)); });
         DisposeValue(value);
         return code;
     }
-    int16_t SetText(const std::string& property, const std::string& text, int16_t modifier = -1) {
+    int16_t SetText(const std::string& property, const std::string& text, int16_t modifier = -1,
+                    Handle chunks = nullptr) {
         ScriptValue value;
         InitValue(&value);
         Handle handle = AllocateHandle(static_cast<int32_t>(text.size()));
         if (!text.empty()) std::memcpy(HandleData(handle), text.data(), text.size());
         SetValueTextCopy(handle, &value, false);
         FreeHandle(handle);
-        return SetWith(property, &value, modifier);
+        return SetWith(property, &value, modifier, chunks);
     }
-    int16_t SetNumber(const std::string& property, int32_t number) {
+    int16_t SetNumber(const std::string& property, int32_t number, Handle chunks = nullptr) {
         ScriptValue value;
         InitValue(&value);
         SetValueInteger(number, &value, false);
-        return SetWith(property, &value);
+        return SetWith(property, &value, -1, chunks);
     }
     int16_t SetBoolean(const std::string& property, bool flag) {
         ScriptValue value;
@@ -100,10 +104,10 @@ protected:
         return SetWith(property, &value);
     }
     // The answer as text; "raised N" when the getter raised.
-    std::string Get(const std::string& property, int16_t modifier = -1) {
+    std::string Get(const std::string& property, int16_t modifier = -1, Handle chunks = nullptr) {
         const Getter getter = gProcedures.at(property).second;
         SetValueInteger(-12345, GetAccumulatorValue(), true);
-        const int16_t code = RunProtected([&] { getter(path_, 0, modifier); });
+        const int16_t code = RunProtected([&] { getter(path_, modifier, reinterpret_cast<intptr_t>(chunks)); });
         if (code != 0) return "raised " + std::to_string(code);
         Handle text = AllocateHandle(0);
         GetValueTextInto(GetAccumulatorValue(), text);
@@ -117,6 +121,17 @@ protected:
         return PascalText(text);
     }
     static std::string Raised() { return PascalText(FailureMessage()); }
+    // "leg first to last of", or another chunk word's element, as the
+    // host passes it; freed with the test.
+    Handle Element(int16_t name, int32_t first, int32_t last = 0) {
+        Handle list = NewChunkList();
+        EXPECT_NE(list, nullptr);
+        lists_.push_back(list);
+        AppendChunk(list, ChunkDescriptor{name, 1, first, last == 0 ? first : last, 0, 0});
+        return list;
+    }
+    Handle Leg(int32_t n) { return Element(ClassData(path_).legChunkIndex, n); }
+    std::vector<Handle> lists_;
 
     ObjectHandle path_ = nullptr;
     HostSlot original_ = nullptr;
@@ -285,6 +300,47 @@ TEST_F(PathProperties, MessagesAreKeptInOrderOfTime) {
     ASSERT_EQ(SetText("messages", ""), 0);
     EXPECT_EQ(Fields(path_).messageCount, 0);
     EXPECT_EQ(Get("messages"), "");
+}
+
+TEST_F(PathProperties, LegPropertiesActOnTheLegTheirElementNames) {
+    // Three legs: the new path's one, split twice.
+    ASSERT_EQ(SetText("endpoint", "100,100", -1, Leg(2)), 0);
+    ASSERT_EQ(SetText("endpoint", "200,100", -1, Leg(3)), 0);
+    ASSERT_EQ(Fields(path_).legCount, 3);
+    EXPECT_EQ(Get("endpoint"), "200,100") << "no element: the last leg";
+    EXPECT_EQ(Get("startpoint"), "40,40") << "no element: the first leg";
+    EXPECT_EQ(Get("startpoint", -1, Leg(3)), "100,100");
+    ASSERT_EQ(SetText("centerpoint", "150,50", -1, Leg(2)), 0);
+    EXPECT_EQ(Get("centerpoint", -1, Leg(2)), "150,50");
+    EXPECT_NE(Get("centerpoint", -1, Leg(1)), "150,50");
+
+    // Path-or-leg properties: the leg's own setting, the path's untouched.
+    const int32_t pathDuration = Fields(path_).settings.durationMs;
+    Fields(path_).settings.units = qrvpat::kUnitsMilliseconds;
+    ASSERT_EQ(SetNumber("duration", 500, Leg(2)), 0);
+    EXPECT_EQ(Fields(path_).legs[1].legDurationMs, 500);
+    EXPECT_EQ(Fields(path_).legs[1].legDuration, 30);
+    EXPECT_EQ(Fields(path_).settings.durationMs, pathDuration);
+    EXPECT_EQ(Get("duration", -1, Leg(2)), "500");
+    EXPECT_EQ(Get("duration"), std::to_string(pathDuration));
+    ASSERT_EQ(SetText("acceleration", "30,20", -1, Leg(3)), 0);
+    EXPECT_EQ(Get("acceleration", -1, Leg(3)), "30,20");
+    EXPECT_EQ(SetText("acceleration", "70,40", -1, Leg(3)), kFailureMessageText);
+    EXPECT_EQ(Get("acceleration", -1, Leg(3)), "30,20");
+
+    // Leg 4 of three: error 41, except for setting the endpoint, which
+    // appends it; another chunk word or two legs is 41 too.
+    const int16_t item = FindChunkName(CToStaticPascal("item"));
+    for (Handle bad : {Leg(4), Leg(0), Element(item, 1), Element(ClassData(path_).legChunkIndex, 1, 2)}) {
+        EXPECT_EQ(Get("startpoint", -1, bad), "raised 41");
+        EXPECT_EQ(SetNumber("duration", 5, bad), 41);
+    }
+    EXPECT_EQ(Get("endpoint", -1, Leg(4)), "raised 41");
+    ASSERT_EQ(SetText("endpoint", "300,300", -1, Leg(4)), 0);
+    EXPECT_EQ(Fields(path_).legCount, 4);
+    EXPECT_EQ(Get("endpoint"), "300,300");
+    // A property of the path alone takes no leg.
+    EXPECT_EQ(Get("units", -1, Leg(2)), "milliseconds");
 }
 
 }  // namespace

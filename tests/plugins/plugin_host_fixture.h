@@ -21,15 +21,13 @@
 #else
 #define QRV_UNCHECKED_CALL
 #endif
-QRV_UNCHECKED_CALL inline void CallPropertySetter(PluginPropertySetter setter,
-                                                                       ObjectHandle object, int16_t atom,
-                                                                       const ScriptValue* value, int16_t modifier) {
-    setter(object, atom, value, modifier);
+QRV_UNCHECKED_CALL inline void CallPropertySetter(PluginPropertySetter setter, ObjectHandle object,
+                                                  const ScriptValue* value, int16_t modifier, Handle chunks = nullptr) {
+    setter(object, value, modifier, reinterpret_cast<intptr_t>(chunks));
 }
-QRV_UNCHECKED_CALL inline void CallPropertyGetter(PluginPropertyGetter getter,
-                                                                       ObjectHandle object, int16_t atom,
-                                                                       int16_t modifier) {
-    getter(object, atom, modifier);
+QRV_UNCHECKED_CALL inline void CallPropertyGetter(PluginPropertyGetter getter, ObjectHandle object, int16_t modifier,
+                                                  Handle chunks = nullptr) {
+    getter(object, modifier, reinterpret_cast<intptr_t>(chunks));
 }
 
 class PluginHost : public ::testing::Test {

@@ -48,8 +48,8 @@ constexpr double kDeviceFramesPerMs = 44.1;
 intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
-using Setter = void (*)(intptr_t, intptr_t, intptr_t, intptr_t);
-using Getter = void (*)(intptr_t, intptr_t, intptr_t);
+using Setter = void (*)(intptr_t object, intptr_t value, intptr_t modifier, intptr_t chunks);
+using Getter = void (*)(intptr_t object, intptr_t modifier, intptr_t chunks);
 struct PropertyProcedures {
     int16_t atom;
     Setter setter;
@@ -224,14 +224,14 @@ protected:
     // answers the text of the failure it raised, empty when none.
     static std::string Get(ObjectHandle object, const std::string& property) {
         const PropertyProcedures& p = gProperties.at(property);
-        EXPECT_EQ(RunProtected([&] { p.getter(U(object), p.atom, 0); }), 0) << property;
+        EXPECT_EQ(RunProtected([&] { p.getter(U(object), -1, 0); }), 0) << property;
         PascalString text;
         ValueToPascalLimited(GetAccumulatorValue(), text, kPascalMaximum);
         return PascalText(text);
     }
     static std::string Set(ObjectHandle object, const std::string& property, ScriptValue* value) {
         const PropertyProcedures& p = gProperties.at(property);
-        const int16_t code = RunProtected([&] { p.setter(U(object), p.atom, U(value), 0); });
+        const int16_t code = RunProtected([&] { p.setter(U(object), U(value), -1, 0); });
         DisposeValue(value);
         if (code == 0) return "";
         if (code == kFailureMessageText) return PascalText(FailureMessage());

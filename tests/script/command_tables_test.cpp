@@ -48,8 +48,8 @@ intptr_t TestFunction(intptr_t, intptr_t modifier, intptr_t parenthesized) {
 }
 intptr_t OtherFunction(intptr_t, intptr_t, intptr_t) { return 0; }
 
-void PropertyGetter(ObjectHandle, int16_t, int16_t) {}
-void PropertySetter(ObjectHandle, int16_t, const ScriptValue*, int16_t) {}
+void PropertyGetter(ObjectHandle, intptr_t, intptr_t) {}
+void PropertySetter(ObjectHandle, const ScriptValue*, intptr_t, intptr_t) {}
 
 template <typename Slot>
 Slot SlotAt(int byteOffset) {

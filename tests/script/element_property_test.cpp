@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dyn_array.h"
+#include "core/memory.h"
 #include "core/object.h"
+#include "script/chunks.h"
 #include "script/properties.h"
 #include "script/script.h"
 #include "stack/parts.h"
@@ -17,18 +20,28 @@ namespace {
 constexpr uint32_t kDialClass = FourCharCode("+DIA");
 std::vector<std::string>* gCalls = nullptr;
 
-void DialGetter(ObjectHandle, int16_t, int16_t) {
-    gCalls->push_back("get");
+// The element the chunk list names, as "line 2" is.
+std::string ChunkText(intptr_t chunks) {
+    auto list = reinterpret_cast<Handle>(chunks);
+    const int32_t count = list != nullptr ? static_cast<const DynArrayHeader*>(HandleData(list))->count : 0;
+    if (count == 0) return "";
+    ChunkDescriptor chunk{};
+    if (count != 1 || !DynArrayGet(list, 0, &chunk)) return " (" + std::to_string(count) + ")";
+    return " " + std::to_string(chunk.chunkName) + ":" + std::to_string(chunk.start) + "-" + std::to_string(chunk.end);
+}
+
+void DialGetter(ObjectHandle, intptr_t modifier, intptr_t chunks) {
+    gCalls->push_back("get " + std::to_string(modifier) + ChunkText(chunks));
     SetAccumulatorInteger(42);
 }
-void DialSetter(ObjectHandle, int16_t, const ScriptValue* value, int16_t) {
+void DialSetter(ObjectHandle, const ScriptValue* value, intptr_t, intptr_t chunks) {
     ScriptValue copy;
     InitValue(&copy);
     CopyValue(value, &copy, false);
     int32_t number = 0;
     GetValueInteger(&copy, &number);
     DisposeValue(&copy);
-    gCalls->push_back("set " + std::to_string(number));
+    gCalls->push_back("set " + std::to_string(number) + ChunkText(chunks));
 }
 
 class ElementProperty : public ::testing::Test {
@@ -69,11 +82,18 @@ protected:
 using Strings = std::vector<std::string>;
 
 TEST_F(ElementProperty, AChunkOfThePluginsObjectTakesAndGivesItsPropertyThroughTheHandlers) {
+    // The handlers get the element's chunks.
+    const std::string line = std::to_string(FindChunkName(Pascal("line").bytes));
+    const std::string item = std::to_string(FindChunkName(Pascal("item").bytes));
     EXPECT_EQ(RunIn(kDialClass, "set the reading of line 2 of me to 7"), "");
-    EXPECT_EQ(calls_, Strings{"set 7"});
+    EXPECT_EQ(calls_, Strings{"set 7 " + line + ":2-2"});
     calls_.clear();
-    EXPECT_EQ(RunIn(kDialClass, "return the reading of item 3 of me"), "42");
-    EXPECT_EQ(calls_, Strings{"get"});
+    EXPECT_EQ(RunIn(kDialClass, "return the reading of item 3 to 4 of me"), "42");
+    EXPECT_EQ(calls_, Strings{"get -1 " + item + ":3-4"});
+    calls_.clear();
+    // The object itself: no chunks.
+    EXPECT_EQ(RunIn(kDialClass, "return the reading of me"), "42");
+    EXPECT_EQ(calls_, Strings{"get -1"});
 }
 
 TEST_F(ElementProperty, AnotherClassHasNoSuchProperty) {

@@ -206,16 +206,16 @@ constexpr const char* kPropertyNames[kPropertyCount] = {
 
 // The host's property procedures, one pair per property.
 template <int Property>
-void SetProcedure(intptr_t object, int16_t /*atom*/, const void* value, int16_t /*modifier*/) {
-    SetGroupProperty(object, Property, value);
+void SetProcedure(intptr_t object, intptr_t value, intptr_t /*modifier*/, intptr_t /*chunks*/) {
+    SetGroupProperty(object, Property, reinterpret_cast<const void*>(value));
 }
 template <int Property>
-void GetProcedure(intptr_t object, int16_t /*atom*/, int16_t /*modifier*/) {
+void GetProcedure(intptr_t object, intptr_t /*modifier*/, intptr_t /*chunks*/) {
     GetGroupProperty(object, Property);
 }
 struct PropertyProcedures {
-    void (*setter)(intptr_t, int16_t, const void*, int16_t);
-    void (*getter)(intptr_t, int16_t, int16_t);
+    PropertySetterProcedure setter;
+    PropertyGetterProcedure getter;
 };
 template <int... K>
 constexpr auto ProceduresFor(std::integer_sequence<int, K...>) {

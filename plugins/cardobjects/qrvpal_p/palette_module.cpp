@@ -156,7 +156,7 @@ void SetEntriesText(intptr_t object, const std::string& text) {
 // Kind names, matched without regard to case.
 const char* const kKindNames[] = {"macintosh", "windows"};
 
-void GetType(intptr_t object, int16_t /*atom*/, int16_t modifier) {
+void GetType(intptr_t object, intptr_t modifier, intptr_t /*chunks*/) {
     if (modifier >= 0) Raise(object, kErrorBadModifier);
     const auto kind = static_cast<int32_t>(Send(PaletteOrRaise(object), msgGetPaletteKind));
     const intptr_t accumulator = PluginCall(object, kHostGetAccumulator);
@@ -166,10 +166,10 @@ void GetType(intptr_t object, int16_t /*atom*/, int16_t modifier) {
         PluginCall(object, kHostSetValueInteger, kind, accumulator, 1);
     }
 }
-void SetType(intptr_t object, int16_t /*atom*/, const void* value, int16_t modifier) {
+void SetType(intptr_t object, intptr_t value, intptr_t modifier, intptr_t /*chunks*/) {
     if (modifier >= 0) Raise(object, kErrorBadModifier);
     PaletteOrRaise(object);
-    std::string word = ValueText(object, reinterpret_cast<intptr_t>(value));
+    std::string word = ValueText(object, value);
     for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     for (intptr_t kind = 0; kind < 2; ++kind) {
         if (word == kKindNames[kind]) {
@@ -179,12 +179,12 @@ void SetType(intptr_t object, int16_t /*atom*/, const void* value, int16_t modif
     }
     Raise(object, kErrorStyleNeeded);
 }
-void GetEntries(intptr_t object, int16_t /*atom*/, int16_t /*modifier*/) {
+void GetEntries(intptr_t object, intptr_t /*modifier*/, intptr_t /*chunks*/) {
     AnswerText(object, EntriesText(object), PluginCall(object, kHostGetAccumulator));
 }
-void SetEntries(intptr_t object, int16_t /*atom*/, const void* value, int16_t /*modifier*/) {
+void SetEntries(intptr_t object, intptr_t value, intptr_t /*modifier*/, intptr_t /*chunks*/) {
     PaletteOrRaise(object);
-    SetEntriesText(object, ValueText(object, reinterpret_cast<intptr_t>(value)));
+    SetEntriesText(object, ValueText(object, value));
 }
 
 struct ChunkLink {

@@ -145,8 +145,8 @@ QRV_PLUGIN_HANDLER(PathCmdSeek);
 // host's signatures: (object, atom, value, modifier) and (object, atom,
 // modifier).
 struct PropertyProcedure {
-    void (*setter)(void* object, int16_t atom, const void* value, int16_t modifier);
-    void (*getter)(void* object, int16_t atom, int16_t modifier);
+    PropertySetterProcedure setter;
+    PropertyGetterProcedure getter;
 };
 constexpr int kPathPropertyCount = 33;
 struct PropertyProcedures {

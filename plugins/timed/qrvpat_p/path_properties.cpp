@@ -1,9 +1,9 @@
 // plugins/timed/qrvpat_p/path_properties.cpp: the path's 33 properties, each
 // with a getter that leaves its answer in the Accumulator and a setter that
 // checks and stores a script value.
-// FIXME: the host passes no element reference with a property, so the leg
-// properties address the first leg and "endpoint" the last one, as with no
-// reference; "leg n of" waits for the host to pass its chunk list.
+// A leg property names its leg by an element reference ("the duration of
+// leg 2 of path 1"); without one it means the path, the first leg or, for
+// "endpoint", the last.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -31,6 +31,7 @@ constexpr int16_t kErrorBadNumber = 72;
 constexpr int16_t kErrorTooLarge = 5;
 constexpr int16_t kErrorNoMemory = 91;
 constexpr int16_t kErrorNoComma = 25;
+constexpr int16_t kErrorNoData = 41;
 constexpr int16_t kTextNoMessageList = 8;
 constexpr int16_t kTextNoMemory = 14;
 constexpr int16_t kTextNoName = 16;
@@ -114,6 +115,66 @@ void SettingsChanged(intptr_t path) { Send(path, msgSetPartChanged, 1); }
 void LegsChanged(intptr_t path) { Send(path, msgSetDataChanged, 1); }
 
 int32_t ToUnits(const PathFields& f, int32_t ms) { return ConvertTime(ms, kUnitsMilliseconds, f.settings.units); }
+
+// What a property addresses, and so how its element reference is read.
+enum class Addresses { kPath, kPathOrLeg, kLeg, kEndLeg };
+Addresses AddressesOf(int property) {
+    switch (property) {
+        case kDuration:
+        case kFlipInterval:
+        case kScaling:
+        case kStartSize:
+        case kEndSize:
+        case kAcceleration: return Addresses::kPathOrLeg;
+        case kStartPoint:
+        case kCurveType:
+        case kCenterPoint:
+        case kControlPoint:
+        case kRotation: return Addresses::kLeg;
+        case kEndPoint: return Addresses::kEndLeg;
+        default: return Addresses::kPath;
+    }
+}
+
+// The leg number of a chunk list: 0 for an empty one, else the single index
+// of one "leg" element from 1 to limit; anything else raises 41 and answers
+// -1.
+int LegNumberOf(intptr_t path, intptr_t chunks, int limit) {
+    const intptr_t count = chunks != 0 ? PluginCall(path, kHostCountChunks, chunks) : 0;
+    if (count == 0) return 0;
+    int16_t name = 0;
+    int16_t kind = 0;
+    int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
+    if (count == 1) {
+        PluginCall(path, kHostGetChunk, chunks, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last),
+                   Unit(&secondFirst), Unit(&secondLast));
+    }
+    if (count != 1 || name != PathClassOf(path)->legChunkIndex || kind != 1 || first != last || first < 1 ||
+        first > limit) {
+        RaiseScriptError(path, kErrorNoData);
+        return -1;
+    }
+    return static_cast<int>(first);
+}
+
+// The leg a property acts on: 0 for the path itself, -1 after an error. A
+// setter of "endpoint" may name the leg after the last, which it appends.
+int LegFor(intptr_t path, int property, intptr_t chunks, bool setting) {
+    const int legs = PathOf(path)->legCount;
+    switch (AddressesOf(property)) {
+        case Addresses::kPath: return 0;
+        case Addresses::kPathOrLeg: return LegNumberOf(path, chunks, legs);
+        case Addresses::kLeg: {
+            const int n = LegNumberOf(path, chunks, legs);
+            return n == 0 ? 1 : n;
+        }
+        case Addresses::kEndLeg: {
+            const int n = LegNumberOf(path, chunks, setting ? legs + 1 : legs);
+            return n == 0 ? legs : n;
+        }
+    }
+    return 0;
+}
 
 // The leg block after a change to the route: a new block when the count
 // changed. False when it cannot be had (the legs stay as they were).
@@ -349,32 +410,35 @@ void SetMessages(intptr_t path, intptr_t value) {
     Send(path, msgSetDataChanged, 1);
 }
 
-void GetProperty(int property, intptr_t path, int16_t modifier) {
+// legNumber: 0 for the path itself, else the leg from 1.
+void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
     PathFields& f = *PathOf(path);
     const PathSettings& s = f.settings;
-    if (f.legs == nullptr) return;
-    const PathLeg& first = f.legs[0];
-    const PathLeg& last = f.legs[f.legCount - 1];
+    if (f.legs == nullptr || legNumber > f.legCount) return;
+    const PathLeg* leg = legNumber > 0 ? &f.legs[legNumber - 1] : nullptr;
     switch (property) {
-        case kDuration: return AnswerInteger(path, ToUnits(f, s.durationMs));
-        case kFlipInterval: return AnswerInteger(path, ToUnits(f, s.flipInterval));
-        case kStartPoint: return AnswerPoint(path, first.startPoint);
-        case kEndPoint: return AnswerPoint(path, last.endPoint);
-        case kScaling: return AnswerBoolean(path, s.scaling != 0);
-        case kStartSize: return AnswerPoint(path, s.startSize);
-        case kEndSize: return AnswerPoint(path, s.endSize);
-        case kAcceleration: return AnswerPoint(path, CoordPoint{s.deceleration, s.acceleration});
+        case kDuration: return AnswerInteger(path, ToUnits(f, leg != nullptr ? leg->legDurationMs : s.durationMs));
+        case kFlipInterval:
+            return AnswerInteger(path, ToUnits(f, leg != nullptr ? leg->legFlipInterval : s.flipInterval));
+        case kStartPoint: return AnswerPoint(path, leg->startPoint);
+        case kEndPoint: return AnswerPoint(path, leg->endPoint);
+        case kScaling: return AnswerBoolean(path, (leg != nullptr ? leg->legScaling : s.scaling) != 0);
+        case kStartSize: return AnswerPoint(path, leg != nullptr ? leg->legStartSize : s.startSize);
+        case kEndSize: return AnswerPoint(path, leg != nullptr ? leg->legEndSize : s.endSize);
+        case kAcceleration:
+            if (leg != nullptr) return AnswerPoint(path, CoordPoint{leg->legDeceleration, leg->legAcceleration});
+            return AnswerPoint(path, CoordPoint{s.deceleration, s.acceleration});
         case kCurveType:
-            return AnswerWord(path, kCurveWords[first.curveType == 1 || first.curveType == 2 ? first.curveType : 0]);
-        case kCenterPoint: return AnswerPoint(path, first.centerPoint);
+            return AnswerWord(path, kCurveWords[leg->curveType == 1 || leg->curveType == 2 ? leg->curveType : 0]);
+        case kCenterPoint: return AnswerPoint(path, leg->centerPoint);
         case kControlPoint: {
             const PathClassData& data = *PathClassOf(path);
-            if (modifier >= 0 && modifier == data.primaryAtom) return AnswerPoint(path, first.controlPoint1);
-            if (modifier >= 0 && modifier == data.secondaryAtom) return AnswerPoint(path, first.controlPoint2);
+            if (modifier >= 0 && modifier == data.primaryAtom) return AnswerPoint(path, leg->controlPoint1);
+            if (modifier >= 0 && modifier == data.secondaryAtom) return AnswerPoint(path, leg->controlPoint2);
             return RaisePathText(path, kTextNoModifier);
         }
         case kRotation:
-            return AnswerWord(path, first.radius != 0 && first.clockwise != 0 ? "clockwise" : "counterclockwise");
+            return AnswerWord(path, leg->radius != 0 && leg->clockwise != 0 ? "clockwise" : "counterclockwise");
         case kPlayCounter:
             return AnswerInteger(path, ConvertTime(CurrentPosition(f) - s.playStart, kUnitsTicks, s.units));
         case kAnchorPoint: return AnswerPoint(path, s.anchorPoint);
@@ -448,12 +512,63 @@ void StorePoint(intptr_t path, intptr_t value, CoordPoint PathSettings::*field, 
     if (changed) SettingsChanged(path);
 }
 
-void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier) {
+// The leg settings that "path or leg" properties set on one leg.
+void SetLegSetting(intptr_t path, int property, intptr_t value, int legNumber) {
+    const bool playing = PathOf(path)->playState != 0;
+    const int units = PathOf(path)->settings.units;
+    CoordPoint point;
+    bool flag = false;
+    int32_t number = 0;
+    switch (property) {
+        case kDuration:
+            if (!NumberOf(path, value, &number) || playing) return;
+            break;
+        case kFlipInterval:
+            if (!NumberOf(path, value, &number)) return;
+            break;
+        case kScaling:
+            if (!BooleanOf(path, value, &flag)) return;
+            break;
+        case kAcceleration:
+            if (!PointOf(path, value, &point)) return;
+            if (point.h < 0 || point.h > 100 || point.v < 0 || point.v > 100 || point.h + point.v > 100) {
+                return RaisePathText(path, kTextAccelerationSum);
+            }
+            break;
+        default:
+            if (!PointOf(path, value, &point)) return;
+            break;
+    }
+    PathLeg& leg = PathOf(path)->legs[legNumber - 1];
+    switch (property) {
+        case kDuration:
+            leg.legDuration = ConvertTime(number, units, kUnitsTicks);
+            leg.legDurationMs = ConvertTime(number, units, kUnitsMilliseconds);
+            break;
+        case kFlipInterval: leg.legFlipInterval = ConvertTime(number, units, kUnitsMilliseconds); break;
+        case kScaling: leg.legScaling = flag ? 1 : 0; break;
+        case kStartSize: leg.legStartSize = point; break;
+        case kEndSize: leg.legEndSize = point; break;
+        case kAcceleration:
+            leg.legAcceleration = static_cast<uint8_t>(point.h);
+            leg.legDeceleration = static_cast<uint8_t>(point.v);
+            break;
+        default: return;
+    }
+    LegsChanged(path);
+    if (property == kDuration) TotalDurationOf(*PathOf(path));
+}
+
+// legNumber: 0 for the path itself, else the leg from 1 (for "endpoint" it
+// may be the one after the last).
+void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier, int legNumber) {
     PathFields& f = *PathOf(path);
     PathSettings& s = f.settings;
     const bool playing = f.playState != 0;
     const int units = s.units;
-    const int lastLeg = f.legCount;
+    if (legNumber > 0 && AddressesOf(property) == Addresses::kPathOrLeg) {
+        return SetLegSetting(path, property, value, legNumber);
+    }
     switch (property) {
         case kDuration: {
             int32_t number = 0;
@@ -477,17 +592,18 @@ void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier) 
             CoordPoint point;
             if (!PointOf(path, value, &point) || playing) return;
             const PathClassData& data = *PathClassOf(path);
+            const int n = legNumber;
             return ChangeRoute(path, [&](PathRoute& route) {
-                if (property == kStartPoint) return SetLegStart(route, 1, point);
-                if (property == kEndPoint) return SetLegEnd(route, lastLeg, point);
-                if (property == kCenterPoint) return SetLegCenter(route, 1, point);
+                if (property == kStartPoint) return SetLegStart(route, n, point);
+                if (property == kEndPoint) return SetLegEnd(route, n, point);
+                if (property == kCenterPoint) return SetLegCenter(route, n, point);
                 if (modifier < 0) {
-                    const LegChange second = SetLegControl(route, 1, point, 2);
-                    const LegChange firstChange = SetLegControl(route, 1, point, 1);
+                    const LegChange second = SetLegControl(route, n, point, 2);
+                    const LegChange firstChange = SetLegControl(route, n, point, 1);
                     return second == LegChange::kNone ? firstChange : second;
                 }
-                if (modifier == data.secondaryAtom) return SetLegControl(route, 1, point, 2);
-                if (modifier == data.primaryAtom) return SetLegControl(route, 1, point, 1);
+                if (modifier == data.secondaryAtom) return SetLegControl(route, n, point, 2);
+                if (modifier == data.primaryAtom) return SetLegControl(route, n, point, 1);
                 return LegChange::kNone;
             });
         }
@@ -507,13 +623,14 @@ void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier) 
         case kCurveType: {
             const int word = WordOf(path, value, kCurveWords, 3);
             if (word < 0 || playing) return;
-            return ChangeRoute(path, [&](PathRoute& route) { return SetLegCurve(route, 1, static_cast<uint32_t>(word)); });
+            return ChangeRoute(path,
+                               [&](PathRoute& route) { return SetLegCurve(route, legNumber, static_cast<uint32_t>(word)); });
         }
         case kRotation: {
             static const char* const kRotations[] = {"counterclockwise", "clockwise"};
             const int word = WordOf(path, value, kRotations, 2);
             if (word < 0 || playing) return;
-            return ChangeRoute(path, [&](PathRoute& route) { return SetLegRotation(route, 1, word == 1); });
+            return ChangeRoute(path, [&](PathRoute& route) { return SetLegRotation(route, legNumber, word == 1); });
         }
         case kPlayCounter: {
             int32_t number = 0;
@@ -647,12 +764,14 @@ void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier) 
 }
 
 template <int N>
-void Getter(void* path, int16_t, int16_t modifier) {
-    GetProperty(N, Unit(path), modifier);
+void Getter(intptr_t path, intptr_t modifier, intptr_t chunks) {
+    const int leg = LegFor(path, N, chunks, false);
+    if (leg >= 0) GetProperty(N, path, static_cast<int16_t>(modifier), leg);
 }
 template <int N>
-void Setter(void* path, int16_t, const void* value, int16_t modifier) {
-    SetProperty(N, Unit(path), Unit(value), modifier);
+void Setter(intptr_t path, intptr_t value, intptr_t modifier, intptr_t chunks) {
+    const int leg = LegFor(path, N, chunks, true);
+    if (leg >= 0) SetProperty(N, path, value, static_cast<int16_t>(modifier), leg);
 }
 
 template <int... N>

@@ -158,7 +158,8 @@ QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     for (int k = 0; k < kSoundPropertyCount; ++k) {
         data->propertyAtoms[k] =
             static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kSoundPropertyNames[k]),
-                                            Unit(SoundSetPropertyValue), Unit(SoundGetPropertyValue)));
+                                            reinterpret_cast<intptr_t>(kSoundPropertyProcedures[k].setter),
+                                            reinterpret_cast<intptr_t>(kSoundPropertyProcedures[k].getter)));
     }
     for (const CommandEntry& command : kCommands) {
         PluginCall(rootObject, kHostRegisterCommand, Unit(command.name), Unit(command.handler));

@@ -2,6 +2,7 @@
 // library sees it: its class-wide data and instance fields after the host's
 // parts, the selectors only it answers, and its handlers.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "plugins/common/plugin_support.h"
@@ -154,11 +155,15 @@ intptr_t SoundSeekCommand(intptr_t object);
 intptr_t SoundEndPlayCommand(intptr_t object);
 
 // The property procedures the host calls with the property's atom.
-void SoundGetPropertyValue(intptr_t object, intptr_t atom, intptr_t modifier);
-void SoundSetPropertyValue(intptr_t object, intptr_t atom, intptr_t value, intptr_t modifier);
+// The host's procedures, a pair for each property in the order of the names.
+struct SoundPropertyProcedures {
+    PropertySetterProcedure setter;
+    PropertyGetterProcedure getter;
+};
 // The names, in registration order; the class keeps the atoms.
 constexpr int kSoundPropertyCount = 21;
 extern const uint8_t* const kSoundPropertyNames[kSoundPropertyCount];
+extern const std::array<SoundPropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures;
 
 // The handlers.
 QRV_PLUGIN_HANDLER(SoundGetClassNumber);

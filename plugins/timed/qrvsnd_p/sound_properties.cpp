@@ -2,8 +2,10 @@
 // properties. Times are shown in the object's units and kept in samples or
 // milliseconds.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugins/timed/qrvsnd_p/sound_object.h"
@@ -102,15 +104,6 @@ constexpr uint8_t kForWord[] =
     "for";
 
 const char* const kUnitNames[] = {"milliseconds", "seconds", "ticks", "samples"};
-
-int PropertyOf(int16_t atom) {
-    const SoundClassData* data = SoundClassDataOf(SoundClassRecord());
-    if (data == nullptr) return -1;
-    for (int k = 0; k < kSoundPropertyCount; ++k) {
-        if (data->propertyAtoms[k] == atom) return k;
-    }
-    return -1;
-}
 
 intptr_t Accumulator(intptr_t object) { return PluginCall(object, kHostGetAccumulator); }
 void AnswerInteger(intptr_t object, int32_t value) {
@@ -527,14 +520,22 @@ void GetProperty(intptr_t object, int property) {
     }
 }
 
+template <int N>
+void GetterOf(intptr_t object, intptr_t, intptr_t) {
+    GetProperty(object, N);
+}
+template <int N>
+void SetterOf(intptr_t object, intptr_t value, intptr_t, intptr_t) {
+    SetProperty(object, N, value);
+}
+template <int... N>
+constexpr std::array<SoundPropertyProcedures, sizeof...(N)> ProceduresOf(std::integer_sequence<int, N...>) {
+    return {SoundPropertyProcedures{SetterOf<N>, GetterOf<N>}...};
+}
+
 }  // namespace
 
-void SoundGetPropertyValue(intptr_t object, intptr_t atom, intptr_t) {
-    GetProperty(object, PropertyOf(static_cast<int16_t>(atom)));
-}
-
-void SoundSetPropertyValue(intptr_t object, intptr_t atom, intptr_t value, intptr_t) {
-    SetProperty(object, PropertyOf(static_cast<int16_t>(atom)), value);
-}
+const std::array<SoundPropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures =
+    ProceduresOf(std::make_integer_sequence<int, kSoundPropertyCount>{});
 
 }  // namespace qrvsnd
