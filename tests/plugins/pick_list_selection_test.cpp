@@ -189,11 +189,11 @@ protected:
         gAreaChanges.clear();
         return list;
     }
-    intptr_t Bar(intptr_t list) {
+    intptr_t Bar(intptr_t list, bool horizontal = false) {
         ObjectHandle bar = NewObject(kBarClass);
         EXPECT_NE(bar, nullptr);
         bars_.push_back(bar);
-        FieldsOf(list)->viewState->verticalBar = U(bar);
+        (horizontal ? FieldsOf(list)->viewState->horizontalBar : FieldsOf(list)->viewState->verticalBar) = U(bar);
         return U(bar);
     }
     // A point in the middle of a cell, rows and columns from 0.
@@ -412,7 +412,7 @@ TEST_F(PickListMouse, ARowEdgeDragChangesTheRowHeightWithinTheTextSizeAndTheCell
     }
 }
 
-TEST_F(PickListMouse, TheVerticalBarTakesItsPressInsideABatchAndHearsOfTheReleaseAfterTheScrollMessage) {
+TEST_F(PickListMouse, TheBarsTakeTheirPressesInsideABatchAndHearOfTheReleaseAfterTheScrollMessage) {
     const intptr_t list = Grid(30);
     Bar(list);
     const qrvlst::CoordPoint onBar{60, 390};
@@ -422,6 +422,13 @@ TEST_F(PickListMouse, TheVerticalBarTakesItsPressInsideABatchAndHearsOfTheReleas
     EXPECT_EQ(gLog, (std::vector<std::string>{"batch 1", "bar down", "batch 0", "batch 1", "bar still", "batch 0",
                                               "msg scroll V\r", "batch 1", "bar up", "batch 0"}));
     EXPECT_TRUE(Hilited(list).empty());
+    // The strip below the content is the horizontal bar's.
+    Bar(list, true);
+    gLog.clear();
+    Down(list, {148, 40});
+    Up(list, {148, 40});
+    EXPECT_EQ(gLog, (std::vector<std::string>{"batch 1", "bar down", "batch 0", "msg scroll H\r", "batch 1", "bar up",
+                                              "batch 0"}));
     // A failure inside the bar still closes the batch.
     gLog.clear();
     gBarFails = true;

@@ -162,9 +162,7 @@ bool ClearSelection(intptr_t object) {
     bool columnsHilited = false;
     switch (View(object)->selectionKind) {
     case kRowsSelected:
-    case kLabelCornerSelected:
-        SetRows(object, 0, TableRows(object) - 1, false, kNothingSelected, nullptr);
-        break;
+    case kLabelCornerSelected: SetRows(object, 0, TableRows(object) - 1, false, kNothingSelected, nullptr); break;
     case kColumnsSelected: {
         SetRows(object, 0, kColumnSelectionRows - 1, false, kNothingSelected, nullptr);
         // The column selection ends with its hilites: left set, they would
@@ -192,8 +190,7 @@ bool ClearSelection(intptr_t object) {
             SetRows(object, 0, TableRows(object) - 1, false, kNothingSelected, nullptr);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     View(object)->selectionKind = kNothingSelected;
     if ((hilited && !AnyRowSet(object)) || columnsHilited) PluginCall(object, kHostPostRedraw, object);

@@ -24,8 +24,8 @@ intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 PickListViewState* View(intptr_t object) { return FieldsOf(object)->viewState; }
 
 // A message to another object, through the list's host.
-intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0,
-                intptr_t a3 = 0, intptr_t a4 = 0) {
+intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
+                intptr_t a4 = 0) {
     return PluginCall(object, kHostSendMessage, target, selector, a1, a2, a3, a4, 0, 0, 0, 0);
 }
 
@@ -141,8 +141,7 @@ intptr_t BarAt(intptr_t object, int16_t part) {
 
 bool IsBarPart(int16_t part) { return part == kAreaHorizontalBar || part == kAreaVerticalBar; }
 
-void PassToBar(intptr_t object, intptr_t bar, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3,
-               intptr_t a4) {
+void PassToBar(intptr_t object, intptr_t bar, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4) {
     if (bar == 0) return;
     BeginBatch(object);
     SendTo(object, bar, selector, a1, a2, a3, a4);
@@ -206,8 +205,7 @@ bool TrackMouseDown(intptr_t object, CoordPoint point, int32_t modifiers, int32_
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     EndBatch(object);
     SendMouseMessageInContent(object, clicks == 2 ? "doubleclick" : "mousedown", point, hit);
@@ -286,11 +284,8 @@ QRV_PLUGIN_HANDLER(PickListAdjustCursor) {
         break;
     }
     case kAreaHorizontalBar:
-    case kAreaVerticalBar:
-        cursor = kArrowCursor;
-        break;
-    default:
-        return SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+    case kAreaVerticalBar: cursor = kArrowCursor; break;
+    default: return SendToCardObject(object, selector, a1, a2, a3, a4, a5, a6, a7, a8);
     }
     UseCursorById(object, cursor);
     return 1;
