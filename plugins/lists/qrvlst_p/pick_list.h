@@ -235,8 +235,7 @@ void ResizeRowHilites(intptr_t object);
 // The array current for the list's mode and its count.
 bool CanEditCells(intptr_t object);
 uint8_t* CurrentRowHilites(intptr_t object, int* count);
-// Clears every hilite and a shown find highlight; closes nothing (the cell
-// editor is not built here).
+// Ends the selection as ClearSelection does, closing an open cell.
 void Deselect(intptr_t object);
 void RemoveFoundText(intptr_t object);
 
@@ -252,5 +251,10 @@ QRV_PLUGIN_HANDLER(PickListNotifyDependents);
 QRV_PLUGIN_HANDLER(PickListGetClassNumber);
 // The handlers whose work is not built yet: the card object's answer.
 QRV_PLUGIN_HANDLER(PickListPassToCardObject);
+// Handlers of the mouse and the pointer.
+QRV_PLUGIN_HANDLER(PickListAdjustCursor);
+QRV_PLUGIN_HANDLER(PickListMouseDown);
+QRV_PLUGIN_HANDLER(PickListMouseStillDown);
+QRV_PLUGIN_HANDLER(PickListMouseUp);
 
 }  // namespace qrvlst

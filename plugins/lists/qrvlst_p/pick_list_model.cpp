@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "plugins/lists/qrvlst_p/pick_list.h"
+#include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
 
 namespace qrvlst {
@@ -225,27 +226,7 @@ void RemoveFoundText(intptr_t object) {
     if (owner != 0) Send(owner, msgSetHilitedChunk, 0, 0);
 }
 
-void Deselect(intptr_t object) {
-    PickListFields* fields = FieldsOf(object);
-    PickListViewState* view = fields->viewState;
-    if (view == nullptr) return;
-    // FIXME: an open cell is closed by the cell editor, once it is built.
-    int count = 0;
-    uint8_t* hilites = CurrentRowHilites(object, &count);
-    bool changed = false;
-    for (int k = 0; k < count; ++k) {
-        changed = changed || hilites[k] != 0;
-        hilites[k] = 0;
-    }
-    view = FieldsOf(object)->viewState;
-    for (uint8_t& hilite : view->columnHilites) {
-        changed = changed || hilite != 0;
-        hilite = 0;
-    }
-    if (view->selectionKind != kNothingSelected) changed = true;
-    view->selectionKind = kNothingSelected;
-    if (changed) PluginCall(object, kHostPostRedraw, object);
-}
+void Deselect(intptr_t object) { ClearSelection(object); }
 
 // Handlers.
 

@@ -11,6 +11,8 @@ namespace qrvlst {
 
 constexpr int32_t kControlModifier = 0x100;
 constexpr int32_t kShiftModifier = 0x200;
+// The selection kind a click in the label corner leaves.
+constexpr int16_t kLabelCornerSelected = 1;
 
 // Writes value into the active flags of rows first..last; the rectangle of
 // every row that changed joins *changed (null: not wanted). A set value
@@ -33,5 +35,9 @@ void SetRowElementHilite(intptr_t object, int32_t first, int32_t last, bool valu
 bool TrackMouseDown(intptr_t object, CoordPoint point, int32_t modifiers, int32_t clicks);
 bool TrackMouseStillDown(intptr_t object, CoordPoint point, int32_t modifiers);
 bool TrackMouseUp(intptr_t object, CoordPoint point, int32_t modifiers);
+
+// The row's rectangle over all the table's columns, cut to the content
+// rectangle; empty when it is out of view.
+CoordRect RowRectangle(intptr_t object, int32_t row);
 
 }  // namespace qrvlst
