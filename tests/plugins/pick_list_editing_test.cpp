@@ -26,6 +26,7 @@
 #include "plugins/lists/qrvlst_p/pick_list_editing.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
 #include "shell/shell.h"
+#include "shell/views.h"
 #include "text/styled_field.h"
 #include "text/text.h"
 #include "tests/fake_backend.h"
@@ -96,6 +97,15 @@ QRV_METHOD(RecordPassedOn) {
     gPassedOn.push_back(selector);
     return 0;
 }
+// As a list's owner, the recorder plays the card: its edit mode, and the
+// found text it is asked to remove.
+intptr_t gEditMode = 0;
+QRV_METHOD(RecorderEditMode) { return gEditMode; }
+int gFoundTextRemovals = 0;
+QRV_METHOD(RecorderSetHilitedChunk) {
+    ++gFoundTextRemovals;
+    return 0;
+}
 intptr_t gUserLevel = 5;
 QRV_METHOD(AppUserLevel) { return gUserLevel; }
 // The arrow keys move the caret in text, not between cards.
@@ -127,6 +137,8 @@ protected:
         ClassRecord* recorder = CreateClass(kRecorderClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
         ASSERT_NE(recorder, nullptr);
         for (Selector selector : {msgKey, msgControlKey, msgMenuCommand}) AddMethod(recorder, selector, RecordPassedOn);
+        AddMethod(recorder, msgGetEditMode, RecorderEditMode);
+        AddMethod(recorder, msgSetHilitedChunk, RecorderSetHilitedChunk);
         recorder_ = NewObject(kRecorderClass);
         gNextChunkName = 0;
         if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
@@ -140,11 +152,14 @@ protected:
         gOnCloseCell = nullptr;
         gPassedOn.clear();
         gUserLevel = 5;
+        gEditMode = 0;
+        gFoundTextRemovals = 0;
     }
     void TearDown() override {
         gOnCloseCell = nullptr;
         for (ObjectHandle object : made_) {
             FieldsOf(U(object))->viewState->selectionKind = kNothingSelected;
+            EventHandlerOf(object)->owner = nullptr;
             ::Send(object, msgDispose);
         }
         made_.clear();
@@ -439,6 +454,7 @@ TEST_F(PickListEditing, KeysPassOnUnlessCellsCanBeTypedIntoAndAreSwallowedWithNo
         {"editenabled off, Tab", false, false, true, msgControlKey, 9, true},
         {"locked text", true, true, true, msgKey, 'a', true},
         {"disabled list", true, false, false, msgControlKey, 30, true},
+        {"the card in edit mode", true, false, true, msgKey, 'a', true},
         {"no cell open, a typed key", true, false, true, msgKey, 'a', false},
         {"no cell open, Tab", true, false, true, msgControlKey, 9, false},
     };
@@ -447,6 +463,8 @@ TEST_F(PickListEditing, KeysPassOnUnlessCellsCanBeTypedIntoAndAreSwallowedWithNo
         const intptr_t list = NewList(row.editEnabled);
         FieldsOf(list)->lockText = row.lockText ? 1 : 0;
         FieldsOf(list)->enabled = row.enabled ? 1 : 0;
+        EventHandlerOf(H(list))->owner = recorder_;
+        gEditMode = std::string(row.name) == "the card in edit mode" ? 1 : 0;
         gPassedOn.clear();
         Protected(list, row.selector, row.key);
         EXPECT_EQ(gPassedOn, row.passedOn ? std::vector<Selector>{row.selector} : std::vector<Selector>{});
@@ -643,6 +661,80 @@ TEST_F(PickListEditing, SelectAllWithoutTheOpenCellHilitesEveryColumn) {
     EXPECT_EQ(view->selectionKind, kColumnsSelected);
     for (int column = 0; column < kMostColumns; ++column) ASSERT_EQ(view->columnHilites[column], 1) << column;
     EXPECT_EQ(view->editHilites[0], 0);
+}
+
+TEST_F(PickListEditing, OpeningScrollsOneStepTowardTheCellAndHidesAnEditorOverTheEdge) {
+    struct Row {
+        const char* name;
+        int16_t firstRowBefore;
+        int32_t row;
+        bool scroll;
+        int16_t firstRowAfter;
+        intptr_t visible;
+    };
+    // Nine whole rows of 16 pixels show.
+    const Row rows[] = {
+        {"a row below the view, scrolled", 0, 9, true, 1, 1},
+        {"a row below the view, not scrolled", 0, 9, false, 0, 1},
+        {"a row above the view, scrolled", 2, 1, true, 1, 1},
+        {"a row above the view, not scrolled", 2, 1, false, 2, 0},
+        {"a row in view", 0, 4, true, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const intptr_t list = NewList();
+        for (int r = 1; r <= 12; ++r) Fill(list, r, 1, std::to_string(r));
+        FieldsOf(list)->viewState->firstVisibleRow = row.firstRowBefore;
+        FieldsOf(list)->viewState->verticalPosition = row.firstRowBefore * 16;
+        Open(list, row.row, 0, row.scroll);
+        EXPECT_EQ(FieldsOf(list)->viewState->firstVisibleRow, row.firstRowAfter);
+        EXPECT_EQ(EditorText(), std::to_string(row.row + 1));
+        EXPECT_EQ(::Send(Editor(), msgGetVisible), row.visible);
+        const qrvlst::CoordRect cell = CellRectangle(list, row.row, 0, row.row, 0);
+        qrvlst::CoordRect bounds{0, 0, 0, 0};
+        ::Send(Editor(), msgGetRect, &bounds);
+        EXPECT_EQ(bounds.top, cell.top - 1);
+        EXPECT_EQ(bounds.left, cell.left - 1);
+        EXPECT_EQ(bounds.bottom, cell.bottom + 1);
+        EXPECT_EQ(bounds.right, cell.right + 1);
+        CloseCell(list, false);
+    }
+}
+
+TEST_F(PickListEditing, IdleTimeDropsTheCachedContents) {
+    const intptr_t list = NewList(false);
+    FieldsOf(list)->viewState->cachedContents = U(AllocateHandle(8));
+    Protected(list, msgIdle);
+    EXPECT_EQ(FieldsOf(list)->viewState->cachedContents, 0);
+}
+
+TEST_F(PickListEditing, ActivatingTheTextRemovesAShownFoundText) {
+    const intptr_t list = NewList();
+    EventHandlerOf(H(list))->owner = recorder_;
+    FieldsOf(list)->viewState->foundTextShown = 1;
+    Protected(list, msgActivateText, 0);
+    EXPECT_EQ(gFoundTextRemovals, 0);
+    EXPECT_EQ(FieldsOf(list)->viewState->foundTextShown, 0);
+    FieldsOf(list)->viewState->foundTextShown = 1;
+    Protected(list, msgActivateText, 1);
+    EXPECT_EQ(gFoundTextRemovals, 1);
+    EXPECT_EQ(FieldsOf(list)->viewState->foundTextShown, 0);
+}
+
+TEST_F(PickListEditing, EndingEditingDeselectsAndBeginningItTakesTheSharedFields) {
+    const intptr_t first = NewList();
+    const intptr_t second = NewList();
+    Fill(second, 1, 1, "a");
+    Fill(second, 2, 1, "b");
+    HiliteRows(second, {1});
+    EXPECT_EQ(Protected(second, msgEndEditing, 0), 1);
+    EXPECT_EQ(FieldsOf(second)->viewState->selectionKind, kNothingSelected);
+    EXPECT_EQ(FieldsOf(second)->viewState->editHilites[1], 0);
+    ::Send(Editor(), msgSetOwner, H(first));
+    ::Send(H(Data().cellDrawField), msgSetOwner, H(first));
+    EXPECT_EQ(Protected(second, msgEndEditing, 1), 1);
+    EXPECT_EQ(::Send(Editor(), msgGetOwner), second);
+    EXPECT_EQ(::Send(H(Data().cellDrawField), msgGetOwner), second);
 }
 
 }  // namespace

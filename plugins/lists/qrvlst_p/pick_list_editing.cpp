@@ -165,8 +165,9 @@ bool CloseCell(intptr_t object, bool redraw) {
     const int32_t row = ClassDataOf(object)->editRow;
     const int32_t column = ClassDataOf(object)->editColumn;
     const auto edited = reinterpret_cast<intptr_t>(Send(editor, msgGetText));
-    bool changed = ClassDataOf(object)->editTextChanged != 0;
-    if (!changed) {
+    // An editor without a text knows nothing to store: the cell is kept.
+    bool changed = edited != 0 && ClassDataOf(object)->editTextChanged != 0;
+    if (edited != 0 && !changed) {
         const intptr_t stored = CellText(object, row, column);
         changed = !SameBytes(object, edited, stored);
         if (stored != 0) PluginCall(object, kHostFreeHandle, stored);
