@@ -737,4 +737,42 @@ TEST_F(PickListEditing, EndingEditingDeselectsAndBeginningItTakesTheSharedFields
     EXPECT_EQ(::Send(H(Data().cellDrawField), msgGetOwner), second);
 }
 
+TEST_F(PickListEditing, HilitedColumnsAreCopiedAndCutDownToTheirLastRowWithText) {
+    struct Row {
+        const char* name;
+        int firstColumn, lastColumn;  // hilited, from 0
+        int16_t item;
+        std::string clipboard;
+        int32_t rowsAfter;
+        std::string a1After, b2After;
+    };
+    const Row rows[] = {
+        {"Copy of column 2", 1, 1, kCopyItem, "a2\rb2", 3, "a1", "b2"},
+        {"Cut of column 2", 1, 1, kCutItem, "a2\rb2", 3, "a1", "<none>"},  // the emptied last column goes
+        {"Copy of every column", 0, 255, kCopyItem, "a1\ta2\rb1\tb2\rc1\t", 3, "a1", "b2"},
+        {"Cut of every column", 0, 255, kCutItem, "a1\ta2\rb1\tb2\rc1\t", 0, "<none>", "<none>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const intptr_t other = NewList();
+        Open(other, 0, 0);
+        const intptr_t list = NewList();
+        Fill(list, 1, 1, "a1");
+        Fill(list, 1, 2, "a2");
+        Fill(list, 2, 1, "b1");
+        Fill(list, 2, 2, "b2");
+        Fill(list, 3, 1, "c1");
+        PickListViewState* view = FieldsOf(list)->viewState;
+        for (int column = row.firstColumn; column <= row.lastColumn; ++column) view->columnHilites[column] = 1;
+        view->selectionKind = kColumnsSelected;
+        ResetClipboard();
+        Protected(list, msgMenuCommand, kEditMenuId, row.item);
+        EXPECT_EQ(ClipboardText(), row.clipboard);
+        EXPECT_EQ(TableRows(list), row.rowsAfter);
+        EXPECT_EQ(Cell(list, 1, 1), row.a1After);
+        EXPECT_EQ(Cell(list, 2, 2), row.b2After);
+        CloseCell(other, false);
+    }
+}
+
 }  // namespace
