@@ -249,6 +249,19 @@ QRV_PLUGIN_HANDLER(PickListGetCellTable);
 QRV_PLUGIN_HANDLER(PickListApplyListLayout);
 QRV_PLUGIN_HANDLER(PickListNotifyDependents);
 QRV_PLUGIN_HANDLER(PickListGetClassNumber);
+// Handlers of the cell editor, the keys and the Edit menu.
+QRV_PLUGIN_HANDLER(PickListIdle);
+QRV_PLUGIN_HANDLER(PickListKey);
+QRV_PLUGIN_HANDLER(PickListControlKey);
+QRV_PLUGIN_HANDLER(PickListKeyString);
+QRV_PLUGIN_HANDLER(PickListSetSelected);
+QRV_PLUGIN_HANDLER(PickListActivateText);
+QRV_PLUGIN_HANDLER(PickListGetDeleteTarget);
+QRV_PLUGIN_HANDLER(PickListAllowsTextEditing);
+QRV_PLUGIN_HANDLER(PickListIsEditable);
+QRV_PLUGIN_HANDLER(PickListEndEditing);
+QRV_PLUGIN_HANDLER(PickListSetUpMenus);
+QRV_PLUGIN_HANDLER(PickListMenuCommand);
 // The handlers whose work is not built yet: the card object's answer.
 QRV_PLUGIN_HANDLER(PickListPassToCardObject);
 // Handlers of the mouse and the pointer.

@@ -19,4 +19,33 @@ void MoveOpenCell(intptr_t object, int32_t row, int32_t column, bool scrollIntoV
 // the open cell's text, with nothing selected.
 bool CaretAtCellEdge(intptr_t object, int32_t key);
 
+// This list has the cell open.
+bool CellIsOpen(intptr_t object);
+// The longest text the editor is given.
+constexpr int32_t kEditorTextLimit = 32767;
+
+// The cell-suite entries the editor and the Edit menu call (offsets in the
+// suite; kCellNewTableEntry and its neighbours of pick_list.h are the same
+// table).
+namespace editor_cells {
+constexpr int kGetRangeText = 0x024;
+constexpr int kClearRange = 0x028;
+constexpr int kCopyRange = 0x02C;
+constexpr int kSetCellText = 0x040;
+constexpr int kGetCellText = 0x044;
+constexpr int kClearCell = 0x048;
+constexpr int kGetCellSize = 0x04C;
+constexpr int kGetAllText = 0x050;
+constexpr int kPutAllText = 0x054;
+constexpr int kClearTable = 0x058;
+constexpr int kSetRowDelimiter = 0x05C;
+constexpr int kGetRowDelimiter = 0x060;
+constexpr int kSetColumnDelimiter = 0x064;
+constexpr int kGetColumnDelimiter = 0x068;
+// Counted from 1; a last of 0 runs to the table's end.
+struct CellBlock {
+    int32_t firstRow, firstColumn, lastRow, lastColumn;
+};
+}  // namespace editor_cells
+
 }  // namespace qrvlst
