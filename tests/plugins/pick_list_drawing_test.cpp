@@ -486,20 +486,108 @@ TEST_F(PickListDrawing, CountsHeightAndColoursAnswerFromTheSettings) {
     EXPECT_EQ(::Send(list, msgGetBackColor), 12);
 }
 
-TEST_F(PickListDrawing, ADisabledListIsDimmed) {
+TEST_F(PickListDrawing, ADisabledListIsDimmedAndItsBarsInactive) {
     ObjectHandle list = NewList();
     Fill(list, 3, 1);
     Commit(list);
+    auto down = reinterpret_cast<ObjectHandle>(Fields(list).viewState->verticalBar);
+    ASSERT_NE(down, nullptr);
+    EXPECT_NE(::Send(down, msgIsActive), 0);
     Draw(list);
     const qrvlst::CoordRect content = Fields(list).viewState->contentRect;
     const std::vector<COLORREF> enabled = Pixels(content);
     ::Send(list, msgSetEnable, 0);
     EXPECT_EQ(Fields(list).enabled, 0);
+    EXPECT_EQ(::Send(down, msgIsActive), 0);
     Draw(list);
     EXPECT_NE(Pixels(content), enabled);
     ::Send(list, msgSetEnable, 1);
+    EXPECT_NE(::Send(down, msgIsActive), 0);
     Draw(list);
     EXPECT_EQ(Pixels(content), enabled);
+}
+
+TEST_F(PickListDrawing, AnUpdateAreaLimitsWhatIsDrawn) {
+    ObjectHandle list = NewList();
+    Fields(list).showHorizontalGrid = 1;
+    ThreeColumns(Fields(list));
+    Fill(list, 4, 3);
+    Fields(list).rowHilites[2] = 1;
+    Commit(list);
+    const qrvlst::CoordRect first = CellRectangle(U(list), 0, 0, 0, 2);
+    Erase();
+    ::Send(list, msgDraw, &first);
+    EXPECT_GT(Count(first, kBlack), 0) << "the first row's text";
+    const qrvlst::CoordRect below{static_cast<int16_t>(first.bottom + 1), first.left,
+                                  static_cast<int16_t>(kBounds.bottom - 1), first.right};
+    EXPECT_EQ(Count(below, kWhite), static_cast<int>(Pixels(below).size()));
+}
+
+TEST_F(PickListDrawing, BetweenTwoBarsTheCornerIsGrey) {
+    ObjectHandle list = NewList();
+    Fields(list).scrollHorizontal = 1;
+    Commit(list);
+    Draw(list);
+    const COLORREF corner = Pixel(kBounds.right - 8, kBounds.bottom - 8);
+    EXPECT_NE(corner, kWhite);
+    EXPECT_NE(corner, kBlack);
+    EXPECT_EQ(Pixel(kBounds.right - 2, kBounds.bottom - 2), corner);
+}
+
+TEST_F(PickListDrawing, OnAThreeDCardTheShadowListIsSunken) {
+    ObjectHandle list = NewList();
+    Fields(list).listStyle = kShadow;
+    Fields(list).scrollVertical = 0;
+    Commit(list);
+    Draw(list);
+    const std::vector<COLORREF> shadowed = Pixels(kBounds);
+    EXPECT_EQ(Pixel(kBounds.right - 1, 80), kBlack) << "the shadow";
+    gOwnerStyle = 1;
+    Commit(list);
+    Draw(list);
+    EXPECT_NE(Pixels(kBounds), shadowed);
+    EXPECT_NE(Pixel(kBounds.right - 1, 80), kBlack);
+}
+
+TEST_F(PickListDrawing, TheOpenCellIsDrawnByTheEditorAloneWhenTheAreaLiesInsideIt) {
+    ObjectHandle list = NewList();
+    ThreeColumns(Fields(list));
+    Fill(list, 3, 3);
+    Fields(list).rowHilites[1] = 1;
+    Commit(list);
+    PickListClassData& data = *ClassDataOf(U(list));
+    auto editor = reinterpret_cast<ObjectHandle>(data.cellEditField);
+    data.editRow = 1;
+    data.editColumn = 1;
+    Fields(list).viewState->selectionKind = kCellOpen;
+    ::Send(editor, msgSetVisible, 1);
+    const char text[] = "WWWWWWW";
+    ::Send(editor, msgSetText, text, sizeof text - 1);
+    const qrvlst::CoordRect open = CellRect(list, 1, 1);
+
+    Draw(list);
+    qrvlst::CoordRect r{};
+    ::Send(editor, msgGetRect, &r);
+    EXPECT_EQ(r.top, open.top - 1);
+    EXPECT_EQ(r.left, open.left - 1);
+    EXPECT_EQ(r.bottom, open.bottom + 1);
+    EXPECT_EQ(r.right, open.right + 1);
+    const std::vector<COLORREF> whole = Pixels(open);
+    EXPECT_GT(Count(open, kBlack), 0);
+
+    // Inside the open cell only the editor draws: the hilite of its row
+    // is not laid over it again.
+    auto cells = reinterpret_cast<ObjectHandle>(data.cellDrawField);
+    qrvlst::CoordRect untouched{1, 2, 3, 4};
+    ::Send(cells, msgSetRect, &untouched);
+    Erase();
+    ::Send(list, msgDraw, &open);
+    EXPECT_EQ(Pixels(open), whole);
+    ::Send(cells, msgGetRect, &r);
+    EXPECT_EQ(std::memcmp(&r, &untouched, sizeof r), 0) << "the cells were drawn too";
+    const qrvlst::CoordRect left = CellRect(list, 1, 0);
+    EXPECT_EQ(Count(left, kWhite), static_cast<int>(Pixels(left).size()));
+    ::Send(editor, msgSetVisible, 0);
 }
 
 }  // namespace
