@@ -234,6 +234,7 @@ QRV_PLUGIN_HANDLER(PickListSetEnable) {
 // (sender, code, argument): a bar's scroll, its part being the step.
 QRV_PLUGIN_HANDLER(PickListChangeNotice) {
     const intptr_t object = Self(receiver);
+    // Other notices mean nothing to the list.
     if (a2 != kScrollBarMoved) return 0;
     const PickListViewState* view = FieldsOf(object)->viewState;
     if (view == nullptr) return 0;
@@ -262,7 +263,8 @@ QRV_PLUGIN_HANDLER(PickListSetScrollPosition) {
     }
     const PickListFields* fields = FieldsOf(object);
     PickListViewState* view = fields->viewState;
-    const int64_t asked = std::max<int64_t>(static_cast<int32_t>(a1), 1) - 1;
+    if (view == nullptr) return 0;
+    const int64_t asked = std::max<int64_t>(a1, 1) - 1;
     if (a2 == kHorizontalAxis) {
         if (asked == view->horizontalPosition) return 0;
         // Columns here are numbered from 1.
@@ -299,15 +301,18 @@ QRV_PLUGIN_HANDLER(PickListSetScrollPosition) {
 QRV_PLUGIN_HANDLER(PickListGetScrollPosition) {
     const intptr_t object = Self(receiver);
     const PickListViewState* view = FieldsOf(object)->viewState;
-    if (a1 == kHorizontalAxis) return view->horizontalPosition + 1;
-    if (a1 == kVerticalAxis) return view->verticalPosition + 1;
-    PluginCall(object, kHostRaiseFailure, kBadDimensionError);
-    return 0;
+    if (a1 != kHorizontalAxis && a1 != kVerticalAxis) {
+        PluginCall(object, kHostRaiseFailure, kBadDimensionError);
+        return 0;
+    }
+    if (view == nullptr) return 0;
+    return (a1 == kHorizontalAxis ? view->horizontalPosition : view->verticalPosition) + 1;
 }
 
 // (axis): 1 whole rows in the view, 0 columns across it.
 QRV_PLUGIN_HANDLER(PickListGetVisibleCount) {
     const intptr_t object = Self(receiver);
+    if (FieldsOf(object)->viewState == nullptr || FieldsOf(object)->textSettings == nullptr) return 0;
     LayOutView(object);
     if (a1 == 1) return RowsPerPage(object);
     const CoordRect area = CellArea(object);
@@ -323,6 +328,7 @@ QRV_PLUGIN_HANDLER(PickListGetTextHeight) { return FieldsOf(Self(receiver))->row
 QRV_PLUGIN_HANDLER(PickListSetForeColor) {
     const intptr_t object = Self(receiver);
     PickListTextSettings* text = FieldsOf(object)->textSettings;
+    if (text == nullptr) return 0;
     if (text->columnTextColors != 0) PluginCall(object, kHostResizeHandle, text->columnTextColors, 0);
     FieldsOf(object)->textSettings->defaultTextColor = static_cast<int16_t>(a1);
     PostRedraw(object);
@@ -333,6 +339,7 @@ QRV_PLUGIN_HANDLER(PickListSetForeColor) {
 QRV_PLUGIN_HANDLER(PickListGetForeColor) {
     const intptr_t object = Self(receiver);
     const PickListTextSettings* text = FieldsOf(object)->textSettings;
+    if (text == nullptr) return kPickListBlack;
     return ColumnWord(object, text->columnTextColors, 1, text->defaultTextColor);
 }
 
