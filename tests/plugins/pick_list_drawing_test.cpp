@@ -325,6 +325,22 @@ TEST_F(PickListDrawing, OnAPrintedPageAWhiteLabelPrintsBlackInAnOutline) {
     EXPECT_EQ(Pixel(area.left + 20, kBounds.top), kBlack);
 }
 
+TEST_F(PickListDrawing, OnPaperTheCellsKeepThePaperAndADontPrintListIsLeftOut) {
+    ObjectHandle list = NewList();
+    Fields(list).backColor = 250;
+    Commit(list);
+    Draw(list);
+    EXPECT_NE(Pixel(100, 80), kWhite);
+    SetPrintingCard(true);
+    Draw(list);
+    EXPECT_EQ(Pixel(100, 80), kWhite);
+    EXPECT_EQ(Pixel(100, kBounds.top), kBlack) << "the frame";
+    ::Send(list, msgSetDontPrint, 1);
+    Draw(list);
+    SetPrintingCard(false);
+    EXPECT_EQ(Count(kBounds, kWhite), static_cast<int>(Pixels(kBounds).size()));
+}
+
 TEST_F(PickListDrawing, EachStyleHasItsFrameAndOnlyTheTransparentOneKeepsWhatLiesBelow) {
     const struct {
         uint8_t style;
@@ -384,6 +400,21 @@ TEST_F(PickListDrawing, BothBarsFollowTheCommitAndABarTurnedOffIsDisposed) {
     EXPECT_FALSE(IsLiveObject(across));
     ::Send(down, msgGetRect, &r);
     EXPECT_EQ(r.bottom, kBounds.bottom);
+    // The shadow's bars stay clear of its shadow and start one pixel in.
+    Fields(list).listStyle = kShadow;
+    Fields(list).scrollHorizontal = 1;
+    Commit(list);
+    across = reinterpret_cast<ObjectHandle>(Fields(list).viewState->horizontalBar);
+    ::Send(across, msgGetRect, &r);
+    EXPECT_EQ(r.bottom, kBounds.bottom - 1);
+    EXPECT_EQ(r.left, kBounds.left + 1);
+    EXPECT_EQ(r.right, kBounds.right - 1 - 15);
+    ::Send(down, msgGetRect, &r);
+    EXPECT_EQ(r.top, kBounds.top + Fields(list).viewState->labelRowHeight + 1);
+    EXPECT_EQ(r.right, kBounds.right - 1);
+    Fields(list).listStyle = kRectangle;
+    Fields(list).scrollHorizontal = 0;
+    Commit(list);
     // A scrolled view whose rows all fit goes back to the top.
     Fields(list).viewState->firstVisibleRow = 3;
     Fields(list).viewState->verticalPosition = 3 * RowPitch(&Fields(list));
