@@ -4,6 +4,7 @@
 // functions and command.
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
+#include "plugins/lists/qrvlst_p/pick_list_storage.h"
 
 namespace qrvlst {
 namespace {
@@ -52,10 +53,10 @@ constexpr HandlerEntry kHandlers[] = {
     {msgCmdDelete, kPass},
     {msgDraw, kPass},
     {msgCommitChanges, kPass},
-    {msgReadObjectStream, kPass},
-    {msgReadObjectData, kPass},
-    {msgSetDataChanged, kPass},
-    {msgSetContentData, kPass},
+    {msgReadObjectStream, PickListReadObjectStream},
+    {msgReadObjectData, PickListReadObjectData},
+    {msgSetDataChanged, PickListSetDataChanged},
+    {msgSetContentData, PickListSetContentData},
     {msgPutContents, kPass},
     {msgGetContents, kPass},
     {msgIsEditable, kPass},
@@ -66,10 +67,10 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetVisibleCount, kPass},
     {msgSetHilite, kPass},
     {msgSetChunkHilite, kPass},
-    {msgWriteObjectData, kPass},
-    {msgGetContentsHandle, kPass},
-    {msgWriteObjectStream, kPass},
-    {msgGetContentData, kPass},
+    {msgWriteObjectData, PickListWriteObjectData},
+    {msgGetContentsHandle, PickListGetContentsHandle},
+    {msgWriteObjectStream, PickListWriteObjectStream},
+    {msgGetContentData, PickListGetContentData},
     {msgGetContentsKind, kPass},
     {msgChangeNotice, kPass},
     {msgNotifyDependents, PickListNotifyDependents},
