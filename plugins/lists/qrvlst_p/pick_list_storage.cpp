@@ -260,22 +260,24 @@ QRV_PLUGIN_HANDLER(PickListReadObjectData) {
         if (version < kColResizeSenseVersion && fieldBytes >= kCountThroughColResize) {
             fields.colResize = fields.colResize != 0 ? 0 : 1;
         }
-        // A block too short for the count stores no hilites.
-        if (fieldBytes < kCountThroughHiliteCount) fields.rowHiliteCount = 0;
-        hiliteBytes = fields.rowHiliteCount;
-        if (hiliteBytes > kMostRows || fieldsStart + fieldBytes + hiliteBytes > blockSize) return Damaged();
-        uint8_t* hilites = nullptr;
-        if (hiliteBytes > 0) {
-            hilites = reinterpret_cast<uint8_t*>(PluginCall(object, kHostAllocatePointer, hiliteBytes));
-            if (hilites != nullptr) {
-                std::memcpy(hilites, BytesOf(a1) + fieldsStart + fieldBytes, static_cast<size_t>(hiliteBytes));
-            } else {
-                fields.rowHiliteCount = 0;
+        // A block too short for the count stores no hilites: the list keeps
+        // its own with their count.
+        if (fieldBytes >= kCountThroughHiliteCount) {
+            hiliteBytes = fields.rowHiliteCount;
+            if (hiliteBytes > kMostRows || fieldsStart + fieldBytes + hiliteBytes > blockSize) return Damaged();
+            uint8_t* hilites = nullptr;
+            if (hiliteBytes > 0) {
+                hilites = reinterpret_cast<uint8_t*>(PluginCall(object, kHostAllocatePointer, hiliteBytes));
+                if (hilites != nullptr) {
+                    std::memcpy(hilites, BytesOf(a1) + fieldsStart + fieldBytes, static_cast<size_t>(hiliteBytes));
+                } else {
+                    fields.rowHiliteCount = 0;
+                }
             }
+            uint8_t* old = FieldsOf(object)->rowHilites;
+            if (old != nullptr) PluginCall(object, kHostFreePointer, Unit(old));
+            fields.rowHilites = hilites;
         }
-        uint8_t* old = FieldsOf(object)->rowHilites;
-        if (old != nullptr) PluginCall(object, kHostFreePointer, Unit(old));
-        fields.rowHilites = hilites;
         *FieldsOf(object) = fields;
     }
     if (FieldsOf(object)->viewState != nullptr) ReclampColumns(object);
