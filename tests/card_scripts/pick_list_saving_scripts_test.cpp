@@ -30,7 +30,9 @@ protected:
         ObjectHandle part = GetCardPart(Card(), 1);
         return part != nullptr && IsKindOf(part, qrvlst::kPickListClassCode) ? part : nullptr;
     }
-    static CellTable* TableOf(ObjectHandle list) { return reinterpret_cast<CellTable*>(Send(list, qrvlst::msgGetCellTable)); }
+    static CellTable* TableOf(ObjectHandle list) {
+        return reinterpret_cast<CellTable*>(Send(list, qrvlst::msgGetCellTable));
+    }
     static std::string Cells(ObjectHandle list) {
         Handle text = AllocateHandle(0);
         CellGetAllText(TableOf(list), text);

@@ -80,7 +80,9 @@ protected:
                         intptr_t a4 = 0, intptr_t a5 = 0) {
         return ::Send(reinterpret_cast<ObjectHandle>(list), selector, a1, a2, a3, a4, a5);
     }
-    static CellTable* TableOf(intptr_t list) { return reinterpret_cast<CellTable*>(FieldsOf(list)->viewState->cellTable); }
+    static CellTable* TableOf(intptr_t list) {
+        return reinterpret_cast<CellTable*>(FieldsOf(list)->viewState->cellTable);
+    }
     // Rows separated by returns, cells by tabs; the row hilites follow.
     void PutCells(intptr_t list, const std::string& text) {
         Handle handle = NewBlock(Bytes(text.begin(), text.end()));
@@ -184,12 +186,12 @@ TEST_F(PickListStorage, EachFieldLiesAtItsOffsetWithItsWidth) {
         uint32_t value;
     };
     const Row rows[] = {
-        {0, 4, 0x02000003}, {4, 2, 560},     {6, 1, 26},      {7, 1, 0x11},    {8, 1, 1},      {9, 1, 0},
-        {10, 1, 1},         {11, 1, 1},      {12, 1, 1},      {13, 1, 0},      {14, 1, 0},     {15, 1, 0x22},
-        {16, 2, 0x1234},    {18, 2, 0x0567}, {20, 2, 21},     {22, 2, 0x0102}, {24, 2, 149},   {532, 2, 0x0A0B},
-        {534, 2, 300},      {536, 2, 40},    {538, 2, 3},     {544, 1, 0},     {545, 1, 0},    {546, 2, 0x0FED},
-        {548, 1, 0},        {549, 1, 0x44},  {550, 1, 0},     {551, 1, 1},     {552, 2, 0x0A}, {554, 2, 0x2C},
-        {556, 1, 1},        {557, 1, 1},     {558, 1, 0},     {559, 1, 0x55},  {560, 1, 1},    {561, 1, 0},
+        {0, 4, 0x02000003}, {4, 2, 560},     {6, 1, 26},  {7, 1, 0x11},    {8, 1, 1},      {9, 1, 0},
+        {10, 1, 1},         {11, 1, 1},      {12, 1, 1},  {13, 1, 0},      {14, 1, 0},     {15, 1, 0x22},
+        {16, 2, 0x1234},    {18, 2, 0x0567}, {20, 2, 21}, {22, 2, 0x0102}, {24, 2, 149},   {532, 2, 0x0A0B},
+        {534, 2, 300},      {536, 2, 40},    {538, 2, 3}, {544, 1, 0},     {545, 1, 0},    {546, 2, 0x0FED},
+        {548, 1, 0},        {549, 1, 0x44},  {550, 1, 0}, {551, 1, 1},     {552, 2, 0x0A}, {554, 2, 0x2C},
+        {556, 1, 1},        {557, 1, 1},     {558, 1, 0}, {559, 1, 0x55},  {560, 1, 1},    {561, 1, 0},
         {562, 1, 1},
     };
     for (const Row& row : rows) {
@@ -216,8 +218,8 @@ TEST_F(PickListStorage, BlocksBeforeVersion3StoreColResizeTheOtherWayRound) {
         uint8_t stored;
         uint8_t read;
     };
-    const Row rows[] = {{0x02000002, 1, 0}, {0x02000002, 0, 1}, {0x02000001, 1, 0}, {0x02000003, 1, 1},
-                        {0x02000003, 0, 0}};
+    const Row rows[] = {
+        {0x02000002, 1, 0}, {0x02000002, 0, 1}, {0x02000001, 1, 0}, {0x02000003, 1, 1}, {0x02000003, 0, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << row.version << " " << int{row.stored});
         Bytes data = ObjectData(NewList());
@@ -348,6 +350,17 @@ TEST_F(PickListStorage, TheContentsHandleIsKeptUntilTheDataChanges) {
     EXPECT_EQ(Ask(reader, msgSetContentData, kCellContentsKind, U(fresh), 0, HandleSize(fresh)), 0);
     EXPECT_EQ(TableRows(reader), 3);
     EXPECT_EQ(CellsOf(reader), CellsOf(list));
+}
+
+intptr_t NoHandle(intptr_t) { return 0; }
+
+TEST_F(PickListStorage, WithoutMemoryForTheContentsHandleItIsNull) {
+    const intptr_t list = NewList();
+    PutCells(list, "a\rb");
+    Ask(list, msgSetDataChanged, 1);
+    Replace(kHostAllocateHandle, NoHandle);
+    EXPECT_EQ(Ask(list, msgGetContentsHandle), 0);
+    EXPECT_EQ(FieldsOf(list)->viewState->cachedContents, 0);
 }
 
 TEST_F(PickListStorage, SettingTheCellsReplacesThemAndResizesTheHilites) {

@@ -341,7 +341,8 @@ QRV_PLUGIN_HANDLER(PickListGetContentsHandle) {
     const intptr_t contents = PluginCall(object, kHostAllocateHandle, static_cast<int32_t>(size));
     if (contents == 0) return 0;
     // A write that does not fill the handle would store a zeroed image.
-    if (SizeOf(object, contents) != size || Send(object, msgGetContentData, kCellContentsKind, 0, contents, 0) != size) {
+    if (SizeOf(object, contents) != size ||
+        Send(object, msgGetContentData, kCellContentsKind, 0, contents, 0) != size) {
         FreeHandle(object, contents);
         return 0;
     }

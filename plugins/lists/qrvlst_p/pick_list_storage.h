@@ -22,9 +22,9 @@ constexpr int32_t kObjectDataSize = kObjectDataPrefixSize + kObjectDataFieldsSiz
 constexpr uint32_t kColResizeSenseVersion = 0x02000003;
 // The text-settings stream's older versions: the last of each that lacks
 // what it names.
-constexpr uint32_t kSettingsWithoutLabels = 0x02000003;      // the five label fields
+constexpr uint32_t kSettingsWithoutLabels = 0x02000003;  // the five label fields
 constexpr uint32_t kSettingsWithoutTextHeight = 0x02000004;  // textHeight
-constexpr uint32_t kSettingsWithoutLists = 0x02000005;       // the per-column lists
+constexpr uint32_t kSettingsWithoutLists = 0x02000005;  // the per-column lists
 // The cells are the object's contents of this kind.
 constexpr intptr_t kCellContentsKind = 3;
 // A reader's answer for a piece that does not hold what it claims.
