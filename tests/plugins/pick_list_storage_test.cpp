@@ -2,7 +2,7 @@
 // the shipped library writes and reads it: the object-data block byte for
 // byte, its older versions and shorter lengths, the cells as the object's
 // contents and their cache, the text-settings stream and its older
-// versions, damaged pieces refused whole, and a list written and read back.
+// versions, damaged forms refused whole, and a list written and read back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -519,7 +519,7 @@ TEST_F(PickListStorage, OlderStreamsTakeOnlyTheFieldsTheyHold) {
     }
 }
 
-TEST_F(PickListStorage, TheFurtherListIsReadPastWithOneByteAPiece) {
+TEST_F(PickListStorage, TheFurtherListIsReadPastWithOneByteForEachText) {
     Bytes stream;
     AppendBe(stream, 0x02000006, 4);
     for (int k = 0; k < 9; ++k) AppendBe(stream, 1, 2);

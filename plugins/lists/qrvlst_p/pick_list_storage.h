@@ -1,10 +1,10 @@
 // plugins/lists/qrvlst_p/pick_list_storage.h: the pick list in the stack
-// file, in three pieces that the card-object machinery asks for: the
+// file, in three stored forms that the card-object machinery asks for: the
 // object-data block after the card object's (settings and stored row
 // hilites), the cells as the cell table's own stored form (the object's
 // contents), and the text-settings stream (fonts, colours, alignments and
 // per-column texts). Every reader is bounded by the block and the lengths
-// the host hands in; a damaged piece is refused whole and the list keeps
+// the host hands in; a damaged one is refused whole and the list keeps
 // what it had.
 #pragma once
 #include <cstdint>
@@ -27,7 +27,7 @@ constexpr uint32_t kSettingsWithoutTextHeight = 0x02000004;  // textHeight
 constexpr uint32_t kSettingsWithoutLists = 0x02000005;  // the per-column lists
 // The cells are the object's contents of this kind.
 constexpr intptr_t kCellContentsKind = 3;
-// A reader's answer for a piece that does not hold what it claims.
+// A reader's answer for stored data that does not hold what it claims.
 constexpr intptr_t kStoredFormRefused = -1;
 
 // The text-settings stream's length for the list as it stands, before the
