@@ -5,6 +5,7 @@
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_drawing.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
+#include "plugins/lists/qrvlst_p/pick_list_storage.h"
 
 namespace qrvlst {
 namespace {
@@ -53,10 +54,10 @@ constexpr HandlerEntry kHandlers[] = {
     {msgCmdDelete, kPass},
     {msgDraw, PickListDraw},
     {msgCommitChanges, PickListCommitChanges},
-    {msgReadObjectStream, kPass},
-    {msgReadObjectData, kPass},
-    {msgSetDataChanged, kPass},
-    {msgSetContentData, kPass},
+    {msgReadObjectStream, PickListReadObjectStream},
+    {msgReadObjectData, PickListReadObjectData},
+    {msgSetDataChanged, PickListSetDataChanged},
+    {msgSetContentData, PickListSetContentData},
     {msgPutContents, kPass},
     {msgGetContents, kPass},
     {msgIsEditable, PickListIsEditable},
@@ -67,10 +68,10 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetVisibleCount, PickListGetVisibleCount},
     {msgSetHilite, kPass},
     {msgSetChunkHilite, kPass},
-    {msgWriteObjectData, kPass},
-    {msgGetContentsHandle, kPass},
-    {msgWriteObjectStream, kPass},
-    {msgGetContentData, kPass},
+    {msgWriteObjectData, PickListWriteObjectData},
+    {msgGetContentsHandle, PickListGetContentsHandle},
+    {msgWriteObjectStream, PickListWriteObjectStream},
+    {msgGetContentData, PickListGetContentData},
     {msgGetContentsKind, kPass},
     {msgChangeNotice, PickListChangeNotice},
     {msgNotifyDependents, PickListNotifyDependents},
