@@ -14,6 +14,8 @@ constexpr uint8_t kAscending[] = "\011ascending";
 constexpr uint8_t kDescending[] = "\012descending";
 constexpr uint8_t kAs[] = "\002as";
 constexpr uint8_t kNumber[] = "\006number";
+constexpr uint8_t kElse[] = "\004else";
+constexpr int kMostIgnoredWords = 255;
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 
@@ -75,6 +77,15 @@ void SortDataSheet(intptr_t sheet) {
         if (!MatchScriptKeyword(sheet, kAs)) RaiseDataSheetError(sheet, kErrorAsNumberExpected);
         if (!MatchScriptKeyword(sheet, kNumber)) RaiseDataSheetError(sheet, kErrorNumberWordExpected);
         FieldsOf(sheet)->sortAsText = 0;
+        // Words after "as number" are not read, only passed over, so that
+        // the statement still ends here.
+        for (int k = 0; k < kMostIgnoredWords; ++k) {
+            const bool isWord = (PluginCall(sheet, kHostTokenIsWord) & 0xFF) != 0 &&
+                                PluginCall(sheet, kHostEqualPascal, PluginCall(sheet, kHostGetTokenText),
+                                           Unit(kElse)) == 0;
+            if (!isWord && (PluginCall(sheet, kHostTokenIsNumber) & 0xFF) == 0) break;
+            PluginCall(sheet, kHostNextToken);
+        }
     }
     if (FieldsOf(sheet)->sortAsText == 0 && !AllCellsNumeric(sheet, table, byRow, index)) {
         // A column of texts is not sorted as numbers, quietly.
