@@ -148,7 +148,8 @@ TEST_F(DataSheetScripts, CellsMatchOnlyAsTheirOwnText) {
               {std::string("a\0b", 3)},
               {"1\" = \"1\" or \""},
               {"a"},
-              {"\" & quit & \""}});
+              {"\" & quit & \""},
+              {"\x81\x40" "2\x81\x40"}});
     struct Row {
         const char* name;
         std::string condition;
@@ -166,6 +167,8 @@ TEST_F(DataSheetScripts, CellsMatchOnlyAsTheirOwnText) {
         {"fragment", R"("col 1 = " & quote & "zz" & quote)", ""},
         {"fragment as text", R"("col 1 contains " & quote & "or" & quote)", "6"},
         {"quit", R"("col 1 contains " & quote & "quit" & quote)", "8"},
+        // The second byte of a full-width space is no placeholder mark.
+        {"full-width spaces", "\"col 1 = \" & quote & \"\x81\x40" "2\x81\x40\" & quote", "9"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

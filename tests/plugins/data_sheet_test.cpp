@@ -182,6 +182,17 @@ TEST_F(DataSheet, WaitsOnePassForThePickListThenInstalls) {
     EXPECT_EQ(SendToClassId(kDataSheetClassCode, msgGetClassNumber), 2505);
 }
 
+TEST_F(DataSheet, AnOldHostIsRefusedOnceThePickListIsThere) {
+    InstallShipped({"QRVLST_P"});
+    ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+    HostInterfaceTable* table = GetHostInterface();
+    const uint32_t version = table->version;
+    table->version = 1;
+    InstallShipped({"XQRDST_P"});
+    table->version = version;
+    EXPECT_EQ(LookUpClass(kDataSheetClassCode), nullptr);
+}
+
 TEST_F(DataSheet, DshtAndDatasheetNameTheClass) {
     InstallBoth();
     ClassRecord* found = nullptr;
@@ -276,6 +287,14 @@ TEST_F(DataSheet, ImportPastTheRowLimitKeepsWhatFitsAsASuccess) {
     EXPECT_TRUE(WasSent(msgSetPartChanged, 1));
     // The list's row hilites follow the new row count.
     EXPECT_EQ(FieldsOf(sheet)->list.rowHiliteCount, 2048);
+
+    std::string wide;
+    for (int cell = 1; cell <= 300; ++cell) wide += std::to_string(cell) + "\t";
+    EXPECT_EQ(Import(sheet, wide + "\rnext"), 1);
+    EXPECT_EQ(CellCountColumns(TableOf(sheet)), 256);
+    EXPECT_EQ(CellCountRows(TableOf(sheet)), 2);
+    EXPECT_EQ(Cell(sheet, 1, 256), "256");
+    EXPECT_EQ(Cell(sheet, 2, 1), "next");
 }
 
 TEST_F(DataSheet, AnEmptyOrRefusedImportAnswersZeroAndKeepsTheCells) {
