@@ -231,6 +231,25 @@ TEST_F(DataSheet, ANewSheetShowsGridsAndLabelsAndEditsInPlace) {
     EXPECT_EQ(CellCountRows(TableOf(sheet)), 0);
 }
 
+TEST_F(DataSheet, SheetsKeepTheirOwnTextFieldsApartFromTheLists) {
+    InstallShipped({"QRVLST_P"});
+    auto list = reinterpret_cast<ObjectHandle>(SendToClassId(kPickListClassCode, msgNew));
+    ASSERT_NE(list, nullptr);
+    const qrvlst::PickListClassData listData = *qrvlst::ClassDataOf(U(list));
+    ASSERT_NE(listData.cellEditField, 0);
+    InstallShipped({"XQRDST_P"});
+    const intptr_t sheet = NewSheet();
+    ASSERT_NE(sheet, 0);
+    const qrvlst::PickListClassData& sheetData = *qrvlst::ClassDataOf(sheet);
+    EXPECT_NE(sheetData.cellDrawField, 0);
+    EXPECT_NE(sheetData.cellEditField, 0);
+    EXPECT_NE(sheetData.cellDrawField, listData.cellDrawField);
+    EXPECT_NE(sheetData.cellEditField, listData.cellEditField);
+    // The element object is shared.
+    EXPECT_EQ(sheetData.elementObject, listData.elementObject);
+    ::Send(list, msgDispose);
+}
+
 TEST_F(DataSheet, ImportSplitsRowsAndCellsAndDecodesTheEscapes) {
     InstallBoth();
     struct Row {

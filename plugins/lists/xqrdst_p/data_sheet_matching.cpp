@@ -61,7 +61,6 @@ QRV_PLUGIN_HANDLER(FindMatchesHandler) {
     const intptr_t sheet = Self(receiver);
     const auto* condition = reinterpret_cast<const char*>(a1);
     const bool rows = a2 != 0;
-    const intptr_t accumulator = PluginCall(sheet, kHostGetAccumulator);
     const intptr_t table = CellTableOf(sheet);
     CellSource source{sheet, table, 0, rows, 0, 0};
     if (table != 0 && condition != nullptr) {
@@ -85,17 +84,16 @@ QRV_PLUGIN_HANDLER(FindMatchesHandler) {
         answer += ',';
     }
     if (!answer.empty()) answer.pop_back();
-    if (answer.empty()) {
-        PluginCall(sheet, kHostSetValueEmpty, PluginCall(sheet, kHostGetAccumulator), 1);
-        return 0;
-    }
-    const intptr_t text = PluginCall(sheet, kHostAllocateHandle, static_cast<intptr_t>(answer.size()));
+    // The evaluations above used the Accumulator: it is found again.
+    const intptr_t accumulator = PluginCall(sheet, kHostGetAccumulator);
+    const intptr_t text =
+        answer.empty() ? 0 : PluginCall(sheet, kHostAllocateHandle, static_cast<intptr_t>(answer.size()));
     if (text == 0) {
         PluginCall(sheet, kHostSetValueEmpty, accumulator, 1);
         return 0;
     }
     std::memcpy(*reinterpret_cast<uint8_t**>(text), answer.data(), answer.size());
-    PluginCall(sheet, kHostSetValueTextCopy, text, PluginCall(sheet, kHostGetAccumulator), 1);
+    PluginCall(sheet, kHostSetValueTextCopy, text, accumulator, 1);
     PluginCall(sheet, kHostFreeHandle, text);
     return 0;
 }

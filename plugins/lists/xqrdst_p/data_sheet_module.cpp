@@ -44,6 +44,12 @@ intptr_t CreateDataSheetClass(intptr_t root) {
     const intptr_t sheet = PluginSuiteCall(root, kHostObutSuite, kObutCreateSubclassFromDescriptor,
                                            kPickListClassCode, Unit(&descriptor));
     PluginCall(root, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    if (sheet == 0) return 0;
+    // The class record starts as a copy of the list's: the sheets make
+    // their own two text fields at their first msgInit.
+    auto* data = reinterpret_cast<PickListClassData*>(reinterpret_cast<uint8_t*>(sheet) + kHostCardObjectClassPartSize);
+    data->cellDrawField = 0;
+    data->cellEditField = 0;
     return sheet;
 }
 
