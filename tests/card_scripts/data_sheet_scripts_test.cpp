@@ -102,7 +102,8 @@ protected:
 TEST_F(DataSheetScripts, TheErrorListIsTheLibrarysOwn) {
     uint8_t text[256] = {0};
     GetIndexedString(text, kSheetErrors, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), "\x8d\x5c\x95\xb6\x83\x47\x83\x89\x81\x5b\x81\x42");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]),
+              "\x8d\x5c\x95\xb6\x83\x47\x83\x89\x81\x5b\x81\x42");
 }
 
 TEST_F(DataSheetScripts, MatchedRowsAndColsAnswerTheNumbersWhoseCellsHold) {
@@ -149,7 +150,8 @@ TEST_F(DataSheetScripts, CellsMatchOnlyAsTheirOwnText) {
               {"1\" = \"1\" or \""},
               {"a"},
               {"\" & quit & \""},
-              {"\x81\x40" "2\x81\x40"}});
+              {"\x81\x40"
+               "2\x81\x40"}});
     struct Row {
         const char* name;
         std::string condition;
@@ -160,15 +162,18 @@ TEST_F(DataSheetScripts, CellsMatchOnlyAsTheirOwnText) {
         {"return", R"("col 1 = " & quote & "a" & return & "b" & quote)", "1"},
         {"return as its escape", R"("col 1 = " & quote & "a&return&b" & quote)", "1"},
         {"tab", R"("col 1 = " & quote & "a" & tab & "b" & quote)", "2"},
-        {"quote", R"("col 1 = " & quote & "say " & quote & "&quote&" & quote & "hi" & quote & "&quote&" & quote & quote)",
-         "3"},
+        {"quote",
+         R"("col 1 = " & quote & "say " & quote & "&quote&" & quote & "hi" & quote & "&quote&" & quote & quote)", "3"},
         {"line feed", R"("col 1 = " & quote & "a" & quote & "&linefeed&" & quote & "b" & quote)", "4"},
         {"zero byte", R"("col 1 = " & quote & "a" & quote & "&numtochar(0)&" & quote & "b" & quote)", "5"},
         {"fragment", R"("col 1 = " & quote & "zz" & quote)", ""},
         {"fragment as text", R"("col 1 contains " & quote & "or" & quote)", "6"},
         {"quit", R"("col 1 contains " & quote & "quit" & quote)", "8"},
         // The second byte of a full-width space is no placeholder mark.
-        {"full-width spaces", "\"col 1 = \" & quote & \"\x81\x40" "2\x81\x40\" & quote", "9"},
+        {"full-width spaces",
+         "\"col 1 = \" & quote & \"\x81\x40"
+         "2\x81\x40\" & quote",
+         "9"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/memory.h"
-#include "core/object_kinds.h"
 #include "core/object.h"
+#include "core/object_kinds.h"
 #include "core/plugins.h"
 #include "core/record_list.h"
 #include "host/cell_table.h"
@@ -46,8 +46,8 @@ struct SentMessage {
 intptr_t gWatched = 0;
 HostSlot gSend = nullptr;
 std::vector<SentMessage> gSent;
-intptr_t RecordSend(intptr_t target, intptr_t selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                    intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+intptr_t RecordSend(intptr_t target, intptr_t selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5,
+                    intptr_t a6, intptr_t a7, intptr_t a8) {
     if (target == gWatched) {
         intptr_t byte = -1;
         if (static_cast<Selector>(selector) == msgNotifyDependents && a2 != 0) {
@@ -62,8 +62,7 @@ intptr_t RecordSend(intptr_t target, intptr_t selector, intptr_t a1, intptr_t a2
 
 // An import the table refuses, as one that runs out of memory: it empties
 // the table it was given first.
-intptr_t RefusingImport(CellTable* table, const uint8_t*, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t) {
+intptr_t RefusingImport(CellTable* table, const uint8_t*, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     CellClearTable(table);
     return kCellNoMemory;
 }
@@ -342,10 +341,10 @@ TEST(DataSheetNumbers, ReadsOnlyPlainDecimalNumbers) {
         double value;
     };
     const Row rows[] = {
-        {"12", true, 12},     {"-3.25", true, -3.25}, {".", true, 0},       {"5.", true, 5},     {".5", true, 0.5},
-        {"-", false, 0},      {"", false, 0},         {"+1", false, 0},     {"1e3", false, 0},   {" 1", false, 0},
-        {"1.2.3", false, 0},  {"abc", false, 0},      {"5.0", true, 5},     {"007", true, 7},    {"-.5", true, -0.5},
-        {"99999999999", true, 99999999999.0},
+        {"12", true, 12},  {"-3.25", true, -3.25}, {".", true, 0},      {"5.", true, 5},
+        {".5", true, 0.5}, {"-", false, 0},        {"", false, 0},      {"+1", false, 0},
+        {"1e3", false, 0}, {" 1", false, 0},       {"1.2.3", false, 0}, {"abc", false, 0},
+        {"5.0", true, 5},  {"007", true, 7},       {"-.5", true, -0.5}, {"99999999999", true, 99999999999.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -402,8 +401,7 @@ TEST(DataSheetConditions, RewritesReferencesIntoPlaceholdersOrNamesTheError) {
 TEST(DataSheetConditions, ExpandsReturnsAndTabsAndBoundsItsWords) {
     std::string out;
     const std::string condition = "col 1 = \"a\rb\tc\"";
-    ASSERT_EQ(RewriteCondition(reinterpret_cast<const uint8_t*>(condition.data()), condition.size(), true, 1, &out),
-              0);
+    ASSERT_EQ(RewriteCondition(reinterpret_cast<const uint8_t*>(condition.data()), condition.size(), true, 1, &out), 0);
     EXPECT_EQ(out, "@1@ = \"a&return&b&tab&c\" ");
     // A word is cut at 127 bytes; a rewrite past 1023 is refused.
     const std::string longWord = "col 1 = " + std::string(200, 'x');
@@ -463,8 +461,14 @@ TEST(DataSheetConditions, FillsEachPlaceholderWithItsQuotedCell) {
         {"@3@ is 1 ", "\"x\"&quote&\"y\"  is 1 "},
         // The second byte of a full-width space is no placeholder mark,
         // also after another double-byte character.
-        {"@1@ = \"\x81\x40" "1@\" ", "\"a\"  = \"\x81\x40" "1@\" "},
-        {"@1@ = \"\x88\x9f\x81\x40" "2@\" ", "\"a\"  = \"\x88\x9f\x81\x40" "2@\" "},
+        {"@1@ = \"\x81\x40"
+         "1@\" ",
+         "\"a\"  = \"\x81\x40"
+         "1@\" "},
+        {"@1@ = \"\x88\x9f\x81\x40"
+         "2@\" ",
+         "\"a\"  = \"\x88\x9f\x81\x40"
+         "2@\" "},
         {"@1@ = \"\xe0\x40\" ", "\"a\"  = \"\xe0\x40\" "},
     };
     for (const Row& row : rows) {
@@ -492,21 +496,21 @@ TEST(DataSheetSorting, OrdersCellsAsTextOrAsNumbers) {
         int order;
     };
     const Row rows[] = {
-        {true, true, "10", "9", -1},  {true, true, "B", "a", -1},     {true, true, "ab", "abc", -1},
-        {true, true, "abc", "abc", 0}, {true, true, nullptr, "a", -1}, {true, false, nullptr, "a", 1},
+        {true, true, "10", "9", -1},       {true, true, "B", "a", -1},       {true, true, "ab", "abc", -1},
+        {true, true, "abc", "abc", 0},     {true, true, nullptr, "a", -1},   {true, false, nullptr, "a", 1},
         {true, true, nullptr, nullptr, 0}, {true, true, "\x82\xa0", "a", 1}, {true, false, "10", "9", 1},
-        {false, true, "10", "9", 1},  {false, true, "5", "5.0", 0},   {false, true, "-2", "1", -1},
-        {false, true, "", "1", -1},   {false, false, "", "1", 1},     {false, true, nullptr, "", 0},
-        {false, false, "3.5", "20", 1}, {false, true, ".", "0", 0},
+        {false, true, "10", "9", 1},       {false, true, "5", "5.0", 0},     {false, true, "-2", "1", -1},
+        {false, true, "", "1", -1},        {false, false, "", "1", 1},       {false, true, nullptr, "", 0},
+        {false, false, "3.5", "20", 1},    {false, true, ".", "0", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.first ? row.first : "(null)") + " / " + (row.second ? row.second : "(null)"));
         const auto* first = reinterpret_cast<const uint8_t*>(row.first);
         const auto* second = reinterpret_cast<const uint8_t*>(row.second);
-        EXPECT_EQ(CompareCells(row.asText, row.ascending, first,
-                               row.first ? static_cast<int32_t>(std::strlen(row.first)) : 0, second,
-                               row.second ? static_cast<int32_t>(std::strlen(row.second)) : 0),
-                  row.order);
+        EXPECT_EQ(
+            CompareCells(row.asText, row.ascending, first, row.first ? static_cast<int32_t>(std::strlen(row.first)) : 0,
+                         second, row.second ? static_cast<int32_t>(std::strlen(row.second)) : 0),
+            row.order);
     }
 }
 

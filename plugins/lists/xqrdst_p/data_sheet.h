@@ -12,7 +12,7 @@
 namespace xqrdst {
 
 constexpr uint32_t kDataSheetClassCode = 0x44534854;  // 'DSHT'
-constexpr uint32_t kPickListClassCode = 0x3E4C5354;   // '>LST'
+constexpr uint32_t kPickListClassCode = 0x3E4C5354;  // '>LST'
 constexpr intptr_t kDataSheetClassNumber = 2505;
 constexpr int16_t kDataSheetStringList = 2505;  // = kDataSheetClassNumber
 constexpr uint16_t kMethodCountHint = 1;
@@ -124,7 +124,7 @@ constexpr int kCellClearTableEntry = 0x058;
 constexpr int kCellCountRowsEntry = 0x078;
 constexpr int kCellCountColumnsEntry = 0x07C;
 constexpr int kCellCollectColumnEntry = 0x080;  // reorders the rows by a column
-constexpr int kCellCollectRowEntry = 0x084;     // reorders the columns by a row
+constexpr int kCellCollectRowEntry = 0x084;  // reorders the columns by a row
 constexpr int kCellImportTextEntry = 0x094;
 constexpr intptr_t kCellTruncated = -12;
 
@@ -181,8 +181,8 @@ bool BuildTestExpression(const std::string& rewritten, CellTextSource cellText, 
 
 // Sorting. The compare procedure that the cell table calls; the sheet is
 // the table's creator value.
-intptr_t CompareSortCells(intptr_t sheet, intptr_t index, intptr_t ascending, const uint8_t* text1,
-                          intptr_t length1, const uint8_t* text2, intptr_t length2);
+intptr_t CompareSortCells(intptr_t sheet, intptr_t index, intptr_t ascending, const uint8_t* text1, intptr_t length1,
+                          const uint8_t* text2, intptr_t length2);
 // The order itself: -1 when text 1 goes first.
 int CompareCells(bool asText, bool ascending, const uint8_t* text1, int32_t length1, const uint8_t* text2,
                  int32_t length2);

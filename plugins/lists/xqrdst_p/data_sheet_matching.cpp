@@ -40,10 +40,9 @@ intptr_t MatchedFunction(intptr_t root, bool rows) {
     uint8_t condition[256] = {0};
     PluginSuiteCall(root, kHostLangSuite, kLangEvaluateString, 0, Unit(condition));
     const intptr_t table = CellTableOf(sheet);
-    const int32_t count = table == 0 ? 0
-                                     : static_cast<int32_t>(CellCall(root, rows ? kCellCountColumnsEntry
-                                                                                : kCellCountRowsEntry,
-                                                                     table));
+    const int32_t count =
+        table == 0 ? 0
+                   : static_cast<int32_t>(CellCall(root, rows ? kCellCountColumnsEntry : kCellCountRowsEntry, table));
     std::string rewritten;
     const int16_t item = RewriteCondition(condition + 1, condition[0], rows, count, &rewritten);
     if (item != 0) RaiseDataSheetError(root, item);

@@ -22,9 +22,8 @@ struct HandlerEntry {
     Handler handler;
 };
 constexpr HandlerEntry kHandlers[] = {
-    {msgGetClassNumber, DataSheetGetClassNumber}, {msgInit, DataSheetInit},
-    {msgImportFile, DataSheetImportFile},         {msgFindMatches, FindMatchesHandler},
-    {msgCmdSort, SortTellHandler},
+    {msgGetClassNumber, DataSheetGetClassNumber}, {msgInit, DataSheetInit},      {msgImportFile, DataSheetImportFile},
+    {msgFindMatches, FindMatchesHandler},         {msgCmdSort, SortTellHandler},
 };
 
 intptr_t CreateDataSheetClass(intptr_t root) {
@@ -41,8 +40,8 @@ intptr_t CreateDataSheetClass(intptr_t root) {
                                      1,
                                      1,
                                      1};
-    const intptr_t sheet = PluginSuiteCall(root, kHostObutSuite, kObutCreateSubclassFromDescriptor,
-                                           kPickListClassCode, Unit(&descriptor));
+    const intptr_t sheet =
+        PluginSuiteCall(root, kHostObutSuite, kObutCreateSubclassFromDescriptor, kPickListClassCode, Unit(&descriptor));
     PluginCall(root, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
     if (sheet == 0) return 0;
     // The class record starts as a copy of the list's: the sheets make
@@ -173,8 +172,8 @@ QRV_PLUGIN_HANDLER(DataSheetImportFile) {
         uint8_t unused = 0;
         Send(sheet, msgNotifyDependents, kNotifyContentsReplaced, Unit(&unused));
         CellCall(sheet, kCellClearTableEntry, table);
-        const bool hasCells = CellCall(sheet, kCellCountRowsEntry, scratch) > 0 &&
-                              CellCall(sheet, kCellCountColumnsEntry, scratch) > 0;
+        const bool hasCells =
+            CellCall(sheet, kCellCountRowsEntry, scratch) > 0 && CellCall(sheet, kCellCountColumnsEntry, scratch) > 0;
         // Only a lack of memory stops the copy; the caller hears of it.
         if (hasCells) imported = CellCall(sheet, kCellCopyRangeEntry, scratch, 0, table, 1, 1) == 0;
     }

@@ -29,8 +29,8 @@ bool TokenIsAnyWord(intptr_t object) {
 
 // Every non-empty cell of the key row or column is a decimal number.
 bool AllCellsNumeric(intptr_t sheet, intptr_t table, bool byRow, int32_t index) {
-    const int32_t count = static_cast<int32_t>(
-        CellCall(sheet, byRow ? kCellCountColumnsEntry : kCellCountRowsEntry, table));
+    const int32_t count =
+        static_cast<int32_t>(CellCall(sheet, byRow ? kCellCountColumnsEntry : kCellCountRowsEntry, table));
     for (int32_t k = 1; k <= count; ++k) {
         const std::string text = byRow ? CellText(sheet, table, index, k) : CellText(sheet, table, k, index);
         if (text.empty()) continue;
@@ -63,10 +63,9 @@ void SortDataSheet(intptr_t sheet) {
         RaiseDataSheetError(sheet, kErrorNumberExpected);
     }
     const intptr_t table = CellTableOf(sheet);
-    const int32_t limit = table == 0 ? 0
-                                     : static_cast<int32_t>(CellCall(sheet, byRow ? kCellCountRowsEntry
-                                                                                  : kCellCountColumnsEntry,
-                                                                     table));
+    const int32_t limit =
+        table == 0 ? 0
+                   : static_cast<int32_t>(CellCall(sheet, byRow ? kCellCountRowsEntry : kCellCountColumnsEntry, table));
     if (index < 1 || index > limit) RaiseDataSheetError(sheet, kErrorOutOfRange);
     if (MatchScriptKeyword(sheet, kAscending)) {
         ascending = true;
@@ -80,9 +79,9 @@ void SortDataSheet(intptr_t sheet) {
         // Words after "as number" are not read, only passed over, so that
         // the statement still ends here.
         for (int k = 0; k < kMostIgnoredWords; ++k) {
-            const bool isWord = (PluginCall(sheet, kHostTokenIsWord) & 0xFF) != 0 &&
-                                PluginCall(sheet, kHostEqualPascal, PluginCall(sheet, kHostGetTokenText),
-                                           Unit(kElse)) == 0;
+            const bool isWord =
+                (PluginCall(sheet, kHostTokenIsWord) & 0xFF) != 0 &&
+                PluginCall(sheet, kHostEqualPascal, PluginCall(sheet, kHostGetTokenText), Unit(kElse)) == 0;
             if (!isWord && (PluginCall(sheet, kHostTokenIsNumber) & 0xFF) == 0) break;
             PluginCall(sheet, kHostNextToken);
         }
