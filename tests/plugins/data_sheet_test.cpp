@@ -19,6 +19,7 @@
 #include "plugin_host_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/xqrdst_p/data_sheet.h"
+#include "script/command_procedures.h"
 #include "script/script.h"
 #include "text/styled_field.h"
 
@@ -179,6 +180,11 @@ TEST_F(DataSheet, WaitsOnePassForThePickListThenInstalls) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->superclassCode, kPickListClassCode);
     EXPECT_EQ(SendToClassId(kDataSheetClassCode, msgGetClassNumber), 2505);
+    // Its own tell messages: the list's are not inherited.
+    ClassRecord* sheetClass = LookUpClass(kDataSheetClassCode);
+    EXPECT_EQ(FindTellMessage(sheetClass, reinterpret_cast<const uint8_t*>("\004sort")), msgCmdSort);
+    EXPECT_EQ(FindTellMessage(sheetClass, reinterpret_cast<const uint8_t*>("\006insert")), msgCmdInsert);
+    EXPECT_EQ(FindTellMessage(sheetClass, reinterpret_cast<const uint8_t*>("\006delete")), msgCmdDelete);
 }
 
 TEST_F(DataSheet, AnOldHostIsRefusedOnceThePickListIsThere) {
