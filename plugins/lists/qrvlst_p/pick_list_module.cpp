@@ -4,6 +4,7 @@
 // functions and command.
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
+#include "plugins/lists/qrvlst_p/pick_list_properties.h"
 
 namespace qrvlst {
 namespace {
@@ -25,10 +26,10 @@ struct HandlerEntry {
 constexpr Handler kPass = PickListPassToCardObject;
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, PickListGetClassNumber},
-    {msgGetProperty, kPass},
-    {msgSetProperty, kPass},
-    {msgGetElementProperty, kPass},
-    {msgSetElementProperty, kPass},
+    {msgGetProperty, PickListGetProperty},
+    {msgSetProperty, PickListSetProperty},
+    {msgGetElementProperty, PickListGetElementProperty},
+    {msgSetElementProperty, PickListSetElementProperty},
     {msgInit, PickListInit},
     {msgDispose, PickListDispose},
     {msgIdle, kPass},
@@ -138,7 +139,7 @@ QRV_EXPORT int32_t INSTALLKLVO(intptr_t rootObject) {
     const intptr_t picklist = CreatePickListClass(rootObject);
     if (picklist == 0) return kInstallRefused;
     RegisterPickListHandlers(rootObject, picklist);
-    // FIXME: the property names and their atoms come with the properties.
+    RegisterPickListProperties(rootObject, picklist);
     RegisterPickListTellMessages(rootObject, picklist);
     ClassDataOfClass(picklist)->elementObject = RegisterElementKeywords(rootObject);
     RegisterPickListFunctions(rootObject);
