@@ -47,11 +47,11 @@ bool IsColumnProperty(int property) {
 // modifier. False after raising.
 bool ElementAsked(intptr_t object, intptr_t modifier, intptr_t chunks) {
     if (PluginCall(object, kHostChunkListIsEmpty, chunks) != 0) {
-        RaiseScriptError(object, kScriptErrorNoElement);
+        RaiseScriptError(object, kPlayerErrorNoChunk);
         return false;
     }
     if (static_cast<int16_t>(modifier) >= 0) {
-        RaiseScriptError(object, kScriptErrorBadModifier);
+        RaiseScriptError(object, kPlayerErrorWrongDimension);
         return false;
     }
     return true;

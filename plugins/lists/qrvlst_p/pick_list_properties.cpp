@@ -61,7 +61,7 @@ bool SetsHere(int property) { return ReadsHere(property) && property != kPropHil
 bool ModifierFits(intptr_t object, int property, Axis axis) {
     const bool fits = NeedsAxis(property) ? (axis == kHorizontalAxis || axis == kVerticalAxis)
                                           : (TakesAnyModifier(property) || axis == kNoAxis);
-    if (!fits) RaiseScriptError(object, kScriptErrorBadModifier);
+    if (!fits) RaiseScriptError(object, kPlayerErrorWrongDimension);
     return fits;
 }
 

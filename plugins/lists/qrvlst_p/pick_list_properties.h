@@ -70,8 +70,8 @@ enum PickListPropertyError : int16_t {
     kErrorRowHeightTooSmall = 30,
 };
 // The player's own script errors.
-constexpr int16_t kScriptErrorBadModifier = 4;
-constexpr int16_t kScriptErrorNoElement = 79;
+constexpr int16_t kPlayerErrorWrongDimension = 4;
+constexpr int16_t kPlayerErrorNoChunk = 79;
 
 // Install: the names and the two modifier words; the atoms go to the class
 // data.
