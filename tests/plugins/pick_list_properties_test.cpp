@@ -707,4 +707,68 @@ TEST_F(PickListProperties, SettingsPushedPastTheLastColumnAreDropped) {
     for (int16_t width : FieldsOf(list)->columnWidths) ASSERT_EQ(width, 149);
 }
 
+// What a change sets in motion: the notices sent through the card object's
+// class and the redraws asked.
+struct Notices {
+    int data = 0;
+    int part = 0;
+    int redraws = 0;
+    bool operator==(const Notices&) const = default;
+};
+Notices gNotices;
+HostSlot gSendToClass = nullptr;
+HostSlot gPostRedraw = nullptr;
+intptr_t NoteSendToClass(intptr_t object, intptr_t code, intptr_t selector, intptr_t a1, intptr_t a2, intptr_t a3,
+                         intptr_t a4, intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
+    if (code == kCardObjectClassCode && static_cast<Selector>(selector) == msgSetDataChanged) ++gNotices.data;
+    if (code == kCardObjectClassCode && static_cast<Selector>(selector) == msgSetPartChanged) ++gNotices.part;
+    using Function = intptr_t (*)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                                  intptr_t, intptr_t, intptr_t);
+    return reinterpret_cast<Function>(gSendToClass)(object, code, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+intptr_t NotePostRedraw(intptr_t object) {
+    ++gNotices.redraws;
+    return reinterpret_cast<intptr_t (*)(intptr_t)>(gPostRedraw)(object);
+}
+
+TEST_F(PickListProperties, EachChangeSendsItsNoticesAndAnUnchangedValueNone) {
+    const intptr_t list = NewList();
+    gSendToClass = Replace(kHostSendToClass, NoteSendToClass);
+    gPostRedraw = Replace(kHostPostRedraw, NotePostRedraw);
+    struct Row {
+        const char* name;
+        int property;
+        ScriptValue* value;
+        Handle element;
+        Notices notices;
+    };
+    const Row rows[] = {
+        {"backcolor", kPropBackColor, IntegerValue(7), nullptr, {0, 1, 1}},
+        {"backcolor again", kPropBackColor, IntegerValue(7), nullptr, {0, 0, 0}},
+        {"textcolor", kPropTextColor, IntegerValue(9), nullptr, {1, 1, 1}},
+        {"textalign", kPropTextAlign, TextValue("right"), nullptr, {0, 1, 1}},
+        {"textsize", kPropTextSize, IntegerValue(20), nullptr, {1, 1, 1}},
+        {"textstyle", kPropTextStyle, TextValue("bold"), nullptr, {1, 0, 1}},
+        {"rowheight", kPropRowHeight, IntegerValue(30), nullptr, {0, 1, 1}},
+        {"multihilite", kPropMultiHilite, BooleanValue(false), nullptr, {0, 1, 0}},
+        {"autohilite unchanged", kPropAutoHilite, BooleanValue(true), nullptr, {0, 1, 0}},
+        {"wordwrap unchanged", kPropWordWrap, BooleanValue(true), nullptr, {0, 0, 0}},
+        {"dontsave", kPropDontSave, BooleanValue(true), nullptr, {0, 1, 1}},
+        {"name of col 2", kPropName, TextValue("N"), Columns(2, 2), {1, 0, 1}},
+        {"width of col 2", kPropWidth, IntegerValue(40), Columns(2, 2), {0, 1, 1}},
+        {"width of col 2 again", kPropWidth, IntegerValue(40), Columns(2, 2), {0, 0, 0}},
+        {"visible of vgrid", kPropVisible, BooleanValue(true), Named(kKeyVGrid), {0, 1, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        gNotices = {};
+        const int16_t code = row.element == nullptr ? Set(list, row.property, row.value)
+                                                    : SetElement(list, row.property, row.value, row.element);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(gNotices.data, row.notices.data);
+        EXPECT_EQ(gNotices.part, row.notices.part);
+        EXPECT_EQ(gNotices.redraws, row.notices.redraws);
+    }
+}
+
 }  // namespace

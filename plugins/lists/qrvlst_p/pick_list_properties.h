@@ -99,7 +99,7 @@ bool SetColumnLimit(intptr_t object, int32_t limit);
 // The row pitch from the cell font, size, style and margins; an earlier
 // rowheight or textheight is lost.
 void RecomputeRowPitch(intptr_t object);
-// Width entries of a columns' width: 0 and 1 hide the column.
+// A column's width as its entry, and back: widths 0 and 1 hide the column.
 int16_t WidthEntryOf(int32_t width);
 inline int32_t WidthOfEntry(int16_t entry) { return entry == 0 ? 0 : entry + 1; }
 
