@@ -119,7 +119,8 @@ void SetScrollPixels(intptr_t object, bool horizontal, int32_t position) {
     position = std::max(position, 1) - 1;
     const PickListFields* fields = FieldsOf(object);
     if (!horizontal) {
-        const int32_t pitch = RowPitch(fields);
+        // A damaged stored row height must not divide by zero.
+        const int32_t pitch = std::max<int32_t>(1, RowPitch(fields));
         const int32_t endRow = std::min<int32_t>(fields->rowLimit + 1, kMostRows);
         position = std::min(position, endRow * pitch);
         PickListViewState* view = fields->viewState;
