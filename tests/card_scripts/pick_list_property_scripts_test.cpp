@@ -29,8 +29,7 @@ TEST_F(PickListPropertyScripts, ScriptsSetAndReadTheListsProperties) {
         {"set the textalign of picklist 1 to aligned\rreturn the textalign of picklist 1", "left"},
         {"set the textalign of picklist \"L\" to center\rreturn the textalign of lst 1", "center"},
         {"return the vertical scrolllimit of picklist 1", "2048"},
-        {"set the horizontal scrolllimit of picklist 1 to 500\rreturn the horizontal scrolllimit of picklist 1",
-         "256"},
+        {"set the horizontal scrolllimit of picklist 1 to 500\rreturn the horizontal scrolllimit of picklist 1", "256"},
         {"set the colwidth of picklist 1 to 1\rreturn the colwidth of picklist 1", "0"},
         {"set the textstyle of picklist 1 to \"italic,bold\"\rreturn the textstyle of picklist 1", "bold, italic"},
         {"set the colnames of picklist 1 to \"A\" & return & \"B\" & return & \"C\"\r"
@@ -50,10 +49,8 @@ TEST_F(PickListPropertyScripts, ScriptsSetAndReadTheListsProperties) {
 TEST_F(PickListPropertyScripts, ScriptsReachColumnsRowsAndNamedParts) {
     EXPECT_EQ(Run("set the width of col 2 to 3 of picklist 1 to 40\rreturn the width of col 3 of picklist 1"), "40");
     EXPECT_EQ(Run("return the width of col 1 of picklist 1"), "150");
-    EXPECT_EQ(Run("set the name of column 4 of picklist 1 to \"Qty\"\rreturn the name of col 4 of picklist 1"),
-              "Qty");
-    EXPECT_EQ(Run("set the visible of hgrid of picklist 1 to true\rreturn the visible of hgrid of picklist 1"),
-              "true");
+    EXPECT_EQ(Run("set the name of column 4 of picklist 1 to \"Qty\"\rreturn the name of col 4 of picklist 1"), "Qty");
+    EXPECT_EQ(Run("set the visible of hgrid of picklist 1 to true\rreturn the visible of hgrid of picklist 1"), "true");
     EXPECT_EQ(Run("set the textsize of collabels of picklist 1 to 20\r"
                   "return the textsize of collabels of picklist 1 & \",\" & the textsize of picklist 1"),
               "20,14");

@@ -112,11 +112,9 @@ protected:
         return RunProtected([&] { ::Send(Object(list), msgSetProperty, Atom(property), U(value), modifier); });
     }
     static int16_t GetElement(intptr_t list, int property, Handle chunks, intptr_t modifier = -1) {
-        return RunProtected(
-            [&] { ::Send(Object(list), msgGetElementProperty, Atom(property), modifier, U(chunks)); });
+        return RunProtected([&] { ::Send(Object(list), msgGetElementProperty, Atom(property), modifier, U(chunks)); });
     }
-    static int16_t SetElement(intptr_t list, int property, ScriptValue* value, Handle chunks,
-                              intptr_t modifier = -1) {
+    static int16_t SetElement(intptr_t list, int property, ScriptValue* value, Handle chunks, intptr_t modifier = -1) {
         return RunProtected(
             [&] { ::Send(Object(list), msgSetElementProperty, Atom(property), U(value), modifier, U(chunks)); });
     }
@@ -173,12 +171,11 @@ private:
 };
 
 TEST_F(PickListProperties, InstallRegistersTheNamesInOrderAndTheTwoModifierWords) {
-    const char* names[] = {"style",      "multihilite", "locktext",    "wordwrap",       "autohilite",
-                           "colnames",   "backcolor",   "width",       "info",           "name",
-                           "scrolllimit", "scrollline", "textfont",    "textstyle",      "textsize",
-                           "textheight", "textalign",   "colwidth",    "rowheight",      "datascroll",
-                           "hilite",     "colresize",   "textcolor",   "visible",        "enable",
-                           "scrolling",  "scrollposition", "widemargins", "rowdelim",    "coldelim",
+    const char* names[] = {"style",       "multihilite", "locktext",       "wordwrap",    "autohilite",  "colnames",
+                           "backcolor",   "width",       "info",           "name",        "scrolllimit", "scrollline",
+                           "textfont",    "textstyle",   "textsize",       "textheight",  "textalign",   "colwidth",
+                           "rowheight",   "datascroll",  "hilite",         "colresize",   "textcolor",   "visible",
+                           "enable",      "scrolling",   "scrollposition", "widemargins", "rowdelim",    "coldelim",
                            "editenabled", "dontsave"};
     static_assert(std::size(names) == kPickListPropertyCount);
     for (int k = 0; k < kPickListPropertyCount; ++k) {
@@ -208,9 +205,9 @@ TEST_F(PickListProperties, ValueWordsParseWithoutCaseAndReadBack) {
         int16_t value;
         const char* readsBack;
     };
-    for (const Align& row : {Align{"LEFT", true, 0, "left"}, Align{"Right", true, -1, "right"},
-                             Align{"center", true, 1, "center"}, Align{"aligned", true, 2, "left"},
-                             Align{"middle", false, 0, "left"}}) {
+    for (const Align& row :
+         {Align{"LEFT", true, 0, "left"}, Align{"Right", true, -1, "right"}, Align{"center", true, 1, "center"},
+          Align{"aligned", true, 2, "left"}, Align{"middle", false, 0, "left"}}) {
         SCOPED_TRACE(row.word);
         bool known = !row.known;
         const int16_t value = AlignmentOfWord(row.word, &known);
@@ -299,8 +296,8 @@ TEST_F(PickListProperties, TheTextSizeRecomputesTheRowHeightAndAnEarlierRowHeigh
         int16_t error;
     };
     const Limit limits[] = {
-        {kPropTextSize, 0, kErrorTextSizeTooSmall},    {kPropTextSize, 256, kErrorTextSizeTooLarge},
-        {kPropTextHeight, 0, kErrorHeightTooSmall},    {kPropTextHeight, 32767, kErrorValueTooLarge},
+        {kPropTextSize, 0, kErrorTextSizeTooSmall},   {kPropTextSize, 256, kErrorTextSizeTooLarge},
+        {kPropTextHeight, 0, kErrorHeightTooSmall},   {kPropTextHeight, 32767, kErrorValueTooLarge},
         {kPropRowHeight, 1, kErrorRowHeightTooSmall}, {kPropRowHeight, 32767, kErrorValueTooLarge},
         {kPropColWidth, -1, kErrorValueTooLarge},
     };
@@ -349,8 +346,8 @@ TEST_F(PickListProperties, ScrollPropertiesNeedTheirDirectionAndOthersTakeNoModi
         int32_t value;
         int32_t stored;
     };
-    for (const Limit& row : {Limit{false, 0, 1}, Limit{false, 5000, 2048}, Limit{false, 12, 12},
-                             Limit{true, 300, 256}, Limit{true, -4, 1}, Limit{true, 9, 9}}) {
+    for (const Limit& row : {Limit{false, 0, 1}, Limit{false, 5000, 2048}, Limit{false, 12, 12}, Limit{true, 300, 256},
+                             Limit{true, -4, 1}, Limit{true, 9, 9}}) {
         SCOPED_TRACE(row.value);
         ASSERT_EQ(Set(list, kPropScrollLimit, IntegerValue(row.value), row.horizontal ? Horizontal() : Vertical()), 0);
         ASSERT_EQ(Get(list, kPropScrollLimit, row.horizontal ? Horizontal() : Vertical()), 0);
@@ -475,11 +472,10 @@ TEST_F(PickListProperties, ElementsMustNameWholeColumnsForColumnProperties) {
     EXPECT_TRUE(ListError(GetElement(list, kPropName, cell), kErrorWrongElement));
     EXPECT_TRUE(ListError(GetElement(list, kPropWidth, Row(0)), kErrorElementUnresolved));
     EXPECT_TRUE(ListError(GetElement(list, kPropInfo, Columns(300, 300)), kErrorElementUnresolved));
-    EXPECT_TRUE(ListError(GetElement(list, kPropWidth, Chunks({{NameOf(kKeyColLabels), 1, 2, 2, 0, 0}})),
-                          kErrorOneChunkOnly));
+    EXPECT_TRUE(
+        ListError(GetElement(list, kPropWidth, Chunks({{NameOf(kKeyColLabels), 1, 2, 2, 0, 0}})), kErrorOneChunkOnly));
     EXPECT_TRUE(ListError(GetElement(list, kPropWidth, Named(kKeyHGrid)), kErrorElementUnresolved));
-    EXPECT_TRUE(ListError(SetElement(list, kPropTextSize, IntegerValue(9), Named(kKeyVGrid)),
-                          kErrorElementUnresolved));
+    EXPECT_TRUE(ListError(SetElement(list, kPropTextSize, IntegerValue(9), Named(kKeyVGrid)), kErrorElementUnresolved));
     EXPECT_EQ(GetElement(list, kPropWidth, Chunks({})), kPlayerErrorNoChunk);
     EXPECT_EQ(GetElement(list, kPropWidth, Columns(1, 1), Horizontal()), kPlayerErrorWrongDimension);
     EXPECT_EQ(SetElement(list, kPropName, TextValue("x"), Columns(1, 1), Vertical()), kPlayerErrorWrongDimension);
@@ -531,23 +527,23 @@ TEST_F(PickListProperties, NamedPartsShowAndTheLabelsTakeTheirOwnTextSettings) {
         int keyword;
         uint8_t PickListFields::*flag;
     };
-    for (const Part& part : {Part{kKeyColLabels, &PickListFields::showColumnLabels},
-                             Part{kKeyHGrid, &PickListFields::showHorizontalGrid},
-                             Part{kKeyVGrid, &PickListFields::showVerticalGrid}}) {
+    for (const Part& part :
+         {Part{kKeyColLabels, &PickListFields::showColumnLabels}, Part{kKeyHGrid, &PickListFields::showHorizontalGrid},
+          Part{kKeyVGrid, &PickListFields::showVerticalGrid}}) {
         SCOPED_TRACE(part.keyword);
         ASSERT_EQ(SetElement(list, kPropVisible, BooleanValue(true), Named(part.keyword)), 0);
         EXPECT_EQ(FieldsOf(list)->*part.flag, 1);
         ASSERT_EQ(GetElement(list, kPropVisible, Named(part.keyword)), 0);
         EXPECT_TRUE(Result()->boolean);
-        EXPECT_TRUE(ListError(SetElement(list, kPropVisible, TextValue("often"), Named(part.keyword)),
-                              kErrorBooleanExpected));
+        EXPECT_TRUE(
+            ListError(SetElement(list, kPropVisible, TextValue("often"), Named(part.keyword)), kErrorBooleanExpected));
     }
     ASSERT_EQ(SetElement(list, kPropTextSize, IntegerValue(20), Named(kKeyColLabels)), 0);
     EXPECT_EQ(FieldsOf(list)->textSettings->labelTextSize, 20);
     EXPECT_EQ(FieldsOf(list)->viewState->labelRowHeight, 23);
     EXPECT_EQ(FieldsOf(list)->textSettings->textSize, 14);
-    EXPECT_TRUE(ListError(SetElement(list, kPropTextSize, IntegerValue(0), Named(kKeyColLabels)),
-                          kErrorTextSizeTooSmall));
+    EXPECT_TRUE(
+        ListError(SetElement(list, kPropTextSize, IntegerValue(0), Named(kKeyColLabels)), kErrorTextSizeTooSmall));
     ASSERT_EQ(SetElement(list, kPropBackColor, TextValue("red"), Named(kKeyColLabels)), 0);
     EXPECT_EQ(FieldsOf(list)->labelBackColor, 216);
     EXPECT_EQ(FieldsOf(list)->backColor, 0);
@@ -628,12 +624,10 @@ TEST_F(PickListProperties, FlagsReadBackAndTheHilitesFlagIsRowOnes) {
         int property;
         uint8_t PickListFields::*field;
     };
-    for (const Flag& flag : {Flag{kPropMultiHilite, &PickListFields::multiHilite},
-                             Flag{kPropAutoHilite, &PickListFields::autoHilite},
-                             Flag{kPropWordWrap, &PickListFields::wordWrap},
-                             Flag{kPropDataScroll, &PickListFields::dataScroll},
-                             Flag{kPropEditEnabled, &PickListFields::editEnabled},
-                             Flag{kPropDontSave, &PickListFields::dontSave}}) {
+    for (const Flag& flag :
+         {Flag{kPropMultiHilite, &PickListFields::multiHilite}, Flag{kPropAutoHilite, &PickListFields::autoHilite},
+          Flag{kPropWordWrap, &PickListFields::wordWrap}, Flag{kPropDataScroll, &PickListFields::dataScroll},
+          Flag{kPropEditEnabled, &PickListFields::editEnabled}, Flag{kPropDontSave, &PickListFields::dontSave}}) {
         SCOPED_TRACE(flag.property);
         const bool before = FieldsOf(list)->*flag.field != 0;
         ASSERT_EQ(Set(list, flag.property, BooleanValue(!before)), 0);

@@ -100,9 +100,8 @@ uint8_t* NamedPartFlag(intptr_t object, int keyword) {
 
 void RecomputeLabelRowHeight(intptr_t object) {
     const PickListTextSettings* text = Text(object);
-    const auto height = static_cast<int16_t>(PluginSuiteCall(object, kHostPlgrSuite, kPlgrFontLineHeight,
-                                                             text->labelTextFont, text->labelTextStyle,
-                                                             text->labelTextSize));
+    const auto height = static_cast<int16_t>(PluginSuiteCall(
+        object, kHostPlgrSuite, kPlgrFontLineHeight, text->labelTextFont, text->labelTextStyle, text->labelTextSize));
     PickListFields* fields = FieldsOf(object);
     fields->viewState->labelRowHeight = fields->showColumnLabels != 0 ? height : 0;
 }

@@ -16,11 +16,10 @@ namespace {
 using namespace properties;
 
 constexpr const char* kPropertyNames[kPickListPropertyCount] = {
-    "style",       "multihilite", "locktext",  "wordwrap",    "autohilite",     "colnames",    "backcolor",
-    "width",       "info",        "name",      "scrolllimit", "scrollline",     "textfont",    "textstyle",
-    "textsize",    "textheight",  "textalign", "colwidth",    "rowheight",      "datascroll",  "hilite",
-    "colresize",   "textcolor",   "visible",   "enable",      "scrolling",      "scrollposition", "widemargins",
-    "rowdelim",    "coldelim",    "editenabled", "dontsave",
+    "style",     "multihilite", "locktext",       "wordwrap",    "autohilite", "colnames",  "backcolor",   "width",
+    "info",      "name",        "scrolllimit",    "scrollline",  "textfont",   "textstyle", "textsize",    "textheight",
+    "textalign", "colwidth",    "rowheight",      "datascroll",  "hilite",     "colresize", "textcolor",   "visible",
+    "enable",    "scrolling",   "scrollposition", "widemargins", "rowdelim",   "coldelim",  "editenabled", "dontsave",
 };
 
 constexpr int kCellGetRangeTextEntry = 0x024;
@@ -266,7 +265,8 @@ void GetListProperty(intptr_t object, int property, bool horizontal) {
     case kPropRowHeight: AnswerInteger(object, fields->rowHeight + 1); return;
     case kPropDataScroll: AnswerBoolean(object, fields->dataScroll != 0); return;
     case kPropHilite:
-        AnswerBoolean(object, fields->rowHilites != nullptr && fields->rowHiliteCount > 0 && fields->rowHilites[0] != 0);
+        AnswerBoolean(object,
+                      fields->rowHilites != nullptr && fields->rowHiliteCount > 0 && fields->rowHilites[0] != 0);
         return;
     case kPropColResize: AnswerBoolean(object, fields->colResize != 0); return;
     case kPropTextColor:
@@ -535,7 +535,8 @@ void SetListProperty(intptr_t object, int property, intptr_t value, bool horizon
     case kPropRowDelim:
     case kPropColDelim: {
         std::string delimiter;
-        if (TextOf(object, value, &delimiter)) SetDelimiter(object, property == kPropRowDelim, DelimiterOfText(delimiter));
+        if (TextOf(object, value, &delimiter))
+            SetDelimiter(object, property == kPropRowDelim, DelimiterOfText(delimiter));
         return;
     }
     case kPropColNames: {
@@ -560,7 +561,8 @@ void RegisterPickListProperties(intptr_t root, intptr_t picklist) {
         std::memcpy(name + 1, kPropertyNames[k], length);
         data->propertyAtoms[k] = static_cast<int16_t>(PluginCall(root, kHostRegisterProperty, Unit(name), 0, 0));
     }
-    data->propertyAtoms[kAtomHorizontal] = static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("\012horizontal")));
+    data->propertyAtoms[kAtomHorizontal] =
+        static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("\012horizontal")));
     data->propertyAtoms[kAtomVertical] = static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("\010vertical")));
 }
 
@@ -621,7 +623,8 @@ void RecomputeRowPitch(intptr_t object) {
 QRV_PLUGIN_HANDLER(PickListGetProperty) {
     const intptr_t object = Self(receiver);
     const int property = PropertyOfAtom(object, a1);
-    if (property < 0 || !ReadsHere(property)) return PickListPassToCardObject(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+    if (property < 0 || !ReadsHere(property))
+        return PickListPassToCardObject(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
     const Axis axis = AxisOf(object, a2);
     if (ModifierFits(object, property, axis)) GetListProperty(object, property, axis == kHorizontalAxis);
     return 1;
@@ -631,7 +634,8 @@ QRV_PLUGIN_HANDLER(PickListGetProperty) {
 QRV_PLUGIN_HANDLER(PickListSetProperty) {
     const intptr_t object = Self(receiver);
     const int property = PropertyOfAtom(object, a1);
-    if (property < 0 || !SetsHere(property)) return PickListPassToCardObject(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+    if (property < 0 || !SetsHere(property))
+        return PickListPassToCardObject(receiver, selector, a1, a2, a3, a4, a5, a6, a7, a8);
     const Axis axis = AxisOf(object, a3);
     if (ModifierFits(object, property, axis)) SetListProperty(object, property, a2, axis == kHorizontalAxis);
     return 1;

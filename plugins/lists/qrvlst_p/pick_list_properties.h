@@ -81,14 +81,14 @@ int PropertyOfAtom(intptr_t object, intptr_t atom);
 
 // Value words. Each parser answers -1 (or false) for a word it does not
 // know; case is ignored.
-int32_t ColorOfWord(const std::string& word);          // a colour name
+int32_t ColorOfWord(const std::string& word);  // a colour name
 int16_t AlignmentOfWord(const std::string& word, bool* known);
-const char* AlignmentWord(int16_t alignment);          // aligned and unknown read as left
+const char* AlignmentWord(int16_t alignment);  // aligned and unknown read as left
 int32_t ListStyleOfWord(const std::string& word);
-const char* ListStyleWord(uint8_t style);              // unknown reads as rectangle
-int32_t TextStyleOfWords(const std::string& words);    // blanks or commas between words
+const char* ListStyleWord(uint8_t style);  // unknown reads as rectangle
+int32_t TextStyleOfWords(const std::string& words);  // blanks or commas between words
 std::string TextStyleWords(int16_t style);
-uint16_t DelimiterOfText(const std::string& text);     // "^t", "^r", else the first character
+uint16_t DelimiterOfText(const std::string& text);  // "^t", "^r", else the first character
 std::string DelimiterText(uint16_t delimiter);
 
 // Display settings the properties change; each answers whether anything

@@ -26,13 +26,16 @@ struct Word {
     const char* word;
     int32_t value;
 };
-constexpr Word kColors[] = {{"black", 255}, {"white", 0},  {"yellow", 5}, {"green", 229},
+constexpr Word kColors[] = {{"black", 255},  {"white", 0},  {"yellow", 5}, {"green", 229},
                             {"magenta", 32}, {"blue", 236}, {"cyan", 192}, {"red", 216}};
 constexpr Word kAlignments[] = {{"left", 0}, {"right", -1}, {"center", 1}, {"aligned", 2}};
-constexpr Word kStyles[] = {{"transparent", kTransparent}, {"rectangle", kRectangle}, {"opaque", kOpaque},
-                            {"shadow", kShadow},           {"etched", kShadow}};
+constexpr Word kStyles[] = {{"transparent", kTransparent},
+                            {"rectangle", kRectangle},
+                            {"opaque", kOpaque},
+                            {"shadow", kShadow},
+                            {"etched", kShadow}};
 // In the order they are read back.
-constexpr Word kTextStyles[] = {{"bold", 1},    {"italic", 2},     {"underline", 4}, {"outline", 8},
+constexpr Word kTextStyles[] = {{"bold", 1},      {"italic", 2},      {"underline", 4}, {"outline", 8},
                                 {"shadow", 0x10}, {"condense", 0x20}, {"extend", 0x40}};
 
 template <size_t N>
