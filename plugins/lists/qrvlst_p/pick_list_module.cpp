@@ -5,6 +5,7 @@
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_drawing.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
+#include "plugins/lists/qrvlst_p/pick_list_properties.h"
 #include "plugins/lists/qrvlst_p/pick_list_storage.h"
 
 namespace qrvlst {
@@ -27,10 +28,10 @@ struct HandlerEntry {
 constexpr Handler kPass = PickListPassToCardObject;
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, PickListGetClassNumber},
-    {msgGetProperty, kPass},
-    {msgSetProperty, kPass},
-    {msgGetElementProperty, kPass},
-    {msgSetElementProperty, kPass},
+    {msgGetProperty, PickListGetProperty},
+    {msgSetProperty, PickListSetProperty},
+    {msgGetElementProperty, PickListGetElementProperty},
+    {msgSetElementProperty, PickListSetElementProperty},
     {msgInit, PickListInit},
     {msgDispose, PickListDispose},
     {msgIdle, PickListIdle},
@@ -140,7 +141,7 @@ QRV_EXPORT int32_t INSTALLKLVO(intptr_t rootObject) {
     const intptr_t picklist = CreatePickListClass(rootObject);
     if (picklist == 0) return kInstallRefused;
     RegisterPickListHandlers(rootObject, picklist);
-    // FIXME: the property names and their atoms come with the properties.
+    RegisterPickListProperties(rootObject, picklist);
     RegisterPickListTellMessages(rootObject, picklist);
     ClassDataOfClass(picklist)->elementObject = RegisterElementKeywords(rootObject);
     RegisterPickListFunctions(rootObject);
