@@ -3,6 +3,7 @@
 // handlers, names its element keywords and registers its tell messages,
 // functions and command.
 #include "plugins/lists/qrvlst_p/pick_list.h"
+#include "plugins/lists/qrvlst_p/pick_list_contents.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 
 namespace qrvlst {
@@ -43,34 +44,34 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetSelected, kPass},
     {msgActivateText, kPass},
     {msgGetDeleteTarget, kPass},
-    {msgSelectChunk, kPass},
+    {msgSelectChunk, PickListSelectChunk},
     {msgAllowsTextEditing, kPass},
-    {msgDeleteElement, kPass},
-    {msgInsertRowsOrColumns, kPass},
-    {msgParseInsertCommand, kPass},
-    {msgCmdInsert, kPass},
-    {msgCmdDelete, kPass},
+    {msgDeleteElement, PickListDeleteElement},
+    {msgInsertRowsOrColumns, PickListInsertRowsOrColumns},
+    {msgParseInsertCommand, PickListParseInsertCommand},
+    {msgCmdInsert, PickListCmdInsert},
+    {msgCmdDelete, PickListCmdDelete},
     {msgDraw, kPass},
     {msgCommitChanges, kPass},
     {msgReadObjectStream, kPass},
     {msgReadObjectData, kPass},
     {msgSetDataChanged, kPass},
     {msgSetContentData, kPass},
-    {msgPutContents, kPass},
-    {msgGetContents, kPass},
+    {msgPutContents, PickListPutContents},
+    {msgGetContents, PickListGetContents},
     {msgIsEditable, kPass},
     {msgEndEditing, kPass},
     {msgSetEnable, kPass},
     {msgSetUpMenus, kPass},
     {msgMenuCommand, kPass},
     {msgGetVisibleCount, kPass},
-    {msgSetHilite, kPass},
-    {msgSetChunkHilite, kPass},
+    {msgSetHilite, PickListSetHilite},
+    {msgSetChunkHilite, PickListSetChunkHilite},
     {msgWriteObjectData, kPass},
     {msgGetContentsHandle, kPass},
     {msgWriteObjectStream, kPass},
     {msgGetContentData, kPass},
-    {msgGetContentsKind, kPass},
+    {msgGetContentsKind, PickListGetContentsKind},
     {msgChangeNotice, kPass},
     {msgNotifyDependents, PickListNotifyDependents},
     {msgGetCellTable, PickListGetCellTable},
@@ -82,11 +83,11 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetBackColor, kPass},
     {msgGetForeColor, kPass},
     {msgGetBackColor, kPass},
-    {msgCountElements, kPass},
+    {msgCountElements, PickListCountElements},
     {msgIsSearchable, AnswerSearchable},
-    {msgGetChunkLevels, kPass},
-    {msgHiliteChunk, kPass},
-    {msgGetChunkDescription, kPass},
+    {msgGetChunkLevels, PickListGetChunkLevels},
+    {msgHiliteChunk, PickListHiliteChunk},
+    {msgGetChunkDescription, PickListGetChunkDescription},
     {msgGetChunkOwnerText, GetChunkOwnerText},
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 64);
@@ -122,11 +123,6 @@ void RegisterPickListTellMessages(intptr_t root, intptr_t picklist) {
     PluginCall(root, kHostAddTellMessage, picklist, Unit("\006insert"), msgCmdInsert);
     PluginCall(root, kHostAddTellMessage, picklist, Unit("\006delete"), msgCmdDelete);
 }
-
-// FIXME: the functions and the insert command get their handlers with the
-// script functions; until then nothing is registered under their names, so
-// that a script meets the player's own "not a function" error.
-void RegisterPickListFunctions(intptr_t) {}
 
 }  // namespace
 }  // namespace qrvlst
