@@ -81,6 +81,7 @@ TEST_F(PickListScripts, PutAndGetReachTheCellsThroughTheChunks) {
     EXPECT_EQ(RunNoting("return row 0 of picklist 1"), "list error 15");
 }
 
+// "into" is a reserved word of the scanner: the command finds it as one.
 TEST_F(PickListScripts, TheInsertCommandReachesTheListsOwnParserFromItsStart) {
     struct Row {
         const char* command;
@@ -149,6 +150,7 @@ TEST_F(PickListScripts, TheTellMessagesInsertAndDeleteTakeTheWordsAfterThem) {
     EXPECT_EQ(RunNoting("tell picklist 1 to insert row 1\rreturn the number of rows in picklist 1"), "3");
     EXPECT_EQ(RunNoting("tell picklist 1 to insert column 0"), "list error 12");
     EXPECT_EQ(RunNoting("tell picklist 1 to \"delete\" row 1 to 2\rreturn picklist 1"), "3\t4");
+    EXPECT_EQ(RunNoting("tell picklist 1 to \"delete\""), "error 35");
 }
 
 TEST_F(PickListScripts, TheDeleteCommandTakesRowsAndColumnsOfTheList) {
@@ -186,6 +188,8 @@ TEST_F(PickListScripts, TheFunctionsWantOnePickList) {
         {"hilitedrows(button 1)", "list error 3"},
         {"visiblecols(card field 7)", "list error 2"},
         {"hilitedrows(picklist 1 picklist 1)", "list error 5"},
+        {"the long hilitedrows of picklist 1", "list error 4"},
+        {"the visiblerows of button 1", "list error 3"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expression);

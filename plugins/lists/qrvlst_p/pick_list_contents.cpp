@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
-#include "plugins/lists/qrvlst_p/pick_list_editing.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
