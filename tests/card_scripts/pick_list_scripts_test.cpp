@@ -63,8 +63,7 @@ protected:
         if (answer == "error -1") return "list error " + std::to_string(gErrorItem);
         return answer;
     }
-    static constexpr const char* kTwoRows =
-        "put \"1\" & tab & \"2\" & return & \"3\" & tab & \"4\" into picklist 1";
+    static constexpr const char* kTwoRows = "put \"1\" & tab & \"2\" & return & \"3\" & tab & \"4\" into picklist 1";
 
     HostSlot savedStringFromList_ = nullptr;
 };
@@ -173,8 +172,7 @@ TEST_F(PickListScripts, HilitedRowsListsTheFlaggedRowsInOrder) {
     EXPECT_EQ(Run("hilite row 1 to 3 of picklist 1\rreturn hilitedrows(picklist 1)"), "1,2,3");
     // With multihilite off a range of rows is left alone.
     qrvlst::FieldsOf(list)->multiHilite = 0;
-    EXPECT_EQ(Run("unhilite row 1 of picklist 1\rhilite row 2 to 3 of picklist 1\rreturn hilitedrows(picklist 1)"),
-              "");
+    EXPECT_EQ(Run("unhilite row 1 of picklist 1\rhilite row 2 to 3 of picklist 1\rreturn hilitedrows(picklist 1)"), "");
     EXPECT_EQ(Run("hilite row 4 of picklist 1\rreturn hilitedrows(picklist 1)"), "4");
 }
 

@@ -107,7 +107,8 @@ public:
         text.copy(reinterpret_cast<char*>(pascal + 1), text.size());
         PluginCall(list_, kHostSetValuePascalText, U(pascal), U(&value), 0);
         intptr_t answer = -9;
-        const int16_t code = Protected(object == 0 ? list_ : object, msgPutContents, mode, U(chunks), U(&value), &answer);
+        const int16_t code =
+            Protected(object == 0 ? list_ : object, msgPutContents, mode, U(chunks), U(&value), &answer);
         PluginCall(list_, kHostDisposeValue, U(&value));
         return code != 0 ? -100 - gErrorItem : answer;
     }
@@ -246,15 +247,18 @@ TEST_F(PickListContents, DeletingRowsAndColumnsChecksTheirRangeFirst) {
     };
     const Row rows[] = {
         {"col 300", [](PickListContents& t) { return t.Column(300); }, kErrorColumnsOutOfRange, "1,2,3\r4,5,6\r7,8,9"},
-        {"col 5 of 3, refused by the table", [](PickListContents& t) { return t.Column(5); }, 0,
-         "1,2,3\r4,5,6\r7,8,9"},
+        {"col 5 of 3, refused by the table", [](PickListContents& t) { return t.Column(5); }, 0, "1,2,3\r4,5,6\r7,8,9"},
         {"col 2", [](PickListContents& t) { return t.Column(2); }, 0, "1,3\r4,6\r7,9"},
         {"row 4 of 3", [](PickListContents& t) { return t.Row(4); }, kErrorRowsOutOfRange, "1,2,3\r4,5,6\r7,8,9"},
         {"row 2", [](PickListContents& t) { return t.Row(2); }, 0, "1,2,3\r7,8,9"},
-        {"last row", [](PickListContents& t) { return t.Chunks({{t.NameOf(kKeyRow), 1, kOrdinalLast, kOrdinalLast, 0, 0}}); },
+        {"last row",
+         [](PickListContents& t) {
+             return t.Chunks({{t.NameOf(kKeyRow), 1, kOrdinalLast, kOrdinalLast, 0, 0}});
+         },
          0, "1,2,3\r4,5,6"},
         {"cell 1,1", [](PickListContents& t) { return t.Cell(1, 1); }, kErrorOneChunkOnly, "1,2,3\r4,5,6\r7,8,9"},
-        {"two chunks", [](PickListContents& t) {
+        {"two chunks",
+         [](PickListContents& t) {
              return t.Chunks({{t.NameOf(kKeyRow), 1, 1, 1, 0, 0}, {t.NameOf(kKeyCol), 1, 1, 1, 0, 0}});
          },
          kErrorOneChunkOnly, "1,2,3\r4,5,6\r7,8,9"},

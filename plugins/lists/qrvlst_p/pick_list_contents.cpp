@@ -37,7 +37,8 @@ void FreeText(intptr_t object, intptr_t text) {
 
 bool CellFilled(intptr_t object, int32_t row, int32_t column) {
     int32_t length = 0;
-    if (CellCall(object, kCellEntryGetCellSize, TableOf(object), row, column, Unit(&length)) != 0) return false;
+    if (CellCall(object, contents::kCellEntryGetCellSize, TableOf(object), row, column, Unit(&length)) != 0)
+        return false;
     return length > 0;
 }
 
@@ -97,18 +98,18 @@ void PutText(intptr_t object, intptr_t mode, bool whole, const ElementRange& ran
     const intptr_t table = TableOf(object);
     const TableRange cells = ToTableRange(range);
     if (mode == kPutInto && whole) {
-        CellCall(object, kCellEntryClearTable, table);
-        if (!empty) CellCall(object, kCellEntryPutRangeText, table, 0, text);
+        CellCall(object, contents::kCellEntryClearTable, table);
+        if (!empty) CellCall(object, contents::kCellEntryPutRangeText, table, 0, text);
     } else if (mode == kPutInto && IsSingleCell(range)) {
         if (empty) {
-            CellCall(object, kCellEntryClearCell, table, range.firstRow, range.firstColumn);
+            CellCall(object, contents::kCellEntryClearCell, table, range.firstRow, range.firstColumn);
         } else {
-            CellCall(object, kCellEntrySetCellText, table, range.firstRow, range.firstColumn, text);
+            CellCall(object, contents::kCellEntrySetCellText, table, range.firstRow, range.firstColumn, text);
         }
     } else if (empty) {
-        CellCall(object, kCellEntryClearRange, table, Unit(&cells));
+        CellCall(object, contents::kCellEntryClearRange, table, Unit(&cells));
     } else {
-        CellCall(object, kCellEntryPutRangeText, table, Unit(&cells), text);
+        CellCall(object, contents::kCellEntryPutRangeText, table, Unit(&cells), text);
     }
 }
 
@@ -129,19 +130,19 @@ bool IsEmptyRect(const CoordRect& rect) { return rect.bottom <= rect.top || rect
 
 }  // namespace
 
-bool ChunkListIsEmpty(intptr_t object, intptr_t chunkList) {
+bool contents::ChunkListIsEmpty(intptr_t object, intptr_t chunkList) {
     return chunkList == 0 || PluginCall(object, kHostChunkListIsEmpty, chunkList) != 0;
 }
 
-void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
+void contents::PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
 
-void RedrawChangedArea(intptr_t object, const CoordRect& changed) {
+void contents::RedrawChangedArea(intptr_t object, const CoordRect& changed) {
     if (IsEmptyRect(changed)) return;
     CoordRect area = changed;
     Send(object, msgRedrawArea, Unit(&area));
 }
 
-void RedrawCellRange(intptr_t object, const ElementRange& range) {
+void contents::RedrawCellRange(intptr_t object, const ElementRange& range) {
     const int32_t rows = TableRows(object);
     const int32_t columns = TableColumns(object);
     const int32_t lastRow = range.lastRow == 0 ? rows : range.lastRow;
@@ -154,7 +155,7 @@ void RedrawCellRange(intptr_t object, const ElementRange& range) {
     const CoordRect content = FieldsOf(object)->viewState->contentRect;
     const CoordRect shown{std::max(cells.top, content.top), std::max(cells.left, content.left),
                           std::min(cells.bottom, content.bottom), std::min(cells.right, content.right)};
-    RedrawChangedArea(object, shown);
+    contents::RedrawChangedArea(object, shown);
 }
 
 QRV_PLUGIN_HANDLER(PickListPutContents) {
@@ -173,7 +174,7 @@ QRV_PLUGIN_HANDLER(PickListPutContents) {
         EndBatch(object);
         return 1;
     }
-    const bool whole = ChunkListIsEmpty(object, chunkList);
+    const bool whole = contents::ChunkListIsEmpty(object, chunkList);
     ElementRange range = kWholeGrid;
     if (!whole && !ResolveCellRange(object, chunkList, &range, nullptr)) {
         RaiseUnresolved(object, range);
@@ -197,9 +198,9 @@ QRV_PLUGIN_HANDLER(PickListPutContents) {
     UpdateRowBar(object, false);
     UpdateColumnBar(object, false);
     if (whole && mode == kPutInto) {
-        RedrawChangedArea(object, FieldsOf(object)->viewState->contentRect);
+        contents::RedrawChangedArea(object, FieldsOf(object)->viewState->contentRect);
     } else {
-        RedrawCellRange(object, range);
+        contents::RedrawCellRange(object, range);
     }
     Send(object, msgSetDataChanged, 1);
     EndBatch(object);
@@ -211,7 +212,7 @@ QRV_PLUGIN_HANDLER(PickListGetContents) {
     const intptr_t chunkList = a1;
     const intptr_t value = a2;
     if (FieldsOf(object)->viewState == nullptr) return 0;
-    const bool whole = ChunkListIsEmpty(object, chunkList);
+    const bool whole = contents::ChunkListIsEmpty(object, chunkList);
     ElementRange range = kWholeGrid;
     if (!whole && !ResolveCellRange(object, chunkList, &range, nullptr)) {
         if (range.firstRow == -1) {
@@ -227,9 +228,9 @@ QRV_PLUGIN_HANDLER(PickListGetContents) {
     const intptr_t table = TableOf(object);
     int32_t length = 0;
     if (whole) {
-        CellCall(object, kCellEntryGetRangeText, table, 0, 0, text, Unit(&length));
+        CellCall(object, contents::kCellEntryGetRangeText, table, 0, 0, text, Unit(&length));
     } else if (IsSingleCell(range)) {
-        CellCall(object, kCellEntryGetCellText, table, range.firstRow, range.firstColumn, text);
+        CellCall(object, contents::kCellEntryGetCellText, table, range.firstRow, range.firstColumn, text);
     } else {
         const int32_t rows = TableRows(object);
         const int32_t columns = TableColumns(object);
@@ -245,7 +246,7 @@ QRV_PLUGIN_HANDLER(PickListGetContents) {
             range.lastColumn = static_cast<int16_t>(LastFilledColumnOfRows(object, range.firstRow, range.lastRow));
         }
         const TableRange cells = ToTableRange(range);
-        CellCall(object, kCellEntryGetRangeText, table, Unit(&cells), 0, text, Unit(&length));
+        CellCall(object, contents::kCellEntryGetRangeText, table, Unit(&cells), 0, text, Unit(&length));
     }
     PluginCall(object, kHostSetValueTextCopy, text, value, 1);
     FreeText(object, text);
@@ -255,8 +256,8 @@ QRV_PLUGIN_HANDLER(PickListGetContents) {
 QRV_PLUGIN_HANDLER(PickListGetContentsKind) {
     const intptr_t object = Self(receiver);
     ElementRange range{0, 0, 0, 0};
-    const bool oneCell = !ChunkListIsEmpty(object, a1) && ResolveCellRange(object, a1, &range, nullptr) &&
-                         IsSingleCell(range);
+    const bool oneCell =
+        !contents::ChunkListIsEmpty(object, a1) && ResolveCellRange(object, a1, &range, nullptr) && IsSingleCell(range);
     if (a2 != 0) *reinterpret_cast<int16_t*>(a2) = 1;
     // The pair's first half, the second being 0.
     if (a3 != 0) *reinterpret_cast<int32_t*>(a3) = oneCell ? 0 : 1;

@@ -12,6 +12,9 @@
 
 namespace qrvlst {
 
+// In a namespace of their own, apart from the other handlers' names.
+namespace contents {
+
 // The CELL suite entries these handlers call, beside those of pick_list.h.
 enum CellSuiteEntry : int {
     kCellEntryPutRangeText = 0x020,
@@ -31,8 +34,8 @@ enum CellSuiteEntry : int {
 };
 
 // The player's own script errors raised here.
-constexpr int16_t kScriptErrorBadDimension = 4;
-constexpr int16_t kScriptErrorNoObject = 35;
+constexpr int16_t kPlayerErrorBadDimension = 4;
+constexpr int16_t kPlayerErrorNoObject = 35;
 
 // The list's error texts met only by the functions and the insert command.
 enum PickListFunctionError : int16_t {
@@ -47,30 +50,33 @@ enum PickListFunctionError : int16_t {
 // insert command too.
 constexpr intptr_t kOtherListClassCode = 0x44425354;  // 'DBST'
 
+}  // namespace contents
+
 // Container.
-QRV_PLUGIN_HANDLER(PickListPutContents);      // (put mode, chunk list or 0, value)
-QRV_PLUGIN_HANDLER(PickListGetContents);      // (chunk list or 0, out value)
+QRV_PLUGIN_HANDLER(PickListPutContents);  // (put mode, chunk list or 0, value)
+QRV_PLUGIN_HANDLER(PickListGetContents);  // (chunk list or 0, out value)
 QRV_PLUGIN_HANDLER(PickListGetContentsKind);  // (chunk list, out 16-bit kind, out 32-bit pair)
-QRV_PLUGIN_HANDLER(PickListCountElements);    // (chunk-counter index)
+QRV_PLUGIN_HANDLER(PickListCountElements);  // (chunk-counter index)
 
 // Rows and columns.
 QRV_PLUGIN_HANDLER(PickListInsertRowsOrColumns);  // (rows flag, first, last)
-QRV_PLUGIN_HANDLER(PickListDeleteElement);        // (chunk list)
-QRV_PLUGIN_HANDLER(PickListParseInsertCommand);   // the scanner on the command word
-QRV_PLUGIN_HANDLER(PickListCmdInsert);            // the scanner on the words after "insert"
-QRV_PLUGIN_HANDLER(PickListCmdDelete);            // the scanner on the chunk
+QRV_PLUGIN_HANDLER(PickListDeleteElement);  // (chunk list)
+QRV_PLUGIN_HANDLER(PickListParseInsertCommand);  // the scanner on the command word
+QRV_PLUGIN_HANDLER(PickListCmdInsert);  // the scanner on the words after "insert"
+QRV_PLUGIN_HANDLER(PickListCmdDelete);  // the scanner on the chunk
 
 // Selection and hilite.
-QRV_PLUGIN_HANDLER(PickListSelectChunk);      // (chunk list, check-only flag)
-QRV_PLUGIN_HANDLER(PickListSetHilite);        // (value)
-QRV_PLUGIN_HANDLER(PickListSetChunkHilite);   // (on, chunk list)
+QRV_PLUGIN_HANDLER(PickListSelectChunk);  // (chunk list, check-only flag)
+QRV_PLUGIN_HANDLER(PickListSetHilite);  // (value)
+QRV_PLUGIN_HANDLER(PickListSetChunkHilite);  // (on, chunk list)
 
 // The find command.
-QRV_PLUGIN_HANDLER(PickListGetChunkLevels);       // (level count, out characters, out 32-bit count)
-QRV_PLUGIN_HANDLER(PickListHiliteChunk);          // (path count, path from 0, first, last)
+QRV_PLUGIN_HANDLER(PickListGetChunkLevels);  // (level count, out characters, out 32-bit count)
+QRV_PLUGIN_HANDLER(PickListHiliteChunk);  // (path count, path from 0, first, last)
 QRV_PLUGIN_HANDLER(PickListGetChunkDescription);  // (path count, path from 1, first, last, maximum, out)
 
 // Shared by the handlers above.
+namespace contents {
 bool ChunkListIsEmpty(intptr_t object, intptr_t chunkList);
 // The redraw of a changed rectangle (nothing for an empty one), of the cells
 // of a range (open ends to the table's last row or column), and the posted
@@ -83,6 +89,7 @@ void PostRedraw(intptr_t object);
 // count columns (inserting when count > 0, deleting -count columns when it
 // is negative); call it only when the cell table moved its columns.
 void ShiftColumnSettings(intptr_t object, int32_t first, int32_t count);
+}  // namespace contents
 
 // The functions and the command, in their registration order.
 void RegisterPickListFunctions(intptr_t root);

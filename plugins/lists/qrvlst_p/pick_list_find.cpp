@@ -36,8 +36,8 @@ QRV_PLUGIN_HANDLER(PickListGetChunkLevels) {
     auto* count = reinterpret_cast<int32_t*>(a3);
     const PickListViewState* view = FieldsOf(object)->viewState;
     if (a1 >= 2 && view != nullptr && characters != nullptr) {
-        characters[0] = static_cast<uint8_t>(CellCall(object, kCellEntryGetRowDelimiter, view->cellTable));
-        characters[1] = static_cast<uint8_t>(CellCall(object, kCellEntryGetColumnDelimiter, view->cellTable));
+        characters[0] = static_cast<uint8_t>(CellCall(object, contents::kCellEntryGetRowDelimiter, view->cellTable));
+        characters[1] = static_cast<uint8_t>(CellCall(object, contents::kCellEntryGetColumnDelimiter, view->cellTable));
         if (count != nullptr) *count = 2;
     } else if (count != nullptr) {
         *count = 0;
@@ -55,9 +55,9 @@ QRV_PLUGIN_HANDLER(PickListHiliteChunk) {
     if (CanEditCells(object)) return 1;
     ClearSelection(object);
     CoordRect changed{0, 0, 0, 0};
-    if (shows && path != nullptr && a1 >= 1) SetRows(object, path[0], path[0], true, kRowsSelected, &changed);
+    if (shows && path != nullptr && a1 >= 1 && path[0] >= 0) SetRows(object, path[0], path[0], true, kRowsSelected, &changed);
     Send(object, msgSetPartChanged, 1);
-    RedrawChangedArea(object, changed);
+    contents::RedrawChangedArea(object, changed);
     return 1;
 }
 
@@ -71,11 +71,12 @@ QRV_PLUGIN_HANDLER(PickListGetChunkDescription) {
     if (a1 <= 1 || path == nullptr) return 0;
     uint8_t reference[256] = {0};
     Send(object, msgGetReferenceText, 1, Unit(reference));
-    const bool built = AppendWords(out, maximum, "char ") && AppendNumber(object, out, maximum, static_cast<int32_t>(a3)) &&
-                       AppendWords(out, maximum, " to ") && AppendNumber(object, out, maximum, static_cast<int32_t>(a4)) &&
-                       AppendWords(out, maximum, " of cell ") && AppendNumber(object, out, maximum, path[0]) &&
-                       AppendWords(out, maximum, ",") && AppendNumber(object, out, maximum, path[1]) &&
-                       AppendWords(out, maximum, " of ") && AppendPiece(out, maximum, reference + 1, reference[0]);
+    const bool built =
+        AppendWords(out, maximum, "char ") && AppendNumber(object, out, maximum, static_cast<int32_t>(a3)) &&
+        AppendWords(out, maximum, " to ") && AppendNumber(object, out, maximum, static_cast<int32_t>(a4)) &&
+        AppendWords(out, maximum, " of cell ") && AppendNumber(object, out, maximum, path[0]) &&
+        AppendWords(out, maximum, ",") && AppendNumber(object, out, maximum, path[1]) &&
+        AppendWords(out, maximum, " of ") && AppendPiece(out, maximum, reference + 1, reference[0]);
     if (!built) {
         out[0] = 0;
         return 0;

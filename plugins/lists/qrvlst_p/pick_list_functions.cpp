@@ -25,22 +25,22 @@ bool IsKindOf(intptr_t root, intptr_t object, intptr_t classCode) {
 intptr_t FunctionList(intptr_t root, intptr_t modifier, intptr_t parenthesized, bool otherListsToo) {
     const intptr_t list = PluginCall(root, kHostParseObjectReference);
     if (list == 0) {
-        RaisePickListError(root, kErrorFunctionNoObject);
+        RaisePickListError(root, contents::kErrorFunctionNoObject);
         return 0;
     }
     const bool accepted = IsKindOf(root, list, kPickListClassCode) ||
-                          (otherListsToo && IsKindOf(root, list, kOtherListClassCode));
+                          (otherListsToo && IsKindOf(root, list, contents::kOtherListClassCode));
     if (!accepted) {
-        RaisePickListError(root, kErrorFunctionNotAPickList);
+        RaisePickListError(root, contents::kErrorFunctionNotAPickList);
         return 0;
     }
     if (static_cast<int16_t>(modifier) != -1) {
-        RaisePickListError(root, kErrorFunctionModifier);
+        RaisePickListError(root, contents::kErrorFunctionModifier);
         return 0;
     }
     // Within parentheses the caller takes the ")" that must follow.
     if (parenthesized != 0 && !TokenIsSymbolChar(root, ')')) {
-        RaisePickListError(root, kErrorFunctionTrailingWords);
+        RaisePickListError(root, contents::kErrorFunctionTrailingWords);
         return 0;
     }
     return list;
@@ -55,8 +55,8 @@ void AnswerInteger(intptr_t root, intptr_t number) {
 intptr_t HilitedRowsFunction(intptr_t root, intptr_t modifier, intptr_t parenthesized) {
     const intptr_t list = FunctionList(root, modifier, parenthesized, false);
     if (list == 0) return 0;
-    const PickListFields* fields = FieldsOf(list);
     const int32_t rows = TableRows(list);
+    const PickListFields* fields = FieldsOf(list);
     std::string numbers;
     for (int32_t row = 0; fields->rowHilites != nullptr && row < fields->rowHiliteCount && row < rows; ++row) {
         if (fields->rowHilites[row] == 0) continue;
@@ -96,14 +96,14 @@ intptr_t RouteCommandToObject(intptr_t root, const uint8_t* word, Selector selec
     PluginCall(root, kHostNextToken);
     while (!MatchScriptKeyword(root, word)) {
         if (TokenIsSymbolChar(root, kReturn)) {
-            RaisePickListError(root, kErrorNoInto);
+            RaisePickListError(root, contents::kErrorNoInto);
             return 0;
         }
         PluginCall(root, kHostNextToken);
     }
     const intptr_t target = PluginCall(root, kHostParseObjectReference);
     if (target == 0) {
-        PluginCall(root, kHostRaiseFailure, kScriptErrorNoObject);
+        PluginCall(root, kHostRaiseFailure, contents::kPlayerErrorNoObject);
         return 0;
     }
     PluginCall(root, kHostScanFrom, start);

@@ -52,7 +52,7 @@ QRV_PLUGIN_HANDLER(PickListSelectChunk) {
             view->selectionKind = kColumnsSelected;
         }
     }
-    PostRedraw(object);
+    contents::PostRedraw(object);
     return 1;
 }
 
@@ -72,7 +72,7 @@ QRV_PLUGIN_HANDLER(PickListSetHilite) {
         SetRows(object, 0, 0, true, kRowsSelected, &changed);
     }
     Send(object, msgSetPartChanged, 1);
-    RedrawChangedArea(object, changed);
+    contents::RedrawChangedArea(object, changed);
     return 1;
 }
 
@@ -85,7 +85,7 @@ QRV_PLUGIN_HANDLER(PickListSetChunkHilite) {
     if (!ResolveCellRange(object, a2, &range, nullptr)) return 1;
     const bool wholeRows = range.firstColumn == 1 && range.lastColumn == 0 && range.lastRow != 0;
     if (!wholeRows) {
-        PluginCall(object, kHostRaiseFailure, kScriptErrorBadDimension);
+        PluginCall(object, kHostRaiseFailure, contents::kPlayerErrorBadDimension);
         return 0;
     }
     if (FieldsOf(object)->multiHilite == 0 && range.lastRow > range.firstRow) return 1;
@@ -93,7 +93,7 @@ QRV_PLUGIN_HANDLER(PickListSetChunkHilite) {
     CoordRect changed{0, 0, 0, 0};
     SetRows(object, range.firstRow - 1, range.lastRow - 1, on, kRowsSelected, &changed);
     Send(object, msgSetPartChanged, 1);
-    RedrawChangedArea(object, changed);
+    contents::RedrawChangedArea(object, changed);
     return 1;
 }
 

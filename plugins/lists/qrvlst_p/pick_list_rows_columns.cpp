@@ -31,8 +31,8 @@ void FreeText(intptr_t object, intptr_t text) {
 // One per-column array of entrySize-byte entries (texts are handles, freed
 // when dropped). Entries past its end stand for the default, so an array
 // that ends before the first column moved has nothing to move.
-void ShiftColumnArray(intptr_t object, intptr_t array, int entrySize, bool holdsTexts, int16_t inserted,
-                      int32_t first, int32_t count) {
+void ShiftColumnArray(intptr_t object, intptr_t array, int entrySize, bool holdsTexts, int16_t inserted, int32_t first,
+                      int32_t count) {
     const int32_t entries = ColumnEntryCount(object, array, entrySize);
     if (array == 0 || first < 1 || first > entries) return;
     auto textAt = [&](int32_t k) { return reinterpret_cast<intptr_t*>(BytesOf(array))[k]; };
@@ -88,13 +88,13 @@ void ShiftColumnWidths(PickListFields* fields, int32_t first, int32_t count) {
 void ChangedRowsOrColumns(intptr_t object) {
     Send(object, msgSetDataChanged, 1);
     Send(object, msgSetPartChanged, 1);
-    PostRedraw(object);
+    contents::PostRedraw(object);
 }
 
 // A number or a word evaluated to an integer at the scanner.
 int32_t InsertNumber(intptr_t object) {
-    const bool readable = (PluginCall(object, kHostTokenIsNumber) & 0xFF) != 0 ||
-                          (PluginCall(object, kHostTokenIsWord) & 0xFF) != 0;
+    const bool readable =
+        (PluginCall(object, kHostTokenIsNumber) & 0xFF) != 0 || (PluginCall(object, kHostTokenIsWord) & 0xFF) != 0;
     if (!readable || PluginCall(object, kHostEvaluateExpression, 0) != 0) {
         RaisePickListError(object, kErrorNumberExpected);
         return 0;
@@ -141,7 +141,7 @@ void DisposeChunkListCleanup(intptr_t chunkList) { PluginCall(gRootObject, kHost
 
 }  // namespace
 
-void ShiftColumnSettings(intptr_t object, int32_t first, int32_t count) {
+void contents::ShiftColumnSettings(intptr_t object, int32_t first, int32_t count) {
     if (count == 0) return;
     ShiftColumnWidths(FieldsOf(object), first, count);
     const PickListTextSettings* text = FieldsOf(object)->textSettings;
@@ -166,12 +166,12 @@ QRV_PLUGIN_HANDLER(PickListInsertRowsOrColumns) {
     if (!ClearSelection(object)) return 1;
     const int32_t count = last - first + 1;
     if (rows) {
-        CellCall(object, kCellEntryInsertRows, TableOf(object), first, count);
+        CellCall(object, contents::kCellEntryInsertRows, TableOf(object), first, count);
         ResizeRowHilites(object);
         Send(object, msgSetPartChanged, 1);
-    } else if (CellCall(object, kCellEntryInsertColumns, TableOf(object), first, count) == 0) {
+    } else if (CellCall(object, contents::kCellEntryInsertColumns, TableOf(object), first, count) == 0) {
         // The settings move only with columns the table really moved.
-        ShiftColumnSettings(object, first, count);
+        contents::ShiftColumnSettings(object, first, count);
     }
     ChangedRowsOrColumns(object);
     return 1;
@@ -209,10 +209,10 @@ QRV_PLUGIN_HANDLER(PickListDeleteElement) {
         RemoveFoundText(object);
         if (!ClearSelection(object)) return 1;
         if (link.first == 1 && link.last == rows) {
-            CellCall(object, kCellEntryClearTable, TableOf(object));
+            CellCall(object, contents::kCellEntryClearTable, TableOf(object));
             ReclampColumns(object);
         } else {
-            CellCall(object, kCellEntryDeleteRows, TableOf(object), link.first, link.last);
+            CellCall(object, contents::kCellEntryDeleteRows, TableOf(object), link.first, link.last);
         }
         ResizeRowHilites(object);
         Send(object, msgSetPartChanged, 1);
@@ -226,16 +226,16 @@ QRV_PLUGIN_HANDLER(PickListDeleteElement) {
         if (!ClearSelection(object)) return 1;
         intptr_t code = 0;
         if (link.first == 1 && link.last == TableColumns(object)) {
-            code = CellCall(object, kCellEntryClearTable, TableOf(object));
+            code = CellCall(object, contents::kCellEntryClearTable, TableOf(object));
             ReclampRows(object);
             ResizeRowHilites(object);
             Send(object, msgSetPartChanged, 1);
         } else {
-            code = CellCall(object, kCellEntryDeleteColumns, TableOf(object), link.first, link.last);
+            code = CellCall(object, contents::kCellEntryDeleteColumns, TableOf(object), link.first, link.last);
         }
         ReclampColumns(object);
         // The settings move only with columns the table really removed.
-        if (code == 0) ShiftColumnSettings(object, link.first, -(link.last - link.first + 1));
+        if (code == 0) contents::ShiftColumnSettings(object, link.first, -(link.last - link.first + 1));
     } else {
         return 0;
     }
@@ -259,12 +259,12 @@ QRV_PLUGIN_HANDLER(PickListParseInsertCommand) {
         return 0;
     }
     if (PluginSuiteCall(object, kHostObutSuite, kObutIsKindOf, target, kPickListClassCode) == 0 &&
-        PluginSuiteCall(object, kHostObutSuite, kObutIsKindOf, target, kOtherListClassCode) == 0) {
+        PluginSuiteCall(object, kHostObutSuite, kObutIsKindOf, target, contents::kOtherListClassCode) == 0) {
         RaisePickListError(object, kErrorNotAPickList);
         return 0;
     }
-    return PluginCall(object, kHostSendMessage, target, msgInsertRowsOrColumns, arguments.rows ? 1 : 0,
-                      arguments.first, arguments.last, 0, 0, 0, 0, 0);
+    return PluginCall(object, kHostSendMessage, target, msgInsertRowsOrColumns, arguments.rows ? 1 : 0, arguments.first,
+                      arguments.last, 0, 0, 0, 0, 0);
 }
 
 QRV_PLUGIN_HANDLER(PickListCmdInsert) {
@@ -282,9 +282,9 @@ QRV_PLUGIN_HANDLER(PickListCmdDelete) {
         PluginCall(object, kHostRaiseFailure, code);
         return 0;
     }
-    if (ChunkListIsEmpty(object, chunkList)) {
+    if (contents::ChunkListIsEmpty(object, chunkList)) {
         if (chunkList != 0) PluginCall(object, kHostDisposeChunkList, chunkList);
-        PluginCall(object, kHostRaiseFailure, kScriptErrorNoObject);
+        PluginCall(object, kHostRaiseFailure, contents::kPlayerErrorNoObject);
         return 0;
     }
     // A failing delete frees the list on its way out.
