@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/host_interface.h"
@@ -193,6 +194,22 @@ TEST_F(PickListScripts, TheFunctionsWantOnePickList) {
         SCOPED_TRACE(row.expression);
         EXPECT_EQ(RunNoting(std::string("return ") + row.expression), row.answer);
     }
+}
+
+TEST_F(PickListScripts, TheSelectCommandHilitesRowsOnlyWhileCellsCanBeEdited) {
+    const intptr_t list = List();
+    ASSERT_NE(list, 0);
+    Run("put \"a\" & return & \"b\" & return & \"c\" & return & \"d\" into picklist 1");
+    auto editHilites = [&] {
+        const qrvlst::PickListViewState* view = qrvlst::FieldsOf(list)->viewState;
+        return std::vector<uint8_t>(view->editHilites, view->editHilites + view->editHiliteCount);
+    };
+    EXPECT_EQ(Run("select row 2 of picklist 1\rreturn hilitedrows(picklist 1)"), "");
+    EXPECT_EQ(editHilites(), (std::vector<uint8_t>{0, 0, 0, 0}));
+    qrvlst::FieldsOf(list)->editEnabled = 1;
+    EXPECT_EQ(Run("select row 2 to 3 of picklist 1"), "");
+    EXPECT_EQ(editHilites(), (std::vector<uint8_t>{0, 1, 1, 0}));
+    EXPECT_EQ(qrvlst::FieldsOf(list)->viewState->selectionKind, qrvlst::kRowsSelected);
 }
 
 }  // namespace
