@@ -512,8 +512,8 @@ constexpr Selector msgTabToField = 0x71D36F0D;          // (0, backwards)
 constexpr Selector msgEditScript = 0x7E4A1D93;
 
 // The hilite command's message to an object that highlights a chunk of its
-// text: (flag, chunk list); our own value, chosen apart from every other.
-constexpr Selector msgHiliteChunkRange = 0x6A3D5E17;
+// text: (flag, chunk list); the value the pick list answers for it.
+constexpr Selector msgHiliteChunkRange = 0x4AD34C64;
 
 // Messages of the script engine's variable tables and execution context:
 // our own values, chosen apart from every other.

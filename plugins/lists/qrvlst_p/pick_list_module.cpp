@@ -4,6 +4,7 @@
 // functions and command.
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_drawing.h"
+#include "plugins/lists/qrvlst_p/pick_list_contents.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
 #include "plugins/lists/qrvlst_p/pick_list_storage.h"
@@ -46,34 +47,34 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetSelected, PickListSetSelected},
     {msgActivateText, PickListActivateText},
     {msgGetDeleteTarget, PickListGetDeleteTarget},
-    {msgSelectChunk, kPass},
+    {msgSelectChunk, PickListSelectChunk},
     {msgAllowsTextEditing, PickListAllowsTextEditing},
-    {msgDeleteElement, kPass},
-    {msgInsertRowsOrColumns, kPass},
-    {msgParseInsertCommand, kPass},
-    {msgCmdInsert, kPass},
-    {msgCmdDelete, kPass},
+    {msgDeleteElement, PickListDeleteElement},
+    {msgInsertRowsOrColumns, PickListInsertRowsOrColumns},
+    {msgParseInsertCommand, PickListParseInsertCommand},
+    {msgCmdInsert, PickListCmdInsert},
+    {msgCmdDelete, PickListCmdDelete},
     {msgDraw, PickListDraw},
     {msgCommitChanges, PickListCommitChanges},
     {msgReadObjectStream, PickListReadObjectStream},
     {msgReadObjectData, PickListReadObjectData},
     {msgSetDataChanged, PickListSetDataChanged},
     {msgSetContentData, PickListSetContentData},
-    {msgPutContents, kPass},
-    {msgGetContents, kPass},
+    {msgPutContents, PickListPutContents},
+    {msgGetContents, PickListGetContents},
     {msgIsEditable, PickListIsEditable},
     {msgEndEditing, PickListEndEditing},
     {msgSetEnable, PickListSetEnable},
     {msgSetUpMenus, PickListSetUpMenus},
     {msgMenuCommand, PickListMenuCommand},
     {msgGetVisibleCount, PickListGetVisibleCount},
-    {msgSetHilite, kPass},
-    {msgSetChunkHilite, kPass},
+    {msgSetHilite, PickListSetHilite},
+    {msgSetChunkHilite, PickListSetChunkHilite},
     {msgWriteObjectData, PickListWriteObjectData},
     {msgGetContentsHandle, PickListGetContentsHandle},
     {msgWriteObjectStream, PickListWriteObjectStream},
     {msgGetContentData, PickListGetContentData},
-    {msgGetContentsKind, kPass},
+    {msgGetContentsKind, PickListGetContentsKind},
     {msgChangeNotice, PickListChangeNotice},
     {msgNotifyDependents, PickListNotifyDependents},
     {msgGetCellTable, PickListGetCellTable},
@@ -85,11 +86,11 @@ constexpr HandlerEntry kHandlers[] = {
     {msgSetBackColor, PickListSetBackColor},
     {msgGetForeColor, PickListGetForeColor},
     {msgGetBackColor, PickListGetBackColor},
-    {msgCountElements, kPass},
+    {msgCountElements, PickListCountElements},
     {msgIsSearchable, AnswerSearchable},
-    {msgGetChunkLevels, kPass},
-    {msgHiliteChunk, kPass},
-    {msgGetChunkDescription, kPass},
+    {msgGetChunkLevels, PickListGetChunkLevels},
+    {msgHiliteChunk, PickListHiliteChunk},
+    {msgGetChunkDescription, PickListGetChunkDescription},
     {msgGetChunkOwnerText, GetChunkOwnerText},
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 64);
@@ -125,11 +126,6 @@ void RegisterPickListTellMessages(intptr_t root, intptr_t picklist) {
     PluginCall(root, kHostAddTellMessage, picklist, Unit("\006insert"), msgCmdInsert);
     PluginCall(root, kHostAddTellMessage, picklist, Unit("\006delete"), msgCmdDelete);
 }
-
-// FIXME: the functions and the insert command get their handlers with the
-// script functions; until then nothing is registered under their names, so
-// that a script meets the player's own "not a function" error.
-void RegisterPickListFunctions(intptr_t) {}
 
 }  // namespace
 }  // namespace qrvlst
