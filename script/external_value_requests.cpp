@@ -58,7 +58,7 @@ void TextToReal(ExternalCallBlock* block) {
     std::memcpy(reinterpret_cast<void*>(block->requestIn[1]), &value, sizeof value);
 }
 
-// The engine's own text of a real: 13 decimals at most, trailing zeros gone.
+// The engine's text of a real, 13 decimals, less its trailing zeros.
 void RealToText(ExternalCallBlock* block) {
     double real = 0;
     std::memcpy(&real, reinterpret_cast<const void*>(block->requestIn[0]), sizeof real);
@@ -68,7 +68,12 @@ void RealToText(ExternalCallBlock* block) {
     ValueToTextHandle(&value);
     auto* out = reinterpret_cast<uint8_t*>(block->requestIn[1]);
     const Handle text = value.text.text;
-    const int32_t size = text != nullptr ? HandleSize(text) : 0;
+    int32_t size = text != nullptr ? HandleSize(text) : 0;
+    const auto* bytes = size > 0 ? static_cast<const uint8_t*>(HandleData(text)) : nullptr;
+    if (bytes != nullptr && std::memchr(bytes, '.', static_cast<size_t>(size)) != nullptr) {
+        while (size > 0 && bytes[size - 1] == '0') --size;
+        if (size > 0 && bytes[size - 1] == '.') --size;
+    }
     out[0] = static_cast<uint8_t>(size > 255 ? 255 : size);
     if (out[0] != 0) std::memcpy(out + 1, HandleData(text), out[0]);
     DisposeValue(&value);
