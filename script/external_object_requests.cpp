@@ -45,6 +45,19 @@ ObjectHandle ReferencedObject(ExternalCallBlock* block) {
 
 int32_t SizeOrZero(Handle handle) { return handle != nullptr ? HandleSize(handle) : 0; }
 
+// The card window's device context, one kept for as long as the card
+// window stays the same, so that asking again takes no new one.
+HDC CardWindowDC(HWND window) {
+    static HWND gWindow = nullptr;
+    static HDC gDC = nullptr;
+    if (window != gWindow) {
+        if (gDC != nullptr) ReleaseDC(gWindow, gDC);
+        gWindow = window;
+        gDC = window != nullptr ? GetDC(window) : nullptr;
+    }
+    return gDC;
+}
+
 }  // namespace
 
 // The port of the caller: the dispatcher made it current for the request.
@@ -62,7 +75,7 @@ void GetWindowHandles(ExternalCallBlock* block) {
     auto* record = window != nullptr ? reinterpret_cast<WindowPortRecord*>(Send(window, msgGetWindowRecord)) : nullptr;
     HWND handle = record != nullptr ? WindowHandleOf(record) : nullptr;
     block->requestOut[0] = reinterpret_cast<intptr_t>(handle);
-    block->requestOut[1] = handle != nullptr ? reinterpret_cast<intptr_t>(GetDC(handle)) : 0;
+    block->requestOut[1] = reinterpret_cast<intptr_t>(CardWindowDC(handle));
     block->requestOut[2] = reinterpret_cast<intptr_t>(FrameWindowHandle());
     block->requestOut[3] = reinterpret_cast<intptr_t>(handle);
 }

@@ -102,6 +102,7 @@ TEST_F(ExternalCardRequests, ThePortAndTheWindowsAreThoseOfTheCaller) {
     ASSERT_EQ(handles.rfind(card + " ", 0), 0u) << handles;
     EXPECT_NE(handles.substr(card.size() + 1, 2), "0 ") << handles;  // a device context
     EXPECT_EQ(handles.substr(handles.size() - frame.size() - card.size() - 1), frame + " " + card) << handles;
+    EXPECT_EQ(Run("return windowhandles()"), handles);  // the same device context again
 }
 
 TEST_F(ExternalCardRequests, ObjectDataIsReadAndWrittenThroughTheObjectsStreams) {
