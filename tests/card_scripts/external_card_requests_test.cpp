@@ -86,6 +86,44 @@ TEST_F(ExternalCardRequests, EditRecordsAreAskedOfWordProcessingFieldsOnly) {
     EXPECT_EQ(Run("return editrecords(0, \"B3\", 1, 3)"), "1 1 1 1 1 1 ");
 }
 
+// A word-processing field class made here, under the text field's, and
+// field "F2" moved into it for the test's length.
+class WordProcessingField : public ExternalCardRequests {
+protected:
+    void SetUp() override {
+        ExternalCardRequests::SetUp();
+        if (HasFatalFailure()) return;
+        ClassRecord* text = LookUpClass(FourCharCode("+TXT"));
+        ASSERT_NE(text, nullptr);
+        ClassRecord* wordProcessing = CreateClass(FourCharCode("+WP "), FourCharCode("+TXT"), text->recordSize,
+                                                  text->methodTableSize, text->instanceSize);
+        ASSERT_NE(wordProcessing, nullptr);
+        field_ = reinterpret_cast<ObjectHandle>(Send(Card(), msgGetPartByID, 0, -2));
+        ASSERT_NE(field_, nullptr);
+        HeaderOf(field_)->classRecord = wordProcessing;
+    }
+    void TearDown() override {
+        if (field_ != nullptr) HeaderOf(field_)->classRecord = LookUpClass(FourCharCode("+TXT"));
+        ExternalCardRequests::TearDown();
+    }
+    ObjectHandle field_ = nullptr;
+};
+
+TEST_F(WordProcessingField, ItsEditRecordIsCopiedOutAndItsTextTakenBack) {
+    const Row rows[] = {
+        {"return editrecordtext(1, 101, \"F2\")", "second"},
+        {"return editrecordtext(1, 102, 1)", "second"},             // the first such field of the card
+        {"return editrecordtext(1, 103, 2)", "second"},
+        {"return editrecordtext(1, 101, \"F1\")", "none 1"},        // a plain text field
+        {"return editrecordtext(0, 103, 2)", "none 1"},
+        {"return seteditrecordtext(1, 104, \"F2\", \"taken back\") && card field \"F2\"", "0 taken back"},
+        {"return seteditrecordtext(1, 106, 2, \"again\") && editrecordtext(1, 102, 1)", "0 again"},
+        {"return seteditrecordtext(1, 105, 1, \"third\") && card field 2", "0 third"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Run(row.body), row.answer) << row.body;
+    EXPECT_EQ(Run("return card field 1"), "card text");
+}
+
 TEST_F(ExternalCardRequests, ThePortAndTheWindowsAreThoseOfTheCaller) {
     GraphicsPort* port = CurrentPort();
     ASSERT_NE(port, nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/text_services.h"
 #include "script/external_calls.h"
 
 namespace {
@@ -305,4 +306,60 @@ QRV_EXPORT void ObjectContents(ExternalCallBlock* block) {
         text = "none";
     }
     Return(block, text + " " + std::to_string(result));
+}
+
+namespace {
+
+// A word-processing field's edit record by (cardLayer, code, key), the key a
+// name for the by-name codes; null with the result when none.
+Handle EditRecordOf(ExternalCallBlock* block, int16_t code, int16_t* result) {
+    Pascal name("");
+    const intptr_t key = FieldKey(code, Argument(block, 2), &name);
+    block->requestOut[0] = 0;
+    return reinterpret_cast<Handle>(Request(block, code, {std::stoi(Argument(block, 0)), key}, result));
+}
+
+// The record copy given back: its text, then the record.
+void FreeEditRecord(ExternalCallBlock* block, Handle record) {
+    Request(block, kRequestFreeBlock, {Address(static_cast<EditRecord*>(HandleData(record))->text)}, nullptr);
+    Request(block, kRequestFreeBlock, {Address(record)}, nullptr);
+}
+
+}  // namespace
+
+// EditRecordText(cardLayer, code, key): the text of the record copy the
+// player answered, or "none" and the result.
+QRV_EXPORT void EditRecordText(ExternalCallBlock* block) {
+    int16_t result = -1;
+    Handle record = EditRecordOf(block, static_cast<int16_t>(std::stoi(Argument(block, 1))), &result);
+    if (record == nullptr) {
+        Return(block, "none " + std::to_string(result));
+        return;
+    }
+    const auto* fields = static_cast<const EditRecord*>(HandleData(record));
+    std::string text(static_cast<const char*>(HandleData(fields->text)), fields->textLength);
+    FreeEditRecord(block, record);
+    Return(block, text);
+}
+
+// SetEditRecordText(cardLayer, code, key, text): a copy of the field's own
+// record with the text replaced, handed back with the code; the result.
+QRV_EXPORT void SetEditRecordText(ExternalCallBlock* block) {
+    const auto code = static_cast<int16_t>(std::stoi(Argument(block, 1)));
+    int16_t result = -1;
+    Handle record = EditRecordOf(block, static_cast<int16_t>(code - 3), &result);
+    if (record == nullptr) {
+        Return(block, "none " + std::to_string(result));
+        return;
+    }
+    const std::string text = Argument(block, 3);
+    auto* fields = static_cast<EditRecord*>(HandleData(record));
+    Request(block, kRequestResizeBlock, {Address(fields->text), static_cast<intptr_t>(text.size())}, nullptr);
+    std::memcpy(HandleData(fields->text), text.data(), text.size());
+    fields->textLength = static_cast<uint16_t>(text.size());
+    Pascal name("");
+    const intptr_t key = FieldKey(code, Argument(block, 2), &name);
+    Request(block, code, {std::stoi(Argument(block, 0)), key, Address(record)}, &result);
+    FreeEditRecord(block, record);
+    Return(block, std::to_string(result));
 }
