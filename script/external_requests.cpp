@@ -332,7 +332,8 @@ void DispatchExternalRequest() {
     if (gExternal.callerPort != nullptr) PopClip();
     ++gExternal.requestDepth;
     block->requestResult = kRequestDone;
-    handler(block);
+    // Whatever a handler meets is answered, never raised into the library.
+    if (RunProtected([&] { handler(block); }) != 0) block->requestResult = kRequestFailed;
     if (gExternal.callerPort != nullptr) PushClipRect(kWholePlane);
     SetCurrentPort(externalPort);
     --gExternal.requestDepth;
