@@ -292,8 +292,6 @@ bool SearchMessagePath(int16_t kind, const uint8_t* name, const uint8_t* argumen
     if (gBuiltinsFirst != 0 && RunBuiltin(kind, name, argumentText)) return true;
     ObjectHandle script = frame->currentScript;
     ObjectHandle stackReached = nullptr;
-    ObjectRef targetRef = Frame()->target;
-    ObjectHandle target = targetRef.kind == kPartKindNone ? nullptr : ResolveObjectRef(targetRef);
     if (script != nullptr) {
         if (RunScriptHandler(script, kind == kMessageFunction, name, argumentText)) return true;
         auto owner = reinterpret_cast<ObjectHandle>(Send(script, msgGetScriptOwner));
@@ -303,10 +301,12 @@ bool SearchMessagePath(int16_t kind, const uint8_t* name, const uint8_t* argumen
         } else if (owner != nullptr) {
             if (WalkPath(GetParentPart(owner), kind, name, argumentText, &stackReached)) return true;
         }
-    } else {
-        // The sender offered the target's stack library already.
-        stackReached = StackOnPath(target);
     }
+    // Resolved after the handlers above, which may have deleted the target.
+    ObjectRef targetRef = Frame()->target;
+    ObjectHandle target = targetRef.kind == kPartKindNone ? nullptr : ResolveObjectRef(targetRef);
+    // Without a script the sender offered the target's stack library already.
+    if (script == nullptr) stackReached = StackOnPath(target);
     ObjectHandle card = CurrentCard();
     if (card != nullptr && (target == nullptr || !OnCurrentCardPath(target, card))) {
         if (WalkPath(card, kind, name, argumentText, nullptr)) return true;
