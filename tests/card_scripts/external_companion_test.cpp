@@ -9,10 +9,13 @@
 #include <string>
 
 #include "core/pascal_string.h"
+#include "core/selectors.h"
+#include "core/stack_services.h"
 #include "platform/backend/settings.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/module.h"
 #include "stack/navigation.h"
+#include "stack/parts.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 
 namespace {
@@ -87,7 +90,28 @@ TEST_F(CompanionLibrary, OneInATrustedFolderHearsTheMessagesThatReachItsStack) {
 TEST_F(CompanionLibrary, ALibraryStacksCompanionHearsWhatPassesTheCurrentStack) {
     TrustCompanionFolder();
     EXPECT_EQ(Run("library \"Q:\\T\\COMP.STA\"\rcompanion 3\rreturn the result"), "companion heard 3");
+    // The library stack's script comes before its library.
+    ObjectHandle library = GetLibraryStack(LibraryStackCount() - 1);
+    ASSERT_NE(library, nullptr);
+    const std::string script = "on companion\rpass companion\rend companion\ron other\rreturn \"script\"\rend other\r";
+    Handle text = HandleFromBytes(script.data(), static_cast<int32_t>(script.size()));
+    Send(library, msgSetScript, text);
+    FreeHandle(text);
+    EXPECT_EQ(Run("other\rreturn the result"), "script");
+    EXPECT_EQ(Run("companion 4\rreturn the result"), "companion heard 4");
     EXPECT_EQ(Run("release library \"Q:\\T\\COMP.STA\"\rcompanion 3\rreturn the result"), "error 13");
+}
+
+TEST_F(CompanionLibrary, ALibraryStackThatIsTheTargetsOwnIsVisitedOnce) {
+    EXPECT_EQ(Run("library \"Q:\\EDIT.STA\"\rreturn the result"), "");
+    ObjectHandle stack = CurrentStack();
+    ASSERT_TRUE(IsLibraryStack(stack));
+    const std::string script = "on tick\rglobal ticks\radd 1 to ticks\rpass tick\rend tick\r";
+    Handle text = HandleFromBytes(script.data(), static_cast<int32_t>(script.size()));
+    Send(stack, msgSetScript, text);
+    FreeHandle(text);
+    EXPECT_EQ(Run("global ticks\rput 0 into ticks\rtick"), "error 13");
+    EXPECT_EQ(Run("global ticks\rreturn ticks"), "1");
 }
 
 TEST_F(CompanionLibrary, AMessageSentToAStackElsewhereOpensItsLibraryForTheLookupOnly) {
