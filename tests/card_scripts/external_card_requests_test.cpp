@@ -150,6 +150,8 @@ TEST_F(ExternalCardRequests, ObjectDataIsReadAndWrittenThroughTheObjectsStreams)
         {"return objectdata(\"card field 1 junk\")", "none 1"},   // the reference takes the line
         {"return objectdata(\"card field\")", "none 1"},
         {"return setobjectdata(\"card field 1\", \"abc\", \"-\") && card field 1", "0 abc"},
+        {"return setobjectdata(\"card field 1\", \"joined\", \"zz\") && card field 1", "0 joined"},
+        {"return setobjectdata(\"card field 1\", \"-\", \"zz\") & \"[\" & card field 1 & \"]\"", "0[]"},
         {"return setobjectdata(\"card field 9\", \"abc\", \"-\")", "1"},
         {"return objectcontents(\"card field \" & quote & \"F2\" & quote)", "second 0"},
         {"return objectcontents(\"card field 9\")", "none 1"},
