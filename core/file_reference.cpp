@@ -1,13 +1,18 @@
 // core/file_reference.cpp: file references, the records that stand for a
 // document's file by its name and its directory's number, and the test of
 // whether the file may be written.
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "core/files_internal.h"
 #include "core/pascal_string.h"
+#include "core/paths.h"
 #include "core/resources.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/module.h"
 
 namespace {
 
@@ -19,6 +24,22 @@ bool ReferencedPath(const FileReference& reference, uint8_t* path) {
     if (DirectoryPath(reference.directoryNumber, directory) != kNoError) return false;
     JoinDirectoryAndName(path, directory, reference.fileName);
     return true;
+}
+
+// A document's own library is native code that comes with the document:
+// it is loaded only from a trusted folder. One found elsewhere is named
+// once a run, so that the stack's missing routines can be explained.
+bool MayLoadDocumentLibrary(const uint8_t* path) {
+    char fileName[kPathBufferSize + 8];
+    PascalToCBuffer(path, fileName, kPathBufferSize);
+    SetDosExtension(fileName, ".KBX", sizeof fileName);
+    if (IsTrustedLibraryFolder(fileName)) return true;
+    static std::set<std::string> named;
+    if (FileExists(fileName) && named.insert(fileName).second) {
+        std::fprintf(stderr, "QRVPLAY: the stack's library %s is not loaded: its folder is not trusted (QRV_TRUSTED_FOLDERS)\n",
+                     fileName);
+    }
+    return false;
 }
 
 }  // namespace
@@ -88,6 +109,6 @@ ErrorCode OpenReferencedFile(const FileReference& reference, HFILE* file) {
 
 HINSTANCE OpenReferencedLibrary(const FileReference& reference, HINSTANCE* module) {
     PascalString path;
-    *module = ReferencedPath(reference, path) ? OpenKbxLibrary(path) : nullptr;
+    *module = ReferencedPath(reference, path) && MayLoadDocumentLibrary(path) ? OpenKbxLibrary(path) : nullptr;
     return *module;
 }

@@ -135,7 +135,8 @@ ErrorCode FileReferenceDirectory(const FileReference& reference, uint8_t* out);
 ErrorCode CheckWriteAccess(FileReference& reference);
 ErrorCode OpenReferencedFile(const FileReference& reference, HFILE* file);
 // Opens directory + name as a plug-in library and resource file; the
-// module, or null when it cannot be opened (also in module).
+// module, or null when it cannot be opened or its folder is not trusted
+// (IsTrustedLibraryFolder of the platform), also in module.
 HINSTANCE OpenReferencedLibrary(const FileReference& reference, HINSTANCE* module);
 
 // Current directories. Drive numbers are 1 for A. C paths hold at most

@@ -296,6 +296,23 @@ void RegisterExternalRequestTable() {
         {kRequestSkipPointerToZero, SkipPointerToZero}, {kRequestNewBlock, NewBlock},
         {kRequestFreeBlock, FreeBlock},                 {kRequestBlockSize, BlockSize},
         {kRequestResizeBlock, ResizeBlock},             {kRequestGetRootObject, GetRootObject},
+        {kRequestTextToReal, TextToReal},               {kRequestRealToText, RealToText},
+        {kRequestFetchGlobalText, FetchGlobalText},     {kRequestStoreGlobalText, StoreGlobalText},
+        {kRequestGetFieldTextByName, GetFieldTextByName},
+        {kRequestGetFieldTextByNumber, GetFieldTextByNumber},
+        {kRequestGetFieldTextById, GetFieldTextById},
+        {kRequestSetFieldTextByName, SetFieldTextByName},
+        {kRequestSetFieldTextByNumber, SetFieldTextByNumber},
+        {kRequestSetFieldTextById, SetFieldTextById},
+        {kRequestGetFieldEditRecordByName, GetFieldEditRecordByName},
+        {kRequestGetFieldEditRecordByNumber, GetFieldEditRecordByNumber},
+        {kRequestGetFieldEditRecordById, GetFieldEditRecordById},
+        {kRequestSetFieldEditRecordByName, SetFieldEditRecordByName},
+        {kRequestSetFieldEditRecordByNumber, SetFieldEditRecordByNumber},
+        {kRequestSetFieldEditRecordById, SetFieldEditRecordById},
+        {kRequestGetPortRect, GetPortRect},             {kRequestGetWindowHandles, GetWindowHandles},
+        {kRequestGetObjectData, GetObjectData},         {kRequestSetObjectData, SetObjectData},
+        {kRequestGetObjectContents, GetObjectContents},
     };
     for (const auto& row : rows) gRequests[SlotOf(row.code)] = row.handler;
     gExternal = ExternalState{};
@@ -315,7 +332,8 @@ void DispatchExternalRequest() {
     if (gExternal.callerPort != nullptr) PopClip();
     ++gExternal.requestDepth;
     block->requestResult = kRequestDone;
-    handler(block);
+    // Whatever a handler meets is answered, never raised into the library.
+    if (RunProtected([&] { handler(block); }) != 0) block->requestResult = kRequestFailed;
     if (gExternal.callerPort != nullptr) PushClipRect(kWholePlane);
     SetCurrentPort(externalPort);
     --gExternal.requestDepth;

@@ -16,3 +16,27 @@ struct ExternalState {
 };
 
 extern ExternalState gExternal;
+
+// Request handlers of the request table's other files. Each sets
+// requestResult when it does not answer kRequestDone.
+void TextToReal(ExternalCallBlock* block);
+void RealToText(ExternalCallBlock* block);
+void FetchGlobalText(ExternalCallBlock* block);
+void StoreGlobalText(ExternalCallBlock* block);
+void GetFieldTextByName(ExternalCallBlock* block);
+void GetFieldTextByNumber(ExternalCallBlock* block);
+void GetFieldTextById(ExternalCallBlock* block);
+void SetFieldTextByName(ExternalCallBlock* block);
+void SetFieldTextByNumber(ExternalCallBlock* block);
+void SetFieldTextById(ExternalCallBlock* block);
+void GetFieldEditRecordByName(ExternalCallBlock* block);
+void GetFieldEditRecordByNumber(ExternalCallBlock* block);
+void GetFieldEditRecordById(ExternalCallBlock* block);
+void SetFieldEditRecordByName(ExternalCallBlock* block);
+void SetFieldEditRecordByNumber(ExternalCallBlock* block);
+void SetFieldEditRecordById(ExternalCallBlock* block);
+void GetPortRect(ExternalCallBlock* block);
+void GetWindowHandles(ExternalCallBlock* block);
+void GetObjectData(ExternalCallBlock* block);
+void SetObjectData(ExternalCallBlock* block);
+void GetObjectContents(ExternalCallBlock* block);

@@ -1,7 +1,8 @@
 // script/message_path.cpp: delivering a message: the target recorded, the
 // search started at the first script on the target's path, then the parts
-// above it and the current card's path; the nesting count of messages and
-// the end-of-message reset when the outermost one ends.
+// above it, the current card's path and the library stacks, each stack
+// followed by its companion library; the nesting count of messages and the
+// end-of-message reset when the outermost one ends.
 #include <cstring>
 
 #include "core/class_registration.h"
@@ -11,6 +12,7 @@
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "script/commands.h"
+#include "script/companion_library.h"
 #include "script/external_calls.h"
 #include "script/handlers.h"
 #include "script/script_internal.h"
@@ -44,16 +46,81 @@ bool RunPartScript(ObjectHandle part, int16_t kind, const uint8_t* name, const u
     return script != nullptr && RunScriptHandler(script, kind == kMessageFunction, name, argumentText);
 }
 
-// The parts above from, each offering its script; the stack reached is
-// kept. The stack's companion library takes nothing yet: no external
-// command is loaded.
+// The external routines of the module, or of every open resource file for
+// a null module. A message's parameters are scanned from a copy ended by a
+// return, leaving the tokenizer as it was.
+bool RunExternals(int16_t kind, bool isFunction, const uint8_t* name, const uint8_t* argumentText, HINSTANCE module) {
+    if (kind == kMessageCommand || kind == kMessageFunction) {
+        return RunExternal(isFunction, name, argumentText, module);
+    }
+    uint8_t line[258];
+    size_t count = argumentText != nullptr ? std::strlen(reinterpret_cast<const char*>(argumentText)) : 0;
+    if (count > 255) count = 255;
+    if (count != 0) std::memcpy(line, argumentText, count);
+    line[count] = '\r';
+    line[count + 1] = 0;
+    ScannerState saved;
+    SaveScanner(&saved);
+    bool handled = false;
+    const int16_t code = RunProtected([&] {
+        ScanTextFrom(line, static_cast<int32_t>(count + 1));
+        handled = RunExternal(isFunction, name, line, module);
+    });
+    RestoreScanner(saved);
+    if (code != 0) ReraiseFailure();
+    return handled;
+}
+
+bool RunOpenExternals(int16_t kind, const uint8_t* name, const uint8_t* argumentText) {
+    return RunExternals(kind, kind == kMessageFunction, name, argumentText, nullptr);
+}
+
+// The stack's companion library alone; a library opened for the lookup is
+// closed again whatever the routine did.
+bool RunCompanion(ObjectHandle stack, int16_t kind, bool isFunction, const uint8_t* name,
+                  const uint8_t* argumentText) {
+    bool openedHere = false;
+    HINSTANCE module = BeginCompanionLookup(stack, &openedHere);
+    if (module == nullptr) return false;
+    bool handled = false;
+    const int16_t code = RunProtected([&] { handled = RunExternals(kind, isFunction, name, argumentText, module); });
+    EndCompanionLookup(module, openedHere);
+    if (code != 0) ReraiseFailure();
+    return handled;
+}
+
+// The parts from "from" up, each offering its script, a stack then its
+// companion library; the stack reached is kept.
 bool WalkPath(ObjectHandle from, int16_t kind, const uint8_t* name, const uint8_t* argumentText,
               ObjectHandle* stackReached) {
     for (ObjectHandle part = from; part != nullptr; part = GetParentPart(part)) {
-        if (IsKindOf(part, kStackClassCode) && stackReached != nullptr) *stackReached = part;
+        const bool isStack = IsKindOf(part, kStackClassCode);
+        if (isStack && stackReached != nullptr) *stackReached = part;
         if (RunPartScript(part, kind, name, argumentText)) return true;
+        if (isStack && RunCompanion(part, kind, kind == kMessageFunction, name, argumentText)) return true;
     }
     return false;
+}
+
+// The library stacks, the last put in use first, each with its companion
+// library; the stack the path already visited is passed over.
+bool WalkLibraryStacks(int16_t kind, const uint8_t* name, const uint8_t* argumentText, ObjectHandle visited) {
+    for (int32_t index = LibraryStackCount() - 1; index >= 0; --index) {
+        ObjectHandle stack = GetLibraryStack(index);
+        if (stack == nullptr || stack == visited) continue;
+        if (WalkPath(stack, kind, name, argumentText, nullptr)) return true;
+        // A handler may have put stacks out of use.
+        if (index > LibraryStackCount()) index = LibraryStackCount();
+    }
+    return false;
+}
+
+// The stack on the part's path, null when none.
+ObjectHandle StackOnPath(ObjectHandle part) {
+    for (; part != nullptr; part = GetParentPart(part)) {
+        if (IsKindOf(part, kStackClassCode)) return part;
+    }
+    return nullptr;
 }
 
 bool OnCurrentCardPath(ObjectHandle target, ObjectHandle card) {
@@ -111,31 +178,6 @@ bool RunBuiltin(int16_t kind, const uint8_t* name, const uint8_t* argumentText) 
     }
     CallFunctionHandler(handler, modifier, true);
     return true;
-}
-
-// The external routines of every open resource file. A message's
-// parameters are scanned from a copy ended by a return, leaving the
-// tokenizer as it was.
-bool RunOpenExternals(int16_t kind, const uint8_t* name, const uint8_t* argumentText) {
-    if (kind == kMessageCommand || kind == kMessageFunction) {
-        return RunExternal(kind == kMessageFunction, name, argumentText, nullptr);
-    }
-    uint8_t line[258];
-    size_t count = argumentText != nullptr ? std::strlen(reinterpret_cast<const char*>(argumentText)) : 0;
-    if (count > 255) count = 255;
-    if (count != 0) std::memcpy(line, argumentText, count);
-    line[count] = '\r';
-    line[count + 1] = 0;
-    ScannerState saved;
-    SaveScanner(&saved);
-    bool handled = false;
-    const int16_t code = RunProtected([&] {
-        ScanTextFrom(line, static_cast<int32_t>(count + 1));
-        handled = RunExternal(false, name, line, nullptr);
-    });
-    RestoreScanner(saved);
-    if (code != 0) ReraiseFailure();
-    return handled;
 }
 
 }  // namespace
@@ -214,7 +256,13 @@ bool SendMessageTo(ObjectHandle target, const uint8_t* name, const uint8_t* argu
     bool handled = false;
     ++gMessageNesting;
     const int16_t code = RunProtected([&] {
-        if (script != nullptr) Send(script, msgSetScriptOwner, owner);
+        if (script != nullptr) {
+            Send(script, msgSetScriptOwner, owner);
+        } else if (ObjectHandle stack = StackOnPath(target)) {
+            // No script on the path: the stack's library hears it as a command.
+            handled = RunCompanion(stack, kind, false, message, argumentText);
+            if (handled) return;
+        }
         handled = SearchMessagePath(kind, message, argumentText);
     });
     --gMessageNesting;
@@ -247,17 +295,23 @@ bool SearchMessagePath(int16_t kind, const uint8_t* name, const uint8_t* argumen
     if (script != nullptr) {
         if (RunScriptHandler(script, kind == kMessageFunction, name, argumentText)) return true;
         auto owner = reinterpret_cast<ObjectHandle>(Send(script, msgGetScriptOwner));
-        if (owner != nullptr) {
-            if (IsKindOf(owner, kStackClassCode)) stackReached = owner;
+        if (owner != nullptr && IsKindOf(owner, kStackClassCode)) {
+            stackReached = owner;
+            if (RunCompanion(owner, kind, kind == kMessageFunction, name, argumentText)) return true;
+        } else if (owner != nullptr) {
             if (WalkPath(GetParentPart(owner), kind, name, argumentText, &stackReached)) return true;
         }
     }
-    ObjectHandle card = CurrentCard();
+    // Resolved after the handlers above, which may have deleted the target.
     ObjectRef targetRef = Frame()->target;
     ObjectHandle target = targetRef.kind == kPartKindNone ? nullptr : ResolveObjectRef(targetRef);
+    // Without a script the sender offered the target's stack library already.
+    if (script == nullptr) stackReached = StackOnPath(target);
+    ObjectHandle card = CurrentCard();
     if (card != nullptr && (target == nullptr || !OnCurrentCardPath(target, card))) {
         if (WalkPath(card, kind, name, argumentText, nullptr)) return true;
     }
+    if (WalkLibraryStacks(kind, name, argumentText, stackReached)) return true;
     if (RunOpenExternals(kind, name, argumentText)) return true;
     if (gBuiltinsFirst == 0 && RunBuiltin(kind, name, argumentText)) return true;
     if (kind != kMessageSystem && IsSystemMessageName(name)) return true;

@@ -48,6 +48,19 @@ bool IsDriveList(const std::string& text) {
     return true;
 }
 
+// Absolute folders separated by ';' (empty entries are skipped).
+bool IsFolderList(const std::string& text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (!entry.empty() && entry[0] != '/') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string FirstBadSetting() {
@@ -76,6 +89,9 @@ std::string FirstBadSetting() {
     }
     if (const char* text = value("QRV_DRIVES"); text != nullptr && !IsDriveList(text)) {
         return Quoted("QRV_DRIVES", text) + " is not a drive list: use LETTER=/absolute/folder;... as in C=/;D=/media/cd";
+    }
+    if (const char* text = value("QRV_TRUSTED_FOLDERS"); text != nullptr && !IsFolderList(text)) {
+        return Quoted("QRV_TRUSTED_FOLDERS", text) + " is not a folder list: use /absolute/folder;... as in /opt/stacks;/media/cd";
     }
     for (const char* name : {"QRV_WINDIR", "QRV_PRINT_DIR"}) {
         if (const char* text = value(name); text != nullptr && !IsFolder(text)) {

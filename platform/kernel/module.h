@@ -21,6 +21,13 @@ constexpr UINT kLoadLastError = 32;
 HINSTANCE LoadLibrary(LPCSTR fileName);
 void FreeLibrary(HINSTANCE module);
 
+// Whether the folder that holds the file may hand the program a stack's own
+// library (native code that comes with a stack): a folder named in
+// QRV_TRUSTED_FOLDERS (Linux folders separated by ';'), or, while that is
+// unset or empty, the program's folder and its LIBRARY folder. The file need
+// not exist; its folder must. Links are followed on both sides.
+BOOL IsTrustedLibraryFolder(LPCSTR fileName);
+
 // Exports, matched without case of ASCII letters ("KLVOInstall" finds
 // KLVOINSTALL). A shared object has no export numbers: a module exports
 // ordinal n (MAKEINTRESOURCE(n)) under the name QRV_ORDINAL_NAME(n).

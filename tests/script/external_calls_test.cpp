@@ -47,7 +47,7 @@ TEST_F(ExternalCalls, StringTableNamesTheRoutinesOfEachKind) {
     const Row rows[] = {
         {"return myfunc()", ""},                      // "xfcn" in lower case serves myfunc
         {"return MYFUNC(7)", "7|"},
-        {"return hidden()", "error 65"},              // listed after the missing 30012
+        {"return hidden()", "error 65"},              // listed after a missing string
         {"return q()", "error 65"},                   // a command is no function
         {"q\rreturn the result", "q ran"},            // a one-letter command
         {"argcount", "error 13 argcount"},            // a function is no command
@@ -112,6 +112,36 @@ TEST_F(ExternalCalls, RequestsConvertAndAnswerTheirResults) {
         "- 2",           // nor has an unknown code
     };
     EXPECT_EQ(items, expected) << answers;
+}
+
+TEST_F(ExternalCalls, RealsAreReadFromTextAndWrittenWithThirteenDecimalsAtMost) {
+    const Row rows[] = {
+        {"return texttoreal(\" -2.5\" & return)", "-2.5 0"},  // spaces and returns around it
+        {"return texttoreal(\"+12\")", "12 0"},
+        {"return texttoreal(\"3.\")", "3 0"},
+        {"return texttoreal(\".25\")", "0.25 0"},
+        {"return texttoreal(\"1.5x\")", "-99 1"},             // the double is left alone
+        {"return texttoreal(\"-\")", "-99 1"},
+        {"return texttoreal(\"1e5\")", "-99 1"},
+        {"return texttoreal(\"\")", "-99 1"},
+        {"return realtotext(\"0.125\")", "0.125"},
+        {"return realtotext(\"2\")", "2"},
+        {"return realtotext(\"-0.5\")", "-0.5"},
+        {"return realtotext(\"0.33333333333333333\")", "0.3333333333333"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Run(row.body), row.answer) << row.body;
+}
+
+TEST_F(ExternalCalls, GlobalsAreFetchedAndStoredAsZeroEndedTexts) {
+    const Row rows[] = {
+        {"return fetchglobal(\"nevermade\")", "[]"},            // just the zero byte
+        {"global g1\rput \"hello\" into g1\rreturn fetchglobal(\"G1\")", "[hello]"},
+        {"global g2\rput 7 * 3 into g2\rreturn fetchglobal(\"g2\")", "[21]"},
+        {"storeglobal \"Made\", \"from outside\"\rput the result into r\rglobal made\rreturn made & \"/\" & r",
+         "from outside/0"},
+        {"global g3\rput \"old\" into g3\rstoreglobal \"g3\", \"\"\rreturn \"[\" & g3 & \"]\"", "[]"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Run(row.body), row.answer) << row.body;
 }
 
 TEST_F(ExternalCalls, NoRoutineIsRunningOutsideACall) {

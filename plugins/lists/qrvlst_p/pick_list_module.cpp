@@ -3,8 +3,8 @@
 // handlers, names its element keywords and registers its tell messages,
 // functions and command.
 #include "plugins/lists/qrvlst_p/pick_list.h"
-#include "plugins/lists/qrvlst_p/pick_list_drawing.h"
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
+#include "plugins/lists/qrvlst_p/pick_list_drawing.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
 #include "plugins/lists/qrvlst_p/pick_list_storage.h"

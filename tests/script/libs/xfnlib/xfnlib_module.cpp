@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/text_services.h"
 #include "script/external_calls.h"
 
 namespace {
@@ -140,4 +141,225 @@ QRV_EXPORT void Requests(ExternalCallBlock* block) {
     Request(block, 99, {}, &result);
     add("-");
     Return(block, out);
+}
+
+namespace {
+
+std::string Argument(ExternalCallBlock* block, int i) {
+    return i < block->argumentCount ? std::string(static_cast<const char*>(HandleData(block->arguments[i]))) : "";
+}
+
+// A block of the player's holding the text and a zero byte.
+Handle CTextBlock(ExternalCallBlock* block, const std::string& text) {
+    auto handle = reinterpret_cast<Handle>(Request(block, kRequestNewBlock, {static_cast<intptr_t>(text.size() + 1)}, nullptr));
+    std::memcpy(HandleData(handle), text.c_str(), text.size() + 1);
+    return handle;
+}
+
+// The text of a block an answer handed over, "!" after it when the block
+// does not end at its first zero byte; the block is given back.
+std::string TakeCText(ExternalCallBlock* block, Handle handle) {
+    const intptr_t size = Request(block, kRequestBlockSize, {Address(handle)}, nullptr);
+    std::string text(static_cast<const char*>(HandleData(handle)));
+    if (size != static_cast<intptr_t>(text.size()) + 1) text += "!";
+    Request(block, kRequestFreeBlock, {Address(handle)}, nullptr);
+    return text;
+}
+
+std::string RealText(ExternalCallBlock* block, double value) {
+    uint8_t buffer[256]{};
+    Request(block, kRequestRealToText, {Address(&value), Address(buffer)}, nullptr);
+    return FromPascal(buffer);
+}
+
+// A field's key from its argument: a name for the by-name codes, else a
+// number.
+intptr_t FieldKey(int16_t code, const std::string& key, Pascal* name) {
+    *name = Pascal(key);
+    const bool byName = code == kRequestGetFieldTextByName || code == kRequestSetFieldTextByName ||
+                        (code >= kRequestGetFieldEditRecordByName && (code - kRequestGetFieldEditRecordByName) % 3 == 0);
+    return byName ? Address(name->bytes) : std::stol(key);
+}
+
+}  // namespace
+
+// What the message reached, with its arguments.
+QRV_EXPORT void Companion(ExternalCallBlock* block) {
+    std::string out = "companion heard";
+    for (int i = 0; i < block->argumentCount; ++i) out += " " + Argument(block, i);
+    Return(block, out);
+}
+
+// The real read from the text, written back by the player, and the result.
+QRV_EXPORT void TextToReal(ExternalCallBlock* block) {
+    double value = -99;
+    int16_t result = -1;
+    Request(block, kRequestTextToReal, {Address(Pascal(Argument(block, 0)).bytes), Address(&value)}, &result);
+    Return(block, RealText(block, value) + " " + std::to_string(result));
+}
+
+QRV_EXPORT void RealToText(ExternalCallBlock* block) { Return(block, RealText(block, std::stod(Argument(block, 0)))); }
+
+QRV_EXPORT void FetchGlobal(ExternalCallBlock* block) {
+    const auto text = reinterpret_cast<Handle>(Request(block, kRequestFetchGlobalText, {Address(Pascal(Argument(block, 0)).bytes)}, nullptr));
+    Return(block, "[" + TakeCText(block, text) + "]");
+}
+
+QRV_EXPORT void StoreGlobal(ExternalCallBlock* block) {
+    Handle text = CTextBlock(block, Argument(block, 1));
+    int16_t result = -1;
+    Request(block, kRequestStoreGlobalText, {Address(Pascal(Argument(block, 0)).bytes), Address(text)}, &result);
+    Request(block, kRequestFreeBlock, {Address(text)}, nullptr);
+    Return(block, std::to_string(result));
+}
+
+// FieldText(code, cardLayer, key): the text, or "none" and the result.
+QRV_EXPORT void FieldText(ExternalCallBlock* block) {
+    const auto code = static_cast<int16_t>(std::stoi(Argument(block, 0)));
+    Pascal name("");
+    const intptr_t key = FieldKey(code, Argument(block, 2), &name);
+    int16_t result = -1;
+    const auto text = reinterpret_cast<Handle>(Request(block, code, {std::stoi(Argument(block, 1)), key}, &result));
+    Return(block, text != nullptr ? TakeCText(block, text) : "none " + std::to_string(result));
+}
+
+// SetFieldText(code, cardLayer, key, text): the result.
+QRV_EXPORT void SetFieldText(ExternalCallBlock* block) {
+    const auto code = static_cast<int16_t>(std::stoi(Argument(block, 0)));
+    Pascal name("");
+    const intptr_t key = FieldKey(code, Argument(block, 2), &name);
+    Handle text = CTextBlock(block, Argument(block, 3));
+    int16_t result = -1;
+    Request(block, code, {std::stoi(Argument(block, 1)), key, Address(text)}, &result);
+    Request(block, kRequestFreeBlock, {Address(text)}, nullptr);
+    Return(block, std::to_string(result));
+}
+
+// EditRecords(cardLayer, name, number, id): the results of the six edit
+// record requests, each with whether it answered a record.
+QRV_EXPORT void EditRecords(ExternalCallBlock* block) {
+    const intptr_t layer = std::stoi(Argument(block, 0));
+    Pascal name(Argument(block, 1));
+    const intptr_t keys[] = {Address(name.bytes), std::stol(Argument(block, 2)), std::stol(Argument(block, 3))};
+    std::string out;
+    for (int16_t code = kRequestGetFieldEditRecordByName; code <= kRequestSetFieldEditRecordById; ++code) {
+        int16_t result = -1;
+        block->requestOut[0] = 0;
+        const intptr_t answer = Request(block, code, {layer, keys[(code - kRequestGetFieldEditRecordByName) % 3], 0}, &result);
+        out += std::to_string(result) + (answer != 0 ? "+" : "") + " ";
+    }
+    Return(block, out);
+}
+
+QRV_EXPORT void PortRect(ExternalCallBlock* block) {
+    Request(block, kRequestGetPortRect, {}, nullptr);
+    std::string out;
+    for (int k = 0; k < 4; ++k) out += std::to_string(block->requestOut[k]) + (k < 3 ? "," : "");
+    Return(block, out);
+}
+
+QRV_EXPORT void WindowHandles(ExternalCallBlock* block) {
+    Request(block, kRequestGetWindowHandles, {}, nullptr);
+    std::string out;
+    for (int k = 0; k < 4; ++k) out += std::to_string(block->requestOut[k]) + (k < 3 ? " " : "");
+    Return(block, out);
+}
+
+// ObjectData(reference): the size of the data and the result.
+QRV_EXPORT void ObjectData(ExternalCallBlock* block) {
+    int16_t result = -1;
+    const auto data = reinterpret_cast<Handle>(Request(block, kRequestGetObjectData, {Address(Argument(block, 0).c_str())}, &result));
+    std::string out = data != nullptr ? std::to_string(Request(block, kRequestBlockSize, {Address(data)}, nullptr)) : "none";
+    if (data != nullptr) Request(block, kRequestFreeBlock, {Address(data)}, nullptr);
+    Return(block, out + " " + std::to_string(result));
+}
+
+// SetObjectData(reference, first, second): each part's text without its
+// zero byte, "-" for no block; the result.
+QRV_EXPORT void SetObjectData(ExternalCallBlock* block) {
+    Handle parts[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        const std::string text = Argument(block, i + 1);
+        if (text == "-") continue;
+        parts[i] = reinterpret_cast<Handle>(Request(block, kRequestNewBlock, {static_cast<intptr_t>(text.size())}, nullptr));
+        std::memcpy(HandleData(parts[i]), text.data(), text.size());
+    }
+    const std::string reference = Argument(block, 0);
+    int16_t result = -1;
+    Request(block, kRequestSetObjectData, {Address(reference.c_str()), Address(parts[0]), Address(parts[1])}, &result);
+    for (Handle part : parts) {
+        if (part != nullptr) Request(block, kRequestFreeBlock, {Address(part)}, nullptr);
+    }
+    Return(block, std::to_string(result));
+}
+
+// ObjectContents(reference): the contents' text and the result.
+QRV_EXPORT void ObjectContents(ExternalCallBlock* block) {
+    int16_t result = -1;
+    const auto contents = reinterpret_cast<Handle>(Request(block, kRequestGetObjectContents, {Address(Argument(block, 0).c_str())}, &result));
+    std::string text;
+    if (contents != nullptr) {
+        const intptr_t size = Request(block, kRequestBlockSize, {Address(contents)}, nullptr);
+        text.assign(static_cast<const char*>(HandleData(contents)), static_cast<size_t>(size));
+        Request(block, kRequestFreeBlock, {Address(contents)}, nullptr);
+    } else {
+        text = "none";
+    }
+    Return(block, text + " " + std::to_string(result));
+}
+
+namespace {
+
+// A word-processing field's edit record by (cardLayer, code, key), the key a
+// name for the by-name codes; null with the result when none.
+Handle EditRecordOf(ExternalCallBlock* block, int16_t code, int16_t* result) {
+    Pascal name("");
+    const intptr_t key = FieldKey(code, Argument(block, 2), &name);
+    block->requestOut[0] = 0;
+    return reinterpret_cast<Handle>(Request(block, code, {std::stoi(Argument(block, 0)), key}, result));
+}
+
+// The record copy given back: its text, then the record.
+void FreeEditRecord(ExternalCallBlock* block, Handle record) {
+    Request(block, kRequestFreeBlock, {Address(static_cast<EditRecord*>(HandleData(record))->text)}, nullptr);
+    Request(block, kRequestFreeBlock, {Address(record)}, nullptr);
+}
+
+}  // namespace
+
+// EditRecordText(cardLayer, code, key): the text of the record copy the
+// player answered, or "none" and the result.
+QRV_EXPORT void EditRecordText(ExternalCallBlock* block) {
+    int16_t result = -1;
+    Handle record = EditRecordOf(block, static_cast<int16_t>(std::stoi(Argument(block, 1))), &result);
+    if (record == nullptr) {
+        Return(block, "none " + std::to_string(result));
+        return;
+    }
+    const auto* fields = static_cast<const EditRecord*>(HandleData(record));
+    std::string text(static_cast<const char*>(HandleData(fields->text)), fields->textLength);
+    FreeEditRecord(block, record);
+    Return(block, text);
+}
+
+// SetEditRecordText(cardLayer, code, key, text): a copy of the field's own
+// record with the text replaced, handed back with the code; the result.
+QRV_EXPORT void SetEditRecordText(ExternalCallBlock* block) {
+    const auto code = static_cast<int16_t>(std::stoi(Argument(block, 1)));
+    int16_t result = -1;
+    Handle record = EditRecordOf(block, static_cast<int16_t>(code - 3), &result);
+    if (record == nullptr) {
+        Return(block, "none " + std::to_string(result));
+        return;
+    }
+    const std::string text = Argument(block, 3);
+    auto* fields = static_cast<EditRecord*>(HandleData(record));
+    Request(block, kRequestResizeBlock, {Address(fields->text), static_cast<intptr_t>(text.size())}, nullptr);
+    std::memcpy(HandleData(fields->text), text.data(), text.size());
+    fields->textLength = static_cast<uint16_t>(text.size());
+    Pascal name("");
+    const intptr_t key = FieldKey(code, Argument(block, 2), &name);
+    Request(block, code, {std::stoi(Argument(block, 0)), key, Address(record)}, &result);
+    FreeEditRecord(block, record);
+    Return(block, std::to_string(result));
 }
