@@ -166,8 +166,10 @@ TEST_F(PickListScripts, HilitedRowsListsTheFlaggedRowsInOrder) {
     ASSERT_NE(list, 0);
     Run("put \"a\" & return & \"b\" & return & \"c\" & return & \"d\" into picklist 1");
     EXPECT_EQ(Run("return hilitedrows(picklist 1)"), "");
+    // Rows 2 and 4 hilited, as a Control-click selection leaves them.
     qrvlst::FieldsOf(list)->rowHilites[1] = 1;
     qrvlst::FieldsOf(list)->rowHilites[3] = 1;
+    qrvlst::FieldsOf(list)->viewState->selectionKind = qrvlst::kRowsSelected;
     EXPECT_EQ(Run("return hilitedrows(picklist 1)"), "2,4");
     EXPECT_EQ(Run("return the hilitedrows of picklist 1"), "2,4");
     EXPECT_EQ(Run("hilite row 1 to 3 of picklist 1\rreturn hilitedrows(picklist 1)"), "1,2,3");
