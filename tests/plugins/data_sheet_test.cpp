@@ -148,13 +148,9 @@ private:
     HostSlot importEntry_ = nullptr;
 };
 
-TEST_F(DataSheet, SharesThePickListsInstanceAndClassLayout) {
-    EXPECT_EQ(kListInstanceSize, qrvlst::kPickListInstanceSize);
-    EXPECT_EQ(kDataSheetClassRecordSize, qrvlst::kPickListClassRecordSize);
-    EXPECT_EQ(offsetof(PickListFields, rowDelimiter), offsetof(qrvlst::PickListFields, rowDelimiter));
-    EXPECT_EQ(offsetof(PickListFields, columnDelimiter), offsetof(qrvlst::PickListFields, columnDelimiter));
-    EXPECT_EQ(offsetof(PickListFields, editEnabled), offsetof(qrvlst::PickListFields, editEnabled));
+TEST_F(DataSheet, ItsOwnFieldFollowsThePickListsInstance) {
     EXPECT_GE(offsetof(DataSheetFields, sortAsText), sizeof(qrvlst::PickListFields));
+    EXPECT_GT(kDataSheetInstanceSize, qrvlst::kPickListInstanceSize);
 }
 
 TEST_F(DataSheet, WaitsOnePassForThePickListThenInstalls) {

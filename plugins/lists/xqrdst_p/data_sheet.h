@@ -8,11 +8,12 @@
 #include <string>
 
 #include "plugins/common/plugin_support.h"
+#include "plugins/lists/qrvlst_p/pick_list.h"
 
 namespace xqrdst {
 
 constexpr uint32_t kDataSheetClassCode = 0x44534854;  // 'DSHT'
-constexpr uint32_t kPickListClassCode = 0x3E4C5354;  // '>LST'
+using qrvlst::kPickListClassCode;  // '>LST'
 constexpr intptr_t kDataSheetClassNumber = 2505;
 constexpr int16_t kDataSheetStringList = 2505;  // = kDataSheetClassNumber
 constexpr uint16_t kMethodCountHint = 1;
@@ -21,84 +22,30 @@ constexpr uint16_t kMethodCountHint = 1;
 // "LIST" as they stand in memory.
 int32_t WaitForPickListAnswer();
 
-// Selectors of the pick list and of the sheet.
-constexpr Selector msgGetCellTable = 0x09E20D90;
-constexpr Selector msgApplyListLayout = 0x1DA63086;
-constexpr Selector msgCmdInsert = 0x593956A1;
-constexpr Selector msgCmdDelete = 0x624CAD0F;
+// The pick list's selectors, notices, instance fields and class-wide data:
+// the sheet is its subclass and shares its layout.
+using qrvlst::kMostColumns;
+using qrvlst::kMostRows;
+using qrvlst::kNotifyContentsReplaced;
+using qrvlst::kNotifyRowsChanged;
+using qrvlst::msgApplyListLayout;
+using qrvlst::msgCmdDelete;
+using qrvlst::msgCmdInsert;
+using qrvlst::msgGetCellTable;
+using qrvlst::PickListClassData;
+using qrvlst::PickListFields;
+// The sheet's own selectors.
 constexpr Selector msgFindMatches = 0x08DA043F;
 constexpr Selector msgCmdSort = 0x4EC49F3C;
-// msgNotifyDependents codes the list understands.
-constexpr intptr_t kNotifyRowsChanged = 0x1DF5CF56;
-constexpr intptr_t kNotifyContentsReplaced = 0x31E0B2CC;
 
-// The list's instance fields after the card object's, as the pick-list
-// library lays them out; the sheet's own field follows them.
-constexpr int kMostRows = 2048;
-constexpr int kMostColumns = 256;
-struct PickListFields {
-    uint32_t dataVersion;
-    uint16_t dataLength;
-    uint8_t listStyle;
-    uint8_t reserved1;
-    uint8_t scrollHorizontal;
-    uint8_t scrollVertical;
-    uint8_t showHorizontalGrid;
-    uint8_t showVerticalGrid;
-    uint8_t showColumnLabels;
-    uint8_t multiHilite;
-    uint8_t autoHilite;
-    uint8_t reserved2;
-    int16_t backColor;
-    int16_t reserved3;
-    int16_t rowHeight;
-    int16_t columnWidths[kMostColumns];
-    uint16_t rowLimit;
-    uint16_t columnLimit;
-    uint16_t rowHiliteCount;
-    uint8_t* rowHilites;
-    uint8_t dataScroll;
-    uint8_t colResize;
-    int16_t labelBackColor;
-    uint8_t enabled;
-    uint8_t reserved4;
-    uint8_t wordWrap;
-    uint8_t wideMargins;
-    uint16_t rowDelimiter;
-    uint16_t columnDelimiter;
-    uint8_t lockText;
-    uint8_t editEnabled;
-    uint8_t dontSave;
-    uint8_t reserved5;
-    void* viewState;
-    void* textSettings;
-};
 struct DataSheetFields {
     PickListFields list;
     // How a running sort's compare orders cells: 1 as text, 0 as numbers.
     uint8_t sortAsText;
 };
-// The list's class-wide data; the sheet adds none, so only its size counts.
-struct PickListClassData {
-    intptr_t elementObject;
-    intptr_t cellDrawField;
-    intptr_t cellEditField;
-    int16_t editRow;
-    int16_t editColumn;
-    uint8_t editTextChanged;
-    int16_t propertyAtoms[48];
-    uint8_t resizing;
-    int16_t resizeColumn;
-    uint8_t resizingColumns;
-    int16_t resizeStart[2];
-    int16_t resizeCurrent[2];
-    int16_t lastTrackedRow;
-    int16_t lastTrackedColumn;
-    uint8_t trackingRows;
-    uint8_t plainClick;
-};
-constexpr uint32_t kDataSheetClassRecordSize = kHostCardObjectClassPartSize + sizeof(PickListClassData);
-constexpr uint32_t kListInstanceSize = kHostCardObjectInstancePartSize + sizeof(PickListFields);
+// The sheet adds no class-wide data of its own.
+constexpr uint32_t kDataSheetClassRecordSize = qrvlst::kPickListClassRecordSize;
+constexpr uint32_t kListInstanceSize = qrvlst::kPickListInstanceSize;
 constexpr uint32_t kDataSheetInstanceSize = kHostCardObjectInstancePartSize + sizeof(DataSheetFields);
 
 // Found again after every call that may move blocks.
@@ -115,8 +62,8 @@ constexpr int16_t kSheetWidth = 318;
 constexpr int16_t kSheetHeight = 98;
 
 // CELL suite entries.
-constexpr int kCellNewTableEntry = 0x00C;
-constexpr int kCellDisposeTableEntry = 0x010;
+using qrvlst::kCellDisposeTableEntry;
+using qrvlst::kCellNewTableEntry;
 constexpr int kCellCopyRangeEntry = 0x02C;
 constexpr int kCellGetCellTextEntry = 0x044;
 constexpr int kCellGetCellSizeEntry = 0x04C;
