@@ -25,6 +25,21 @@ const NamedValue kWindowStyleTable[] = {
 
 namespace {
 
+// A plug-in's procedures take every argument as one pointer-sized unit, the
+// interface's calling convention: the calls are not type-checked.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
+void CallGlobalGetter(PluginPropertyGetter getter, intptr_t modifier) {
+    getter(RootObject(), modifier, 0);
+}
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
+void CallGlobalSetter(PluginPropertySetter setter, const ScriptValue* value, intptr_t modifier) {
+    setter(RootObject(), value, modifier, 0);
+}
+
 constexpr int16_t kNumberFormatTextMaximum = 255;
 constexpr int16_t kPlainWindowType = 2;
 constexpr int16_t kRoundedWindowType = 16;
@@ -569,7 +584,7 @@ QRV_METHOD(ApplicationGetProperty) {
     PluginPropertyGetter getter = nullptr;
     PluginPropertySetter setter = nullptr;
     if (FindGlobalPropertyHandler(atom, &getter, &setter) && getter != nullptr) {
-        getter(RootObject(), modifier, 0);
+        CallGlobalGetter(getter, modifier);
         return 1;
     }
     return 0;
@@ -588,7 +603,7 @@ QRV_METHOD(ApplicationSetProperty) {
     PluginPropertyGetter getter = nullptr;
     PluginPropertySetter setter = nullptr;
     if (FindGlobalPropertyHandler(atom, &getter, &setter) && setter != nullptr) {
-        setter(RootObject(), value, modifier, 0);
+        CallGlobalSetter(setter, value, modifier);
         return 1;
     }
     return 0;

@@ -36,8 +36,8 @@ qrvpat::PathClassData& ClassData(ObjectHandle path) {
     return *reinterpret_cast<qrvpat::PathClassData*>(classRecord + kHostCardObjectClassPartSize);
 }
 
-using Setter = void (*)(void* path, const void* value, intptr_t modifier, intptr_t chunks);
-using Getter = void (*)(void* path, intptr_t modifier, intptr_t chunks);
+using Setter = PropertySetterProcedure;
+using Getter = PropertyGetterProcedure;
 std::map<std::string, std::pair<Setter, Getter>> gProcedures;
 HostSlot gOriginalRegister = nullptr;
 intptr_t RecordPathProperty(intptr_t name, intptr_t setter, intptr_t getter) {
@@ -47,6 +47,7 @@ intptr_t RecordPathProperty(intptr_t name, intptr_t setter, intptr_t getter) {
     return reinterpret_cast<intptr_t (*)(intptr_t, intptr_t, intptr_t)>(gOriginalRegister)(name, setter, getter);
 }
 
+intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
 std::string PascalText(const uint8_t* bytes) { return std::string(bytes + 1, bytes + 1 + bytes[0]); }
 
 class PathProperties : public PluginHost {
@@ -77,7 +78,7 @@ protected:
     // Answers the code raised, 0 when none.
     int16_t SetWith(const std::string& property, ScriptValue* value, int16_t modifier = -1, Handle chunks = nullptr) {
         const Setter setter = gProcedures.at(property).first;
-        const int16_t code = RunProtected([&] { setter(path_, value, modifier, reinterpret_cast<intptr_t>(chunks)); });
+        const int16_t code = RunProtected([&] { setter(U(path_), U(value), modifier, U(chunks)); });
         DisposeValue(value);
         return code;
     }
@@ -107,7 +108,7 @@ protected:
     std::string Get(const std::string& property, int16_t modifier = -1, Handle chunks = nullptr) {
         const Getter getter = gProcedures.at(property).second;
         SetValueInteger(-12345, GetAccumulatorValue(), true);
-        const int16_t code = RunProtected([&] { getter(path_, modifier, reinterpret_cast<intptr_t>(chunks)); });
+        const int16_t code = RunProtected([&] { getter(U(path_), modifier, U(chunks)); });
         if (code != 0) return "raised " + std::to_string(code);
         Handle text = AllocateHandle(0);
         GetValueTextInto(GetAccumulatorValue(), text);
