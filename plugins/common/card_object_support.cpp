@@ -16,12 +16,14 @@ intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intpt
     return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
-void SendScriptMessage(intptr_t object, const char* name) {
+void SendScriptMessage(intptr_t object, const char* name) { SendScriptMessage(object, name, nullptr); }
+
+intptr_t SendScriptMessage(intptr_t object, const char* name, const char* parameter) {
     uint8_t message[32] = {0};
     const size_t length = std::strlen(name);
     message[0] = static_cast<uint8_t>(length);
     std::memcpy(message + 1, name, length);
-    PluginCall(object, kHostSendScriptMessage, object, Unit(message), 0);
+    return PluginCall(object, kHostSendScriptMessage, object, Unit(message), Unit(parameter));
 }
 
 bool MakeBlockRoom(intptr_t object, intptr_t block, intptr_t position, intptr_t base, int32_t size) {

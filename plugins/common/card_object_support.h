@@ -19,6 +19,9 @@ intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, i
                           intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
 // The script message, with the object as its target and no parameter.
 void SendScriptMessage(intptr_t object, const char* name);
+// The same with a parameter text: zero-ended, its parameters separated by
+// commas, null for none. Answers whether a handler took the message.
+intptr_t SendScriptMessage(intptr_t object, const char* name, const char* parameter);
 
 template <typename... Args>
 intptr_t Plgr(intptr_t object, int entry, Args... args) {

@@ -46,7 +46,7 @@ std::vector<Message> gMessages;
 std::vector<std::string> gHandled;  // the messages a script takes
 intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
     const std::string named = Text(reinterpret_cast<const uint8_t*>(name));
-    gMessages.push_back({named, parameter != 0 ? Text(reinterpret_cast<const uint8_t*>(parameter)) : std::string()});
+    gMessages.push_back({named, parameter != 0 ? std::string(reinterpret_cast<const char*>(parameter)) : std::string()});
     for (const std::string& handled : gHandled) {
         if (handled == named) return 1;
     }

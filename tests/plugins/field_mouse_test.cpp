@@ -43,7 +43,7 @@ struct Message {
 std::vector<Message> gMessages;
 intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
     gMessages.push_back({Text(reinterpret_cast<const uint8_t*>(name)),
-                         parameter != 0 ? Text(reinterpret_cast<const uint8_t*>(parameter)) : std::string()});
+                         parameter != 0 ? std::string(reinterpret_cast<const char*>(parameter)) : std::string()});
     return 1;
 }
 std::vector<intptr_t> gCursors;

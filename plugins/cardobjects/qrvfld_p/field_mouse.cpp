@@ -38,14 +38,7 @@ bool InLabel(intptr_t object, intptr_t point) {
 }
 
 void SendMessage(intptr_t object, const char* name, const std::string& parameter = std::string()) {
-    uint8_t message[32] = {0};
-    message[0] = static_cast<uint8_t>(std::strlen(name));
-    std::memcpy(message + 1, name, message[0]);
-    uint8_t value[256] = {0};
-    const size_t length = parameter.size() > 255 ? 255 : parameter.size();
-    value[0] = static_cast<uint8_t>(length);
-    std::memcpy(value + 1, parameter.data(), length);
-    PluginCall(object, kHostSendScriptMessage, object, Unit(message), Unit(value));
+    card_objects::SendScriptMessage(object, name, parameter.c_str());
 }
 
 int DigitCount(int number) {

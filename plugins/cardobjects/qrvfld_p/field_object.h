@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "plugins/common/card_object_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
 
