@@ -41,6 +41,10 @@ void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intp
     PluginCall(object, kHostStreamWriteBE16, block, Unit(at), static_cast<uint16_t>(value), sizeOnly);
 }
 
+void WriteBe32(intptr_t object, intptr_t block, int32_t* at, uint32_t value, intptr_t sizeOnly) {
+    PluginCall(object, kHostStreamWriteBE32, block, Unit(at), value, sizeOnly);
+}
+
 uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at) {
     uint8_t value = 0;
     PluginCall(object, kHostStreamReadByte, block, Unit(at), Unit(&value));
@@ -51,6 +55,12 @@ int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at) {
     uint16_t value = 0;
     PluginCall(object, kHostStreamReadBE16, block, Unit(at), Unit(&value));
     return static_cast<int16_t>(value);
+}
+
+uint32_t ReadBe32(intptr_t object, intptr_t block, int32_t* at) {
+    uint32_t value = 0;
+    PluginCall(object, kHostStreamReadBE32, block, Unit(at), Unit(&value));
+    return value;
 }
 
 }  // namespace card_objects

@@ -50,7 +50,9 @@ Rect RectOf(intptr_t object) {
 bool MakeBlockRoom(intptr_t object, intptr_t block, intptr_t position, intptr_t base, int32_t size);
 void WriteByte(intptr_t object, intptr_t block, int32_t* at, uint8_t value, intptr_t sizeOnly);
 void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intptr_t sizeOnly);
+void WriteBe32(intptr_t object, intptr_t block, int32_t* at, uint32_t value, intptr_t sizeOnly);
 uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at);
 int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at);
+uint32_t ReadBe32(intptr_t object, intptr_t block, int32_t* at);
 
 }  // namespace card_objects

@@ -42,7 +42,7 @@ intptr_t SendMessage(intptr_t object, const char* name, const std::string* param
     const Cleanup cleanup = AfterFailedSend;
     PluginCall(object, kHostPushCleanup, reinterpret_cast<intptr_t>(cleanup), object);
     const intptr_t answer =
-        card_objects::SendScriptMessage(object, name, parameter != nullptr ? parameter->c_str() : nullptr);
+        SendScriptMessage(object, name, parameter != nullptr ? parameter->c_str() : nullptr);
     PluginCall(object, kHostPopCleanup, reinterpret_cast<intptr_t>(cleanup), object);
     return answer;
 }

@@ -30,15 +30,14 @@ bool IsEditMode(intptr_t object) { return Send(object, msgGetEditMode) != 0; }
 bool InLabel(intptr_t object, intptr_t point) {
     const FieldSettings* settings = SettingsOf(object);
     if ((settings->optionFlags & kOptionShowName) == 0 || point == 0) return false;
-    FieldRect strip{0, 0, 0, 0};
-    Send(object, msgGetRect, Unit(&strip));
+    FieldRect strip = BoundsOf(object);
     const int bottom = strip.top + SettingsOf(object)->labelLineHeight;
     if (bottom < strip.bottom) strip.bottom = static_cast<int16_t>(bottom);
     return Plgr(object, kPlgrRectHasPoint, point, Unit(&strip)) != 0;
 }
 
 void SendMessage(intptr_t object, const char* name, const std::string& parameter = std::string()) {
-    card_objects::SendScriptMessage(object, name, parameter.c_str());
+    SendScriptMessage(object, name, parameter.c_str());
 }
 
 int DigitCount(int number) {
