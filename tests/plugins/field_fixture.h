@@ -81,6 +81,10 @@ protected:
     }
     void TearDown() override {
         DisposeFields();
+        for (auto it = swapped_.rbegin(); it != swapped_.rend(); ++it) {
+            SuiteEntries(HostSuite(Table(), it->suite))[SuiteEntryIndex(it->entry)] = it->original;
+        }
+        swapped_.clear();
         for (ObjectHandle object : kept_) ::Send(object, msgDispose);
         kept_.clear();
         SetApplicationObject(nullptr);
@@ -96,6 +100,13 @@ protected:
     static void InstallField() {
         PluginHost::InstallShipped({"QRVFLD_P"});
         ASSERT_NE(LookUpClass(kField), nullptr);
+    }
+    // A suite entry replaced until the test ends.
+    template <typename Function>
+    void SwapSuiteEntry(int suite, int entry, Function replacement) {
+        HostSlot& slot = SuiteEntries(HostSuite(Table(), suite))[SuiteEntryIndex(entry)];
+        swapped_.push_back({suite, entry, slot});
+        slot = reinterpret_cast<HostSlot>(replacement);
     }
     // An object disposed after the fields.
     ObjectHandle Keep(ObjectHandle object) {
@@ -150,6 +161,14 @@ protected:
     ClassRecord* styledClass_ = nullptr;
     std::vector<ObjectHandle> made_;
     std::vector<ObjectHandle> kept_;
+
+private:
+    struct Swapped {
+        int suite;
+        int entry;
+        HostSlot original;
+    };
+    std::vector<Swapped> swapped_;
 };
 
 }  // namespace field_test
