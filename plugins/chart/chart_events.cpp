@@ -58,11 +58,9 @@ void SendChartMouseMessage(intptr_t object, Selector selector, intptr_t point, i
     const char* name = "\x07mouseup";
     if (selector == msgMouseStillDown) name = "\x0Emousestilldown";
     if (selector == msgMouseDown) name = clicks == 2 ? "\x0B" "doubleclick" : "\x09mousedown";
+    // The parameter text is zero-ended.
     const std::string text = FieldsOf(object)->hitText;
-    uint8_t parameter[256] = {0};
-    parameter[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(parameter + 1, text.data(), text.size());
-    PluginCall(object, kHostSendScriptMessage, object, Unit(name), text.empty() ? 0 : Unit(parameter));
+    PluginCall(object, kHostSendScriptMessage, object, Unit(name), text.empty() ? 0 : Unit(text.c_str()));
 }
 
 template <typename Field>

@@ -16,12 +16,14 @@ intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intpt
     return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
-void SendScriptMessage(intptr_t object, const char* name) {
+void SendScriptMessage(intptr_t object, const char* name) { SendScriptMessage(object, name, nullptr); }
+
+intptr_t SendScriptMessage(intptr_t object, const char* name, const char* parameter) {
     uint8_t message[32] = {0};
     const size_t length = std::strlen(name);
     message[0] = static_cast<uint8_t>(length);
     std::memcpy(message + 1, name, length);
-    PluginCall(object, kHostSendScriptMessage, object, Unit(message), 0);
+    return PluginCall(object, kHostSendScriptMessage, object, Unit(message), Unit(parameter));
 }
 
 bool MakeBlockRoom(intptr_t object, intptr_t block, intptr_t position, intptr_t base, int32_t size) {
@@ -39,6 +41,10 @@ void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intp
     PluginCall(object, kHostStreamWriteBE16, block, Unit(at), static_cast<uint16_t>(value), sizeOnly);
 }
 
+void WriteBe32(intptr_t object, intptr_t block, int32_t* at, uint32_t value, intptr_t sizeOnly) {
+    PluginCall(object, kHostStreamWriteBE32, block, Unit(at), value, sizeOnly);
+}
+
 uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at) {
     uint8_t value = 0;
     PluginCall(object, kHostStreamReadByte, block, Unit(at), Unit(&value));
@@ -49,6 +55,12 @@ int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at) {
     uint16_t value = 0;
     PluginCall(object, kHostStreamReadBE16, block, Unit(at), Unit(&value));
     return static_cast<int16_t>(value);
+}
+
+uint32_t ReadBe32(intptr_t object, intptr_t block, int32_t* at) {
+    uint32_t value = 0;
+    PluginCall(object, kHostStreamReadBE32, block, Unit(at), Unit(&value));
+    return value;
 }
 
 }  // namespace card_objects

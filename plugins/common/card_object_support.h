@@ -19,6 +19,9 @@ intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, i
                           intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
 // The script message, with the object as its target and no parameter.
 void SendScriptMessage(intptr_t object, const char* name);
+// The same with a parameter text: zero-ended, its parameters separated by
+// commas, null for none. Answers whether a handler took the message.
+intptr_t SendScriptMessage(intptr_t object, const char* name, const char* parameter);
 
 template <typename... Args>
 intptr_t Plgr(intptr_t object, int entry, Args... args) {
@@ -47,7 +50,9 @@ Rect RectOf(intptr_t object) {
 bool MakeBlockRoom(intptr_t object, intptr_t block, intptr_t position, intptr_t base, int32_t size);
 void WriteByte(intptr_t object, intptr_t block, int32_t* at, uint8_t value, intptr_t sizeOnly);
 void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intptr_t sizeOnly);
+void WriteBe32(intptr_t object, intptr_t block, int32_t* at, uint32_t value, intptr_t sizeOnly);
 uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at);
 int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at);
+uint32_t ReadBe32(intptr_t object, intptr_t block, int32_t* at);
 
 }  // namespace card_objects

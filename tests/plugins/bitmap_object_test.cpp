@@ -64,7 +64,7 @@ struct Heard {
 std::vector<Heard> gMessages;
 intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
     gMessages.push_back({Text(reinterpret_cast<const uint8_t*>(name)),
-                         parameter != 0 ? Text(reinterpret_cast<const uint8_t*>(parameter)) : std::string("(none)")});
+                         parameter != 0 ? std::string(reinterpret_cast<const char*>(parameter)) : std::string("(none)")});
     return 1;
 }
 

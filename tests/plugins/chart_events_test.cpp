@@ -42,7 +42,7 @@ intptr_t FontMetrics(intptr_t out) {
 // The script messages sent, as "name parameter".
 std::vector<std::string> gMessages;
 intptr_t RecordMessage(intptr_t, intptr_t name, intptr_t parameter) {
-    gMessages.push_back(Text(name) + " " + Text(parameter));
+    gMessages.push_back(Text(name) + " " + (parameter != 0 ? std::string(reinterpret_cast<const char*>(parameter)) : "<none>"));
     return 1;
 }
 

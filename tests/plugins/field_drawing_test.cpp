@@ -5,90 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "graphics/color.h"
-#include "graphics/fonts.h"
-#include "graphics/graphics.h"
-#include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
-#include "plugins/cardobjects/qrvfld_p/field_object.h"
-#include "script/script.h"
-#include "shell/frames.h"
-#include "shell/shell.h"
-#include "text/styled_field.h"
-#include "text/text.h"
 #include "tests/dc_picture.h"
-#include "tests/fake_backend.h"
 #include "tests/golden_image.h"
+#include "tests/plugins/field_fixture.h"
 
 namespace {
 
+using namespace field_test;
 using qrvfld::FieldRect;
 using qrvfld::FieldSettings;
 
-constexpr uint32_t kField = FourCharCode("+TXT");
 constexpr uint32_t kOwnerClass = FourCharCode("TFOW");
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
 
 // The owner answers msgGetStyle as a card answers its background's style.
 intptr_t gOwnerStyle = 0;
 QRV_METHOD(OwnerGetStyle) { return gOwnerStyle; }
 
-class FieldDrawing : public PluginHost {
+class FieldDrawing : public FieldHost {
 protected:
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
-        InstallScriptEngine();
-        InitScriptTables();
-        RegisterBuiltins();
-        InstallTextEngine();
-        ASSERT_NE(RegisterScrollBarClass(), nullptr);
-        ASSERT_NE(RegisterStyledFieldClass(), nullptr);
+        FieldHost::SetUp();
         ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
         ASSERT_NE(owner, nullptr);
         AddMethod(owner, msgGetStyle, OwnerGetStyle);
-        owner_ = NewObject(kOwnerClass);
+        owner_ = Keep(NewObject(kOwnerClass));
         ASSERT_NE(owner_, nullptr);
         gOwnerStyle = 0;
-        PluginHost::InstallShipped({"QRVFLD_P"});
-        ASSERT_NE(LookUpClass(kField), nullptr);
+        InstallField();
         Paint(false);
-    }
-    void TearDown() override {
-        for (ObjectHandle object : made_) {
-            EventHandlerOf(object)->owner = nullptr;
-            if (IsLiveObject(object)) ::Send(object, msgDispose);
-        }
-        made_.clear();
-        ::Send(owner_, msgDispose);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
     }
     void Paint(bool black) {
         CoordRect all = kArea;
@@ -100,11 +49,8 @@ protected:
     }
 
     ObjectHandle NewField(uint8_t style, FieldRect bounds, const char* name = "", uint8_t options = 0) {
-        auto field = reinterpret_cast<ObjectHandle>(SendToClassId(kField, msgNew));
-        EXPECT_NE(field, nullptr);
+        ObjectHandle field = MakeField(owner_);
         if (field == nullptr) return nullptr;
-        made_.push_back(field);
-        EventHandlerOf(field)->owner = owner_;
         uint8_t pascal[64] = {0};
         pascal[0] = static_cast<uint8_t>(std::strlen(name));
         std::memcpy(pascal + 1, name, pascal[0]);
@@ -114,10 +60,6 @@ protected:
         s.optionFlags = static_cast<uint8_t>(s.optionFlags | options);
         ::Send(field, msgSetRect, &bounds);
         return field;
-    }
-    static FieldSettings& Settings(ObjectHandle field) { return qrvfld::FieldsOf(U(field))->settings; }
-    static ObjectHandle TextObject(ObjectHandle field) {
-        return reinterpret_cast<ObjectHandle>(qrvfld::FieldsOf(U(field))->textObject);
     }
     static void Draw(ObjectHandle field) { ::Send(field, msgDraw, 0); }
     COLORREF Pixel(int x, int y) const { return GetPixel(port_.dc, x, y) & 0xFFFFFF; }
@@ -136,12 +78,8 @@ protected:
         return out;
     }
 
-    static constexpr CoordRect kArea{0, 0, 200, 320};
     static constexpr FieldRect kBounds{10, 10, 50, 110};
-    GraphicsPort port_{};
-    PixelBits bits_{};
     ObjectHandle owner_ = nullptr;
-    std::vector<ObjectHandle> made_;
 };
 
 TEST_F(FieldDrawing, TransparentOpaqueAndRectangleFieldsOnABlackGround) {

@@ -4,54 +4,19 @@
 // the editing queries.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/failure.h"
 #include "core/highlight_owner.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "graphics/color.h"
-#include "graphics/fonts.h"
-#include "graphics/graphics.h"
-#include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
-#include "plugins/cardobjects/qrvfld_p/field_object.h"
-#include "script/script.h"
-#include "shell/frames.h"
-#include "shell/shell.h"
-#include "text/styled_field.h"
-#include "text/text.h"
-#include "tests/fake_backend.h"
+#include "tests/plugins/field_fixture.h"
 
 namespace {
 
-using qrvfld::FieldRect;
+using namespace field_test;
 
-constexpr uint32_t kField = FourCharCode("+TXT");
 constexpr uint32_t kCardClass = FourCharCode("TFKC");
 constexpr intptr_t kShift = 0x200;
-
-intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
-std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
-
-struct Message {
-    std::string name, parameter;
-    bool operator==(const Message&) const = default;
-};
-std::vector<Message> gMessages;
-std::vector<std::string> gHandled;  // the messages a script takes
-intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
-    const std::string named = Text(reinterpret_cast<const uint8_t*>(name));
-    gMessages.push_back({named, parameter != 0 ? Text(reinterpret_cast<const uint8_t*>(parameter)) : std::string()});
-    for (const std::string& handled : gHandled) {
-        if (handled == named) return 1;
-    }
-    return 0;
-}
 
 // The card: edit mode and the selected part.
 intptr_t gEditMode = 0;
@@ -76,30 +41,11 @@ QRV_METHOD(AppAlwaysClose) { return gAlwaysClose; }
 intptr_t gUserLevel = 5;
 QRV_METHOD(AppUserLevel) { return gUserLevel; }
 
-class FieldKeys : public PluginHost {
+class FieldKeys : public FieldHost {
 protected:
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
-        InstallScriptEngine();
-        InitScriptTables();
-        RegisterBuiltins();
-        InstallTextEngine();
+        FieldHost::SetUp();
         ASSERT_EQ(InitHighlightOwner(), 0);  // typing keeps its undo state there
-        ASSERT_NE(RegisterScrollBarClass(), nullptr);
-        ClassRecord* styled = RegisterStyledFieldClass();
-        ASSERT_NE(styled, nullptr);
         ClassRecord* card = CreateClass(kCardClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
         ASSERT_NE(card, nullptr);
         AddMethod(card, msgGetEditMode, CardEditMode);
@@ -109,54 +55,29 @@ protected:
         AddMethod(card, msgSetSelectedPart, CardSetSelectedPart);
         AddMethod(card, msgSetHilitedChunk, CardSetHilitedChunk);
         AddMethod(LookUpClass(kRootClassCode), msgGetAlwaysClose, AppAlwaysClose);
-        card_ = NewObject(kCardClass);
+        card_ = Keep(NewObject(kCardClass));
         ASSERT_NE(card_, nullptr);
         AddMethod(LookUpClass(kRootClassCode), msgGetUserLevel, AppUserLevel);
         SetApplicationObject(RootObject());
-        PluginHost::InstallShipped({"QRVFLD_P"});
-        ASSERT_NE(LookUpClass(kField), nullptr);
+        InstallField();
         Replace(kHostSendScriptMessage, NoteScriptMessage);
         gMessages.clear();
         gEditMode = 0;
         gSelectedPart = 0;
         gUserLevel = 5;
-        gHandled.clear();
         gNextTabPart = 0;
         gTabAsks.clear();
         gSelections.clear();
         gAlwaysClose = 0;
     }
     void TearDown() override {
-        for (ObjectHandle object : made_) {
-            EventHandlerOf(object)->owner = nullptr;
-            if (IsLiveObject(object)) ::Send(object, msgDispose);
-        }
-        made_.clear();
+        DisposeFields();
         ClearHighlightOwner();
-        ::Send(card_, msgDispose);
-        SetApplicationObject(nullptr);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        FieldHost::TearDown();
     }
 
     ObjectHandle NewField(const std::string& text, bool locked, uint8_t options = 0) {
-        auto field = reinterpret_cast<ObjectHandle>(SendToClassId(kField, msgNew));
-        EXPECT_NE(field, nullptr);
-        if (field == nullptr) return nullptr;
-        made_.push_back(field);
-        EventHandlerOf(field)->owner = card_;
-        FieldRect bounds{10, 10, 90, 200};
-        ::Send(field, msgSetRect, &bounds);
-        qrvfld::FieldsOf(U(field))->settings.lockText = locked ? 1 : 0;
-        qrvfld::FieldsOf(U(field))->settings.optionFlags |= options;
-        ::Send(field, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
-        gMessages.clear();
-        return field;
+        return MakeTextField(card_, text, locked, options);
     }
     // Inside a failure frame, as the player's event loop sends keys.
     static intptr_t Protected(ObjectHandle field, Selector selector, intptr_t a1, intptr_t a2 = 0, intptr_t a3 = 0,
@@ -165,19 +86,7 @@ protected:
         EXPECT_EQ(RunProtected([&] { answer = ::Send(field, selector, a1, a2, a3, a4); }), 0);
         return answer;
     }
-    static std::string FieldText(ObjectHandle field) {
-        auto text = reinterpret_cast<Handle>(::Send(TextObject(field), msgGetText));
-        if (text == nullptr) return "";
-        return std::string(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text)));
-    }
-    static ObjectHandle TextObject(ObjectHandle field) {
-        return reinterpret_cast<ObjectHandle>(qrvfld::FieldsOf(U(field))->textObject);
-    }
-    static constexpr CoordRect kArea{0, 0, 200, 320};
-    GraphicsPort port_{};
-    PixelBits bits_{};
     ObjectHandle card_ = nullptr;
-    std::vector<ObjectHandle> made_;
 };
 
 TEST_F(FieldKeys, OpeningSendsOpenfieldAndClosingSendsClosefieldOnlyAfterAChangeOrWithAlwaysclose) {

@@ -5,47 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "graphics/color.h"
-#include "graphics/fonts.h"
-#include "graphics/graphics.h"
-#include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
-#include "plugins/cardobjects/qrvfld_p/field_object.h"
-#include "script/script.h"
-#include "shell/frames.h"
-#include "shell/shell.h"
-#include "text/styled_field.h"
-#include "text/text.h"
-#include "tests/fake_backend.h"
+#include "tests/plugins/field_fixture.h"
 
 namespace {
 
-using qrvfld::FieldRect;
+using namespace field_test;
 
-constexpr uint32_t kField = FourCharCode("+TXT");
 constexpr uint32_t kCardClass = FourCharCode("TFMC");
 constexpr intptr_t kAlt = 0x800;
 
-intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
-std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
-
-struct Message {
-    std::string name, parameter;
-    bool operator==(const Message&) const = default;
-};
-std::vector<Message> gMessages;
-intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
-    gMessages.push_back({Text(reinterpret_cast<const uint8_t*>(name)),
-                         parameter != 0 ? Text(reinterpret_cast<const uint8_t*>(parameter)) : std::string()});
-    return 1;
-}
 std::vector<intptr_t> gCursors;
 intptr_t NoteCursorById(intptr_t id) {
     gCursors.push_back(id);
@@ -80,44 +52,24 @@ QRV_METHOD(CardStyle) { return 0; }
 intptr_t gUserLevel = 5;
 QRV_METHOD(AppUserLevel) { return gUserLevel; }
 
-class FieldMouse : public PluginHost {
+class FieldMouse : public FieldHost {
 protected:
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
-        InstallScriptEngine();
-        InitScriptTables();
-        RegisterBuiltins();
-        InstallTextEngine();
-        ASSERT_NE(RegisterScrollBarClass(), nullptr);
-        ClassRecord* styled = RegisterStyledFieldClass();
-        ASSERT_NE(styled, nullptr);
-        AddMethod(styled, msgGetCharIndexAtPoint, FakeCharIndex);
-        AddMethod(styled, msgGetPointPart, FakePointPart);
-        AddMethod(styled, msgGetSelectedText, FakeSelectedText);
-        AddMethod(styled, msgMouseDown, CountTextMouseDown);
+        FieldHost::SetUp();
+        AddMethod(styledClass_, msgGetCharIndexAtPoint, FakeCharIndex);
+        AddMethod(styledClass_, msgGetPointPart, FakePointPart);
+        AddMethod(styledClass_, msgGetSelectedText, FakeSelectedText);
+        AddMethod(styledClass_, msgMouseDown, CountTextMouseDown);
         ClassRecord* card = CreateClass(kCardClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
         ASSERT_NE(card, nullptr);
         AddMethod(card, msgGetEditMode, CardEditMode);
         AddMethod(card, msgGetSelectedPart, CardSelectedPart);
         AddMethod(card, msgGetStyle, CardStyle);
-        card_ = NewObject(kCardClass);
+        card_ = Keep(NewObject(kCardClass));
         ASSERT_NE(card_, nullptr);
         AddMethod(LookUpClass(kRootClassCode), msgGetUserLevel, AppUserLevel);
         SetApplicationObject(RootObject());
-        PluginHost::InstallShipped({"QRVFLD_P"});
-        ASSERT_NE(LookUpClass(kField), nullptr);
+        InstallField();
         Replace(kHostSendScriptMessage, NoteScriptMessage);
         Replace(kHostCursorById, NoteCursorById);
         Replace(kHostUseCursor, IgnoreUseCursor);
@@ -131,36 +83,9 @@ protected:
         gSelectedPart = 0;
         gUserLevel = 5;
     }
-    void TearDown() override {
-        for (ObjectHandle object : made_) {
-            EventHandlerOf(object)->owner = nullptr;
-            if (IsLiveObject(object)) ::Send(object, msgDispose);
-        }
-        made_.clear();
-        ::Send(card_, msgDispose);
-        SetApplicationObject(nullptr);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
-    }
 
     ObjectHandle NewField(const std::string& text, bool locked, uint8_t options = 0) {
-        auto field = reinterpret_cast<ObjectHandle>(SendToClassId(kField, msgNew));
-        EXPECT_NE(field, nullptr);
-        if (field == nullptr) return nullptr;
-        made_.push_back(field);
-        EventHandlerOf(field)->owner = card_;
-        FieldRect bounds{10, 10, 90, 200};
-        ::Send(field, msgSetRect, &bounds);
-        qrvfld::FieldsOf(U(field))->settings.lockText = locked ? 1 : 0;
-        qrvfld::FieldsOf(U(field))->settings.optionFlags |= options;
-        ::Send(field, msgSetText, text.data(), static_cast<intptr_t>(text.size()));
-        gMessages.clear();
-        return field;
+        return MakeTextField(card_, text, locked, options);
     }
     static void Click(ObjectHandle field, int16_t v, intptr_t modifiers = 0, intptr_t count = 1) {
         const int16_t point[2] = {v, 100};
@@ -168,13 +93,9 @@ protected:
         ::Send(field, msgMouseUp, point, 0, modifiers);
     }
 
-    static constexpr CoordRect kArea{0, 0, 200, 320};
     static constexpr int16_t kInText = 70;  // below any label strip
     static constexpr int16_t kInLabel = 12;
-    GraphicsPort port_{};
-    PixelBits bits_{};
     ObjectHandle card_ = nullptr;
-    std::vector<ObjectHandle> made_;
 };
 
 TEST_F(FieldMouse, ALockedFieldNamesTheClickedWordAndItsNumberOnMouseDownAndUp) {

@@ -28,31 +28,29 @@
 #include "graphics/graphics.h"
 #include "host/plugin_classes.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
 #include "plugins/cardobjects/qrvfld_p/field_object.h"
 #include "script/chunks.h"
 #include "script/script.h"
 #include "shell/frames.h"
 #include "shell/shell.h"
 #include "stack/parts.h"
+#include "tests/plugins/field_fixture.h"
 #include "text/styled_field.h"
 #include "tests/fake_backend.h"
 #include "text/text.h"
 
 namespace {
 
+using namespace field_test;
 using Bytes = std::vector<uint8_t>;
 using qrvfld::FieldFields;
 using qrvfld::FieldRect;
 using qrvfld::FieldSettings;
 
-constexpr uint32_t kField = FourCharCode("+TXT");
 constexpr uint32_t kTestCard = FourCharCode("TCRD");
 constexpr uint32_t kTestService = FourCharCode("TCHK");
 constexpr int16_t kLabelChunkIndex = 41;
 
-intptr_t U(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
-std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
 Bytes Pascal(const std::string& text) {
     Bytes out(256, 0);
     out[0] = static_cast<uint8_t>(text.size());
@@ -93,29 +91,11 @@ QRV_METHOD(ServiceCountChunks) {
     return 1;
 }
 
-class FieldObject : public PluginHost {
+class FieldObject : public FieldHost {
 protected:
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
-        InstallScriptEngine();
-        InitScriptTables();
-        RegisterBuiltins();
-        InstallTextEngine();
-        ASSERT_NE(RegisterScrollBarClass(), nullptr);
-        ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        ASSERT_TRUE(AddMethod(LookUpClass(kStyledTextFieldClassCode), msgScroll, RecordScroll));
+        FieldHost::SetUp();
+        ASSERT_TRUE(AddMethod(styledClass_, msgScroll, RecordScroll));
         gScrolls.clear();
         gCardAccepts = true;
         gChunkFound = true;
@@ -130,48 +110,28 @@ protected:
                                            sizeof(EventHandlerObject));
         ASSERT_NE(service, nullptr);
         AddMethod(service, msgCountChunks, ServiceCountChunks);
-        gService = NewObject(kTestService);
-        objects_.push_back(gService);
+        gService = Keep(NewObject(kTestService));
         ClassRecord* root = LookUpClass(kRootClassCode);
         AddMethod(root, msgGetServiceObject, AppServiceObject);
         AddMethod(root, msgGetUserLevel, AppUserLevel);
         SetApplicationObject(RootObject());
         Replace(kHostRegisterChunkName, RegisterChunkName);
-        PluginHost::InstallShipped({"QRVFLD_P"});
-        ASSERT_NE(LookUpClass(kField), nullptr);
+        InstallField();
     }
     void TearDown() override {
-        for (ObjectHandle object : made_) {
-            if (IsLiveObject(object)) ::Send(object, msgDispose);
-        }
-        for (ObjectHandle object : objects_) ::Send(object, msgDispose);
+        DisposeFields();
         for (Handle handle : handles_) FreeHandle(handle);
         for (ScriptValue& value : values_) DisposeValue(&value);
-        SetApplicationObject(nullptr);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        FieldHost::TearDown();
     }
 
-    ObjectHandle NewField() {
-        auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kField, msgNew));
-        if (object != nullptr) made_.push_back(object);
-        return object;
-    }
-    static FieldFields& Fields(ObjectHandle field) { return *qrvfld::FieldsOf(U(field)); }
-    static FieldSettings& Settings(ObjectHandle field) { return Fields(field).settings; }
-    static ObjectHandle TextObject(ObjectHandle field) {
-        return reinterpret_cast<ObjectHandle>(Fields(field).textObject);
-    }
+    ObjectHandle NewField() { return MakeField(); }
     static StyledFieldObject& Styled(ObjectHandle field) { return *StyledFieldOf(TextObject(field)); }
     static const qrvfld::FieldClassData& ClassData() {
         return *reinterpret_cast<const qrvfld::FieldClassData*>(reinterpret_cast<uint8_t*>(LookUpClass(kField)) +
                                                                 kHostCardObjectClassPartSize);
     }
+    using FieldHost::Keep;
     Handle Keep(Handle handle) {
         handles_.push_back(handle);
         return handle;
@@ -253,11 +213,6 @@ protected:
         return value;
     }
 
-    static constexpr CoordRect kArea{0, 0, 200, 320};
-    GraphicsPort port_{};
-    PixelBits bits_{};
-    std::vector<ObjectHandle> made_;
-    std::vector<ObjectHandle> objects_;
     std::vector<Handle> handles_;
     std::deque<ScriptValue> values_;
 };
@@ -619,7 +574,7 @@ TEST_F(FieldObject, ASelectionTheCardRefusesChangesNothingButIsHandled) {
         SCOPED_TRACE(accepts);
         gCardAccepts = accepts;
         ObjectHandle card = NewObject(kTestCard);
-        objects_.push_back(card);
+        kept_.push_back(card);
         ObjectHandle field = NewField();
         ::Send(field, msgSetOwner, card);
         SetText(field, "abcdef");
@@ -665,7 +620,7 @@ TEST_F(FieldObject, LabelElementPropertiesReachTheLabelsOwnAttributes) {
 // alone; the selection is put back, and a chunk not found raises 8.
 TEST_F(FieldObject, AChunksTextSizeAppliesToItsRangeAndAnUnresolvedChunkRaisesEight) {
     ObjectHandle card = NewObject(kTestCard);
-    objects_.push_back(card);
+    kept_.push_back(card);
     ObjectHandle field = NewField();
     ::Send(field, msgSetOwner, card);
     SetText(field, "abcdef");
@@ -843,7 +798,7 @@ TEST_F(FieldObject, SelectingAChunkSelectsItOrThePointBeforeOrAfterIt) {
 
 TEST_F(FieldObject, SelectingAChunkOfALockedFieldMakesItTheCardsSelectedPart) {
     ObjectHandle card = NewObject(kTestCard);
-    objects_.push_back(card);
+    kept_.push_back(card);
     for (bool locked : {false, true}) {
         SCOPED_TRACE(locked);
         ObjectHandle field = NewField();
@@ -1101,7 +1056,7 @@ TEST_F(FieldObject, SelectAllInTheEditMenuSelectsTheTextOnlyOfTheSelectedActiveF
     ASSERT_TRUE(AddMethod(cardClass, msgGetSelectedPart, CardSelectedNumber));
     ASSERT_TRUE(AddMethod(cardClass, msgIsActive, CardActive));
     ObjectHandle card = NewObject(kTestCard);
-    objects_.push_back(card);
+    kept_.push_back(card);
     const struct {
         bool selected, active;
         int32_t end;

@@ -2,6 +2,8 @@
 // between picture and name, drawing under clips with the frame styles, hit
 // tests, the mouse messages with the clicked pixel's colour index, and the
 // text menus of the name label.
+#include <cstring>
+
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
 
 namespace qrvbmp {
@@ -76,13 +78,14 @@ int32_t PixelIndexAt(intptr_t object, const BitmapPoint* point) {
         Plgr(object, kPlgrGetOffscreenPixel, world, point->h - bounds.left, point->v - bounds.top));
 }
 
+// The colour index and a return, as a zero-ended parameter text.
 void SendClickMessage(intptr_t object, const char* name, const BitmapPoint* point) {
-    uint8_t message[32] = {0};
-    for (const char* c = name; *c != '\0'; ++c) message[++message[0]] = static_cast<uint8_t>(*c);
-    uint8_t parameter[256] = {0};
-    PluginCall(object, kHostIntegerToText, PixelIndexAt(object, point), Unit(parameter));
-    Misc(object, kMiscAppendChar, 13, Unit(parameter));
-    PluginCall(object, kHostSendScriptMessage, object, Unit(message), Unit(parameter));
+    uint8_t number[256] = {0};
+    PluginCall(object, kHostIntegerToText, PixelIndexAt(object, point), Unit(number));
+    Misc(object, kMiscAppendChar, 13, Unit(number));
+    char parameter[257] = {0};
+    std::memcpy(parameter, number + 1, number[0]);
+    SendScriptMessage(object, name, parameter);
 }
 
 intptr_t Application(intptr_t object) { return Obut(object, kObutGetApplicationObject); }

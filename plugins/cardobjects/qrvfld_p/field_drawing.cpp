@@ -21,11 +21,6 @@ constexpr intptr_t kSelectionChange = 0x10;
 constexpr intptr_t kViewClassCode = 0x52455648;  // 'REVH'
 constexpr uint8_t kStyleEditing = 2;
 
-FieldRect BoundsOf(intptr_t object) {
-    FieldRect rect{0, 0, 0, 0};
-    Send(object, msgGetRect, Unit(&rect));
-    return rect;
-}
 bool ShowsName(const FieldSettings& settings) { return (settings.optionFlags & kOptionShowName) != 0; }
 int16_t Add(int16_t value, int delta) { return static_cast<int16_t>(value + delta); }
 
@@ -78,7 +73,8 @@ void DrawLabel(intptr_t object, const FieldSettings& settings, uint8_t frame, Fi
 void DrawShadow(intptr_t object, const FieldSettings& settings, FieldRect r, intptr_t area) {
     if (ShowsName(settings)) r.top = Add(r.top, settings.labelLineHeight);
     const intptr_t owner = Send(object, msgGetOwner);
-    if (owner != 0 && PluginCall(object, kHostSendUnlessNull, owner, msgGetStyle) == 1) {
+    // The host send takes all eight arguments; a shorter call leaves it free to write on this frame.
+    if (owner != 0 && PluginCall(object, kHostSendUnlessNull, owner, msgGetStyle, 0, 0, 0, 0, 0, 0, 0, 0) == 1) {
         PluginCall(object, kHostRectErase, 0, Unit(&r));
         SendToText(object, msgDraw, area);
         SetColors(object, settings.backColor, kBlackIndex);

@@ -38,20 +38,11 @@ void AfterFailedSend(intptr_t object) {
 }
 
 intptr_t SendMessage(intptr_t object, const char* name, const std::string* parameter = nullptr) {
-    uint8_t message[32] = {0};
-    message[0] = static_cast<uint8_t>(std::strlen(name));
-    std::memcpy(message + 1, name, message[0]);
-    uint8_t value[256] = {0};
-    if (parameter != nullptr) {
-        const size_t length = parameter->size() > 255 ? 255 : parameter->size();
-        value[0] = static_cast<uint8_t>(length);
-        std::memcpy(value + 1, parameter->data(), length);
-    }
     using Cleanup = void (*)(intptr_t);
     const Cleanup cleanup = AfterFailedSend;
     PluginCall(object, kHostPushCleanup, reinterpret_cast<intptr_t>(cleanup), object);
     const intptr_t answer =
-        PluginCall(object, kHostSendScriptMessage, object, Unit(message), parameter != nullptr ? Unit(value) : 0);
+        SendScriptMessage(object, name, parameter != nullptr ? parameter->c_str() : nullptr);
     PluginCall(object, kHostPopCleanup, reinterpret_cast<intptr_t>(cleanup), object);
     return answer;
 }

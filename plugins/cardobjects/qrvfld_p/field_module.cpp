@@ -221,11 +221,6 @@ intptr_t SendToText(intptr_t object, Selector selector, intptr_t a1, intptr_t a2
     return SendTo(object, text, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-}
-
 void MarkPartChanged(intptr_t object) { Send(object, msgSetPartChanged, 1); }
 void Redraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
 void PostAllChanges(intptr_t object) { PluginCall(object, kHostPostAllChanges, object); }

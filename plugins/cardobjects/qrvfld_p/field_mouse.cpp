@@ -30,22 +30,14 @@ bool IsEditMode(intptr_t object) { return Send(object, msgGetEditMode) != 0; }
 bool InLabel(intptr_t object, intptr_t point) {
     const FieldSettings* settings = SettingsOf(object);
     if ((settings->optionFlags & kOptionShowName) == 0 || point == 0) return false;
-    FieldRect strip{0, 0, 0, 0};
-    Send(object, msgGetRect, Unit(&strip));
+    FieldRect strip = BoundsOf(object);
     const int bottom = strip.top + SettingsOf(object)->labelLineHeight;
     if (bottom < strip.bottom) strip.bottom = static_cast<int16_t>(bottom);
     return Plgr(object, kPlgrRectHasPoint, point, Unit(&strip)) != 0;
 }
 
 void SendMessage(intptr_t object, const char* name, const std::string& parameter = std::string()) {
-    uint8_t message[32] = {0};
-    message[0] = static_cast<uint8_t>(std::strlen(name));
-    std::memcpy(message + 1, name, message[0]);
-    uint8_t value[256] = {0};
-    const size_t length = parameter.size() > 255 ? 255 : parameter.size();
-    value[0] = static_cast<uint8_t>(length);
-    std::memcpy(value + 1, parameter.data(), length);
-    PluginCall(object, kHostSendScriptMessage, object, Unit(message), Unit(value));
+    SendScriptMessage(object, name, parameter.c_str());
 }
 
 int DigitCount(int number) {

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "plugins/common/card_object_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
 
 namespace qrvfld {
 
+using namespace card_objects;
+
 constexpr uint32_t kFieldClassCode = 0x2B545854;  // '+TXT'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 constexpr intptr_t kTextObjectClassCode = 0x53544546;  // 'STEF'
 constexpr intptr_t kFieldClassNumber = 2503;
 constexpr intptr_t kFieldResourceKind = 3;
@@ -172,27 +174,13 @@ inline FieldSettings* SettingsOf(intptr_t object) { return &FieldsOf(object)->se
 inline intptr_t TextObjectOf(intptr_t object) { return FieldsOf(object)->textObject; }
 FieldClassData* ClassData();
 
-// Host calls.
-inline intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
+// Host calls beside the shared ones.
 intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0,
                 intptr_t a3 = 0, intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
-inline intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                     intptr_t a4 = 0, intptr_t a5 = 0) {
-    return SendTo(object, object, selector, a1, a2, a3, a4, a5);
-}
 // To the text object; nothing, answering 0, while there is none.
 intptr_t SendToText(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
                     intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
-template <typename... Args>
-intptr_t Plgr(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostPlgrSuite, entry, args...);
-}
-template <typename... Args>
-intptr_t Obut(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostObutSuite, entry, args...);
-}
+inline FieldRect BoundsOf(intptr_t object) { return RectOf<FieldRect>(object); }
 template <typename... Args>
 intptr_t Lang(intptr_t object, int entry, Args... args) {
     return PluginSuiteCall(object, kHostLangSuite, entry, args...);

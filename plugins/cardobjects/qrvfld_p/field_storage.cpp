@@ -35,34 +35,23 @@ namespace {
 
 constexpr int32_t kTailLengthBytes = 4;
 
+// The stream at a position of the block, on the shared writers and readers.
 struct Writer {
     intptr_t object;
     intptr_t block;
     int32_t at;
     intptr_t sizeOnly;
-    void Byte(uint8_t value) { PluginCall(object, kHostStreamWriteByte, block, Unit(&at), value, sizeOnly); }
-    void Be16(uint16_t value) { PluginCall(object, kHostStreamWriteBE16, block, Unit(&at), value, sizeOnly); }
-    void Be32(uint32_t value) { PluginCall(object, kHostStreamWriteBE32, block, Unit(&at), value, sizeOnly); }
+    void Byte(uint8_t value) { WriteByte(object, block, &at, value, sizeOnly); }
+    void Be16(uint16_t value) { WriteBe16(object, block, &at, static_cast<int16_t>(value), sizeOnly); }
+    void Be32(uint32_t value) { WriteBe32(object, block, &at, value, sizeOnly); }
 };
 struct Reader {
     intptr_t object;
     intptr_t block;
     int32_t at;
-    uint8_t Byte() {
-        uint8_t value = 0;
-        PluginCall(object, kHostStreamReadByte, block, Unit(&at), Unit(&value));
-        return value;
-    }
-    uint16_t Be16() {
-        uint16_t value = 0;
-        PluginCall(object, kHostStreamReadBE16, block, Unit(&at), Unit(&value));
-        return value;
-    }
-    uint32_t Be32() {
-        uint32_t value = 0;
-        PluginCall(object, kHostStreamReadBE32, block, Unit(&at), Unit(&value));
-        return value;
-    }
+    uint8_t Byte() { return ReadByte(object, block, &at); }
+    uint16_t Be16() { return static_cast<uint16_t>(ReadBe16(object, block, &at)); }
+    uint32_t Be32() { return ReadBe32(object, block, &at); }
 };
 
 void WriteSettings(Writer& out, const FieldSettings& s) {
@@ -196,15 +185,7 @@ QRV_PLUGIN_HANDLER(FieldWriteObjectData) {
     StoredTrailingData(object, trailing);
     const int32_t tail = TailLength(trailing[0], static_cast<int32_t>(base) + kStoredSize);
     const intptr_t total = base + kStoredSize + tail;
-    if (sizeOnly == 0) {
-        // The writers stop at the block's end; the block is made long enough.
-        const int64_t end = int64_t{static_cast<int32_t>(a3)} + total;
-        if (a2 == 0 || end > INT32_MAX) return base;
-        if (PluginCall(object, kHostHandleSize, a2) < end &&
-            PluginCall(object, kHostResizeHandle, a2, static_cast<int32_t>(end)) != 0) {
-            return base;
-        }
-    }
+    if (sizeOnly == 0 && !MakeBlockRoom(object, a2, static_cast<int32_t>(a3), base, kStoredSize + tail)) return base;
     Writer out{object, a2, static_cast<int32_t>(a3 + base), sizeOnly};
     WriteSettings(out, copy);
     out.Be32(static_cast<uint32_t>(kTailLengthBytes + trailing[0]));
