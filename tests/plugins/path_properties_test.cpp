@@ -379,8 +379,8 @@ QRV_METHOD(ListButtonIsBackground) { return gListed.at(static_cast<ObjectHandle>
 QRV_METHOD(ListButtonReferenceText) {
     const ListedPart& listed = gListed.at(static_cast<ObjectHandle>(receiver));
     const std::string text = std::string(listed.background ? "bkgnd" : "card") + " button id " +
-                             std::to_string(listed.id) + (a2 == 1 ? "" : " (short)");
-    CToPascal(text.c_str(), reinterpret_cast<uint8_t*>(a1));
+                             std::to_string(listed.id) + (a1 == 1 ? "" : " (short)");
+    CToPascal(text.c_str(), reinterpret_cast<uint8_t*>(a2));
     return 0;
 }
 

@@ -586,7 +586,7 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
                     const intptr_t part = Send(owner, msgGetPartByID, 0, id);
                     if (part == 0) continue;
                     uint8_t reference[256] = {0};
-                    Send(part, msgGetReferenceText, Unit(reference), 1);
+                    Send(part, msgGetReferenceText, 1, Unit(reference));
                     if (!text.empty()) text += '\r';
                     text.append(reinterpret_cast<const char*>(reference + 1), reference[0]);
                 }
