@@ -22,6 +22,8 @@ int16_t RunCommandLine(const uint8_t* text) {
     const int32_t nesting = MessageNestingCount();
     SetMessageNestingCount(nesting + 1);
     const int16_t code = RunProtected([text] {
+        // The plug-in's line is read to its own end.
+        SetScanPlace(text);
         ScanFrom(text);
         if (GetTokenType() == kTokenLineEnd) return;
         if (GetTokenType() != kTokenWord) RaiseFailure(kScriptErrorExpectedMessage);

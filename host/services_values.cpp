@@ -159,14 +159,19 @@ HostUnit GetGlobalVariableSlot(HostUnit name, HostUnit chunkList, HostUnit out) 
     return GetGlobalVariable(Text(name), HandleAt(chunkList), Value(out));
 }
 
-// The scanner.
+// The scanner. A plug-in that reads a text of its own (zero-ended) sets the
+// scanner to it and later back to where the script was: its text is read to
+// its own end, not to the end of the script's, and the script's end comes
+// back with the script's place.
 HostUnit GetTokenStartSlot() { return PointerUnit(GetTokenStart()); }
 HostUnit ScanFromSlot(HostUnit text) {
     if (text == 0) return 0;
+    SetScanPlace(Text(text));
     ScanFrom(Text(text));
     return PointerUnit(GetScanPointer());
 }
 HostUnit SetScanPointerSlot(HostUnit text) {
+    SetScanPlace(Text(text));
     SetScanPointer(Text(text));
     return PointerUnit(GetScanPointer());
 }

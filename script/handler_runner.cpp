@@ -231,7 +231,7 @@ bool RunScriptHandler(ObjectHandle script, bool function, const uint8_t* name, c
     bool counted = false;
     bool handled = false;
     const int16_t code = RunProtected([&] {
-        SetScanLimit(text + HandleSize(ScriptText(script)));
+        SetScanText(text, text + HandleSize(ScriptText(script)));
         SetScanPointer(text + entry.bodyOffset);
         NextToken();
         if (entry.errorCode != 0) RaiseScriptErrorAt(entry.errorCode, entry.errorOffset);

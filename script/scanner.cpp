@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "core/sjis_text.h"
 #include "script/script_internal.h"
@@ -85,6 +86,11 @@ const ByteTables& Tables() {
 
 // Where the text ends; null: at its first zero byte.
 const uint8_t* gLimit = nullptr;
+// Where the text being read begins; null when not known.
+const uint8_t* gBase = nullptr;
+// The text that a caller's own text is read in place of.
+const uint8_t* gOuterBase = nullptr;
+const uint8_t* gOuterLimit = nullptr;
 PascalString gSourceLower;
 
 // Whether a byte is there to read at p.
@@ -308,8 +314,45 @@ void ReadPair(uint8_t second, int16_t code) {
 
 }  // namespace
 
-void SetScanLimit(const uint8_t* end) { gLimit = end; }
+void SetScanLimit(const uint8_t* end) {
+    gLimit = end;
+    gBase = nullptr;
+}
 const uint8_t* GetScanLimit() { return gLimit; }
+
+void SetScanText(const uint8_t* begin, const uint8_t* end) {
+    gBase = begin;
+    gLimit = end;
+    gOuterBase = gOuterLimit = nullptr;
+}
+
+namespace {
+
+// Texts of different blocks are compared by address alone.
+bool Within(const uint8_t* place, const uint8_t* base, const uint8_t* limit) {
+    const std::less_equal<const uint8_t*> notAfter;
+    return limit != nullptr && notAfter(place, limit) && (base == nullptr || notAfter(base, place));
+}
+
+}  // namespace
+
+void SetScanPlace(const uint8_t* place) {
+    if (place == nullptr || Within(place, gBase, gLimit)) return;
+    if (Within(place, gOuterBase, gOuterLimit)) {
+        gBase = gOuterBase;
+        gLimit = gOuterLimit;
+        gOuterBase = gOuterLimit = nullptr;
+        return;
+    }
+    // Only a text with an end of its own needs it back; a zero-ended one
+    // reads the same without.
+    if (gLimit != nullptr) {
+        gOuterBase = gBase;
+        gOuterLimit = gLimit;
+    }
+    gBase = place;
+    gLimit = nullptr;
+}
 
 void ScanFrom(const uint8_t* text) {
     if (text == nullptr) return;
@@ -319,7 +362,7 @@ void ScanFrom(const uint8_t* text) {
 
 void ScanTextFrom(const uint8_t* text, int32_t count) {
     if (text == nullptr) return;
-    gLimit = text + std::max<int32_t>(count, 0);
+    SetScanText(text, text + std::max<int32_t>(count, 0));
     ScanFrom(text);
 }
 
@@ -336,6 +379,9 @@ void SaveScanner(ScannerState* state) {
     state->isReserved = gScannerToken.isReserved;
     state->tokenValue = gScannerToken.value;
     state->scanLimit = gLimit;
+    state->scanBase = gBase;
+    state->outerBase = gOuterBase;
+    state->outerLimit = gOuterLimit;
     std::memcpy(state->tokenText, gScannerToken.text, gScannerToken.text[0] + 1u);
 }
 
@@ -347,6 +393,9 @@ void RestoreScanner(const ScannerState& state) {
     gScannerToken.isReserved = state.isReserved;
     gScannerToken.value = state.tokenValue;
     gLimit = state.scanLimit;
+    gBase = state.scanBase;
+    gOuterBase = state.outerBase;
+    gOuterLimit = state.outerLimit;
     std::memcpy(gScannerToken.text, state.tokenText, state.tokenText[0] + 1u);
 }
 

@@ -271,6 +271,9 @@ struct ScannerState {
     uint8_t isReserved;
     intptr_t tokenValue;
     const uint8_t* scanLimit;
+    const uint8_t* scanBase;
+    const uint8_t* outerBase;
+    const uint8_t* outerLimit;
     PascalString tokenText;   // kept only for a word
 };
 
@@ -279,6 +282,15 @@ struct ScannerState {
 // end: there it answers a line end that does not move.
 void SetScanLimit(const uint8_t* end);
 const uint8_t* GetScanLimit();
+// The text from begin to end becomes the one being read (the scan pointer is
+// not moved).
+void SetScanText(const uint8_t* begin, const uint8_t* end);
+// For a place handed in from outside the engine, before the scanner moves
+// there: a place in the text being read keeps that text's end; any other
+// place is a text of the caller's own, read to its zero byte, and the text it
+// stands in for comes back with its end when the caller returns to a place
+// in it.
+void SetScanPlace(const uint8_t* place);
 // Sets the scan pointer and reads the first token; a null text does nothing.
 void ScanFrom(const uint8_t* text);
 // Scans the count bytes at text: the limit and the first token.

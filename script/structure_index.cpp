@@ -211,7 +211,7 @@ void BuildStructureIndex(ObjectHandle script) {
     Indexer indexer{text, text + HandleSize(fields->scriptText), &entries};
     ScannerState saved;
     SaveScanner(&saved);
-    SetScanLimit(indexer.end);
+    SetScanText(indexer.text, indexer.end);
     IndexEntries(indexer, fields->messageIndex);
     IndexEntries(indexer, ScriptFields(script)->functionIndex);
     RestoreScanner(saved);

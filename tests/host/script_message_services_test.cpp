@@ -4,6 +4,7 @@
 // names.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,6 +125,33 @@ TEST_F(HostScriptMessages, ACommandLineLeavesTheScannerWhereThePluginFoundIt) {
     EXPECT_EQ(Result(), "5");
     EXPECT_EQ(GetScanPointer(), pointer);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(GetTokenText() + 1), GetTokenText()[0]), "second");
+}
+
+// The plug-in's line lies in one block with the script being read, before
+// the script's end or after it: either way the line is read to its zero
+// byte, and the script's end is the same after.
+TEST_F(HostScriptMessages, ACommandLineIsReadToItsZeroByteWhileAScriptIsRead) {
+    gCurrentCard = Part("on greet x\rreturn x\rend greet\r");
+    const char kScript[] = "plum pear";
+    const char kLine[] = "greet 5\0 * 3";
+    const struct {
+        size_t scriptAt;
+        size_t lineAt;
+    } rows[] = {{64, 0}, {0, 64}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lineAt);
+        std::vector<uint8_t> block(128, 'x');
+        std::memcpy(block.data() + row.scriptAt, kScript, sizeof kScript - 1);
+        std::memcpy(block.data() + row.lineAt, kLine, sizeof kLine);
+        const uint8_t* script = block.data() + row.scriptAt;
+        ScanTextFrom(script, sizeof kScript - 1);
+        SetResult(nullptr);
+        EXPECT_EQ(DoCommandLine(reinterpret_cast<const char*>(block.data() + row.lineAt)), 0);
+        EXPECT_EQ(Result(), "5");
+        EXPECT_EQ(GetScanLimit(), script + sizeof kScript - 1);
+        EXPECT_EQ(GetTokenStart(), script);
+    }
+    SetScanLimit(nullptr);
 }
 
 TEST_F(HostScriptMessages, AMessageGoesToItsTargetOrTheCurrentCardAlongThePath) {

@@ -345,3 +345,191 @@ TEST_F(PathProperties, LegPropertiesActOnTheLegTheirElementNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parts of the play list tests: buttons of a shown card, of its background,
+// or of no card, each with an ID, found by the card by stored ID.
+struct ListedPart {
+    int16_t id;
+    bool background;
+    bool onCard;
+    int number;  // "button N", or "bg button N" for a background part
+};
+std::map<ObjectHandle, ListedPart> gListed;
+ObjectHandle gListCard = nullptr;
+// The kind of token that followed each reference read.
+std::vector<int16_t> gAfterReference;
+
+constexpr uint32_t kListCardClass = FourCharCode("TPLC");
+constexpr uint32_t kListButtonClass = FourCharCode("TPLB");
+
+QRV_METHOD(ListCardOwner) { return 1; }
+QRV_METHOD(ListCardPartByID) {
+    for (const auto& [part, listed] : gListed) {
+        if (a2 == (listed.background ? listed.id : -listed.id)) return reinterpret_cast<intptr_t>(part);
+    }
+    return 0;
+}
+QRV_METHOD(ListButtonOwner) {
+    const ListedPart& listed = gListed.at(static_cast<ObjectHandle>(receiver));
+    return listed.onCard ? reinterpret_cast<intptr_t>(gListCard) : 0;
+}
+QRV_METHOD(ListButtonID) { return gListed.at(static_cast<ObjectHandle>(receiver)).id; }
+QRV_METHOD(ListButtonIsBackground) { return gListed.at(static_cast<ObjectHandle>(receiver)).background ? 1 : 0; }
+QRV_METHOD(ListButtonReferenceText) {
+    const ListedPart& listed = gListed.at(static_cast<ObjectHandle>(receiver));
+    const std::string text = std::string(listed.background ? "bkgnd" : "card") + " button id " +
+                             std::to_string(listed.id) + (a1 == 1 ? "" : " (short)");
+    CToPascal(text.c_str(), reinterpret_cast<uint8_t*>(a2));
+    return 0;
+}
+
+bool AtWord(const char* word) {
+    PascalString pascal;
+    CToPascal(word, pascal);
+    return TokenIsWord(pascal);
+}
+// Reads "button N" or "bg button N" with the host's scanner, as the script
+// engine's references do; 0 for any other words.
+intptr_t ParseListedButton() {
+    const bool background = AtWord("bg");
+    if (background) NextToken();
+    if (!AtWord("button")) return 0;
+    NextToken();
+    if (GetTokenType() != kTokenInteger) return 0;
+    const int number = std::stoi(std::string(GetTokenStart(), GetTokenStart() + GetTokenLength()));
+    NextToken();
+    gAfterReference.push_back(GetTokenType());
+    for (const auto& [part, listed] : gListed) {
+        if (listed.number == number && listed.background == background) return reinterpret_cast<intptr_t>(part);
+    }
+    return 0;
+}
+
+class PathPlayList : public PathProperties {
+protected:
+    void SetUp() override {
+        PathProperties::SetUp();
+        gListed.clear();
+        gAfterReference.clear();
+        if (LookUpClass(kListCardClass) == nullptr) {
+            ClassRecord* card = CreateClass(kListCardClass, kRootClassCode, kHostObjectClassPartSize + 8, 4,
+                                            kHostObjectInstancePartSize + 8);
+            ASSERT_NE(card, nullptr);
+            AddMethod(card, msgGetOwner, ListCardOwner);
+            AddMethod(card, msgGetPartByID, ListCardPartByID);
+            ClassRecord* button = CreateClass(kListButtonClass, kRootClassCode, kHostObjectClassPartSize + 8, 6,
+                                              kHostObjectInstancePartSize + 8);
+            ASSERT_NE(button, nullptr);
+            AddMethod(button, msgGetOwner, ListButtonOwner);
+            AddMethod(button, msgGetID, ListButtonID);
+            AddMethod(button, msgIsBackgroundPart, ListButtonIsBackground);
+            AddMethod(button, msgGetReferenceText, ListButtonReferenceText);
+        }
+        gListCard = NewObject(kListCardClass);
+        ASSERT_NE(gListCard, nullptr);
+        Send(path_, msgSetOwner, gListCard);
+        for (int n = 1; n <= 12; ++n) Button(static_cast<int16_t>(100 + n), false, true, n);
+        Button(7, true, true, 1);
+        Button(50, false, false, 13);
+        Replace(kHostParseObjectReference, ParseListedButton);
+    }
+    void TearDown() override {
+        Send(path_, msgSetOwner, nullptr);
+        for (const auto& [part, listed] : gListed) Send(part, msgDispose);
+        gListed.clear();
+        Send(gListCard, msgDispose);
+        gListCard = nullptr;
+        SetScanLimit(nullptr);
+        PathProperties::TearDown();
+    }
+    void Button(int16_t id, bool background, bool onCard, int number) {
+        ObjectHandle button = NewObject(kListButtonClass);
+        ASSERT_NE(button, nullptr);
+        gListed[button] = ListedPart{id, background, onCard, number};
+    }
+    std::vector<int16_t> Ids() {
+        const PathFields& f = Fields(path_);
+        if (f.playListIds == 0) return {};
+        const auto* ids = reinterpret_cast<const int16_t*>(HandleData(reinterpret_cast<Handle>(f.playListIds)));
+        return std::vector<int16_t>(ids, ids + f.playListCount);
+    }
+};
+
+TEST_F(PathPlayList, ReferencesOfTheShownCardAreKeptByIDAndReadBack) {
+    Send(path_, msgSetDataChanged, 0);
+    ASSERT_EQ(SetText("playlist", "button 2\rbg button 1\r"), 0);
+    EXPECT_EQ(Ids(), (std::vector<int16_t>{-102, 7})) << "a card part's ID negated, a background part's kept";
+    EXPECT_EQ(Get("playlist"), "card button id 102\rbkgnd button id 7");
+    EXPECT_EQ(Send(path_, msgGetDataChanged), 1);
+
+    // Blank lines are passed over; the list grows past ten.
+    std::string twelve = "\r\r";
+    std::vector<int16_t> expected;
+    for (int n = 12; n >= 1; --n) {
+        twelve += "button " + std::to_string(n) + "\r\r";
+        expected.push_back(static_cast<int16_t>(-(100 + n)));
+    }
+    ASSERT_EQ(SetText("playlist", twelve), 0);
+    EXPECT_EQ(Ids(), expected);
+    EXPECT_EQ(HandleSize(reinterpret_cast<Handle>(Fields(path_).playListIds)), 24) << "cut to its IDs";
+
+    ASSERT_EQ(SetText("playlist", ""), 0);
+    EXPECT_EQ(Ids(), std::vector<int16_t>{});
+    EXPECT_EQ(Get("playlist"), "");
+}
+
+TEST_F(PathPlayList, AListThatCannotBeReadKeepsTheOldOne) {
+    ASSERT_EQ(SetText("playlist", "button 1\rbutton 3"), 0);
+    const std::vector<int16_t> kept{-101, -103};
+    ASSERT_EQ(Ids(), kept);
+    // Button 13 belongs to no shown card: the failure names its line.
+    EXPECT_EQ(SetText("playlist", "button 2\rbutton 13\r"), kFailureMessageText);
+    EXPECT_EQ(Raised(), Item(10) + "2" + Item(12));
+    EXPECT_EQ(Ids(), kept);
+    Send(path_, msgSetDataChanged, 0);
+    // A line that names nothing ends the reading quietly.
+    EXPECT_EQ(SetText("playlist", "button 2\rthe mouse\rbutton 4"), 0);
+    EXPECT_EQ(SetText("playlist", "button 2\rbutton 99"), 0);
+    EXPECT_EQ(Ids(), kept);
+    EXPECT_EQ(Send(path_, msgGetDataChanged), 0);
+    // With no owner the getter answers nothing.
+    Send(path_, msgSetOwner, nullptr);
+    EXPECT_EQ(Get("playlist"), "");
+    Send(path_, msgSetOwner, gListCard);
+    EXPECT_EQ(Get("playlist"), "card button id 101\rcard button id 103");
+}
+
+// The setter reads its text while a script line is being read: the text is
+// read to its last byte, the script's place and end are as they were.
+TEST_F(PathPlayList, TheTextIsReadToItsEndAndTheScriptReadsOn) {
+    const std::string line = "set the playlist of path 1 to it";
+    std::vector<uint8_t> script(line.begin(), line.end());
+    ScanTextFrom(script.data(), static_cast<int32_t>(script.size()));
+    for (int k = 0; k < 3; ++k) NextToken();
+    ScannerState before;
+    SaveScanner(&before);
+
+    ASSERT_EQ(SetText("playlist", "bg button 1\rbutton 12"), 0);
+    EXPECT_EQ(Ids(), (std::vector<int16_t>{7, -112}));
+    EXPECT_EQ(gAfterReference, (std::vector<int16_t>{kTokenLineEnd, kTokenLineEnd}))
+        << "nothing read after the text's last byte";
+
+    ScannerState after;
+    SaveScanner(&after);
+    EXPECT_EQ(after.tokenStart, before.tokenStart);
+    EXPECT_EQ(after.scanPointer, before.scanPointer);
+    EXPECT_EQ(after.tokenType, before.tokenType);
+    EXPECT_EQ(after.scanLimit, before.scanLimit);
+    EXPECT_EQ(PascalText(GetTokenText()), "of");
+    // A failure on the way leaves the script's place as well.
+    EXPECT_EQ(SetText("playlist", "button 13"), kFailureMessageText);
+    SaveScanner(&after);
+    EXPECT_EQ(after.tokenStart, before.tokenStart);
+    EXPECT_EQ(after.scanLimit, before.scanLimit);
+    NextToken();
+    EXPECT_EQ(PascalText(GetTokenText()), "path");
+}
+
+}  // namespace

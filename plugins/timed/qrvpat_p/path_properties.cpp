@@ -32,7 +32,11 @@ constexpr int16_t kErrorTooLarge = 5;
 constexpr int16_t kErrorNoMemory = 91;
 constexpr int16_t kErrorNoComma = 25;
 constexpr int16_t kErrorNoData = 41;
+constexpr int16_t kErrorNotText = 62;
 constexpr int16_t kTextNoMessageList = 8;
+constexpr int16_t kTextObjectWord = 10;
+constexpr int16_t kTextObjectNotOnCard = 12;
+constexpr int32_t kPlayListStep = 10;
 constexpr int16_t kTextNoMemory = 14;
 constexpr int16_t kTextNoName = 16;
 constexpr int16_t kTextNoNameEnd = 17;
@@ -410,6 +414,106 @@ void SetMessages(intptr_t path, intptr_t value) {
     Send(path, msgSetDataChanged, 1);
 }
 
+// A handle of the path's that goes with the block it is declared in.
+class OwnHandle {
+public:
+    OwnHandle(intptr_t path, int32_t size) : path_(path), handle_(PluginCall(path, kHostAllocateHandle, size)) {}
+    ~OwnHandle() {
+        if (handle_ != 0) PluginCall(path_, kHostFreeHandle, handle_);
+    }
+    OwnHandle(const OwnHandle&) = delete;
+    OwnHandle& operator=(const OwnHandle&) = delete;
+    intptr_t get() const { return handle_; }
+    int32_t size() const { return static_cast<int32_t>(PluginCall(path_, kHostHandleSize, handle_)); }
+    // False when the handle cannot take size bytes.
+    bool Resize(int32_t size) {
+        PluginCall(path_, kHostResizeHandle, handle_, size);
+        return this->size() >= size;
+    }
+    intptr_t release() { return std::exchange(handle_, 0); }
+
+private:
+    intptr_t path_;
+    intptr_t handle_;
+};
+
+// The scanner is on the path's own text while this lives, and back where the
+// script was after, also when a reference raises.
+class ScanOwnText {
+public:
+    ScanOwnText(intptr_t path, const uint8_t* text) : path_(path), saved_(PluginCall(path, kHostGetTokenStart)) {
+        PluginCall(path, kHostScanFrom, Unit(text));
+    }
+    ~ScanOwnText() {
+        // With no script to go back to, the scanner is left on an empty text
+        // of its own, never on the path's, which is about to be freed.
+        static const uint8_t kNothing[1] = {0};
+        PluginCall(path_, kHostScanFrom, saved_ != 0 ? saved_ : Unit(kNothing));
+    }
+    ScanOwnText(const ScanOwnText&) = delete;
+    ScanOwnText& operator=(const ScanOwnText&) = delete;
+
+private:
+    intptr_t path_;
+    intptr_t saved_;
+};
+
+void RaiseNumberedText(intptr_t path, int16_t before, int number, int16_t after) {
+    RaiseText(path, ListItem(path, before) + std::to_string(number) + ListItem(path, after));
+}
+
+// One object reference a line; the list is replaced only when the whole text
+// names objects of the shown card, and stays as it was when a line names
+// none.
+void SetPlayList(intptr_t path, intptr_t value) {
+    OwnHandle text(path, 0);
+    if (text.get() == 0) return RaiseScriptError(path, kErrorNoMemory);
+    if (!Truth8(PluginCall(path, kHostGetValueTextInto, value, text.get()))) {
+        return RaiseScriptError(path, kErrorNotText);
+    }
+    // The closing zero is where the scanner stops reading the text.
+    const int32_t length = text.size();
+    if (!text.Resize(length + 1)) return RaiseScriptError(path, kErrorNoMemory);
+    PluginCall(path, kHostLockHandle, text.get());
+    uint8_t* start = HandleBytes(text.get());
+    start[length] = 0;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + static_cast<uintptr_t>(length);
+
+    OwnHandle list(path, 2 * kPlayListStep);
+    if (list.get() == 0 || list.size() < 2 * kPlayListStep) return RaiseScriptError(path, kErrorNoMemory);
+    int32_t count = 0;
+    {
+        ScanOwnText scan(path, start);
+        auto atEnd = [&] { return static_cast<uintptr_t>(PluginCall(path, kHostGetTokenStart)) >= end; };
+        for (;;) {
+            while (!atEnd() && PluginCall(path, kHostGetTokenFirstChar) == '\r') {
+                // A scanner that stops short of the end reads nothing more.
+                const intptr_t before = PluginCall(path, kHostGetTokenStart);
+                PluginCall(path, kHostNextToken);
+                if (PluginCall(path, kHostGetTokenStart) == before) return;
+            }
+            if (atEnd()) break;
+            const intptr_t part = PluginCall(path, kHostParseObjectReference);
+            if (part == 0) return;
+            if (!PathOnCurrentCard(part)) return RaiseNumberedText(path, kTextObjectWord, count + 1, kTextObjectNotOnCard);
+            if (count == kMaxStreamCount) return RaisePathText(path, kTextNoMemory);
+            if (2 * (count + 1) > list.size() && !list.Resize(2 * (count + kPlayListStep))) {
+                return RaisePathText(path, kTextNoMemory);
+            }
+            const auto id = static_cast<int16_t>(Send(part, msgGetID));
+            const int16_t stored = Send(part, msgIsBackgroundPart) != 0 ? id : static_cast<int16_t>(-id);
+            std::memcpy(HandleBytes(list.get()) + 2 * count, &stored, 2);
+            ++count;
+        }
+    }
+    list.Resize(2 * count);
+    PathFields& f = *PathOf(path);
+    if (f.playListIds != 0) PluginCall(path, kHostFreeHandle, f.playListIds);
+    f.playListIds = list.release();
+    f.playListCount = static_cast<int16_t>(count);
+    Send(path, msgSetDataChanged, 1);
+}
+
 // legNumber: 0 for the path itself, else the leg from 1.
 void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
     PathFields& f = *PathOf(path);
@@ -482,7 +586,7 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
                     const intptr_t part = Send(owner, msgGetPartByID, 0, id);
                     if (part == 0) continue;
                     uint8_t reference[256] = {0};
-                    Send(part, msgGetReferenceText, Unit(reference), 1);
+                    Send(part, msgGetReferenceText, 1, Unit(reference));
                     if (!text.empty()) text += '\r';
                     text.append(reinterpret_cast<const char*>(reference + 1), reference[0]);
                 }
@@ -698,10 +802,7 @@ void SetProperty(int property, intptr_t path, intptr_t value, int16_t modifier, 
             if (playing) return;
             return SetPlayStyle(path, value);
         case kMessages: return SetMessages(path, value);
-        // FIXME: the play list setter reads object references from its text
-        // through the host's scanner, which cannot yet be pointed at a text
-        // of its own; until then the setting changes nothing.
-        case kPlayList: return;
+        case kPlayList: return SetPlayList(path, value);
         case kMessageDropTime: {
             int32_t number = 0;
             if (!NumberOf(path, value, &number)) return;
