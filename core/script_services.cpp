@@ -58,6 +58,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.sendMessageToObject, services.sendMessageToObject);
     Keep(gScript.sendMessageToCard, services.sendMessageToCard);
     Keep(gScript.internPropertyName, services.internPropertyName);
+    Keep(gScript.modifierAtom, services.modifierAtom);
     Keep(gScript.valueToInteger, services.valueToInteger);
     Keep(gScript.valueToBoolean, services.valueToBoolean);
     Keep(gScript.valueToPoint, services.valueToPoint);
@@ -106,6 +107,7 @@ bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter) {
 }
 
 int16_t InternPropertyName(const uint8_t* name) { return Installed(gScript.internPropertyName)(name); }
+int16_t ModifierAtom(const uint8_t* word) { return Installed(gScript.modifierAtom)(word); }
 int32_t ValueToInteger(const ScriptValue* value) { return Installed(gScript.valueToInteger)(value); }
 bool ValueToBoolean(const ScriptValue* value) { return Installed(gScript.valueToBoolean)(value); }
 CoordPoint ValueToPoint(const ScriptValue* value) { return Installed(gScript.valueToPoint)(value); }

@@ -33,6 +33,9 @@ struct ScriptServices {
     bool (*sendMessageToCard)(const uint8_t* message, const uint8_t* parameter) = nullptr;
     // The atom of a property name (a PascalString) in the object property table.
     int16_t (*internPropertyName)(const uint8_t* name) = nullptr;
+    // The atom of a modifier word (long, short, ...) as the property parser
+    // hands it to msgGetProperty; -1 for a word that is no modifier.
+    int16_t (*modifierAtom)(const uint8_t* word) = nullptr;
     // Converters raise script errors 9, 10, 66 and 67 for a value that is not one.
     int32_t (*valueToInteger)(const ScriptValue* value) = nullptr;
     bool (*valueToBoolean)(const ScriptValue* value) = nullptr;
@@ -116,6 +119,7 @@ bool IsExternalCommandDrawing();
 bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint8_t* parameter);
 bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter);
 int16_t InternPropertyName(const uint8_t* name);
+int16_t ModifierAtom(const uint8_t* word);
 int32_t ValueToInteger(const ScriptValue* value);
 bool ValueToBoolean(const ScriptValue* value);
 CoordPoint ValueToPoint(const ScriptValue* value);

@@ -261,16 +261,33 @@ uint32_t FindTellMessage(ClassRecord* classRecord, const uint8_t* name) {
     return 0;
 }
 
+namespace {
+
+// A message no one takes does nothing and reports nothing: the words after
+// it, which only its handler would read, are passed over.
+void PassOverStatement() {
+    while (!IsStatementEnd()) NextToken();
+}
+
+}  // namespace
+
 intptr_t TellCommand(intptr_t) {
     NextToken();
     SetResult(nullptr);
     ObjectHandle object = ParseObjectReference();
-    if (object == nullptr) return 0;
+    if (object == nullptr) {
+        PassOverStatement();
+        return 0;
+    }
     AcceptWord(kTo);
     PascalString name;
     EvaluateStringInto(name);
     const uint32_t selector = FindTellMessage(HeaderOf(object)->classRecord, name);
-    if (selector != 0) Send(object, selector);
+    if (selector == 0) {
+        PassOverStatement();
+        return 0;
+    }
+    Send(object, selector);
     return 0;
 }
 

@@ -56,6 +56,8 @@ int16_t InternGlobalPropertyName(const uint8_t* name);
 bool GetPropertyName(int16_t atom, uint8_t* out, bool objectTable);
 // The atom list: modifier words and other small vocabularies.
 int16_t InternAtom(const uint8_t* word);
+// The atom of a word already in the list, or -1.
+int16_t FindAtom(const uint8_t* word);
 int16_t ParseModifier();
 int16_t ParsePropertyWord(bool objectTable, int16_t* modifier);
 void RegisterClassProperty(ClassRecord* classRecord, const uint8_t* name, int16_t valueType, Selector getter,

@@ -116,6 +116,12 @@ int16_t InternAtom(const uint8_t* word) {
     return static_cast<int16_t>(DynArrayInternName(gAtomList, word, kNameRecordSize));
 }
 
+int16_t FindAtom(const uint8_t* word) {
+    if (gAtomList == nullptr) InitPropertyTables();
+    const NameRecord record = RecordOf(word);
+    return static_cast<int16_t>(DynArrayFindName(gAtomList, record.name));
+}
+
 int16_t ParseModifier() {
     if (gAtomList == nullptr || !TokenIsPlainWord()) return -1;
     const NameRecord record = RecordOf(GetTokenText());

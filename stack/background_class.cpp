@@ -39,6 +39,14 @@ bool Is(int16_t atom, Word word) {
     return atom >= 0 && atom == gAtoms[word];
 }
 
+// Modifiers are atoms of the parser's modifier list, not property names.
+bool IsModifier(int16_t modifier, Word word) {
+    if (modifier < 0) return false;
+    uint8_t name[32];
+    CToPascalLimited(kWords[word], name, sizeof name);
+    return modifier == ModifierAtom(name);
+}
+
 struct StyleName {
     const char* name;
     uint8_t code;
@@ -236,7 +244,9 @@ QRV_METHOD(BackgroundGetProperty) {
     auto atom = static_cast<int16_t>(a1);
     auto modifier = static_cast<int16_t>(a2);
     if (Is(atom, kId)) {
-        if (modifier >= 0 && !Is(modifier, kShort) && !Is(modifier, kLong)) RaiseFailure(kScriptErrorBadModifier);
+        if (modifier >= 0 && !IsModifier(modifier, kShort) && !IsModifier(modifier, kLong)) {
+            RaiseFailure(kScriptErrorBadModifier);
+        }
         SetAccumulatorInteger(HeaderOf(background)->id);
         return 1;
     }

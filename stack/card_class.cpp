@@ -43,6 +43,14 @@ bool Is(int16_t atom, Word word) {
     return atom >= 0 && atom == gAtoms[word];
 }
 
+// Modifiers are atoms of the parser's modifier list, not property names.
+bool IsModifier(int16_t modifier, Word word) {
+    if (modifier < 0) return false;
+    uint8_t name[32];
+    CToPascalLimited(kWords[word], name, sizeof name);
+    return modifier == ModifierAtom(name);
+}
+
 int16_t HeldSize(int32_t size) {
     return static_cast<int16_t>(size < kCardSizeMinimum ? kCardSizeMinimum : (size > kCardSizeMaximum ? kCardSizeMaximum : size));
 }
@@ -176,11 +184,11 @@ QRV_METHOD(CardGetProperty) {
     auto atom = static_cast<int16_t>(a1);
     auto modifier = static_cast<int16_t>(a2);
     if (Is(atom, kId)) {
-        if (modifier >= 0 && Is(modifier, kShort)) {
+        if (modifier >= 0 && IsModifier(modifier, kShort)) {
             SetAccumulatorInteger(HeaderOf(card)->id);
             return 1;
         }
-        if (modifier >= 0 && !Is(modifier, kLong)) RaiseFailure(kScriptErrorBadModifier);
+        if (modifier >= 0 && !IsModifier(modifier, kLong)) RaiseFailure(kScriptErrorBadModifier);
         uint8_t text[256] = {};
         AppendCToPascal("card ", text);
         AppendPartDesignation(card, text, false);

@@ -2,9 +2,8 @@
 // part ("script", "name", "id", "properties", "reference") and the stack's
 // own. Atoms come from the engine's property table, once, at first use.
 // FIXME: the class property tables (SetPropertyByAtom, GetPropertyByAtom)
-// and the engine's modifier atoms come with the property registry; until
-// then modifiers are interned as property names and other atoms go
-// straight to the view properties.
+// come with the property registry; until then other atoms go straight to
+// the view properties.
 #include <cstring>
 
 #include "graphics/color.h"
@@ -42,7 +41,13 @@ int16_t AtomOf(Word word) {
 }
 
 bool Is(int16_t atom, Word word) { return atom >= 0 && atom == AtomOf(word); }
-bool IsModifier(int16_t modifier, Word word) { return modifier >= 0 && modifier == AtomOf(word); }
+// Modifiers are atoms of the parser's modifier list, not property names.
+bool IsModifier(int16_t modifier, Word word) {
+    if (modifier < 0) return false;
+    uint8_t name[32];
+    CToPascalLimited(kWords[word], name, sizeof name);
+    return modifier == ModifierAtom(name);
+}
 bool NoModifier(int16_t modifier) { return modifier < 0; }
 
 ObjectHandle Self(void* receiver) { return static_cast<ObjectHandle>(receiver); }

@@ -280,4 +280,37 @@ TEST_F(DataSheetScripts, MalformedSortsStopBeforeAnyCellMoves) {
     }
 }
 
+// The sheet's insert and delete are the pick list's, through tell as
+// through the commands.
+TEST_F(DataSheetScripts, InsertAndDeleteWorkOnASheetAsOnAList) {
+    struct Row {
+        std::string command;
+        const char* firstColumn;
+        const char* secondColumn;
+    };
+    const Row rows[] = {
+        {R"(tell datasheet "S" to insert row 2)", "r1,,r2,r3", "10,,9,"},
+        {R"(tell datasheet "S" to insert row 1 to 2)", ",,r1,r2,r3", ",,10,9,"},
+        {R"(tell datasheet "S" to insert column 1)", ",,", "r1,r2,r3"},
+        {R"(tell datasheet "S" to delete row 1)", "r2,r3", "9,"},
+        {R"(tell datasheet "S" to "delete" row 2 to 3)", "r1", "10"},
+        {R"(tell datasheet "S" delete column 1)", "10,9,", "b,a,c"},
+        {R"(insert row 3 into datasheet "S")", "r1,r2,,r3", "10,9,,"},
+        {R"(delete row 3 of datasheet "S")", "r1,r2", "10,9"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        PutCells({{"r1", "10", "b"}, {"r2", "9", "a"}, {"r3", "", "c"}});
+        EXPECT_EQ(Script(row.command), "");
+        EXPECT_EQ(Column(1), row.firstColumn);
+        EXPECT_EQ(Column(2), row.secondColumn);
+    }
+    PutCells({{"r1", "10", "b"}});
+    // The list's own error text: rows out of range.
+    EXPECT_EQ(Script(R"(tell datasheet "S" to delete row 2)"),
+              "error -1 \x8Ds\x82\xCC\x8Ew\x92\xE8\x82\xAA\x94\xCD\x88\xCD\x8AO\x82\xC5\x82\xB7\x81"
+              "B");
+    EXPECT_EQ(Column(1), "r1");
+}
+
 }  // namespace

@@ -82,4 +82,22 @@ TEST_F(PickListSaving, ASavedCopyOfTheStackKeepsTheListsCellsHilitesAndSettings)
     EXPECT_EQ(read->textSettings->textSize, 18);
 }
 
+// The hilites a stack was saved with are a selection the hilite command
+// replaces.
+TEST_F(PickListSaving, HilitesReadFromTheStackGiveWayToTheHiliteCommand) {
+    ObjectHandle list = List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Run("put \"a\" & return & \"b\" & return & \"c\" & return & \"d\" into picklist 1"), "");
+    qrvlst::PickListFields* fields = qrvlst::FieldsOf(reinterpret_cast<intptr_t>(list));
+    ASSERT_EQ(fields->rowHiliteCount, 4);
+    fields->rowHilites[1] = 1;
+    fields->rowHilites[3] = 1;
+    Send(list, msgSetDataChanged, 1);
+    EXPECT_EQ(Run("save a copy as \"Q:\\HILITES.STA\"\rreturn the result"), "");
+    EXPECT_EQ(Run("go stack \"Q:\\HILITES.STA\"\rreturn the result"), "");
+    ASSERT_NE(List(), list);
+    EXPECT_EQ(Run("return hilitedrows(picklist 1)"), "2,4");
+    EXPECT_EQ(Run("hilite row 1 to 3 of picklist 1\rreturn hilitedrows(picklist 1)"), "1,2,3");
+}
+
 }  // namespace

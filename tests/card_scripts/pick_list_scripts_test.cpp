@@ -12,13 +12,14 @@
 #include "core/host_interface.h"
 #include "core/object.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
+#include "script/handlers.h"
 #include "script/script.h"
 #include "stack/stack_internal.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 
 namespace {
 
-// The list's error texts are in no file: the item asked for tells which.
+// The item asked for tells which of the list's errors was raised.
 int32_t gErrorItem = 0;
 intptr_t NoteErrorItem(intptr_t out, intptr_t list, intptr_t item) {
     if (list == qrvlst::kPickListStringList) gErrorItem = static_cast<int32_t>(item);
@@ -153,6 +154,53 @@ TEST_F(PickListScripts, TheTellMessagesInsertAndDeleteTakeTheWordsAfterThem) {
     EXPECT_EQ(RunNoting("tell picklist 1 to \"delete\""), "error 35");
 }
 
+// The message name is a string, quoted or not, with or without "to"; the
+// words after it are the command's.
+TEST_F(PickListScripts, TheTellMessageNameNeedsNoQuotes) {
+    struct Row {
+        const char* line;
+        const char* rows;  // the list after it
+    };
+    const Row rows[] = {
+        {"tell picklist 1 to delete row 1", "3\t4"},
+        {"tell picklist 1 to \"delete\" row 1", "3\t4"},
+        {"tell picklist \"L\" delete row 2", "1\t2"},
+        {"tell picklist 1 to Delete last row", "1\t2"},
+        {"tell picklist 1 to delete column 1", "2\r4"},
+        {"tell picklist 1 to delete row 1 to 2", ""},
+        {"tell picklist 1 to insert column 1", "\t1\t2\r\t3\t4"},
+        // Unknown to the list, or no object: nothing happens, nothing is
+        // reported.
+        {"tell picklist 1 to refresh row 1", "1\t2\r3\t4"},
+        {"tell picklist 7 to delete row 1", "1\t2\r3\t4"},
+        {"tell button 1 to delete row 1", "1\t2\r3\t4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        Run(kTwoRows);
+        EXPECT_EQ(RunNoting(std::string(row.line) + "\rreturn picklist 1"), row.rows);
+    }
+}
+
+// A card object's name with each modifier.
+TEST_F(PickListScripts, TheNameOfAListTakesItsModifiers) {
+    struct Row {
+        const char* expression;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"the short name of picklist 1", "L"},
+        {"the name of picklist 1", "card picklist \"L\""},
+        {"the abbrev name of picklist 1", "card picklist \"L\""},
+        {"the long name of picklist 1", "card picklist \"L\" of card id 2001 of bkgnd id 1001 of stack \"EDIT.STA\""},
+        {"the short name of button 1", "B"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expression);
+        EXPECT_EQ(Run(std::string("return ") + row.expression), row.answer);
+    }
+}
+
 TEST_F(PickListScripts, TheDeleteCommandTakesRowsAndColumnsOfTheList) {
     Run(kTwoRows);
     EXPECT_EQ(RunNoting("delete column 300 of picklist 1"), "list error 9");
@@ -212,6 +260,51 @@ TEST_F(PickListScripts, TheSelectCommandHilitesRowsOnlyWhileCellsCanBeEdited) {
     EXPECT_EQ(Run("select row 2 to 3 of picklist 1"), "");
     EXPECT_EQ(editHilites(), (std::vector<uint8_t>{0, 1, 1, 0}));
     EXPECT_EQ(qrvlst::FieldsOf(list)->viewState->selectionKind, qrvlst::kRowsSelected);
+}
+
+// The same stack with the list's own texts: the raised message is the
+// text of the list's item.
+int16_t gCode = 0;
+std::string gMessage;
+void KeepMessage(const uint8_t*, bool, bool) {
+    gCode = CurrentFailureCode();
+    const uint8_t* message = FailureMessage();
+    gMessage = message != nullptr ? std::string(reinterpret_cast<const char*>(message + 1), message[0]) : "";
+}
+
+class PickListErrorTexts : public PickListScripts {
+protected:
+    void SetUp() override {
+        PickListScripts::SetUp();
+        GetHostInterface()->slots[HostSlotIndex(kHostStringFromList)] = savedStringFromList_;
+        SetScriptErrorDisplay(KeepMessage);
+    }
+};
+
+TEST_F(PickListErrorTexts, AFunctionOrCommandErrorCarriesTheListsText) {
+    struct Row {
+        const char* line;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"return visiblerows(button 1)",
+         "\xb5\xcc\xde\xbc\xde\xaa\xb8\xc4\x82\xcd\xcb\xdf\xaf\xb8\xd8\xbd\xc4\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9"
+         "\x82\xf1\x81" "B"},
+        {"return the long hilitedrows of picklist 1",
+         "\xca\xdf\xd7\xd2\xb0\xc0\x82\xcd\x8ew\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81" "B"},
+        {"return hilitedrows(picklist 1 picklist 1)",
+         "\xca\xdf\xd7\xd2\xb0\xc0\x82\xcc\x8c\xe3\x82\xc9\x97]\x95\xaa\x82\xc8\x8c\xea\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7"
+         "\x81" "B"},
+        {"insert row 1 of picklist 1", "into\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        gCode = 0;
+        gMessage.clear();
+        Run(row.line);
+        EXPECT_EQ(gCode, -1);
+        EXPECT_EQ(gMessage, row.message);
+    }
 }
 
 }  // namespace

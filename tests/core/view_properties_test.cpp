@@ -55,6 +55,7 @@ std::vector<std::pair<Selector, int32_t>> gAdapterCalls;
 void InstallFakeEngine() {
     ScriptServices services;
     services.internPropertyName = InternName;
+    services.modifierAtom = InternName;
     services.valueToInteger = [](const ScriptValue* v) { return reinterpret_cast<const FakeValue*>(v)->number; };
     services.valueToBoolean = [](const ScriptValue* v) { return reinterpret_cast<const FakeValue*>(v)->number != 0; };
     services.valueToPoint = [](const ScriptValue* v) { return reinterpret_cast<const FakeValue*>(v)->point; };

@@ -572,12 +572,19 @@ TEST_F(PickListDrawing, OnAThreeDCardTheShadowListIsSunken) {
     Commit(list);
     Draw(list);
     const std::vector<COLORREF> shadowed = Pixels(kBounds);
+    const qrvlst::CoordRect flat = CellArea(U(list));
     EXPECT_EQ(Pixel(kBounds.right - 1, 80), kBlack) << "the shadow";
     gOwnerStyle = 1;
     Commit(list);
     Draw(list);
     EXPECT_NE(Pixels(kBounds), shadowed);
     EXPECT_NE(Pixel(kBounds.right - 1, 80), kBlack);
+    // The cells move in with the sunken frame, as the card asks.
+    const qrvlst::CoordRect sunken = CellArea(U(list));
+    EXPECT_EQ(sunken.top, flat.top + 1);
+    EXPECT_EQ(sunken.left, flat.left + 1);
+    EXPECT_EQ(sunken.bottom, flat.bottom);
+    EXPECT_EQ(sunken.right, flat.right);
 }
 
 TEST_F(PickListDrawing, TheOpenCellIsDrawnByTheEditorAloneWhenTheAreaLiesInsideIt) {

@@ -737,6 +737,38 @@ TEST_F(PickListEditing, EndingEditingDeselectsAndBeginningItTakesTheSharedFields
     EXPECT_EQ(::Send(H(Data().cellDrawField), msgGetOwner), second);
 }
 
+// Closing always succeeds; a "closecell" handler that fails stops the
+// script after the cell is written back and closed.
+TEST_F(PickListEditing, EndingEditingClosesTheOpenCellAndWritesItBack) {
+    struct Row {
+        const char* name;
+        bool handlerFails;
+        int16_t code;
+        intptr_t answer;
+    };
+    const Row rows[] = {{"closecell handled", false, 0, 1}, {"closecell fails", true, 77, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const intptr_t list = NewList();
+        Fill(list, 1, 1, "abc");
+        Open(list, 0, 0);
+        Type(list, "xy");
+        gMessages.clear();
+        if (row.handlerFails) gOnCloseCell = [] { RaiseFailure(77); };
+        intptr_t answer = 0;
+        EXPECT_EQ(RunProtected([&] { answer = ::Send(H(list), msgEndEditing, 0); }), row.code);
+        gOnCloseCell = nullptr;
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_EQ(FieldsOf(list)->viewState->selectionKind, kNothingSelected);
+        EXPECT_EQ(Cell(list, 1, 1), "xy");
+        EXPECT_EQ(EditorText(), "");
+        EXPECT_EQ(gMessages, (std::vector<Message>{{"closecell", "1,1\r"}}));
+        if (!row.handlerFails) {
+            EXPECT_EQ(::Send(Editor(), msgIsActive), 0);
+        }
+    }
+}
+
 TEST_F(PickListEditing, HilitedColumnsAreCopiedAndCutDownToTheirLastRowWithText) {
     struct Row {
         const char* name;

@@ -14,6 +14,7 @@
 #include "host/cell_table.h"
 #include "plugin_host_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
+#include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_storage.h"
 #include "text/styled_field.h"
 
@@ -619,6 +620,30 @@ TEST_F(PickListStorage, AListWrittenAndReadBackIntoANewListIsTheSame) {
     EXPECT_EQ(ColumnWord(copy, c.columnTextColors, 4, c.defaultTextColor), 8);
     EXPECT_EQ(FieldsOf(copy)->rowHiliteCount, 3);
     EXPECT_EQ(FieldsOf(copy)->rowHilites[1], 1);
+}
+
+// Hilites read from a block are a row selection, which a deselect ends.
+TEST_F(PickListStorage, StoredHilitesAreReadAsARowSelection) {
+    struct Row {
+        const char* name;
+        int hilited;  // the row set before writing, or -1
+        int16_t kind;
+    };
+    const Row rows[] = {{"row 2 hilited", 1, kRowsSelected}, {"none hilited", -1, kNothingSelected}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const intptr_t list = NewList();
+        PutCells(list, "a\rb\rc");
+        ASSERT_EQ(FieldsOf(list)->rowHiliteCount, 3);
+        if (row.hilited >= 0) FieldsOf(list)->rowHilites[row.hilited] = 1;
+        const Bytes data = ObjectData(list);
+        const intptr_t copy = NewList();
+        PutCells(copy, "a\rb\rc");
+        EXPECT_EQ(ReadObjectData(copy, data), static_cast<intptr_t>(data.size()));
+        EXPECT_EQ(FieldsOf(copy)->viewState->selectionKind, row.kind);
+        EXPECT_TRUE(ClearSelection(copy));
+        for (int k = 0; k < FieldsOf(copy)->rowHiliteCount; ++k) EXPECT_EQ(FieldsOf(copy)->rowHilites[k], 0) << k;
+    }
 }
 
 }  // namespace

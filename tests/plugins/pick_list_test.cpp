@@ -14,6 +14,7 @@
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/plugins.h"
+#include "host/cell_table.h"
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
@@ -157,6 +158,9 @@ TEST_F(PickList, ANewListIsAnEmptyGridWithItsDefaultsAndSharedTextFields) {
     const intptr_t table = ::Send(reinterpret_cast<ObjectHandle>(list), msgGetCellTable);
     ASSERT_NE(table, 0);
     EXPECT_EQ(table, f.viewState->cellTable);
+    intptr_t creator = 0;
+    EXPECT_EQ(CellGetCreatorValue(reinterpret_cast<CellTable*>(table), &creator), 0);
+    EXPECT_EQ(creator, list);
     EXPECT_EQ(TableRows(list), 0);
     EXPECT_EQ(TableColumns(list), 0);
     qrvlst::CoordRect rect{-1, -1, -1, -1};

@@ -118,6 +118,7 @@ void PartTest::SetUp() {
     AddMethod(script, msgSetScriptText, DoubleSetText);
     AddMethod(script, msgGetScriptText, DoubleGetText);
     InstallScriptServices(ScriptServices{.internPropertyName = InternName,
+                                         .modifierAtom = InternName,
                                          .valueToBoolean = PascalValueBoolean,
                                          .setAccumulatorInteger = AccumulateInteger,
                                          .setAccumulatorBoolean = AccumulateBoolean,

@@ -52,7 +52,10 @@ void InsertEntries(intptr_t object, intptr_t array, int32_t first, int32_t n, En
 }
 
 // The n entries from index first are dropped, the later ones move down and
-// the array keeps its size, its last entries taking the fill.
+// the array keeps its size, its last entries taking the fill: an entry past
+// the end would read as the default, which need not be what an inserted
+// column has. A text array sheds its freed tail, as no text and no entry
+// read alike.
 template <typename Entry>
 void DeleteEntries(intptr_t object, intptr_t array, int32_t first, int32_t n, Entry fill, bool texts) {
     if (array == 0) return;
@@ -66,6 +69,10 @@ void DeleteEntries(intptr_t object, intptr_t array, int32_t first, int32_t n, En
     const int32_t moved = count - end;
     for (int32_t k = 0; k < moved; ++k) entries[first + k] = entries[end + k];
     for (int32_t k = first + moved; k < count; ++k) entries[k] = fill;
+    if (texts) {
+        const auto size = static_cast<intptr_t>((first + moved) * static_cast<int32_t>(sizeof(Entry)));
+        PluginCall(object, kHostResizeHandle, array, size);
+    }
 }
 
 }  // namespace

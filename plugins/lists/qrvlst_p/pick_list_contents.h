@@ -84,11 +84,6 @@ bool ChunkListIsEmpty(intptr_t object, intptr_t chunkList);
 void RedrawChangedArea(intptr_t object, const CoordRect& changed);
 void RedrawCellRange(intptr_t object, const ElementRange& range);
 void PostRedraw(intptr_t object);
-
-// Moves the widths and per-column settings of the columns from first on by
-// count columns (inserting when count > 0, deleting -count columns when it
-// is negative); call it only when the cell table moved its columns.
-void ShiftColumnSettings(intptr_t object, int32_t first, int32_t count);
 }  // namespace contents
 
 // The functions and the command, in their registration order.

@@ -51,11 +51,6 @@ void TakeSharedFields(intptr_t object) {
     if (editor != 0) Send(editor, msgSetOwner, object);
 }
 
-bool OnThreeDCard(intptr_t object) {
-    const intptr_t owner = Send(object, msgGetOwner);
-    return owner != 0 && Send(owner, msgGetStyle) == 1;
-}
-
 // Frame and background for the list's style.
 void DrawFrame(intptr_t object, const CoordRect& bounds, const CoordRect& update) {
     const PickListFields* fields = FieldsOf(object);

@@ -82,6 +82,11 @@ void LayOutView(intptr_t object) {
     }
 }
 
+bool OnThreeDCard(intptr_t object) {
+    const intptr_t owner = Send(object, msgGetOwner);
+    return owner != 0 && Send(owner, msgGetStyle) == 1;
+}
+
 CoordRect CellArea(intptr_t object) {
     const PickListFields* fields = FieldsOf(object);
     const PickListViewState* view = fields->viewState;
@@ -90,7 +95,7 @@ CoordRect CellArea(intptr_t object) {
         fields->showColumnLabels != 0 && (fields->listStyle == kRectangle || fields->listStyle == kOpaque);
     area.top = static_cast<int16_t>(area.top + view->labelRowHeight + (labelsFlush ? 0 : 1));
     area.left = static_cast<int16_t>(area.left + view->rowLabelWidth + 1);
-    if (fields->listStyle == kShadow && Send(view->ownerObject, msgGetStyle) == 1) {
+    if (fields->listStyle == kShadow && OnThreeDCard(object)) {
         ++area.top;
         ++area.left;
     }

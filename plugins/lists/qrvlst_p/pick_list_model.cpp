@@ -299,7 +299,9 @@ QRV_PLUGIN_HANDLER(PickListInit) {
     text->labelTextStyle = 0;
     UpdateRowHeight(object);
 
-    const intptr_t table = CellCall(object, kCellNewTableEntry, 0);
+    // The list is the table's creator, so that compare procedures handed to
+    // the table find the object that sorts it.
+    const intptr_t table = CellCall(object, kCellNewTableEntry, object);
     FieldsOf(object)->viewState->cellTable = table;
     FieldsOf(object)->viewState->foundTextShown = 0;
     CoordRect bounds{0, 0, 149, 168};

@@ -23,10 +23,6 @@ struct HandlerEntry {
     Handler handler;
 };
 
-// FIXME: the entries on PickListPassToCardObject give the card object's
-// answer until their own handlers (properties, stored form, commands,
-// drawing, tracking, the cell editor) are built.
-constexpr Handler kPass = PickListPassToCardObject;
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, PickListGetClassNumber},
     {msgGetProperty, PickListGetProperty},

@@ -4,10 +4,10 @@
 // the tell messages insert and delete; the per-column settings move with
 // the columns.
 #include <algorithm>
-#include <cstring>
 
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
+#include "plugins/lists/qrvlst_p/pick_list_properties.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
 
@@ -17,73 +17,6 @@ namespace {
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 
 intptr_t TableOf(intptr_t object) { return FieldsOf(object)->viewState->cellTable; }
-
-// What an inserted column gets.
-constexpr int16_t kInsertedAlign = 0;
-constexpr int16_t kInsertedTextColor = 255;
-
-uint8_t* BytesOf(intptr_t handle) { return handle == 0 ? nullptr : *reinterpret_cast<uint8_t**>(handle); }
-
-void FreeText(intptr_t object, intptr_t text) {
-    if (text != 0) PluginCall(object, kHostFreeHandle, text);
-}
-
-// One per-column array of entrySize-byte entries (texts are handles, freed
-// when dropped). Entries past its end stand for the default, so an array
-// that ends before the first column moved has nothing to move.
-void ShiftColumnArray(intptr_t object, intptr_t array, int entrySize, bool holdsTexts, int16_t inserted, int32_t first,
-                      int32_t count) {
-    const int32_t entries = ColumnEntryCount(object, array, entrySize);
-    if (array == 0 || first < 1 || first > entries) return;
-    auto textAt = [&](int32_t k) { return reinterpret_cast<intptr_t*>(BytesOf(array))[k]; };
-    if (count > 0) {
-        const int32_t grown = std::min(entries + count, kMostColumns);
-        // Entries pushed past the last column are dropped.
-        const int32_t kept = std::max(grown - (first - 1) - count, 0);
-        if (holdsTexts) {
-            for (int32_t k = first - 1 + kept; k < entries; ++k) {
-                FreeText(object, textAt(k));
-                reinterpret_cast<intptr_t*>(BytesOf(array))[k] = 0;
-            }
-        }
-        if (PluginCall(object, kHostResizeHandle, array, grown * entrySize) != 0) return;
-        uint8_t* bytes = BytesOf(array);
-        const int32_t opened = std::min(count, grown - (first - 1));
-        std::memmove(bytes + (first - 1 + opened) * entrySize, bytes + (first - 1) * entrySize,
-                     static_cast<size_t>(kept) * entrySize);
-        for (int32_t k = first - 1; k < first - 1 + opened; ++k) {
-            if (holdsTexts) {
-                reinterpret_cast<intptr_t*>(bytes)[k] = 0;
-            } else {
-                reinterpret_cast<int16_t*>(bytes)[k] = inserted;
-            }
-        }
-        return;
-    }
-    const int32_t removed = std::min(-count, entries - (first - 1));
-    if (holdsTexts) {
-        for (int32_t k = first - 1; k < first - 1 + removed; ++k) FreeText(object, textAt(k));
-    }
-    uint8_t* bytes = BytesOf(array);
-    std::memmove(bytes + (first - 1) * entrySize, bytes + (first - 1 + removed) * entrySize,
-                 static_cast<size_t>(entries - (first - 1) - removed) * entrySize);
-    PluginCall(object, kHostResizeHandle, array, (entries - removed) * entrySize);
-}
-
-void ShiftColumnWidths(PickListFields* fields, int32_t first, int32_t count) {
-    if (first < 1 || first > kMostColumns) return;
-    int16_t* widths = fields->columnWidths;
-    const int32_t from = first - 1;
-    if (count > 0) {
-        const int32_t opened = std::min(count, kMostColumns - from);
-        std::memmove(widths + from + opened, widths + from, static_cast<size_t>(kMostColumns - from - opened) * 2);
-        std::fill(widths + from, widths + from + opened, kNewColumnWidth);
-        return;
-    }
-    const int32_t removed = std::min(-count, kMostColumns - from);
-    std::memmove(widths + from, widths + from + removed, static_cast<size_t>(kMostColumns - from - removed) * 2);
-    std::fill(widths + kMostColumns - removed, widths + kMostColumns, kNewColumnWidth);
-}
 
 void ChangedRowsOrColumns(intptr_t object) {
     Send(object, msgSetDataChanged, 1);
@@ -141,21 +74,6 @@ void DisposeChunkListCleanup(intptr_t chunkList) { PluginCall(gRootObject, kHost
 
 }  // namespace
 
-void contents::ShiftColumnSettings(intptr_t object, int32_t first, int32_t count) {
-    if (count == 0) return;
-    ShiftColumnWidths(FieldsOf(object), first, count);
-    const PickListTextSettings* text = FieldsOf(object)->textSettings;
-    if (text == nullptr) return;
-    const intptr_t names = text->columnNames;
-    const intptr_t infos = text->columnInfoTexts;
-    const intptr_t aligns = text->columnAligns;
-    const intptr_t colors = text->columnTextColors;
-    ShiftColumnArray(object, names, sizeof(intptr_t), true, 0, first, count);
-    ShiftColumnArray(object, infos, sizeof(intptr_t), true, 0, first, count);
-    ShiftColumnArray(object, aligns, sizeof(int16_t), false, kInsertedAlign, first, count);
-    ShiftColumnArray(object, colors, sizeof(int16_t), false, kInsertedTextColor, first, count);
-}
-
 QRV_PLUGIN_HANDLER(PickListInsertRowsOrColumns) {
     const intptr_t object = Self(receiver);
     if (FieldsOf(object)->viewState == nullptr) return 0;
@@ -169,9 +87,8 @@ QRV_PLUGIN_HANDLER(PickListInsertRowsOrColumns) {
         CellCall(object, contents::kCellEntryInsertRows, TableOf(object), first, count);
         ResizeRowHilites(object);
         Send(object, msgSetPartChanged, 1);
-    } else if (CellCall(object, contents::kCellEntryInsertColumns, TableOf(object), first, count) == 0) {
-        // The settings move only with columns the table really moved.
-        contents::ShiftColumnSettings(object, first, count);
+    } else {
+        InsertColumnsWithSettings(object, first, count);
     }
     ChangedRowsOrColumns(object);
     return 1;
@@ -224,18 +141,18 @@ QRV_PLUGIN_HANDLER(PickListDeleteElement) {
         }
         RemoveFoundText(object);
         if (!ClearSelection(object)) return 1;
-        intptr_t code = 0;
         if (link.first == 1 && link.last == TableColumns(object)) {
-            code = CellCall(object, contents::kCellEntryClearTable, TableOf(object));
+            // The settings move only with columns the table really removed.
+            if (CellCall(object, contents::kCellEntryClearTable, TableOf(object)) == 0) {
+                MoveColumnSettings(object, link.first, link.last - link.first + 1, false);
+            }
             ReclampRows(object);
             ResizeRowHilites(object);
             Send(object, msgSetPartChanged, 1);
         } else {
-            code = CellCall(object, contents::kCellEntryDeleteColumns, TableOf(object), link.first, link.last);
+            DeleteColumnsWithSettings(object, link.first, link.last);
         }
         ReclampColumns(object);
-        // The settings move only with columns the table really removed.
-        if (code == 0) contents::ShiftColumnSettings(object, link.first, -(link.last - link.first + 1));
     } else {
         return 0;
     }

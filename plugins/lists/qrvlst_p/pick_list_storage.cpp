@@ -44,6 +44,7 @@
 // delimited text.
 #include "plugins/lists/qrvlst_p/pick_list_storage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -279,6 +280,14 @@ QRV_PLUGIN_HANDLER(PickListReadObjectData) {
             fields.rowHilites = hilites;
         }
         *FieldsOf(object) = fields;
+        // Stored hilites are a row selection: without it the next deselect
+        // would leave them lit.
+        const uint8_t* read = FieldsOf(object)->rowHilites;
+        PickListViewState* view = FieldsOf(object)->viewState;
+        if (view != nullptr && read != nullptr &&
+            std::any_of(read, read + FieldsOf(object)->rowHiliteCount, [](uint8_t flag) { return flag != 0; })) {
+            view->selectionKind = kRowsSelected;
+        }
     }
     if (FieldsOf(object)->viewState != nullptr) ReclampColumns(object);
     SetTableDelimiters(object);

@@ -15,6 +15,8 @@ void UpdateRowHeight(intptr_t object);
 // rectangle.
 void LayOutView(intptr_t object);
 CoordRect CellArea(intptr_t object);
+// The list's card asks for sunken frames (its style answer is 1).
+bool OnThreeDCard(intptr_t object);
 
 inline int32_t RowPitch(const PickListFields* fields) { return fields->rowHeight + 1; }
 inline int32_t ColumnPitch(const PickListFields* fields, int column) {

@@ -19,9 +19,6 @@ constexpr int kMostIgnoredWords = 255;
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 
-// The sheet being sorted, for a table that was made without its creator.
-intptr_t gSortingSheet = 0;
-
 bool TokenIsAnyWord(intptr_t object) {
     return (PluginCall(object, kHostTokenIsWord) & 0xFF) != 0 ||
            (PluginCall(object, kHostTokenIsReservedWord) & 0xFF) != 0;
@@ -91,10 +88,8 @@ void SortDataSheet(intptr_t sheet) {
         FieldsOf(sheet)->sortAsText = 1;
         return;
     }
-    gSortingSheet = sheet;
     CellCall(sheet, byRow ? kCellCollectRowEntry : kCellCollectColumnEntry, table, index, ascending ? 1 : 0,
              reinterpret_cast<intptr_t>(CompareSortCells));
-    gSortingSheet = 0;
     NotifyRowsChanged(sheet);
     Send(sheet, msgSetDataChanged, 1);
     PluginCall(sheet, kHostPostRedraw, sheet);
@@ -106,7 +101,6 @@ void SortDataSheet(intptr_t sheet) {
 
 intptr_t CompareSortCells(intptr_t sheet, intptr_t, intptr_t ascending, const uint8_t* text1, intptr_t length1,
                           const uint8_t* text2, intptr_t length2) {
-    if (sheet == 0) sheet = gSortingSheet;
     const bool asText = sheet == 0 || FieldsOf(sheet)->sortAsText != 0;
     return CompareCells(asText, static_cast<int32_t>(ascending) != 0, text1, static_cast<int32_t>(length1), text2,
                         static_cast<int32_t>(length2));
