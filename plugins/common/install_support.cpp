@@ -8,13 +8,13 @@ void AddHandlers(intptr_t rootObject, intptr_t classRecord, std::span<const Hand
     }
 }
 
-void RegisterCommands(intptr_t rootObject, std::span<const CommandEntry> commands) {
+void RegisterCommandWords(intptr_t rootObject, std::span<const CommandEntry> commands) {
     for (const CommandEntry& command : commands) {
         PluginCall(rootObject, kHostRegisterCommand, Unit(command.name), reinterpret_cast<intptr_t>(command.procedure));
     }
 }
 
-void RegisterFunctions(intptr_t rootObject, std::span<const CommandEntry> functions) {
+void RegisterFunctionWords(intptr_t rootObject, std::span<const CommandEntry> functions) {
     for (const CommandEntry& function : functions) {
         PluginCall(rootObject, kHostRegisterFunction, Unit(function.name),
                    reinterpret_cast<intptr_t>(function.procedure));

@@ -36,8 +36,8 @@ struct PropertyProcedures {
 
 // Tables.
 void AddHandlers(intptr_t rootObject, intptr_t classRecord, std::span<const HandlerEntry> handlers);
-void RegisterCommands(intptr_t rootObject, std::span<const CommandEntry> commands);
-void RegisterFunctions(intptr_t rootObject, std::span<const CommandEntry> functions);
+void RegisterCommandWords(intptr_t rootObject, std::span<const CommandEntry> commands);
+void RegisterFunctionWords(intptr_t rootObject, std::span<const CommandEntry> functions);
 void AddTellMessages(intptr_t rootObject, intptr_t classRecord, std::span<const TellEntry> messages);
 void AddClassSynonym(intptr_t rootObject, const void* synonym, const void* scriptName);
 
@@ -71,11 +71,11 @@ void RegisterPropertyProcedures(intptr_t rootObject, Name const (&names)[N], con
 // instance's fields after the host's instance part; the fields are found
 // again after every call that may move blocks.
 template <typename Data>
-Data* CardObjectClassData(intptr_t classRecord) {
+Data* OwnClassData(intptr_t classRecord) {
     return reinterpret_cast<Data*>(reinterpret_cast<uint8_t*>(classRecord) + kHostCardObjectClassPartSize);
 }
 template <typename Fields>
-Fields* CardObjectFields(intptr_t object) {
+Fields* OwnInstanceFields(intptr_t object) {
     auto* block = *reinterpret_cast<uint8_t**>(object);
     return reinterpret_cast<Fields*>(block + kHostCardObjectInstancePartSize);
 }

@@ -3,7 +3,6 @@
 // "paintobject", "pnt"), names the element word "label" and the fifteen
 // properties and adds the handlers, and the host calls the handlers share.
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
-#include "plugins/common/install_support.h"
 
 namespace qrvbmp {
 namespace {
@@ -102,7 +101,7 @@ constexpr const char* kPropertyNames[kPropertyCount] = {
 
 }  // namespace
 
-BitmapClassData* ClassData() { return CardObjectClassData<BitmapClassData>(gBitmapClass); }
+BitmapClassData* ClassData() { return OwnClassData<BitmapClassData>(gBitmapClass); }
 
 intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
                 intptr_t a5, intptr_t a6) {

@@ -2,7 +2,6 @@
 // which makes the button class ("button", synonym "btn"), names its four
 // properties and adds its handlers, and the host calls the handlers share.
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
-#include "plugins/common/install_support.h"
 
 namespace qrvbtn {
 namespace {
@@ -62,8 +61,8 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetTextHeight, Getter<&ButtonFields::textHeight>},
     {msgGetTextSize, Getter<&ButtonFields::textSize>},
     {msgGetTextStyle, Getter<&ButtonFields::textStyle>},
-    {msgSetTextStyleRecord, ButtonSetTextStyleRecord},
-    {msgGetTextStyleRecord, ButtonGetTextStyleRecord},
+    {msgSetTextStyleRecord, SetTextStyleFromRecord},
+    {msgGetTextStyleRecord, GetTextStyleRecordOfFields<FieldsOf>},
     {msgGetClassNumber, ButtonGetClassNumber},
 };
 
@@ -72,7 +71,7 @@ constexpr const char* kPropertyNames[kPropertyCount] = {"\012autohilite", "\004i
 
 }  // namespace
 
-ButtonClassData* ClassData() { return CardObjectClassData<ButtonClassData>(gButtonClass); }
+ButtonClassData* ClassData() { return OwnClassData<ButtonClassData>(gButtonClass); }
 
 bool RectHasPoint(intptr_t object, const ButtonPoint& point, const ButtonRect& rect) {
     return Plgr(object, kPlgrRectHasPoint, Unit(&point), Unit(&rect)) != 0;

@@ -199,7 +199,7 @@ constexpr auto kProcedures = ProceduresFor(std::make_integer_sequence<int, kProp
 
 }  // namespace
 
-GroupClassData* ClassData() { return CardObjectClassData<GroupClassData>(gGroupClass); }
+GroupClassData* ClassData() { return OwnClassData<GroupClassData>(gGroupClass); }
 
 void RaiseScriptError(intptr_t object, int16_t error) { PluginCall(object, kHostRaiseFailure, error); }
 

@@ -82,7 +82,7 @@ constexpr int16_t kErrorReferenceNeeded = 62;
 constexpr int16_t kStringList = 2510;
 constexpr int16_t kTextNeededItem = 1;
 
-inline GroupFields* FieldsOf(intptr_t object) { return CardObjectFields<GroupFields>(object); }
+inline GroupFields* FieldsOf(intptr_t object) { return OwnInstanceFields<GroupFields>(object); }
 GroupClassData* ClassData();
 
 // Host calls.

@@ -3,7 +3,6 @@
 // "drw"), names its thirteen properties and adds its handlers, and the host
 // calls the handlers share.
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
-#include "plugins/common/install_support.h"
 
 namespace qrvshp {
 namespace {
@@ -80,8 +79,8 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetEndpoints, ShapeGetEndpoints},
     {msgGetFilled, Getter<&ShapeFields::filled>},
     {msgGetNoEvents, Getter<&ShapeFields::noEvents>},
-    {msgSetTextStyleRecord, ShapeSetTextStyleRecord},
-    {msgGetTextStyleRecord, ShapeGetTextStyleRecord},
+    {msgSetTextStyleRecord, SetTextStyleFromRecord},
+    {msgGetTextStyleRecord, GetTextStyleRecordOfFields<FieldsOf>},
     {msgGetClassNumber, ShapeGetClassNumber},
 };
 
@@ -100,7 +99,7 @@ constexpr PropertyName kPropertyNames[kPropertyCount] = {
 
 }  // namespace
 
-ShapeClassData* ClassData() { return CardObjectClassData<ShapeClassData>(gShapeClass); }
+ShapeClassData* ClassData() { return OwnClassData<ShapeClassData>(gShapeClass); }
 
 void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
 
