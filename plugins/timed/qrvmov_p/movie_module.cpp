@@ -17,13 +17,6 @@ constexpr uint32_t kMethodCountHint = 25;
 
 intptr_t gMovieClass = 0;
 
-using Handler = intptr_t (*)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                             intptr_t);
-struct HandlerEntry {
-    Selector selector;
-    Handler handler;
-};
-
 // In the order the class registers them.
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, MovieGetClassNumber},
@@ -202,16 +195,10 @@ QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     const intptr_t movie = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
     if (movie == 0) return kInstallDone;
     gMovieClass = movie;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, movie, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
-    uint32_t atoms[kPropertyCount];
-    for (int i = 0; i < kPropertyCount; ++i) {
-        atoms[i] = static_cast<uint32_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[i]), 0, 0));
-    }
+    AddClassSynonym(rootObject, kShortName, kScriptName);
+    AddHandlers(rootObject, movie, kHandlers);
     MovieClassData* data = MovieClassDataOf(movie);
-    for (int i = 0; i < kPropertyCount; ++i) data->propertyAtoms[i] = atoms[i];
+    RegisterPropertyNames(rootObject, kPropertyNames, data->propertyAtoms);
     for (int i = 0; i < 6; ++i) data->styleNames[i] = kStyleNames[i];
     for (int i = 0; i < 3; ++i) data->playerNames[i] = kPlayerNames[i];
     RegisterMovieScripting(rootObject);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "plugins/common/movie_protocol.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvmov_p/movie_model.h"
 
@@ -61,13 +62,9 @@ constexpr uint32_t kMovieClassRecordSize = kHostCardObjectClassPartSize + sizeof
 constexpr uint32_t kMovieInstanceSize = kHostCardObjectInstancePartSize + sizeof(MovieObjectFields);
 
 // The fields, found again after every call that may move blocks.
-inline MovieObjectFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<MovieObjectFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline MovieObjectFields* FieldsOf(intptr_t object) { return OwnInstanceFields<MovieObjectFields>(object); }
 inline MovieClassData* MovieClassDataOf(intptr_t classRecord) {
-    if (classRecord == 0) return nullptr;
-    return reinterpret_cast<MovieClassData*>(reinterpret_cast<uint8_t*>(classRecord) + kHostCardObjectClassPartSize);
+    return classRecord == 0 ? nullptr : OwnClassData<MovieClassData>(classRecord);
 }
 intptr_t MovieClassRecord();
 

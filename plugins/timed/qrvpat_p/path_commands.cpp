@@ -378,8 +378,10 @@ intptr_t BackUpCommand(intptr_t context) { return DriveObject(context, msgBackUp
 
 }  // namespace
 
-const CommandProcedure kPathCommands[kPathCommandCount] = {
-    AnimateCommand, InsertCommand, PauseCommand, SeekCommand, StopCommand, AdvanceCommand, BackUpCommand,
+const CommandEntry kPathCommands[kPathCommandCount] = {
+    {"\x07" "animate", AnimateCommand}, {"\x06" "insert", InsertCommand},   {"\x05" "pause", PauseCommand},
+    {"\x04" "seek", SeekCommand},       {"\x04" "stop", StopCommand},       {"\x07" "advance", AdvanceCommand},
+    {"\x06" "backup", BackUpCommand},
 };
 
 QRV_PLUGIN_HANDLER(PathParseInsertCommand) {

@@ -775,12 +775,12 @@ void Setter(intptr_t path, intptr_t value, intptr_t modifier, intptr_t chunks) {
 }
 
 template <int... N>
-constexpr PropertyProcedures MakeProcedures(std::integer_sequence<int, N...>) {
-    return {{{Setter<N>, Getter<N>}...}};
+constexpr std::array<PropertyProcedures, sizeof...(N)> MakeProcedures(std::integer_sequence<int, N...>) {
+    return {PropertyProcedures{Setter<N>, Getter<N>}...};
 }
 
 }  // namespace
 
-const PropertyProcedures kPropertyProcedures = MakeProcedures(std::make_integer_sequence<int, kPropertyCount>{});
+const std::array<PropertyProcedures, kPathPropertyCount> kPropertyProcedures = MakeProcedures(std::make_integer_sequence<int, kPropertyCount>{});
 
 }  // namespace qrvpat

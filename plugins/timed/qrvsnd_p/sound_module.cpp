@@ -14,12 +14,6 @@ constexpr uint32_t kMethodCountHint = 6;
 
 intptr_t gSoundClass = 0;
 
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
-
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, SoundGetClassNumber},
     {msgInit, SoundInit},
@@ -56,10 +50,6 @@ constexpr HandlerEntry kHandlers[] = {
 };
 static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 30);
 
-struct TellEntry {
-    const uint8_t* name;
-    Selector selector;
-};
 constexpr uint8_t kPlayWord[] = "\x04play";
 constexpr uint8_t kPauseWord[] = "\x05pause";
 constexpr uint8_t kStopWord[] = "\x04stop";
@@ -72,10 +62,6 @@ constexpr TellEntry kTellMessages[] = {
     {kEndPlayWord, msgCmdEndPlay}, {kSeekWord, msgCmdSeek},
 };
 
-struct CommandEntry {
-    const uint8_t* name;
-    intptr_t (*handler)(intptr_t);
-};
 constexpr CommandEntry kCommands[] = {
     {kPauseWord, SoundPauseCommand},
     {kStopWord, SoundStopCommand},
@@ -147,24 +133,13 @@ QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     const intptr_t sound = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
     if (sound == 0) return kInstallRefused;
     gSoundClass = sound;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, sound, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
-    for (const TellEntry& tell : kTellMessages) {
-        PluginCall(rootObject, kHostAddTellMessage, sound, Unit(tell.name), tell.selector);
-    }
+    AddClassSynonym(rootObject, kShortName, kScriptName);
+    AddHandlers(rootObject, sound, kHandlers);
+    AddTellMessages(rootObject, sound, kTellMessages);
+    RegisterPropertyProcedures(rootObject, kSoundPropertyNames, kSoundPropertyProcedures,
+                               SoundClassDataOf(sound)->propertyAtoms);
+    RegisterCommandWords(rootObject, kCommands);
     SoundClassData* data = SoundClassDataOf(sound);
-    for (int k = 0; k < kSoundPropertyCount; ++k) {
-        data->propertyAtoms[k] =
-            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kSoundPropertyNames[k]),
-                                            reinterpret_cast<intptr_t>(kSoundPropertyProcedures[k].setter),
-                                            reinterpret_cast<intptr_t>(kSoundPropertyProcedures[k].getter)));
-    }
-    for (const CommandEntry& command : kCommands) {
-        PluginCall(rootObject, kHostRegisterCommand, Unit(command.name), Unit(command.handler));
-    }
-    data = SoundClassDataOf(sound);
     data->preferredDevice = -1;
     data->waveDeviceCount = static_cast<int16_t>(waveOutGetNumDevs());
     FinishInstall(rootObject);

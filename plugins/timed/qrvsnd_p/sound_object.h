@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvsnd_p/sound_player.h"
 #include "plugins/timed/qrvsnd_p/sound_readers.h"
@@ -102,13 +103,9 @@ constexpr uint32_t kSoundInstanceSize = kHostCardObjectInstancePartSize + sizeof
 
 // The object's own fields and the class's own data, found again after every
 // call that may move blocks.
-inline SoundObjectFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<SoundObjectFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline SoundObjectFields* FieldsOf(intptr_t object) { return OwnInstanceFields<SoundObjectFields>(object); }
 inline SoundClassData* SoundClassDataOf(intptr_t classRecord) {
-    if (classRecord == 0) return nullptr;
-    return reinterpret_cast<SoundClassData*>(reinterpret_cast<uint8_t*>(classRecord) + kHostCardObjectClassPartSize);
+    return classRecord == 0 ? nullptr : OwnClassData<SoundClassData>(classRecord);
 }
 // The class record made at install; 0 before.
 intptr_t SoundClassRecord();
@@ -156,14 +153,10 @@ intptr_t SoundEndPlayCommand(intptr_t object);
 
 // The property procedures the host calls with the property's atom.
 // The host's procedures, a pair for each property in the order of the names.
-struct SoundPropertyProcedures {
-    PropertySetterProcedure setter;
-    PropertyGetterProcedure getter;
-};
 // The names, in registration order; the class keeps the atoms.
 constexpr int kSoundPropertyCount = 21;
 extern const uint8_t* const kSoundPropertyNames[kSoundPropertyCount];
-extern const std::array<SoundPropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures;
+extern const std::array<PropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures;
 
 // The handlers.
 QRV_PLUGIN_HANDLER(SoundGetClassNumber);

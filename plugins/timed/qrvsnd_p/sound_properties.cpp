@@ -529,13 +529,13 @@ void SetterOf(intptr_t object, intptr_t value, intptr_t, intptr_t) {
     SetProperty(object, N, value);
 }
 template <int... N>
-constexpr std::array<SoundPropertyProcedures, sizeof...(N)> ProceduresOf(std::integer_sequence<int, N...>) {
-    return {SoundPropertyProcedures{SetterOf<N>, GetterOf<N>}...};
+constexpr std::array<PropertyProcedures, sizeof...(N)> ProceduresOf(std::integer_sequence<int, N...>) {
+    return {PropertyProcedures{SetterOf<N>, GetterOf<N>}...};
 }
 
 }  // namespace
 
-const std::array<SoundPropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures =
+const std::array<PropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures =
     ProceduresOf(std::make_integer_sequence<int, kSoundPropertyCount>{});
 
 }  // namespace qrvsnd

@@ -131,7 +131,7 @@ QRV_PLUGIN_HANDLER(TimerGetProperty) {
     const intptr_t timer = Unit(receiver);
     const TimerFields& fields = *TimerOf(timer);
     const TimerProperty property = PropertyOf(timer, a1);
-    if (property == TimerProperty::kOther) return SendBase(timer, msgGetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
+    if (property == TimerProperty::kOther) return SendToCardObject(timer, msgGetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
     const intptr_t accumulator = PluginCall(timer, kHostGetAccumulator);
     switch (property) {
         case TimerProperty::kUnits:
@@ -183,7 +183,7 @@ QRV_PLUGIN_HANDLER(TimerSetProperty) {
             fields.scriptSizeChange = 1;
             intptr_t answer = 0;
             const int16_t code = PluginRunProtected(timer, [&] {
-                answer = SendBase(timer, msgSetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
+                answer = SendToCardObject(timer, msgSetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
             });
             TimerOf(timer)->scriptSizeChange = 0;
             // The same code again; a raised text stays in the host's buffer.
