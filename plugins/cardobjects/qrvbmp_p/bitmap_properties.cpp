@@ -3,6 +3,7 @@
 // the label's text properties as properties of the element "label"; every
 // other property is the card object's.
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+#include "plugins/common/chunk_link.h"
 
 namespace qrvbmp {
 namespace {
@@ -92,13 +93,8 @@ bool GetTextProperty(intptr_t object, int property, intptr_t index, bool element
 // matches then.
 bool NamesLabel(intptr_t object, intptr_t chunkList) {
     if (ClassData()->labelWord <= 0) return false;
-    int16_t name = -1, kind = 0;
-    int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
-    if (PluginCall(object, kHostGetChunk, chunkList, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last),
-                   Unit(&secondFirst), Unit(&secondLast)) == 0) {
-        return false;
-    }
-    return name == ClassData()->labelWord;
+    ChunkLink link{-1, 0, 0, 0, 0, 0};
+    return GetChunkLink(object, chunkList, 0, &link) && link.name == ClassData()->labelWord;
 }
 
 }  // namespace

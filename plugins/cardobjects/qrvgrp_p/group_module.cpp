@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plugins/cardobjects/qrvgrp_p/group_object.h"
+#include "plugins/common/chunk_link.h"
 
 namespace qrvgrp {
 namespace {
@@ -25,15 +26,6 @@ constexpr int16_t kBlack = 255;
 intptr_t gGroupClass = 0;
 
 intptr_t OwnerOf(intptr_t object) { return Send(object, msgGetOwner); }
-
-struct ChunkLink {
-    int16_t name;
-    int16_t indexes;
-    int32_t first;
-    int32_t last;
-    int32_t first2;
-    int32_t last2;
-};
 
 QRV_PLUGIN_HANDLER(GroupGetClassNumber) { return kGroupClassNumber; }
 
@@ -122,8 +114,7 @@ QRV_PLUGIN_HANDLER(GroupGetContents) {
     const intptr_t chunks = a1 == 0 ? 0 : PluginCall(object, kHostCountChunks, a1);
     if (chunks != 1) RaiseScriptError(object, kErrorNoData);
     ChunkLink link{};
-    if (PluginCall(object, kHostGetChunk, a1, 0, Unit(&link.name), Unit(&link.indexes), Unit(&link.first),
-                   Unit(&link.last), Unit(&link.first2), Unit(&link.last2)) == 0) {
+    if (!GetChunkLink(object, a1, 0, &link)) {
         return 0;
     }
     if (link.name != ClassData()->memberChunk || link.first != link.last) return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugins/cardobjects/qrvpal_p/palette_object.h"
+#include "plugins/common/chunk_link.h"
 #include "plugins/common/stored_fields.h"
 
 namespace qrvpal {
@@ -172,23 +173,13 @@ void SetEntries(intptr_t object, intptr_t value, intptr_t /*modifier*/, intptr_t
     SetEntriesText(object, ValueText(object, value));
 }
 
-struct ChunkLink {
-    int16_t name;
-    int16_t indexes;
-    int32_t first;
-    int32_t last;
-    int32_t first2;
-    int32_t last2;
-};
-
 // The entry a chunk list names, -1 when it is not "entry n"; raises 41 for
 // more than one chunk. Answers -2 for no chunk at all.
 int32_t EntryIndex(intptr_t object, intptr_t chunks) {
     if (chunks == 0 || PluginCall(object, kHostChunkListIsEmpty, chunks) != 0) return -2;
     if (PluginCall(object, kHostCountChunks, chunks) > 1) Raise(object, kErrorNoData);
     ChunkLink link{};
-    if (PluginCall(object, kHostGetChunk, chunks, 0, Unit(&link.name), Unit(&link.indexes), Unit(&link.first),
-                   Unit(&link.last), Unit(&link.first2), Unit(&link.last2)) == 0) {
+    if (!GetChunkLink(object, chunks, 0, &link)) {
         return -1;
     }
     if (link.name != ClassData()->entryChunk || link.first != link.last || link.first < 1) return -1;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/common/chunk_link.h"
 #include "plugins/timed/qrvpat_p/path_playback.h"
 
 namespace qrvpat {
@@ -142,19 +143,14 @@ Addresses AddressesOf(int property) {
 int LegNumberOf(intptr_t path, intptr_t chunks, int limit) {
     const intptr_t count = chunks != 0 ? PluginCall(path, kHostCountChunks, chunks) : 0;
     if (count == 0) return 0;
-    int16_t name = 0;
-    int16_t kind = 0;
-    int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
-    if (count == 1) {
-        PluginCall(path, kHostGetChunk, chunks, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last),
-                   Unit(&secondFirst), Unit(&secondLast));
-    }
-    if (count != 1 || name != PathClassOf(path)->legChunkIndex || kind != 1 || first != last || first < 1 ||
-        first > limit) {
+    ChunkLink link{};
+    if (count == 1) GetChunkLink(path, chunks, 0, &link);
+    if (count != 1 || link.name != PathClassOf(path)->legChunkIndex || link.kind != 1 || link.first != link.last ||
+        link.first < 1 || link.first > limit) {
         RaiseScriptError(path, kErrorNoData);
         return -1;
     }
-    return static_cast<int>(first);
+    return static_cast<int>(link.first);
 }
 
 // The leg a property acts on: 0 for the path itself, -1 after an error. A
