@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/host_handles.h"
 #include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvsnd_p/sound_player.h"
@@ -14,7 +16,6 @@
 namespace qrvsnd {
 
 constexpr uint32_t kSoundClassCode = 0x534F4E44;  // 'SOND'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 // The library's STR# list, also the class number.
 constexpr int16_t kSoundStringList = 2508;
 // Every sound object is this wide and high.
@@ -111,16 +112,14 @@ inline SoundClassData* SoundClassDataOf(intptr_t classRecord) {
 intptr_t SoundClassRecord();
 
 // Host calls made on behalf of an object.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0);
-uint8_t* HandleBytes(HostHandle handle);
-int32_t HandleSize(intptr_t object, HostHandle handle);
-HostHandle NewHandle(intptr_t object, int32_t size);
+using card_objects::Send;
+using card_objects::SendToCardObject;
+using host_handles::HandleBytes;
+using host_handles::HandleSize;
+using host_handles::NewHandle;
+using host_handles::ReserveBlock;
+// Unlocks before it frees: the sound's blocks may be locked.
 void FreeHandle(intptr_t object, HostHandle handle);
-// Grows the block to end bytes at least; false when it cannot.
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end);
 void MarkChanged(intptr_t object);
 
 // Loading and releasing the object's sound (image or path, one of them).
