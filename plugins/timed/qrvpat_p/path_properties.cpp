@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugins/common/chunk_link.h"
+#include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvpat_p/path_playback.h"
 
 namespace qrvpat {
@@ -49,19 +50,12 @@ const char* const kCurveWords[] = {"straight", "circular", "bezier"};
 
 bool Truth8(intptr_t answer) { return (answer & 0xFF) != 0; }
 
-intptr_t Accumulator(intptr_t path) { return PluginCall(path, kHostGetAccumulator); }
-void AnswerInteger(intptr_t path, int32_t number) {
-    PluginCall(path, kHostSetValueInteger, number, Accumulator(path), 1);
-}
-void AnswerBoolean(intptr_t path, bool flag) { PluginCall(path, kHostSetValueBoolean, flag ? 1 : 0, Accumulator(path), 1); }
+using script_answers::Accumulator;
+using script_answers::AnswerBoolean;
+using script_answers::AnswerInteger;
+using script_answers::AnswerShortText;
 void AnswerPoint(intptr_t path, CoordPoint point) {
     PluginSuiteCall(path, kHostTvalSuite, kTvalSetPoint, Unit(&point), Accumulator(path), 1);
-}
-void AnswerWord(intptr_t path, const std::string& word) {
-    uint8_t text[256];
-    text[0] = static_cast<uint8_t>(word.size() > 255 ? 255 : word.size());
-    std::memcpy(text + 1, word.data(), text[0]);
-    PluginCall(path, kHostSetValuePascalText, Unit(text), Accumulator(path), 1);
 }
 void AnswerText(intptr_t path, const std::string& text) {
     const intptr_t handle = PluginCall(path, kHostAllocateHandle, static_cast<int32_t>(text.size()));
@@ -425,7 +419,7 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
             if (leg != nullptr) return AnswerPoint(path, CoordPoint{leg->legDeceleration, leg->legAcceleration});
             return AnswerPoint(path, CoordPoint{s.deceleration, s.acceleration});
         case kCurveType:
-            return AnswerWord(path, kCurveWords[leg->curveType == 1 || leg->curveType == 2 ? leg->curveType : 0]);
+            return AnswerShortText(path, kCurveWords[leg->curveType == 1 || leg->curveType == 2 ? leg->curveType : 0]);
         case kCenterPoint: return AnswerPoint(path, leg->centerPoint);
         case kControlPoint: {
             const PathClassData& data = *PathClassOf(path);
@@ -434,12 +428,12 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
             return RaisePathText(path, kTextNoModifier);
         }
         case kRotation:
-            return AnswerWord(path, leg->radius != 0 && leg->clockwise != 0 ? "clockwise" : "counterclockwise");
+            return AnswerShortText(path, leg->radius != 0 && leg->clockwise != 0 ? "clockwise" : "counterclockwise");
         case kPlayCounter:
             return AnswerInteger(path, ConvertTime(CurrentPosition(f) - s.playStart, kUnitsTicks, s.units));
         case kAnchorPoint: return AnswerPoint(path, s.anchorPoint);
         case kContiguous: return AnswerBoolean(path, s.contiguous != 0);
-        case kUnits: return AnswerWord(path, kUnitWords[s.units >= 1 && s.units <= 3 ? s.units : 3]);
+        case kUnits: return AnswerShortText(path, kUnitWords[s.units >= 1 && s.units <= 3 ? s.units : 3]);
         case kUnitRate:
             return AnswerInteger(path, s.units == kUnitsMilliseconds ? 1000 : s.units == kUnitsSeconds ? 1 : 60);
         case kPlayStart: return AnswerInteger(path, ToUnits(f, s.playStartMs));
@@ -465,7 +459,7 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
         case kDropMessages: return AnswerBoolean(path, s.dropMessages != 0);
         case kPlayDirection: {
             const bool backward = f.playState != 0 ? f.reversed != 0 : s.playDirection == 1;
-            return AnswerWord(path, backward ? "backward" : "forward");
+            return AnswerShortText(path, backward ? "backward" : "forward");
         }
         case kPlayRate: return AnswerInteger(path, 1);
         case kIsPlaying: return AnswerBoolean(path, f.playState == 1);
