@@ -3,6 +3,7 @@
 // the label's text properties as properties of the element "label"; every
 // other property is the card object's.
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+#include "plugins/common/own_properties.h"
 #include "plugins/common/chunk_link.h"
 
 namespace qrvbmp {
@@ -24,20 +25,7 @@ constexpr CodeName kInkNames[] = {
     {"admax", 37},    {"darker", 39},      {"admin", 39}, {nullptr, 0},
 };
 
-template <typename... Args>
-intptr_t Lang(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostLangSuite, entry, args...);
-}
-
-int Own(intptr_t atom) {
-    const BitmapClassData* data = ClassData();
-    for (int k = 0; k < kPropertyCount; ++k) {
-        if (data->propertyAtoms[k] == static_cast<int16_t>(atom)) return k;
-    }
-    return -1;
-}
-
-bool HasIndex(intptr_t index) { return static_cast<int16_t>(index) >= 0; }
+int Own(intptr_t atom) { return OwnProperty(ClassData()->propertyAtoms, atom); }
 
 void SetColorDepth(intptr_t object, intptr_t value) {
     const auto code = static_cast<int16_t>(PluginSuiteCall(object, kHostTvalSuite, kTvalGetColorDepth, value));
