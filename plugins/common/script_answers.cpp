@@ -32,6 +32,17 @@ void AnswerShortText(intptr_t object, const std::string& text) {
     PluginCall(object, kHostSetValuePascalText, Unit(pascal), Accumulator(object), 1);
 }
 
+void AnswerText(intptr_t object, const std::string& text) {
+    const intptr_t handle = PluginCall(object, kHostAllocateHandle, static_cast<int32_t>(text.size()));
+    if (handle == 0) {
+        PluginCall(object, kHostSetValueEmpty, Accumulator(object), 1);
+        return;
+    }
+    if (!text.empty()) std::memcpy(*reinterpret_cast<uint8_t**>(handle), text.data(), text.size());
+    PluginCall(object, kHostSetValueTextCopy, handle, Accumulator(object), 1);
+    PluginCall(object, kHostFreeHandle, handle);
+}
+
 bool IsText(intptr_t object, intptr_t value) {
     const intptr_t type = PluginCall(object, kHostGetValueType, value);
     return type == kTextValue || type == kSliceValue;

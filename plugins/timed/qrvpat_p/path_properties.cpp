@@ -54,18 +54,9 @@ using script_answers::Accumulator;
 using script_answers::AnswerBoolean;
 using script_answers::AnswerInteger;
 using script_answers::AnswerShortText;
+using script_answers::AnswerText;
 void AnswerPoint(intptr_t path, CoordPoint point) {
     PluginSuiteCall(path, kHostTvalSuite, kTvalSetPoint, Unit(&point), Accumulator(path), 1);
-}
-void AnswerText(intptr_t path, const std::string& text) {
-    const intptr_t handle = PluginCall(path, kHostAllocateHandle, static_cast<int32_t>(text.size()));
-    if (handle == 0) {
-        PluginCall(path, kHostSetValueEmpty, Accumulator(path), 1);
-        return;
-    }
-    if (!text.empty()) std::memcpy(HandleBytes(handle), text.data(), text.size());
-    PluginCall(path, kHostSetValueTextCopy, handle, Accumulator(path), 1);
-    PluginCall(path, kHostFreeHandle, handle);
 }
 
 // Value readers raise their script error and answer false when the value

@@ -3,6 +3,7 @@
 // goes to the card object, with a size change from it refused.
 #include <cstring>
 
+#include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvtmr_p/timer_object.h"
 
 namespace qrvtmr {
@@ -33,17 +34,7 @@ bool Equal(intptr_t timer, const uint8_t* a, const uint8_t* b) {
     return (PluginCall(timer, kHostEqualPascal, Unit(a), Unit(b)) & 0xFF) != 0;
 }
 
-void AnswerText(intptr_t timer, const std::string& text) {
-    const intptr_t accumulator = PluginCall(timer, kHostGetAccumulator);
-    const intptr_t handle = PluginCall(timer, kHostAllocateHandle, static_cast<int32_t>(text.size()));
-    if (handle == 0) {
-        PluginCall(timer, kHostSetValueEmpty, accumulator, 1);
-        return;
-    }
-    if (!text.empty()) std::memcpy(HandleBytes(handle), text.data(), text.size());
-    PluginCall(timer, kHostSetValueTextCopy, handle, accumulator, 1);
-    PluginCall(timer, kHostFreeHandle, handle);
-}
+using script_answers::AnswerText;
 
 // The whole text of a value; false when it has none.
 bool TextOfValue(intptr_t timer, intptr_t value, std::string* text) {
