@@ -42,7 +42,7 @@ template <auto... Members>
 struct StoredFields {
     template <auto Member>
     struct FieldOf;
-    template <typename Fields, typename Field, Field Fields::* Member>
+    template <typename Fields, typename Field, Field Fields::*Member>
     struct FieldOf<Member> {
         using Type = Field;
     };

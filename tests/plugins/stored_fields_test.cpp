@@ -126,8 +126,8 @@ TEST_F(StoredFieldsTest, ABlockThatDoesNotHoldTheWholeRecordChangesNoField) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Handle block = Block(Bytes(row.length, 0x42));
-        EXPECT_FALSE((card_objects::ReadRecordAt<SampleRecord, SampleOf>(Self(), reinterpret_cast<intptr_t>(block),
-                                                                           row.start)));
+        EXPECT_FALSE(
+            (card_objects::ReadRecordAt<SampleRecord, SampleOf>(Self(), reinterpret_cast<intptr_t>(block), row.start)));
         EXPECT_EQ(std::memcmp(&gSample, &before, sizeof before), 0);
     }
     EXPECT_FALSE((card_objects::ReadRecordAt<SampleRecord, SampleOf>(Self(), 0, 0)));

@@ -3,8 +3,8 @@
 // the label's text properties as properties of the element "label"; every
 // other property is the card object's.
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
-#include "plugins/common/own_properties.h"
 #include "plugins/common/chunk_link.h"
+#include "plugins/common/own_properties.h"
 
 namespace qrvbmp {
 namespace {

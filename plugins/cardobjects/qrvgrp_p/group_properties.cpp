@@ -17,8 +17,8 @@ intptr_t Value(const void* value) { return reinterpret_cast<intptr_t>(value); }
 using script_answers::Accumulator;
 using script_answers::AnswerBoolean;
 using script_answers::AnswerInteger;
-using script_answers::IsText;
 using script_answers::AnswerShortText;
+using script_answers::IsText;
 bool TextOf(intptr_t object, intptr_t value, std::string& text) {
     uint8_t pascal[256] = {};
     if (PluginCall(object, kHostGetValuePascalText, value, Unit(pascal)) == 0) return false;

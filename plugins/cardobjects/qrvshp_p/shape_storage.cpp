@@ -60,7 +60,7 @@ QRV_PLUGIN_HANDLER(ShapeWriteObjectData) {
 // for the 28 bytes leaves them as they were. The content data is not stored.
 QRV_PLUGIN_HANDLER(ShapeReadObjectData) {
     return ReadRecordAfterCardObject<ShapeRecord, FieldsOf, MarkChangedAndRedraw>(Self(receiver), a1, a2, a3, a4, a5,
-                                                                                 a6, a7, a8);
+                                                                                  a6, a7, a8);
 }
 
 // Stored data from before the hilite colour turns its colours once: the old

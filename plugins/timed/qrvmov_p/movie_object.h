@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "plugins/common/movie_protocol.h"
 #include "plugins/common/card_object_support.h"
 #include "plugins/common/host_handles.h"
 #include "plugins/common/install_support.h"
+#include "plugins/common/movie_protocol.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvmov_p/movie_model.h"
 

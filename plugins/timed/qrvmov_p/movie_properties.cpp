@@ -332,7 +332,9 @@ void GetProperty(intptr_t movie, int property) {
     }
     case kPlayMuted: AnswerBoolean(movie, f->playMuted != 0); return;
     case kPlayVolume: AnswerInteger(movie, s.playVolume); return;
-    case kUnits: AnswerShortText(movie, kUnitNames[(s.units >= 1 && s.units <= 4 ? int{s.units} : int{kUnitsTicks}) - 1]); return;
+    case kUnits:
+        AnswerShortText(movie, kUnitNames[(s.units >= 1 && s.units <= 4 ? int{s.units} : int{kUnitsTicks}) - 1]);
+        return;
     case kUnitRate: {
         const int32_t rates[] = {1000, 1, 60};
         AnswerInteger(movie, s.units >= kUnitsMilliseconds && s.units <= kUnitsTicks ? rates[s.units - 1] : GetMovieTimeScale(movie));

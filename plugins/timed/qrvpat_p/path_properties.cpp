@@ -762,6 +762,7 @@ constexpr std::array<PropertyProcedures, sizeof...(N)> MakeProcedures(std::integ
 
 }  // namespace
 
-const std::array<PropertyProcedures, kPathPropertyCount> kPropertyProcedures = MakeProcedures(std::make_integer_sequence<int, kPropertyCount>{});
+const std::array<PropertyProcedures, kPathPropertyCount> kPropertyProcedures =
+    MakeProcedures(std::make_integer_sequence<int, kPropertyCount>{});
 
 }  // namespace qrvpat

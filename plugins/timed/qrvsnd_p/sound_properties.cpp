@@ -475,7 +475,8 @@ void GetProperty(intptr_t object, int property) {
     case kPlayVolume: return AnswerInteger(object, f->playVolume);
     case kPlayMuted: return AnswerBoolean(object, f->playMuted != 0);
     case kPlayNumber: return AnswerInteger(object, f->playNumber);
-    case kPlayStyle: return AnswerShortText(object, f->blocking ? "blocking" : f->playForever ? "playForever" : "default");
+    case kPlayStyle:
+        return AnswerShortText(object, f->blocking ? "blocking" : f->playForever ? "playForever" : "default");
     case kBlocking: return AnswerBoolean(object, f->blocking != 0);
     case kPlayForever: return AnswerBoolean(object, f->playForever != 0);
     case kMessages: return AnswerShortText(object, MessagesText(object));

@@ -122,7 +122,9 @@ QRV_PLUGIN_HANDLER(TimerGetProperty) {
     const intptr_t timer = Unit(receiver);
     const TimerFields& fields = *TimerOf(timer);
     const TimerProperty property = PropertyOf(timer, a1);
-    if (property == TimerProperty::kOther) return SendToCardObject(timer, msgGetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
+    if (property == TimerProperty::kOther) {
+        return SendToCardObject(timer, msgGetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
     const intptr_t accumulator = PluginCall(timer, kHostGetAccumulator);
     switch (property) {
         case TimerProperty::kUnits:
