@@ -2,6 +2,16 @@
 // calls to the host.
 #include "plugins/common/install_support.h"
 
+intptr_t CreateClassFromDescription(intptr_t rootObject, const ClassDescription& description) {
+    PluginClassDescriptor descriptor{
+        kPluginDescriptorSize,       description.classCode,         description.classRecordSize,
+        description.methodCountHint, description.instanceSize,      description.scriptName,
+        description.displayName,     description.openCloseMessages, description.newDeleteMessages,
+        description.holdsText,       description.holdsContentData,  description.createdOnCard,
+        description.keepsValueTypes};
+    return PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+}
+
 void AddHandlers(intptr_t rootObject, intptr_t classRecord, std::span<const HandlerEntry> handlers) {
     for (const HandlerEntry& entry : handlers) {
         PluginCall(rootObject, kHostAddHandler, classRecord, entry.selector, reinterpret_cast<intptr_t>(entry.handler));

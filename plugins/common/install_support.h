@@ -1,5 +1,5 @@
-// plugins/common/install_support.h: what the install entries share to hand
-// the host a new class's tables: its handlers, synonyms, property names
+// plugins/common/install_support.h: what the install entries share to make
+// a class and hand the host its tables: its handlers, synonyms, property names
 // (with or without procedures), commands and tell messages, each table
 // registered in its order, since the host numbers atoms in the order it is
 // given names; and the class-wide data and instance fields a card-object
@@ -33,6 +33,26 @@ struct PropertyProcedures {
     PropertySetterProcedure setter;
     PropertyGetterProcedure getter;
 };
+
+// What a class descriptor gives besides its size. The flags start as the
+// card-object classes mostly have them: new and delete messages, made on
+// the card, value types kept.
+struct ClassDescription {
+    uint32_t classCode;
+    uint32_t classRecordSize;
+    uint32_t methodCountHint;
+    uint32_t instanceSize;
+    const uint8_t* scriptName;
+    const uint8_t* displayName;
+    uint8_t openCloseMessages = 0;
+    uint8_t newDeleteMessages = 1;
+    uint8_t holdsText = 0;
+    uint8_t holdsContentData = 0;
+    uint8_t createdOnCard = 1;
+    uint8_t keepsValueTypes = 1;
+};
+// The class made from its descriptor; 0 when the host makes none.
+intptr_t CreateClassFromDescription(intptr_t rootObject, const ClassDescription& description);
 
 // Tables.
 void AddHandlers(intptr_t rootObject, intptr_t classRecord, std::span<const HandlerEntry> handlers);

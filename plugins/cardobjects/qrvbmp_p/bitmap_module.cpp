@@ -132,20 +132,13 @@ using namespace qrvbmp;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kBitmapClassCode,
-                                     kBitmapClassRecordSize,
-                                     kMethodCountHint,
-                                     kBitmapInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t bitmap = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t bitmap = CreateClassFromDescription(rootObject, {.classCode = kBitmapClassCode,
+                                                                    .classRecordSize = kBitmapClassRecordSize,
+                                                                    .methodCountHint = kMethodCountHint,
+                                                                    .instanceSize = kBitmapInstanceSize,
+                                                                    .scriptName = kScriptName,
+                                                                    .displayName = kDisplayName,
+                                                                    .holdsContentData = 1});
     if (bitmap == 0) return kInstallRefused;
     gBitmapClass = bitmap;
     AddClassSynonyms(rootObject, kScriptName, kSynonyms);

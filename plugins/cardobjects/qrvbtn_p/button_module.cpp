@@ -85,20 +85,12 @@ using namespace qrvbtn;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kButtonClassCode,
-                                     kButtonClassRecordSize,
-                                     kMethodCountHint,
-                                     kButtonInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     0,
-                                     1,
-                                     1};
-    const intptr_t button = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t button = CreateClassFromDescription(rootObject, {.classCode = kButtonClassCode,
+                                                                    .classRecordSize = kButtonClassRecordSize,
+                                                                    .methodCountHint = kMethodCountHint,
+                                                                    .instanceSize = kButtonInstanceSize,
+                                                                    .scriptName = kScriptName,
+                                                                    .displayName = kDisplayName});
     if (button == 0) return kInstallRefused;
     gButtonClass = button;
     AddClassSynonym(rootObject, kShortName, kScriptName);

@@ -224,20 +224,14 @@ using namespace qrvgrp;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kGroupClassCode,
-                                     kGroupClassRecordSize,
-                                     kMethodCountHint,
-                                     kGroupInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t group = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t group = CreateClassFromDescription(rootObject, {.classCode = kGroupClassCode,
+                                                                   .classRecordSize = kGroupClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kGroupInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName,
+                                                                   .holdsText = 1,
+                                                                   .holdsContentData = 1});
     if (group == 0) return kInstallRefused;
     gGroupClass = group;
     AddClassSynonym(rootObject, kShortName, kScriptName);

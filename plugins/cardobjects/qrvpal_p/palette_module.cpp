@@ -441,20 +441,14 @@ using namespace qrvpal;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kPaletteObjectClassCode,
-                                     kPaletteClassRecordSize,
-                                     kMethodCountHint,
-                                     kPaletteInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t palette = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t palette = CreateClassFromDescription(rootObject, {.classCode = kPaletteObjectClassCode,
+                                                                     .classRecordSize = kPaletteClassRecordSize,
+                                                                     .methodCountHint = kMethodCountHint,
+                                                                     .instanceSize = kPaletteInstanceSize,
+                                                                     .scriptName = kScriptName,
+                                                                     .displayName = kDisplayName,
+                                                                     .holdsText = 1,
+                                                                     .holdsContentData = 1});
     if (palette == 0) return kInstallRefused;
     gPaletteClass = palette;
     AddClassSynonym(rootObject, kScriptName, kDisplayName);

@@ -111,20 +111,12 @@ using namespace qrvshp;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kShapeClassCode,
-                                     kShapeClassRecordSize,
-                                     kMethodCountHint,
-                                     kShapeInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     0,
-                                     1,
-                                     1};
-    const intptr_t shape = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t shape = CreateClassFromDescription(rootObject, {.classCode = kShapeClassCode,
+                                                                   .classRecordSize = kShapeClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kShapeInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName});
     if (shape == 0) return kInstallRefused;
     gShapeClass = shape;
     AddClassSynonyms(rootObject, kScriptName, kSynonyms);

@@ -152,20 +152,13 @@ QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     if (!PluginHostVersionAccepted(rootObject)) return kInstallRefused;
     // A refused environment, or no class, installs nothing but is no refusal.
     if (!CheckHostEnvironment(rootObject, nullptr)) return kInstallDone;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kMovieClassCode,
-                                     kMovieClassRecordSize,
-                                     kMethodCountHint,
-                                     kMovieInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t movie = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t movie = CreateClassFromDescription(rootObject, {.classCode = kMovieClassCode,
+                                                                   .classRecordSize = kMovieClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kMovieInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName,
+                                                                   .holdsContentData = 1});
     if (movie == 0) return kInstallDone;
     gMovieClass = movie;
     AddClassSynonym(rootObject, kShortName, kScriptName);

@@ -106,20 +106,15 @@ using namespace qrvpat;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kPathClass,
-                                     kHostCardObjectClassPartSize + sizeof(PathClassData),
-                                     kMethodCountHint,
-                                     kHostCardObjectInstancePartSize + sizeof(PathFields),
-                                     kScriptName,
-                                     kDisplayName,
-                                     1,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t pathClass = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t pathClass =
+        CreateClassFromDescription(rootObject, {.classCode = kPathClass,
+                                                .classRecordSize = kHostCardObjectClassPartSize + sizeof(PathClassData),
+                                                .methodCountHint = kMethodCountHint,
+                                                .instanceSize = kHostCardObjectInstancePartSize + sizeof(PathFields),
+                                                .scriptName = kScriptName,
+                                                .displayName = kDisplayName,
+                                                .openCloseMessages = 1,
+                                                .holdsContentData = 1});
     // A class that cannot be made registers nothing; the library still
     // counts as installed.
     if (pathClass == 0) return kInstallDone;

@@ -90,20 +90,14 @@ using namespace qrvsnd;
 
 QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kSoundClassCode,
-                                     kSoundClassRecordSize,
-                                     kMethodCountHint,
-                                     kSoundInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     1,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t sound = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t sound = CreateClassFromDescription(rootObject, {.classCode = kSoundClassCode,
+                                                                   .classRecordSize = kSoundClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kSoundInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName,
+                                                                   .openCloseMessages = 1,
+                                                                   .holdsContentData = 1});
     if (sound == 0) return kInstallRefused;
     gSoundClass = sound;
     AddClassSynonym(rootObject, kShortName, kScriptName);

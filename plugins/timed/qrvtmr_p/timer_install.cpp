@@ -56,20 +56,13 @@ using namespace qrvtmr;
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
     ForgetTimers();
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kTimerClass,
-                                     kHostCardObjectClassPartSize + sizeof(TimerClassData),
-                                     kMethodCountHint,
-                                     kHostCardObjectInstancePartSize + sizeof(TimerFields),
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     0,
-                                     1,
-                                     1};
-    const intptr_t timerClass = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t timerClass = CreateClassFromDescription(
+        rootObject, {.classCode = kTimerClass,
+                     .classRecordSize = kHostCardObjectClassPartSize + sizeof(TimerClassData),
+                     .methodCountHint = kMethodCountHint,
+                     .instanceSize = kHostCardObjectInstancePartSize + sizeof(TimerFields),
+                     .scriptName = kScriptName,
+                     .displayName = kDisplayName});
     AddClassSynonym(rootObject, kShortName, kScriptName);
     // A class that cannot be made registers nothing; the library still
     // counts as installed.
