@@ -15,12 +15,6 @@ constexpr uint8_t kLabelWord[] = "\005label";
 
 intptr_t gBitmapClass = 0;
 
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
-
 template <auto Member>
 constexpr auto Getter = FieldGetter<FieldsOf, Member>;
 
@@ -107,9 +101,7 @@ constexpr const char* kPropertyNames[kPropertyCount] = {
 
 }  // namespace
 
-BitmapClassData* ClassData() {
-    return reinterpret_cast<BitmapClassData*>(reinterpret_cast<uint8_t*>(gBitmapClass) + kHostCardObjectClassPartSize);
-}
+BitmapClassData* ClassData() { return OwnClassData<BitmapClassData>(gBitmapClass); }
 
 intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
                 intptr_t a5, intptr_t a6) {
@@ -140,34 +132,19 @@ using namespace qrvbmp;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kBitmapClassCode,
-                                     kBitmapClassRecordSize,
-                                     kMethodCountHint,
-                                     kBitmapInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t bitmap = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t bitmap = CreateClassFromDescription(rootObject, {.classCode = kBitmapClassCode,
+                                                                    .classRecordSize = kBitmapClassRecordSize,
+                                                                    .methodCountHint = kMethodCountHint,
+                                                                    .instanceSize = kBitmapInstanceSize,
+                                                                    .scriptName = kScriptName,
+                                                                    .displayName = kDisplayName,
+                                                                    .holdsContentData = 1});
     if (bitmap == 0) return kInstallRefused;
     gBitmapClass = bitmap;
-    for (const char* synonym : kSynonyms) {
-        PluginCall(rootObject, kHostAddClassSynonym, Unit(synonym), Unit(kScriptName));
-    }
+    AddClassSynonyms(rootObject, kScriptName, kSynonyms);
     ClassData()->labelWord = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kLabelWord), 0));
-    for (int k = 0; k < kPropertyCount; ++k) {
-        const auto atom =
-            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
-        ClassData()->propertyAtoms[k] = atom;
-    }
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, bitmap, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    RegisterPropertyNames(rootObject, kPropertyNames, ClassData()->propertyAtoms);
+    AddHandlers(rootObject, bitmap, kHandlers);
     FinishInstall(rootObject);
     return kInstallDone;
 }

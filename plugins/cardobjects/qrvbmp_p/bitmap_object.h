@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
 
@@ -105,10 +106,7 @@ constexpr uint32_t kBitmapClassRecordSize = kHostCardObjectClassPartSize + sizeo
 constexpr uint32_t kBitmapInstanceSize = kHostCardObjectInstancePartSize + sizeof(BitmapFields);
 
 // Found again after every call that may move blocks.
-inline BitmapFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<BitmapFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline BitmapFields* FieldsOf(intptr_t object) { return OwnInstanceFields<BitmapFields>(object); }
 BitmapClassData* ClassData();
 
 // Host calls.

@@ -3,6 +3,8 @@
 // the label's text properties as properties of the element "label"; every
 // other property is the card object's.
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+#include "plugins/common/chunk_link.h"
+#include "plugins/common/own_properties.h"
 
 namespace qrvbmp {
 namespace {
@@ -23,20 +25,7 @@ constexpr CodeName kInkNames[] = {
     {"admax", 37},    {"darker", 39},      {"admin", 39}, {nullptr, 0},
 };
 
-template <typename... Args>
-intptr_t Lang(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostLangSuite, entry, args...);
-}
-
-int Own(intptr_t atom) {
-    const BitmapClassData* data = ClassData();
-    for (int k = 0; k < kPropertyCount; ++k) {
-        if (data->propertyAtoms[k] == static_cast<int16_t>(atom)) return k;
-    }
-    return -1;
-}
-
-bool HasIndex(intptr_t index) { return static_cast<int16_t>(index) >= 0; }
+int Own(intptr_t atom) { return OwnProperty(ClassData()->propertyAtoms, atom); }
 
 void SetColorDepth(intptr_t object, intptr_t value) {
     const auto code = static_cast<int16_t>(PluginSuiteCall(object, kHostTvalSuite, kTvalGetColorDepth, value));
@@ -92,13 +81,8 @@ bool GetTextProperty(intptr_t object, int property, intptr_t index, bool element
 // matches then.
 bool NamesLabel(intptr_t object, intptr_t chunkList) {
     if (ClassData()->labelWord <= 0) return false;
-    int16_t name = -1, kind = 0;
-    int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
-    if (PluginCall(object, kHostGetChunk, chunkList, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last),
-                   Unit(&secondFirst), Unit(&secondLast)) == 0) {
-        return false;
-    }
-    return name == ClassData()->labelWord;
+    ChunkLink link{-1, 0, 0, 0, 0, 0};
+    return GetChunkLink(object, chunkList, 0, &link) && link.name == ClassData()->labelWord;
 }
 
 }  // namespace

@@ -17,15 +17,23 @@
 // An older writer's block lacks flags bit 2 and ends after offset 7. The
 // picture itself travels as the part's 'data' chunk.
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+#include "plugins/common/stored_fields.h"
 
 namespace qrvbmp {
 namespace {
 
 constexpr uint8_t kStamp[10] = {0x11, 0x33, 0x55, 0x77, 0, 1, 0, 0, 0, kStoredSize};
 
-void WriteBe32(intptr_t object, intptr_t block, int32_t* at, uint32_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteBE32, block, Unit(at), value, sizeOnly);
-}
+// The short block's first seven fields, then its flags; the long block's
+// label fields after the stamp.
+using LeadingFields = StoredFields<&BitmapFields::inkEffect, &BitmapFields::style, &BitmapFields::foreColor,
+                                   &BitmapFields::backColor, &BitmapFields::sizeFlags>;
+using ShortRecord = StoredFields<&BitmapFields::inkEffect, &BitmapFields::style, &BitmapFields::foreColor,
+                                 &BitmapFields::backColor, &BitmapFields::sizeFlags, &BitmapFields::flags>;
+using LabelFields = StoredFields<&BitmapFields::labelFace, &BitmapFields::labelAlign, &BitmapFields::labelBackColor,
+                                 &BitmapFields::labelTextColor, &BitmapFields::labelFont, &BitmapFields::labelSize>;
+static_assert(ShortRecord::kSize == kShortStoredSize);
+static_assert(ShortRecord::kSize + sizeof kStamp + LabelFields::kSize == kStoredSize);
 
 void TellLayer(intptr_t object, Selector selector, intptr_t value) {
     const intptr_t layer = FieldsOf(object)->paintLayer;
@@ -48,11 +56,7 @@ QRV_PLUGIN_HANDLER(BitmapWriteObjectData) {
     }
     const BitmapFields f = *FieldsOf(object);
     auto at = static_cast<int32_t>(a3 + base);
-    WriteByte(object, a2, &at, f.inkEffect, sizeOnly);
-    WriteByte(object, a2, &at, static_cast<uint8_t>(f.style), sizeOnly);
-    WriteBe16(object, a2, &at, f.foreColor, sizeOnly);
-    WriteBe16(object, a2, &at, f.backColor, sizeOnly);
-    WriteByte(object, a2, &at, f.sizeFlags, sizeOnly);
+    LeadingFields::Write(object, a2, &at, f, sizeOnly);
     WriteByte(object, a2, &at, static_cast<uint8_t>(f.flags | kLongBlockBit), sizeOnly);
     WriteBe32(object, a2, &at, 0x11335577, sizeOnly);
     WriteByte(object, a2, &at, 0, sizeOnly);
@@ -60,12 +64,7 @@ QRV_PLUGIN_HANDLER(BitmapWriteObjectData) {
     WriteByte(object, a2, &at, 0, sizeOnly);
     WriteByte(object, a2, &at, 0, sizeOnly);
     WriteBe16(object, a2, &at, kStoredSize, sizeOnly);
-    WriteByte(object, a2, &at, f.labelFace, sizeOnly);
-    WriteByte(object, a2, &at, static_cast<uint8_t>(f.labelAlign), sizeOnly);
-    WriteByte(object, a2, &at, f.labelBackColor, sizeOnly);
-    WriteByte(object, a2, &at, f.labelTextColor, sizeOnly);
-    WriteBe16(object, a2, &at, f.labelFont, sizeOnly);
-    WriteBe16(object, a2, &at, f.labelSize, sizeOnly);
+    LabelFields::Write(object, a2, &at, f, sizeOnly);
     return base + kStoredSize;
 }
 
@@ -81,12 +80,7 @@ QRV_PLUGIN_HANDLER(BitmapReadObjectData) {
     if (start >= 0 && start + kShortStoredSize <= size) {
         auto at = static_cast<int32_t>(start);
         BitmapFields f = *FieldsOf(object);
-        f.inkEffect = ReadByte(object, a1, &at);
-        f.style = static_cast<int8_t>(ReadByte(object, a1, &at));
-        f.foreColor = ReadBe16(object, a1, &at);
-        f.backColor = ReadBe16(object, a1, &at);
-        f.sizeFlags = ReadByte(object, a1, &at);
-        f.flags = ReadByte(object, a1, &at);
+        ShortRecord::Read(object, a1, &at, f);
         bool whole = true;
         if ((f.flags & kLongBlockBit) != 0) {
             length = kStoredSize;
@@ -94,12 +88,7 @@ QRV_PLUGIN_HANDLER(BitmapReadObjectData) {
             if (whole) {
                 for (uint8_t& byte : f.stamp) byte = ReadByte(object, a1, &at);
                 if (f.stamp[4] == 0 && f.stamp[5] == 0) f.sizeFlags = 0;
-                f.labelFace = ReadByte(object, a1, &at);
-                f.labelAlign = static_cast<int8_t>(ReadByte(object, a1, &at));
-                f.labelBackColor = ReadByte(object, a1, &at);
-                f.labelTextColor = ReadByte(object, a1, &at);
-                f.labelFont = ReadBe16(object, a1, &at);
-                f.labelSize = ReadBe16(object, a1, &at);
+                LabelFields::Read(object, a1, &at, f);
                 if (f.labelTextColor == 255 && (f.style == kTransparent || f.style == kShadow)) {
                     f.labelBackColor = 255;
                 }

@@ -80,36 +80,6 @@ QRV_PLUGIN_HANDLER(ButtonSetTextSize) {
     return 0;
 }
 
-QRV_PLUGIN_HANDLER(ButtonGetTextStyleRecord) {
-    const ButtonFields* fields = FieldsOf(Self(receiver));
-    auto* mask = reinterpret_cast<int16_t*>(a1);
-    auto* record = reinterpret_cast<TextStyleRecord*>(a2);
-    if (mask != nullptr) *mask = kStyleMaskFont | kStyleMaskFace | kStyleMaskSize | kStyleMaskAlignment;
-    if (record != nullptr) {
-        record->fontNumber = fields->textFont;
-        record->face = static_cast<uint8_t>(fields->textStyle);
-        record->size = fields->textSize;
-        record->alignment = fields->textAlign;
-        record->lineHeight = fields->textHeight;
-    }
-    return 0;
-}
-
-// In this order, so that an explicit line height wins over the size's.
-QRV_PLUGIN_HANDLER(ButtonSetTextStyleRecord) {
-    const intptr_t object = Self(receiver);
-    const auto mask = static_cast<int16_t>(a1);
-    const auto* given = reinterpret_cast<const TextStyleRecord*>(a2);
-    if (given == nullptr) return 0;
-    const TextStyleRecord record = *given;
-    if ((mask & kStyleMaskFont) != 0) Send(object, msgSetTextFont, record.fontNumber);
-    if ((mask & kStyleMaskFace) != 0) Send(object, msgSetTextStyle, record.face);
-    if ((mask & kStyleMaskSize) != 0) Send(object, msgSetTextSize, record.size);
-    if ((mask & kStyleMaskLineHeight) != 0) Send(object, msgSetTextHeight, record.lineHeight);
-    if ((mask & kStyleMaskAlignment) != 0) Send(object, msgSetTextAlign, record.alignment);
-    return 0;
-}
-
 // Mouse tracking: nothing at all while the button is disabled.
 QRV_PLUGIN_HANDLER(ButtonMouseDown) {
     const intptr_t object = Self(receiver);

@@ -1,8 +1,6 @@
 // plugins/cardobjects/qrvbtn_p/button_module.cpp: the library's install entry,
 // which makes the button class ("button", synonym "btn"), names its four
 // properties and adds its handlers, and the host calls the handlers share.
-#include <cstring>
-
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
 
 namespace qrvbtn {
@@ -14,12 +12,6 @@ constexpr uint8_t kDisplayName[] = "\006Button";
 constexpr uint8_t kShortName[] = "\003btn";
 
 intptr_t gButtonClass = 0;
-
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
 
 template <auto Member>
 constexpr auto Getter = FieldGetter<FieldsOf, Member>;
@@ -69,8 +61,8 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetTextHeight, Getter<&ButtonFields::textHeight>},
     {msgGetTextSize, Getter<&ButtonFields::textSize>},
     {msgGetTextStyle, Getter<&ButtonFields::textStyle>},
-    {msgSetTextStyleRecord, ButtonSetTextStyleRecord},
-    {msgGetTextStyleRecord, ButtonGetTextStyleRecord},
+    {msgSetTextStyleRecord, SetTextStyleFromRecord},
+    {msgGetTextStyleRecord, GetTextStyleRecordOfFields<FieldsOf>},
     {msgGetClassNumber, ButtonGetClassNumber},
 };
 
@@ -79,9 +71,7 @@ constexpr const char* kPropertyNames[kPropertyCount] = {"\012autohilite", "\004i
 
 }  // namespace
 
-ButtonClassData* ClassData() {
-    return reinterpret_cast<ButtonClassData*>(reinterpret_cast<uint8_t*>(gButtonClass) + kHostCardObjectClassPartSize);
-}
+ButtonClassData* ClassData() { return OwnClassData<ButtonClassData>(gButtonClass); }
 
 bool RectHasPoint(intptr_t object, const ButtonPoint& point, const ButtonRect& rect) {
     return Plgr(object, kPlgrRectHasPoint, Unit(&point), Unit(&rect)) != 0;
@@ -95,32 +85,18 @@ using namespace qrvbtn;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kButtonClassCode,
-                                     kButtonClassRecordSize,
-                                     kMethodCountHint,
-                                     kButtonInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     0,
-                                     1,
-                                     1};
-    const intptr_t button = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t button = CreateClassFromDescription(rootObject, {.classCode = kButtonClassCode,
+                                                                    .classRecordSize = kButtonClassRecordSize,
+                                                                    .methodCountHint = kMethodCountHint,
+                                                                    .instanceSize = kButtonInstanceSize,
+                                                                    .scriptName = kScriptName,
+                                                                    .displayName = kDisplayName});
     if (button == 0) return kInstallRefused;
     gButtonClass = button;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
-    for (int k = 0; k < kPropertyCount; ++k) {
-        const auto atom =
-            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
-        ClassData()->propertyAtoms[k] = atom;
-    }
+    AddClassSynonym(rootObject, kShortName, kScriptName);
+    RegisterPropertyNames(rootObject, kPropertyNames, ClassData()->propertyAtoms);
     ClassData()->pressedState = 0;
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, button, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    AddHandlers(rootObject, button, kHandlers);
     FinishInstall(rootObject);
     return kInstallDone;
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
+#include "plugins/common/text_style_record.h"
 
 namespace qrvbtn {
 
@@ -56,22 +58,6 @@ struct Pattern {
 struct FontMetrics {
     int16_t ascent, descent, widest, leading;
 };
-// The record the text menus exchange; its mask bits below.
-struct TextStyleRecord {
-    int16_t fontNumber;
-    uint8_t face;
-    uint8_t reserved;
-    int16_t size;
-    ButtonRgb color;
-    int16_t alignment;
-    int16_t lineHeight;
-};
-static_assert(sizeof(TextStyleRecord) == 16);
-constexpr int16_t kStyleMaskFont = 0x01;
-constexpr int16_t kStyleMaskFace = 0x02;
-constexpr int16_t kStyleMaskSize = 0x04;
-constexpr int16_t kStyleMaskAlignment = 0x20;
-constexpr int16_t kStyleMaskLineHeight = 0x40;
 
 // The instance fields, in stored order.
 struct ButtonFields {
@@ -102,10 +88,7 @@ constexpr uint32_t kButtonClassRecordSize = kHostCardObjectClassPartSize + sizeo
 constexpr uint32_t kButtonInstanceSize = kHostCardObjectInstancePartSize + sizeof(ButtonFields);
 
 // Found again after every call that may move blocks.
-inline ButtonFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<ButtonFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline ButtonFields* FieldsOf(intptr_t object) { return OwnInstanceFields<ButtonFields>(object); }
 ButtonClassData* ClassData();
 
 // Host calls.
@@ -133,8 +116,6 @@ QRV_PLUGIN_HANDLER(ButtonSetEnable);
 QRV_PLUGIN_HANDLER(ButtonGetEnable);
 QRV_PLUGIN_HANDLER(ButtonSetStyle);
 QRV_PLUGIN_HANDLER(ButtonSetTextSize);
-QRV_PLUGIN_HANDLER(ButtonSetTextStyleRecord);
-QRV_PLUGIN_HANDLER(ButtonGetTextStyleRecord);
 QRV_PLUGIN_HANDLER(ButtonGetClassNumber);
 
 }  // namespace qrvbtn

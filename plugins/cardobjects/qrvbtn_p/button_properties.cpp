@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
+#include "plugins/common/own_properties.h"
 
 namespace qrvbtn {
 namespace {
@@ -35,20 +36,7 @@ constexpr StyleName kGetNames[] = {
     {"native", kNative},           {"default", kDefault},         {nullptr, 0},
 };
 
-template <typename... Args>
-intptr_t Lang(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostLangSuite, entry, args...);
-}
-
-int Own(intptr_t atom) {
-    const ButtonClassData* data = ClassData();
-    for (int k = 0; k < kPropertyCount; ++k) {
-        if (data->propertyAtoms[k] == static_cast<int16_t>(atom)) return k;
-    }
-    return -1;
-}
-
-bool HasIndex(intptr_t index) { return static_cast<int16_t>(index) >= 0; }
+int Own(intptr_t atom) { return OwnProperty(ClassData()->propertyAtoms, atom); }
 
 // A number is the id (a real one truncated towards zero); a text names an
 // 'ICON' along the resource chain, and an unknown name changes nothing.

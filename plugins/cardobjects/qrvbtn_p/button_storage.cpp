@@ -16,9 +16,17 @@
 //     14      2   textStyle
 //     16      2   textHeight
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
+#include "plugins/common/stored_fields.h"
 
 namespace qrvbtn {
 namespace {
+
+using ButtonRecord =
+    StoredFields<&ButtonFields::foreColor, &ButtonFields::backColor, &ButtonFields::showName, &ButtonFields::stateFlags,
+                 &ButtonFields::autoHilite, &ButtonFields::reserved, &ButtonFields::icon, &ButtonFields::style,
+                 &ButtonFields::textAlign, &ButtonFields::textFont, &ButtonFields::textSize, &ButtonFields::textStyle,
+                 &ButtonFields::textHeight>;
+static_assert(ButtonRecord::kSize == kStoredSize);
 
 intptr_t AppMenuNumber(intptr_t object, intptr_t app, intptr_t which) {
     return PluginCall(object, kHostSendMessage, app, msgGetStandardMenuNumber, which, 0, 0, 0, 0, 0, 0, 0);
@@ -28,57 +36,14 @@ intptr_t AppMenuNumber(intptr_t object, intptr_t app, intptr_t which) {
 
 // (measure only, block, position)
 QRV_PLUGIN_HANDLER(ButtonWriteObjectData) {
-    const intptr_t object = Self(receiver);
-    const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
-    const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
-    if (sizeOnly == 0) {
-        if (!MakeBlockRoom(object, a2, a3, base, kStoredSize)) return base;
-    }
-    const ButtonFields f = *FieldsOf(object);
-    auto at = static_cast<int32_t>(a3 + base);
-    WriteByte(object, a2, &at, f.foreColor, sizeOnly);
-    WriteByte(object, a2, &at, f.backColor, sizeOnly);
-    WriteByte(object, a2, &at, f.showName, sizeOnly);
-    WriteByte(object, a2, &at, f.stateFlags, sizeOnly);
-    WriteByte(object, a2, &at, f.autoHilite, sizeOnly);
-    WriteByte(object, a2, &at, f.reserved, sizeOnly);
-    WriteBe16(object, a2, &at, f.icon, sizeOnly);
-    WriteByte(object, a2, &at, static_cast<uint8_t>(f.style), sizeOnly);
-    WriteByte(object, a2, &at, static_cast<uint8_t>(f.textAlign), sizeOnly);
-    WriteBe16(object, a2, &at, f.textFont, sizeOnly);
-    WriteBe16(object, a2, &at, f.textSize, sizeOnly);
-    WriteBe16(object, a2, &at, f.textStyle, sizeOnly);
-    WriteBe16(object, a2, &at, f.textHeight, sizeOnly);
-    return base + kStoredSize;
+    return WriteRecordAfterCardObject<ButtonRecord, FieldsOf>(Self(receiver), a1, a2, a3);
 }
 
 // (block, position). The fields are replaced all at once; a block too short
 // for the 18 bytes leaves them as they were.
 QRV_PLUGIN_HANDLER(ButtonReadObjectData) {
-    const intptr_t object = Self(receiver);
-    PluginCall(object, kHostBeginUpdate, object);
-    const intptr_t base = SendToCardObject(object, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
-    const int64_t start = int64_t{a2} + base;
-    if (a1 != 0 && start >= 0 && start + kStoredSize <= PluginCall(object, kHostHandleSize, a1)) {
-        auto at = static_cast<int32_t>(start);
-        ButtonFields f{};
-        f.foreColor = ReadByte(object, a1, &at);
-        f.backColor = ReadByte(object, a1, &at);
-        f.showName = ReadByte(object, a1, &at);
-        f.stateFlags = ReadByte(object, a1, &at);
-        f.autoHilite = ReadByte(object, a1, &at);
-        f.reserved = ReadByte(object, a1, &at);
-        f.icon = ReadBe16(object, a1, &at);
-        f.style = static_cast<int8_t>(ReadByte(object, a1, &at));
-        f.textAlign = static_cast<int8_t>(ReadByte(object, a1, &at));
-        f.textFont = ReadBe16(object, a1, &at);
-        f.textSize = ReadBe16(object, a1, &at);
-        f.textStyle = ReadBe16(object, a1, &at);
-        f.textHeight = ReadBe16(object, a1, &at);
-        *FieldsOf(object) = f;
-    }
-    PluginCall(object, kHostEndUpdate, object);
-    return base + kStoredSize;
+    return ReadRecordAfterCardObject<ButtonRecord, FieldsOf, NothingAfterRead>(Self(receiver), a1, a2, a3, a4, a5, a6,
+                                                                               a7, a8);
 }
 
 QRV_PLUGIN_HANDLER(ButtonReadAndUpgradeObjectData) {

@@ -15,8 +15,6 @@ struct Rgb {
 };
 constexpr Rgb kEtchGrey{0x8000, 0x8000, 0x8000};
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 
 // The frame of b, its top edge open over the name box when there is one.
 void FrameWithGap(intptr_t object, const GroupRect& b, bool showName, int16_t nameLeft, int16_t nameRight) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plugins/cardobjects/qrvgrp_p/group_object.h"
+#include "plugins/common/chunk_link.h"
 
 namespace qrvgrp {
 namespace {
@@ -24,32 +25,7 @@ constexpr int16_t kBlack = 255;
 
 intptr_t gGroupClass = 0;
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
 intptr_t OwnerOf(intptr_t object) { return Send(object, msgGetOwner); }
-
-GroupRect RectOf(intptr_t object) {
-    GroupRect rect{0, 0, 0, 0};
-    Send(object, msgGetRect, Unit(&rect));
-    return rect;
-}
-
-void SendScriptMessage(intptr_t object, const char* name) {
-    uint8_t message[32] = {0};
-    const size_t length = std::strlen(name);
-    message[0] = static_cast<uint8_t>(length);
-    std::memcpy(message + 1, name, length);
-    PluginCall(object, kHostSendScriptMessage, object, Unit(message), 0);
-}
-
-struct ChunkLink {
-    int16_t name;
-    int16_t indexes;
-    int32_t first;
-    int32_t last;
-    int32_t first2;
-    int32_t last2;
-};
 
 QRV_PLUGIN_HANDLER(GroupGetClassNumber) { return kGroupClassNumber; }
 
@@ -138,8 +114,7 @@ QRV_PLUGIN_HANDLER(GroupGetContents) {
     const intptr_t chunks = a1 == 0 ? 0 : PluginCall(object, kHostCountChunks, a1);
     if (chunks != 1) RaiseScriptError(object, kErrorNoData);
     ChunkLink link{};
-    if (PluginCall(object, kHostGetChunk, a1, 0, Unit(&link.name), Unit(&link.indexes), Unit(&link.first),
-                   Unit(&link.last), Unit(&link.first2), Unit(&link.last2)) == 0) {
+    if (!GetChunkLink(object, a1, 0, &link)) {
         return 0;
     }
     if (link.name != ClassData()->memberChunk || link.first != link.last) return 0;
@@ -167,12 +142,6 @@ template <auto Member>
 QRV_PLUGIN_HANDLER(ColorGetter) {
     return FieldsOf(Self(receiver))->*Member;
 }
-
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
 
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, GroupGetClassNumber},
@@ -213,10 +182,6 @@ template <int Property>
 void GetProcedure(intptr_t object, intptr_t /*modifier*/, intptr_t /*chunks*/) {
     GetGroupProperty(object, Property);
 }
-struct PropertyProcedures {
-    PropertySetterProcedure setter;
-    PropertyGetterProcedure getter;
-};
 template <int... K>
 constexpr auto ProceduresFor(std::integer_sequence<int, K...>) {
     return std::array<PropertyProcedures, sizeof...(K)>{PropertyProcedures{SetProcedure<K>, GetProcedure<K>}...};
@@ -225,18 +190,7 @@ constexpr auto kProcedures = ProceduresFor(std::make_integer_sequence<int, kProp
 
 }  // namespace
 
-GroupClassData* ClassData() {
-    return reinterpret_cast<GroupClassData*>(reinterpret_cast<uint8_t*>(gGroupClass) + kHostCardObjectClassPartSize);
-}
-
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-}
+GroupClassData* ClassData() { return OwnClassData<GroupClassData>(gGroupClass); }
 
 void RaiseScriptError(intptr_t object, int16_t error) { PluginCall(object, kHostRaiseFailure, error); }
 
@@ -270,32 +224,21 @@ using namespace qrvgrp;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kGroupClassCode,
-                                     kGroupClassRecordSize,
-                                     kMethodCountHint,
-                                     kGroupInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t group = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t group = CreateClassFromDescription(rootObject, {.classCode = kGroupClassCode,
+                                                                   .classRecordSize = kGroupClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kGroupInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName,
+                                                                   .holdsText = 1,
+                                                                   .holdsContentData = 1});
     if (group == 0) return kInstallRefused;
     gGroupClass = group;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    AddClassSynonym(rootObject, kShortName, kScriptName);
     ClassData()->memberChunk =
         static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kMemberWord), kChunkOfNumbers));
-    for (int k = 0; k < kPropertyCount; ++k) {
-        PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]),
-                   reinterpret_cast<intptr_t>(kProcedures[k].setter), reinterpret_cast<intptr_t>(kProcedures[k].getter));
-    }
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, group, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    RegisterPropertyProcedures(rootObject, kPropertyNames, kProcedures, nullptr);
+    AddHandlers(rootObject, group, kHandlers);
     FinishInstall(rootObject);
     return kInstallDone;
 }

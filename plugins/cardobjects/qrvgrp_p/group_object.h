@@ -4,12 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 
 namespace qrvgrp {
 
+using namespace card_objects;
+
 constexpr uint32_t kGroupClassCode = 0x4752504F;  // 'GRPO'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 constexpr uint32_t kBlockCode = 0x43415244;  // 'CARD'
 constexpr intptr_t kGroupClassNumber = 2510;
 constexpr uint16_t kMethodCountHint = 27;
@@ -79,26 +82,11 @@ constexpr int16_t kErrorReferenceNeeded = 62;
 constexpr int16_t kStringList = 2510;
 constexpr int16_t kTextNeededItem = 1;
 
-// Found again after every call that may move blocks.
-inline GroupFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<GroupFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline GroupFields* FieldsOf(intptr_t object) { return OwnInstanceFields<GroupFields>(object); }
 GroupClassData* ClassData();
 
 // Host calls.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
-template <typename... Args>
-intptr_t Plgr(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostPlgrSuite, entry, args...);
-}
-template <typename... Args>
-intptr_t Obut(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostObutSuite, entry, args...);
-}
+inline GroupRect RectOf(intptr_t object) { return card_objects::RectOf<GroupRect>(object); }
 void RaiseScriptError(intptr_t object, int16_t error);
 bool IsGroup(intptr_t object, intptr_t other);
 // The member with this ID on the group's owner; 0 when it is not found.

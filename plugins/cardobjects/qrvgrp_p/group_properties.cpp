@@ -7,35 +7,18 @@
 #include <string>
 
 #include "plugins/cardobjects/qrvgrp_p/group_object.h"
+#include "plugins/common/script_answers.h"
 
 namespace qrvgrp {
 namespace {
 
 constexpr uint8_t kReturn = 13;
-// The value types of text, whole or a slice of another.
-constexpr intptr_t kTextValue = 0;
-constexpr intptr_t kSliceValue = 4;
-
 intptr_t Value(const void* value) { return reinterpret_cast<intptr_t>(value); }
-intptr_t Accumulator(intptr_t object) { return PluginCall(object, kHostGetAccumulator); }
-
-void AnswerInteger(intptr_t object, int32_t value) {
-    PluginCall(object, kHostSetValueInteger, value, Accumulator(object), 1);
-}
-void AnswerBoolean(intptr_t object, bool value) {
-    PluginCall(object, kHostSetValueBoolean, value ? 1 : 0, Accumulator(object), 1);
-}
-void AnswerText(intptr_t object, const std::string& text) {
-    uint8_t pascal[256];
-    pascal[0] = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
-    std::memcpy(pascal + 1, text.data(), pascal[0]);
-    PluginCall(object, kHostSetValuePascalText, Unit(pascal), Accumulator(object), 1);
-}
-
-bool IsText(intptr_t object, intptr_t value) {
-    const intptr_t type = PluginCall(object, kHostGetValueType, value);
-    return type == kTextValue || type == kSliceValue;
-}
+using script_answers::Accumulator;
+using script_answers::AnswerBoolean;
+using script_answers::AnswerInteger;
+using script_answers::AnswerShortText;
+using script_answers::IsText;
 bool TextOf(intptr_t object, intptr_t value, std::string& text) {
     uint8_t pascal[256] = {};
     if (PluginCall(object, kHostGetValuePascalText, value, Unit(pascal)) == 0) return false;
@@ -172,13 +155,13 @@ void GetGroupProperty(intptr_t group, int property) {
         case kPropTextFont: {
             uint8_t name[256] = {};
             PluginCall(group, kHostFontNameFromNumber, 0, f.textFont, Unit(name));
-            AnswerText(group, std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+            AnswerShortText(group, std::string(reinterpret_cast<const char*>(name + 1), name[0]));
             return;
         }
         case kPropTextStyle: {
             uint8_t words[256] = {};
             PluginCall(group, kHostTextStyleToText, f.textStyle, Unit(words));
-            AnswerText(group, std::string(reinterpret_cast<const char*>(words + 1), words[0]));
+            AnswerShortText(group, std::string(reinterpret_cast<const char*>(words + 1), words[0]));
             return;
         }
         case kPropTextSize:
@@ -192,7 +175,7 @@ void GetGroupProperty(intptr_t group, int property) {
             for (const Word& w : kAlignWords) {
                 if (w.code == f.nameAlign) word = w.text;
             }
-            AnswerText(group, word);
+            AnswerShortText(group, word);
             return;
         }
         case kPropForeColor:
@@ -207,7 +190,7 @@ void GetGroupProperty(intptr_t group, int property) {
         case kPropStyle:
             // A stored style outside the four words answers as its number.
             if (f.style >= kTransparent && f.style <= kFrame) {
-                AnswerText(group, kStyleWords[f.style].text);
+                AnswerShortText(group, kStyleWords[f.style].text);
             } else {
                 AnswerInteger(group, f.style);
             }

@@ -8,49 +8,21 @@
 #include <cstring>
 
 #include "plugins/cardobjects/qrvgrp_p/group_object.h"
+#include "plugins/common/stored_fields.h"
 
 namespace qrvgrp {
 namespace {
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-
-void WriteByte(intptr_t object, intptr_t block, int32_t* at, uint8_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteByte, block, Unit(at), value, sizeOnly);
-}
-void WriteBe16(intptr_t object, intptr_t block, int32_t* at, int16_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteBE16, block, Unit(at), static_cast<uint16_t>(value), sizeOnly);
-}
-void WriteBe32(intptr_t object, intptr_t block, int32_t* at, int32_t value, intptr_t sizeOnly) {
-    PluginCall(object, kHostStreamWriteBE32, block, Unit(at), static_cast<uint32_t>(value), sizeOnly);
-}
-uint8_t ReadByte(intptr_t object, intptr_t block, int32_t* at) {
-    uint8_t value = 0;
-    PluginCall(object, kHostStreamReadByte, block, Unit(at), Unit(&value));
-    return value;
-}
-int16_t ReadBe16(intptr_t object, intptr_t block, int32_t* at) {
-    uint16_t value = 0;
-    PluginCall(object, kHostStreamReadBE16, block, Unit(at), Unit(&value));
-    return static_cast<int16_t>(value);
-}
-int32_t ReadBe32(intptr_t object, intptr_t block, int32_t* at) {
-    uint32_t value = 0;
-    PluginCall(object, kHostStreamReadBE32, block, Unit(at), Unit(&value));
-    return static_cast<int32_t>(value);
-}
-
-// The writers stop at the block's end; the block is made long enough.
-bool ReserveBlock(intptr_t object, intptr_t block, int64_t end) {
-    if (block == 0 || end > INT32_MAX) return false;
-    return PluginCall(object, kHostHandleSize, block) >= end ||
-           PluginCall(object, kHostResizeHandle, block, static_cast<int32_t>(end)) == 0;
-}
+using GroupSettings =
+    StoredFields<&GroupFields::style, &GroupFields::showName, &GroupFields::reserved1, &GroupFields::nameAlign,
+                 &GroupFields::reserved2, &GroupFields::textFont, &GroupFields::textSize, &GroupFields::textStyle,
+                 &GroupFields::textHeight, &GroupFields::foreColor, &GroupFields::backColor>;
+static_assert(GroupSettings::kSize == kSettingsRecordSize);
 
 void WriteHeader(intptr_t object, intptr_t block, int32_t* at, int32_t type, int32_t length, intptr_t sizeOnly) {
-    WriteBe32(object, block, at, static_cast<int32_t>(kBlockCode), sizeOnly);
-    WriteBe32(object, block, at, type, sizeOnly);
-    WriteBe32(object, block, at, length, sizeOnly);
-    WriteBe32(object, block, at, 1, sizeOnly);
+    for (const int32_t word : {static_cast<int32_t>(kBlockCode), type, length, 1}) {
+        WriteStoredField(object, block, at, word, sizeOnly);
+    }
 }
 
 }  // namespace
@@ -61,21 +33,11 @@ QRV_PLUGIN_HANDLER(GroupWriteObjectData) {
     const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
     const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
     const int32_t length = kBlockHeaderSize + kSettingsRecordSize;
-    if (sizeOnly == 0 && !ReserveBlock(object, a2, int64_t{a3} + base + length)) return base;
+    if (sizeOnly == 0 && !MakeBlockRoom(object, a2, a3, base, length)) return base;
     const GroupFields f = *FieldsOf(object);
     auto at = static_cast<int32_t>(a3 + base);
     WriteHeader(object, a2, &at, kSettingsBlockType, kSettingsRecordSize, sizeOnly);
-    WriteBe32(object, a2, &at, f.style, sizeOnly);
-    WriteByte(object, a2, &at, f.showName, sizeOnly);
-    WriteByte(object, a2, &at, f.reserved1, sizeOnly);
-    WriteByte(object, a2, &at, static_cast<uint8_t>(f.nameAlign), sizeOnly);
-    WriteByte(object, a2, &at, f.reserved2, sizeOnly);
-    WriteBe16(object, a2, &at, f.textFont, sizeOnly);
-    WriteBe16(object, a2, &at, f.textSize, sizeOnly);
-    WriteBe16(object, a2, &at, f.textStyle, sizeOnly);
-    WriteBe16(object, a2, &at, f.textHeight, sizeOnly);
-    WriteBe16(object, a2, &at, f.foreColor, sizeOnly);
-    WriteBe16(object, a2, &at, f.backColor, sizeOnly);
+    GroupSettings::Write(object, a2, &at, f, sizeOnly);
     return base + length;
 }
 
@@ -90,26 +52,13 @@ QRV_PLUGIN_HANDLER(GroupReadObjectData) {
     }
     auto at = static_cast<int32_t>(start);
     ReadBe32(object, a1, &at);
-    const int32_t type = ReadBe32(object, a1, &at);
-    const int32_t length = ReadBe32(object, a1, &at);
-    const int32_t one = ReadBe32(object, a1, &at);
+    const int32_t type = ReadStoredField<int32_t>(object, a1, &at);
+    const int32_t length = ReadStoredField<int32_t>(object, a1, &at);
+    const int32_t one = ReadStoredField<int32_t>(object, a1, &at);
     if (type != kSettingsBlockType || length != kSettingsRecordSize || one != 1 ||
-        at + int64_t{kSettingsRecordSize} > PluginCall(object, kHostHandleSize, a1)) {
+        !ReadRecordAt<GroupSettings, FieldsOf>(object, a1, at)) {
         return base + kBlockHeaderSize;
     }
-    GroupFields f = *FieldsOf(object);
-    f.style = ReadBe32(object, a1, &at);
-    f.showName = ReadByte(object, a1, &at);
-    f.reserved1 = ReadByte(object, a1, &at);
-    f.nameAlign = static_cast<int8_t>(ReadByte(object, a1, &at));
-    f.reserved2 = ReadByte(object, a1, &at);
-    f.textFont = ReadBe16(object, a1, &at);
-    f.textSize = ReadBe16(object, a1, &at);
-    f.textStyle = ReadBe16(object, a1, &at);
-    f.textHeight = ReadBe16(object, a1, &at);
-    f.foreColor = ReadBe16(object, a1, &at);
-    f.backColor = ReadBe16(object, a1, &at);
-    *FieldsOf(object) = f;
     return base + kBlockHeaderSize + kSettingsRecordSize;
 }
 
@@ -119,11 +68,11 @@ QRV_PLUGIN_HANDLER(GroupWriteObjectStream) {
     const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
     const int32_t count = FieldsOf(object)->memberCount;
     const int32_t length = kBlockHeaderSize + 4 + 4 * count;
-    if (sizeOnly == 0 && !ReserveBlock(object, a2, int64_t{a3} + length)) return 0;
+    if (sizeOnly == 0 && !MakeBlockRoom(object, a2, a3, 0, length)) return 0;
     auto at = static_cast<int32_t>(a3);
     WriteHeader(object, a2, &at, kMemberBlockType, 4 * (count + 1), sizeOnly);
-    WriteBe32(object, a2, &at, count, sizeOnly);
-    for (int32_t k = 0; k < count; ++k) WriteBe32(object, a2, &at, MemberId(object, k), sizeOnly);
+    WriteStoredField(object, a2, &at, count, sizeOnly);
+    for (int32_t k = 0; k < count; ++k) WriteStoredField(object, a2, &at, MemberId(object, k), sizeOnly);
     return length;
 }
 
@@ -139,16 +88,16 @@ QRV_PLUGIN_HANDLER(GroupReadObjectStream) {
     if (a4 < 0 || a4 + int64_t{kBlockHeaderSize} + 4 > size) return 0;
     auto at = static_cast<int32_t>(a4);
     ReadBe32(object, a1, &at);
-    const int32_t type = ReadBe32(object, a1, &at);
-    const int32_t length = ReadBe32(object, a1, &at);
-    const int32_t one = ReadBe32(object, a1, &at);
+    const int32_t type = ReadStoredField<int32_t>(object, a1, &at);
+    const int32_t length = ReadStoredField<int32_t>(object, a1, &at);
+    const int32_t one = ReadStoredField<int32_t>(object, a1, &at);
     if (type != kMemberBlockType || one != 1) return 0;
-    const int32_t count = ReadBe32(object, a1, &at);
+    const int32_t count = ReadStoredField<int32_t>(object, a1, &at);
     if (count <= 0 || int64_t{length} != 4 * (int64_t{count} + 1) || at + 4 * int64_t{count} > size) return 0;
     const intptr_t members = PluginCall(object, kHostAllocateHandle, 4 * count);
     if (members == 0) return 0;
     for (int32_t k = 0; k < count; ++k) {
-        const int32_t id = ReadBe32(object, a1, &at);
+        const int32_t id = ReadStoredField<int32_t>(object, a1, &at);
         std::memcpy(*reinterpret_cast<uint8_t**>(members) + 4 * k, &id, 4);
     }
     GroupFields* fields = FieldsOf(object);

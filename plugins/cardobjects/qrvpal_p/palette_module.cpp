@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "plugins/cardobjects/qrvpal_p/palette_object.h"
+#include "plugins/common/chunk_link.h"
+#include "plugins/common/stored_fields.h"
 
 namespace qrvpal {
 namespace {
@@ -41,23 +43,7 @@ constexpr int16_t kBadColorItem = 7;
 
 intptr_t gPaletteClass = 0;
 
-intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
-PaletteClassData* ClassData() {
-    return reinterpret_cast<PaletteClassData*>(reinterpret_cast<uint8_t*>(gPaletteClass) +
-                                               kHostCardObjectClassPartSize);
-}
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-}
-template <typename... Args>
-intptr_t Obut(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostObutSuite, entry, args...);
-}
+PaletteClassData* ClassData() { return OwnClassData<PaletteClassData>(gPaletteClass); }
 void Raise(intptr_t object, int16_t error) { PluginCall(object, kHostRaiseFailure, error); }
 void RaiseFromList(intptr_t object, int16_t item) { PluginCall(object, kHostRaiseFailureFromList, kStringList, item); }
 void EmptyResult(intptr_t object) { PluginSuiteCall(object, kHostLangSuite, kLangSetResult, 0); }
@@ -187,23 +173,13 @@ void SetEntries(intptr_t object, intptr_t value, intptr_t /*modifier*/, intptr_t
     SetEntriesText(object, ValueText(object, value));
 }
 
-struct ChunkLink {
-    int16_t name;
-    int16_t indexes;
-    int32_t first;
-    int32_t last;
-    int32_t first2;
-    int32_t last2;
-};
-
 // The entry a chunk list names, -1 when it is not "entry n"; raises 41 for
 // more than one chunk. Answers -2 for no chunk at all.
 int32_t EntryIndex(intptr_t object, intptr_t chunks) {
     if (chunks == 0 || PluginCall(object, kHostChunkListIsEmpty, chunks) != 0) return -2;
     if (PluginCall(object, kHostCountChunks, chunks) > 1) Raise(object, kErrorNoData);
     ChunkLink link{};
-    if (PluginCall(object, kHostGetChunk, chunks, 0, Unit(&link.name), Unit(&link.indexes), Unit(&link.first),
-                   Unit(&link.last), Unit(&link.first2), Unit(&link.last2)) == 0) {
+    if (!GetChunkLink(object, chunks, 0, &link)) {
         return -1;
     }
     if (link.name != ClassData()->entryChunk || link.first != link.last || link.first < 1) return -1;
@@ -304,18 +280,9 @@ QRV_PLUGIN_HANDLER(PaletteObjectWriteData) {
     const intptr_t object = Self(receiver);
     const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
     const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
-    if (sizeOnly == 0) {
-        const int64_t end = int64_t{a3} + base + kHeaderSize;
-        if (a2 == 0 || end > INT32_MAX) return base;
-        if (PluginCall(object, kHostHandleSize, a2) < end &&
-            PluginCall(object, kHostResizeHandle, a2, static_cast<int32_t>(end)) != 0) {
-            return base;
-        }
-    }
+    if (sizeOnly == 0 && !MakeBlockRoom(object, a2, a3, base, kHeaderSize)) return base;
     auto at = static_cast<int32_t>(a3 + base);
-    for (uint32_t word : {kBlockCode, 1u, 0u, 3u}) {
-        PluginCall(object, kHostStreamWriteBE32, a2, Unit(&at), word, sizeOnly);
-    }
+    for (uint32_t word : {kBlockCode, 1u, 0u, 3u}) WriteBe32(object, a2, &at, word, sizeOnly);
     return base + kHeaderSize;
 }
 
@@ -331,12 +298,6 @@ QRV_PLUGIN_HANDLER(PaletteObjectReadData) {
     return base + kHeaderSize;
 }
 
-uint32_t ReadBe32(intptr_t object, intptr_t block, int32_t* at) {
-    uint32_t value = 0;
-    PluginCall(object, kHostStreamReadBE32, block, Unit(at), Unit(&value));
-    return value;
-}
-
 // (size-only flag, block, position)
 QRV_PLUGIN_HANDLER(PaletteObjectWriteStream) {
     const intptr_t object = Self(receiver);
@@ -345,19 +306,14 @@ QRV_PLUGIN_HANDLER(PaletteObjectWriteStream) {
     const intptr_t paletteLength = palette == 0 ? 0 : Send(palette, msgWriteObjectStream, 1, 0, 0);
     const int64_t total = kHeaderSize + int64_t{paletteLength};
     if (sizeOnly != 0) return static_cast<intptr_t>(total);
-    const int64_t end = int64_t{a3} + total;
-    if (a2 == 0 || end > INT32_MAX) return 0;
-    if (PluginCall(object, kHostHandleSize, a2) < end &&
-        PluginCall(object, kHostResizeHandle, a2, static_cast<int32_t>(end)) != 0) {
-        return 0;
-    }
+    if (total > INT32_MAX || !MakeBlockRoom(object, a2, a3, 0, static_cast<int32_t>(total))) return 0;
     auto at = static_cast<int32_t>(a3);
     for (uint32_t word : {kBlockCode, static_cast<uint32_t>(kStreamFormat), 0u, static_cast<uint32_t>(kPaletteLayout)}) {
-        PluginCall(object, kHostStreamWriteBE32, a2, Unit(&at), word, 0);
+        WriteBe32(object, a2, &at, word, 0);
     }
     const intptr_t written = palette == 0 ? 0 : Send(palette, msgWriteObjectStream, 0, a2, at);
     auto lengthAt = static_cast<int32_t>(a3 + 8);
-    PluginCall(object, kHostStreamWriteBE32, a2, Unit(&lengthAt), static_cast<uint32_t>(kHeaderSize + written), 0);
+    WriteBe32(object, a2, &lengthAt, static_cast<uint32_t>(kHeaderSize + written), 0);
     return kHeaderSize + written;
 }
 
@@ -455,11 +411,9 @@ intptr_t RealizeCommand(intptr_t root) {
     return 0;
 }
 
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
+constexpr CommandEntry kCommands[] = {{kRealizeWord, RealizeCommand}};
+constexpr TellEntry kTellMessages[] = {{kRealizeWord, msgCmdRealize}};
+
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, PaletteGetClassNumber},
     {msgInit, PaletteObjectInit},
@@ -487,37 +441,27 @@ using namespace qrvpal;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kPaletteObjectClassCode,
-                                     kPaletteClassRecordSize,
-                                     kMethodCountHint,
-                                     kPaletteInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t palette = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t palette = CreateClassFromDescription(rootObject, {.classCode = kPaletteObjectClassCode,
+                                                                     .classRecordSize = kPaletteClassRecordSize,
+                                                                     .methodCountHint = kMethodCountHint,
+                                                                     .instanceSize = kPaletteInstanceSize,
+                                                                     .scriptName = kScriptName,
+                                                                     .displayName = kDisplayName,
+                                                                     .holdsText = 1,
+                                                                     .holdsContentData = 1});
     if (palette == 0) return kInstallRefused;
     gPaletteClass = palette;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kScriptName), Unit(kDisplayName));
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, palette, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    AddClassSynonym(rootObject, kScriptName, kDisplayName);
+    AddClassSynonym(rootObject, kShortName, kScriptName);
+    AddHandlers(rootObject, palette, kHandlers);
     ClassData()->entryChunk =
         static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kEntryWord), kChunkOfNumbers));
-    const auto entries = static_cast<int16_t>(
-        PluginCall(rootObject, kHostRegisterProperty, Unit(kEntriesName), Unit(SetEntries), Unit(GetEntries)));
-    const auto type =
-        static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kTypeName), Unit(SetType), Unit(GetType)));
+    const auto entries = static_cast<int16_t>(RegisterProperty(rootObject, kEntriesName, SetEntries, GetEntries));
+    const auto type = static_cast<int16_t>(RegisterProperty(rootObject, kTypeName, SetType, GetType));
     ClassData()->entriesAtom = entries;
     ClassData()->typeAtom = type;
-    PluginCall(rootObject, kHostRegisterCommand, Unit(kRealizeWord), Unit(RealizeCommand));
-    PluginCall(rootObject, kHostAddTellMessage, palette, Unit(kRealizeWord), msgCmdRealize);
+    RegisterCommandWords(rootObject, kCommands);
+    AddTellMessages(rootObject, palette, kTellMessages);
     FinishInstall(rootObject);
     return kInstallDone;
 }

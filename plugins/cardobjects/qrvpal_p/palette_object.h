@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 
 namespace qrvpal {
 
+using namespace card_objects;
+
 constexpr uint32_t kPaletteObjectClassCode = 0x50414C54;  // 'PALT'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 constexpr intptr_t kPaletteClassCode = 0x50616C65;  // 'Pale'
 constexpr intptr_t kLabelClassCode = 0x4C626C20;  // 'Lbl '
 constexpr uint32_t kBlockCode = 0x43415244;  // 'CARD'
@@ -35,10 +38,7 @@ struct ColorEntry {
     uint8_t red, green, blue, flags;
 };
 
-inline PaletteFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<PaletteFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline PaletteFields* FieldsOf(intptr_t object) { return OwnInstanceFields<PaletteFields>(object); }
 
 // The text of a colour, "r,g,b".
 inline std::string ColorText(const ColorEntry& entry) {

@@ -2,8 +2,6 @@
 // which makes the shape class ("shape", synonyms "shp", "drawobject" and
 // "drw"), names its thirteen properties and adds its handlers, and the host
 // calls the handlers share.
-#include <cstring>
-
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
 
 namespace qrvshp {
@@ -18,12 +16,6 @@ constexpr uint8_t kDrw[] = "\003drw";
 constexpr const uint8_t* kSynonyms[] = {kShp, kDrawObject, kDrw};
 
 intptr_t gShapeClass = 0;
-
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
 
 template <auto Member>
 constexpr auto Getter = FieldGetter<FieldsOf, Member>;
@@ -87,8 +79,8 @@ constexpr HandlerEntry kHandlers[] = {
     {msgGetEndpoints, ShapeGetEndpoints},
     {msgGetFilled, Getter<&ShapeFields::filled>},
     {msgGetNoEvents, Getter<&ShapeFields::noEvents>},
-    {msgSetTextStyleRecord, ShapeSetTextStyleRecord},
-    {msgGetTextStyleRecord, ShapeGetTextStyleRecord},
+    {msgSetTextStyleRecord, SetTextStyleFromRecord},
+    {msgGetTextStyleRecord, GetTextStyleRecordOfFields<FieldsOf>},
     {msgGetClassNumber, ShapeGetClassNumber},
 };
 
@@ -107,9 +99,7 @@ constexpr PropertyName kPropertyNames[kPropertyCount] = {
 
 }  // namespace
 
-ShapeClassData* ClassData() {
-    return reinterpret_cast<ShapeClassData*>(reinterpret_cast<uint8_t*>(gShapeClass) + kHostCardObjectClassPartSize);
-}
+ShapeClassData* ClassData() { return OwnClassData<ShapeClassData>(gShapeClass); }
 
 void PostRedraw(intptr_t object) { PluginCall(object, kHostPostRedraw, object); }
 
@@ -121,33 +111,19 @@ using namespace qrvshp;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kShapeClassCode,
-                                     kShapeClassRecordSize,
-                                     kMethodCountHint,
-                                     kShapeInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     0,
-                                     1,
-                                     1};
-    const intptr_t shape = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t shape = CreateClassFromDescription(rootObject, {.classCode = kShapeClassCode,
+                                                                   .classRecordSize = kShapeClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kShapeInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName});
     if (shape == 0) return kInstallRefused;
     gShapeClass = shape;
-    for (const uint8_t* synonym : kSynonyms) {
-        PluginCall(rootObject, kHostAddClassSynonym, Unit(synonym), Unit(kScriptName));
-    }
+    AddClassSynonyms(rootObject, kScriptName, kSynonyms);
     for (const PropertyName& property : kPropertyNames) {
-        const auto atom =
-            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(property.name), 0, 0));
-        ClassData()->propertyAtoms[property.slot] = atom;
+        ClassData()->propertyAtoms[property.slot] = static_cast<int16_t>(RegisterProperty(rootObject, property.name));
     }
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, shape, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    AddHandlers(rootObject, shape, kHandlers);
     FinishInstall(rootObject);
     return kInstallDone;
 }

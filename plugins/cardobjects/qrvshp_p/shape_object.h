@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
+#include "plugins/common/text_style_record.h"
 
 namespace qrvshp {
 
@@ -57,22 +59,6 @@ struct Pattern {
 struct FontMetrics {
     int16_t ascent, descent, widest, leading;
 };
-// The record the text menus exchange; its mask bits below.
-struct TextStyleRecord {
-    int16_t fontNumber;
-    uint8_t face;
-    uint8_t reserved;
-    int16_t size;
-    ShapeRgb color;
-    int16_t alignment;
-    int16_t lineHeight;
-};
-static_assert(sizeof(TextStyleRecord) == 16);
-constexpr int16_t kStyleMaskFont = 0x01;
-constexpr int16_t kStyleMaskFace = 0x02;
-constexpr int16_t kStyleMaskSize = 0x04;
-constexpr int16_t kStyleMaskAlignment = 0x20;
-constexpr int16_t kStyleMaskLineHeight = 0x40;
 
 // The instance fields: the stored 28 bytes in their order, then the private
 // copy of the content data.
@@ -127,10 +113,7 @@ constexpr uint32_t kShapeClassRecordSize = kHostCardObjectClassPartSize + sizeof
 constexpr uint32_t kShapeInstanceSize = kHostCardObjectInstancePartSize + sizeof(ShapeFields);
 
 // Found again after every call that may move blocks.
-inline ShapeFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<ShapeFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline ShapeFields* FieldsOf(intptr_t object) { return OwnInstanceFields<ShapeFields>(object); }
 ShapeClassData* ClassData();
 
 // The natural first point S and second point E of a line kind in the
@@ -164,8 +147,6 @@ QRV_PLUGIN_HANDLER(ShapeSetTextHeight);
 QRV_PLUGIN_HANDLER(ShapeSetTextSize);
 QRV_PLUGIN_HANDLER(ShapeSetEndpoints);
 QRV_PLUGIN_HANDLER(ShapeGetEndpoints);
-QRV_PLUGIN_HANDLER(ShapeSetTextStyleRecord);
-QRV_PLUGIN_HANDLER(ShapeGetTextStyleRecord);
 QRV_PLUGIN_HANDLER(ShapeGetClassNumber);
 
 }  // namespace qrvshp

@@ -2,6 +2,7 @@
 // own properties through the host's property adapters; every other property
 // is the card object's.
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
+#include "plugins/common/own_properties.h"
 
 namespace qrvshp {
 namespace {
@@ -26,20 +27,7 @@ constexpr KindName kKindNames[] = {
     {nullptr, 0},
 };
 
-template <typename... Args>
-intptr_t Lang(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostLangSuite, entry, args...);
-}
-
-int Own(intptr_t atom) {
-    const ShapeClassData* data = ClassData();
-    for (int k = 0; k < kPropertyCount; ++k) {
-        if (data->propertyAtoms[k] == static_cast<int16_t>(atom)) return k;
-    }
-    return -1;
-}
-
-bool HasIndex(intptr_t index) { return static_cast<int16_t>(index) >= 0; }
+int Own(intptr_t atom) { return OwnProperty(ClassData()->propertyAtoms, atom); }
 // Returns only when no failure frame is pushed.
 void Raise(intptr_t object, int16_t code) { PluginCall(object, kHostRaiseFailure, code); }
 

@@ -24,9 +24,24 @@
 //     26      1   hiliteColor
 //     27      1   reserved, kept as read
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
+#include "plugins/common/stored_fields.h"
 
 namespace qrvshp {
 namespace {
+
+using ShapeRecord =
+    StoredFields<&ShapeFields::lineColor, &ShapeFields::fillColor, &ShapeFields::showName, &ShapeFields::hilite,
+                 &ShapeFields::autoHilite, &ShapeFields::style, &ShapeFields::textAlign, &ShapeFields::arrows,
+                 &ShapeFields::textFont, &ShapeFields::textSize, &ShapeFields::textStyle, &ShapeFields::textHeight,
+                 &ShapeFields::pattern, &ShapeFields::linePattern, &ShapeFields::lineSize, &ShapeFields::upgraded,
+                 &ShapeFields::reversed, &ShapeFields::filled, &ShapeFields::noEvents, &ShapeFields::hiliteColor,
+                 &ShapeFields::reserved>;
+static_assert(ShapeRecord::kSize == kStoredSize);
+
+void MarkChangedAndRedraw(intptr_t object) {
+    Send(object, msgSetPartChanged, 1);
+    PostRedraw(object);
+}
 
 void FreeContentData(intptr_t object) {
     const intptr_t data = FieldsOf(object)->contentData;
@@ -38,76 +53,14 @@ void FreeContentData(intptr_t object) {
 
 // (measure only, block, position)
 QRV_PLUGIN_HANDLER(ShapeWriteObjectData) {
-    const intptr_t object = Self(receiver);
-    const intptr_t base = SendToCardObject(object, msgWriteObjectData, a1, a2, a3);
-    const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
-    if (sizeOnly == 0) {
-        if (!MakeBlockRoom(object, a2, a3, base, kStoredSize)) return base;
-    }
-    const ShapeFields f = *FieldsOf(object);
-    auto at = static_cast<int32_t>(a3 + base);
-    WriteByte(object, a2, &at, f.lineColor, sizeOnly);
-    WriteByte(object, a2, &at, f.fillColor, sizeOnly);
-    WriteByte(object, a2, &at, f.showName, sizeOnly);
-    WriteByte(object, a2, &at, f.hilite, sizeOnly);
-    WriteByte(object, a2, &at, f.autoHilite, sizeOnly);
-    WriteByte(object, a2, &at, static_cast<uint8_t>(f.style), sizeOnly);
-    WriteByte(object, a2, &at, static_cast<uint8_t>(f.textAlign), sizeOnly);
-    WriteByte(object, a2, &at, f.arrows, sizeOnly);
-    WriteBe16(object, a2, &at, f.textFont, sizeOnly);
-    WriteBe16(object, a2, &at, f.textSize, sizeOnly);
-    WriteBe16(object, a2, &at, f.textStyle, sizeOnly);
-    WriteBe16(object, a2, &at, f.textHeight, sizeOnly);
-    WriteBe16(object, a2, &at, f.pattern, sizeOnly);
-    WriteBe16(object, a2, &at, f.linePattern, sizeOnly);
-    WriteBe16(object, a2, &at, f.lineSize, sizeOnly);
-    WriteByte(object, a2, &at, f.upgraded, sizeOnly);
-    WriteByte(object, a2, &at, f.reversed, sizeOnly);
-    WriteByte(object, a2, &at, f.filled, sizeOnly);
-    WriteByte(object, a2, &at, f.noEvents, sizeOnly);
-    WriteByte(object, a2, &at, f.hiliteColor, sizeOnly);
-    WriteByte(object, a2, &at, f.reserved, sizeOnly);
-    return base + kStoredSize;
+    return WriteRecordAfterCardObject<ShapeRecord, FieldsOf>(Self(receiver), a1, a2, a3);
 }
 
 // (block, position). The fields are replaced all at once; a block too short
-// for the 28 bytes leaves them as they were.
+// for the 28 bytes leaves them as they were. The content data is not stored.
 QRV_PLUGIN_HANDLER(ShapeReadObjectData) {
-    const intptr_t object = Self(receiver);
-    PluginCall(object, kHostBeginUpdate, object);
-    const intptr_t base = SendToCardObject(object, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
-    const int64_t start = int64_t{a2} + base;
-    if (a1 != 0 && start >= 0 && start + kStoredSize <= PluginCall(object, kHostHandleSize, a1)) {
-        auto at = static_cast<int32_t>(start);
-        ShapeFields f{};
-        f.lineColor = ReadByte(object, a1, &at);
-        f.fillColor = ReadByte(object, a1, &at);
-        f.showName = ReadByte(object, a1, &at);
-        f.hilite = ReadByte(object, a1, &at);
-        f.autoHilite = ReadByte(object, a1, &at);
-        f.style = static_cast<int8_t>(ReadByte(object, a1, &at));
-        f.textAlign = static_cast<int8_t>(ReadByte(object, a1, &at));
-        f.arrows = ReadByte(object, a1, &at);
-        f.textFont = ReadBe16(object, a1, &at);
-        f.textSize = ReadBe16(object, a1, &at);
-        f.textStyle = ReadBe16(object, a1, &at);
-        f.textHeight = ReadBe16(object, a1, &at);
-        f.pattern = ReadBe16(object, a1, &at);
-        f.linePattern = ReadBe16(object, a1, &at);
-        f.lineSize = ReadBe16(object, a1, &at);
-        f.upgraded = ReadByte(object, a1, &at);
-        f.reversed = ReadByte(object, a1, &at);
-        f.filled = ReadByte(object, a1, &at);
-        f.noEvents = ReadByte(object, a1, &at);
-        f.hiliteColor = ReadByte(object, a1, &at);
-        f.reserved = ReadByte(object, a1, &at);
-        f.contentData = FieldsOf(object)->contentData;
-        *FieldsOf(object) = f;
-    }
-    Send(object, msgSetPartChanged, 1);
-    PostRedraw(object);
-    PluginCall(object, kHostEndUpdate, object);
-    return base + kStoredSize;
+    return ReadRecordAfterCardObject<ShapeRecord, FieldsOf, MarkChangedAndRedraw>(Self(receiver), a1, a2, a3, a4, a5,
+                                                                                  a6, a7, a8);
 }
 
 // Stored data from before the hilite colour turns its colours once: the old

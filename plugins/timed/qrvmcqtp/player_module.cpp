@@ -3,6 +3,7 @@
 // handlers, and the host calls the handlers share.
 #include <iterator>
 
+#include "plugins/common/install_support.h"
 #include "plugins/timed/qrvmcqtp/movie_player.h"
 
 namespace qrvmcqt {
@@ -11,13 +12,6 @@ namespace {
 constexpr uint32_t kMethodCountHint = 47;
 
 uint8_t gEngineAvailable = 0;
-
-using Handler = intptr_t (*)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                             intptr_t);
-struct HandlerEntry {
-    Selector selector;
-    Handler handler;
-};
 
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, PlayerInit},
@@ -109,9 +103,7 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     gEngineAvailable = StartMovieEngineAtInstall(rootObject) ? 1 : 0;
     reinterpret_cast<PlayerClassData*>(reinterpret_cast<uint8_t*>(player) + kHostViewClassPartSize)->engineAvailable =
         gEngineAvailable;
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, player, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    AddHandlers(rootObject, player, kHandlers);
     FinishInstall(rootObject);
     return kInstallDone;
 }

@@ -17,13 +17,6 @@ constexpr uint32_t kMethodCountHint = 25;
 
 intptr_t gMovieClass = 0;
 
-using Handler = intptr_t (*)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                             intptr_t);
-struct HandlerEntry {
-    Selector selector;
-    Handler handler;
-};
-
 // In the order the class registers them.
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, MovieGetClassNumber},
@@ -135,15 +128,6 @@ const uint8_t* const kPlayerNames[3] = {
 
 intptr_t MovieClassRecord() { return gMovieClass; }
 
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
 intptr_t SendToPlayer(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
                       intptr_t a5) {
     const intptr_t player = FieldsOf(object)->player;
@@ -155,27 +139,9 @@ bool PlayerHandles(intptr_t object, Selector selector) {
     return player != 0 && PluginSuiteCall(object, kHostObutSuite, kObutRespondsTo, player, selector) != 0;
 }
 
-uint8_t* HandleBytes(HostHandle handle) { return handle == 0 ? nullptr : *reinterpret_cast<uint8_t**>(handle); }
-
-int32_t HandleSize(intptr_t object, HostHandle handle) {
-    if (handle == 0) return 0;
-    return static_cast<int32_t>(PluginCall(object, kHostHandleSize, handle));
-}
-
-HostHandle NewHandle(intptr_t object, int32_t size) {
-    if (size < 0) return 0;
-    return PluginCall(object, kHostAllocateHandle, size);
-}
-
 void FreeHandle(intptr_t object, HostHandle handle) {
     if (handle == 0) return;
     PluginCall(object, kHostFreeHandle, handle);
-}
-
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end) {
-    if (block == 0 || end < 0 || end > INT32_MAX) return false;
-    if (HandleSize(object, block) >= end) return true;
-    return PluginCall(object, kHostResizeHandle, block, static_cast<int32_t>(end)) == 0;
 }
 
 }  // namespace qrvmovie
@@ -186,32 +152,19 @@ QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     if (!PluginHostVersionAccepted(rootObject)) return kInstallRefused;
     // A refused environment, or no class, installs nothing but is no refusal.
     if (!CheckHostEnvironment(rootObject, nullptr)) return kInstallDone;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kMovieClassCode,
-                                     kMovieClassRecordSize,
-                                     kMethodCountHint,
-                                     kMovieInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t movie = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t movie = CreateClassFromDescription(rootObject, {.classCode = kMovieClassCode,
+                                                                   .classRecordSize = kMovieClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kMovieInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName,
+                                                                   .holdsContentData = 1});
     if (movie == 0) return kInstallDone;
     gMovieClass = movie;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, movie, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
-    uint32_t atoms[kPropertyCount];
-    for (int i = 0; i < kPropertyCount; ++i) {
-        atoms[i] = static_cast<uint32_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[i]), 0, 0));
-    }
+    AddClassSynonym(rootObject, kShortName, kScriptName);
+    AddHandlers(rootObject, movie, kHandlers);
     MovieClassData* data = MovieClassDataOf(movie);
-    for (int i = 0; i < kPropertyCount; ++i) data->propertyAtoms[i] = atoms[i];
+    RegisterPropertyNames(rootObject, kPropertyNames, data->propertyAtoms);
     for (int i = 0; i < 6; ++i) data->styleNames[i] = kStyleNames[i];
     for (int i = 0; i < 3; ++i) data->playerNames[i] = kPlayerNames[i];
     RegisterMovieScripting(rootObject);

@@ -4,13 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/host_handles.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/movie_protocol.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvmov_p/movie_model.h"
 
 namespace qrvmovie {
 
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 // The library's STR# list, also the class number.
 constexpr int16_t kMovieStringList = 2507;
 // The item BindMoviePlayer answers when the asked player cannot be made.
@@ -61,30 +63,24 @@ constexpr uint32_t kMovieClassRecordSize = kHostCardObjectClassPartSize + sizeof
 constexpr uint32_t kMovieInstanceSize = kHostCardObjectInstancePartSize + sizeof(MovieObjectFields);
 
 // The fields, found again after every call that may move blocks.
-inline MovieObjectFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<MovieObjectFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline MovieObjectFields* FieldsOf(intptr_t object) { return OwnInstanceFields<MovieObjectFields>(object); }
 inline MovieClassData* MovieClassDataOf(intptr_t classRecord) {
-    if (classRecord == 0) return nullptr;
-    return reinterpret_cast<MovieClassData*>(reinterpret_cast<uint8_t*>(classRecord) + kHostCardObjectClassPartSize);
+    return classRecord == 0 ? nullptr : OwnClassData<MovieClassData>(classRecord);
 }
 intptr_t MovieClassRecord();
 
 // Host calls made on behalf of an object.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0);
+using card_objects::Send;
+using card_objects::SendToCardObject;
 // To the movie's player; 0 without one.
 intptr_t SendToPlayer(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
                       intptr_t a4 = 0, intptr_t a5 = 0);
 bool PlayerHandles(intptr_t object, Selector selector);
-uint8_t* HandleBytes(HostHandle handle);
-int32_t HandleSize(intptr_t object, HostHandle handle);
-HostHandle NewHandle(intptr_t object, int32_t size);
+using host_handles::HandleBytes;
+using host_handles::HandleSize;
+using host_handles::NewHandle;
+using host_handles::ReserveBlock;
 void FreeHandle(intptr_t object, HostHandle handle);
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end);
 
 // Makes the movie's player of the kind (its old one disposed first):
 // 0 when made, else kPlayerUnavailableItem with an 'MVQT' player when one

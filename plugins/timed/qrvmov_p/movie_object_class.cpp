@@ -104,8 +104,7 @@ QRV_PLUGIN_HANDLER(MovieDispose) {
 QRV_PLUGIN_HANDLER(MoviePassToPlayer) { return SendToPlayer(Self(receiver), selector, a1, a2, a3, a4, a5); }
 
 QRV_PLUGIN_HANDLER(MoviePassToCardObject) {
-    const intptr_t object = Self(receiver);
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7, a8);
+    return SendToCardObject(Self(receiver), selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 // (point, event part, modifiers, click count). A player whose controller

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvmov_p/movie_object.h"
 #include "plugins/timed/qrvmov_p/movie_scripting.h"
 
@@ -70,9 +71,6 @@ enum : int16_t {
     kTextItem = 14,
     kUnknownPlayerItem = 17,
 };
-// The value types kHostGetValueType answers for text.
-constexpr intptr_t kTextValue = 0;
-constexpr intptr_t kTextSliceValue = 4;
 constexpr uint8_t kNoneName[] = "\x04None";
 constexpr double kMostPlayRate = 400.0;
 
@@ -102,26 +100,14 @@ int PropertyOf(intptr_t atom) {
     __builtin_unreachable();
 }
 
-intptr_t Accumulator(intptr_t movie) { return PluginCall(movie, kHostGetAccumulator); }
-void AnswerInteger(intptr_t movie, int32_t value) {
-    PluginCall(movie, kHostSetValueInteger, value, Accumulator(movie), 1);
-}
-void AnswerBoolean(intptr_t movie, bool value) {
-    PluginCall(movie, kHostSetValueBoolean, value ? 1 : 0, Accumulator(movie), 1);
-}
+using script_answers::Accumulator;
+using script_answers::AnswerBoolean;
+using script_answers::AnswerInteger;
+using script_answers::AnswerShortText;
+using script_answers::IsText;
+
 void AnswerPascal(intptr_t movie, const uint8_t* text) {
     PluginCall(movie, kHostSetValuePascalText, Unit(text), Accumulator(movie), 1);
-}
-void AnswerText(intptr_t movie, const std::string& text) {
-    uint8_t pascal[256] = {};
-    pascal[0] = static_cast<uint8_t>(text.size() > 255 ? 255 : text.size());
-    std::memcpy(pascal + 1, text.data(), pascal[0]);
-    AnswerPascal(movie, pascal);
-}
-
-bool IsText(intptr_t movie, intptr_t value) {
-    const intptr_t type = PluginCall(movie, kHostGetValueType, value);
-    return type == kTextValue || type == kTextSliceValue;
 }
 // The value's text, at most 255 characters; false for a value that is no text.
 bool TextOf(intptr_t movie, intptr_t value, std::string& text) {
@@ -328,7 +314,7 @@ void GetProperty(intptr_t movie, int property) {
     }
     case kTextColor: AnswerInteger(movie, s.textColor); return;
     case kTextAlign:
-        AnswerText(movie, s.labelAlign == 1 ? "center" : s.labelAlign == 0 ? "left" : s.labelAlign == -1 ? "right"
+        AnswerShortText(movie, s.labelAlign == 1 ? "center" : s.labelAlign == 0 ? "left" : s.labelAlign == -1 ? "right"
                                                                                                         : "aligned");
         return;
     case kPlayRate: {
@@ -346,7 +332,9 @@ void GetProperty(intptr_t movie, int property) {
     }
     case kPlayMuted: AnswerBoolean(movie, f->playMuted != 0); return;
     case kPlayVolume: AnswerInteger(movie, s.playVolume); return;
-    case kUnits: AnswerText(movie, kUnitNames[(s.units >= 1 && s.units <= 4 ? int{s.units} : int{kUnitsTicks}) - 1]); return;
+    case kUnits:
+        AnswerShortText(movie, kUnitNames[(s.units >= 1 && s.units <= 4 ? int{s.units} : int{kUnitsTicks}) - 1]);
+        return;
     case kUnitRate: {
         const int32_t rates[] = {1000, 1, 60};
         AnswerInteger(movie, s.units >= kUnitsMilliseconds && s.units <= kUnitsTicks ? rates[s.units - 1] : GetMovieTimeScale(movie));
@@ -371,7 +359,7 @@ void GetProperty(intptr_t movie, int property) {
             if (!text.empty()) text += ", ";
             text += name;
         }
-        AnswerText(movie, text.empty() ? "default" : text);
+        AnswerShortText(movie, text.empty() ? "default" : text);
         return;
     }
     case kMessages: AnswerTimedMessages(movie); return;
@@ -380,7 +368,7 @@ void GetProperty(intptr_t movie, int property) {
     case kPlayDirection: {
         bool forward = s.playDirection != 0;
         if (SendToPlayer(movie, msgGetPlayState) != 2) forward = SendToPlayer(movie, msgGetPlayDirection) != 0;
-        AnswerText(movie, forward ? "forward" : "backward");
+        AnswerShortText(movie, forward ? "forward" : "backward");
         return;
     }
     case kBlocking: AnswerBoolean(movie, s.blocking != 0); return;

@@ -121,24 +121,14 @@ void RaiseMovieStringError(intptr_t object, int16_t item) {
 
 void RegisterMovieScripting(intptr_t rootObject) {
     gRoot = rootObject;
-    using Procedure = intptr_t (*)(intptr_t);
-    const struct {
-        const char* name;
-        Procedure procedure;
-    } functions[] = {{"\x0Amovietypes", MovieTypesFunction}, {"\x0Cmovieplayers", MoviePlayersFunction}};
-    const struct {
-        const char* name;
-        Procedure procedure;
-    } commands[] = {
+    const CommandEntry functions[] = {{"\x0Amovietypes", MovieTypesFunction},
+                                      {"\x0Cmovieplayers", MoviePlayersFunction}};
+    const CommandEntry commands[] = {
         {"\x04stop", StopCommand},       {"\007advance", AdvanceCommand}, {"\006backup", BackUpCommand},
         {"\x07prepare", PrepareCommand}, {"\x05pause", PauseCommand},     {"\x04seek", SeekCommand},
     };
-    for (const auto& f : functions) {
-        PluginCall(rootObject, kHostRegisterFunction, Unit(f.name), reinterpret_cast<intptr_t>(f.procedure));
-    }
-    for (const auto& c : commands) {
-        PluginCall(rootObject, kHostRegisterCommand, Unit(c.name), reinterpret_cast<intptr_t>(c.procedure));
-    }
+    RegisterFunctionWords(rootObject, functions);
+    RegisterCommandWords(rootObject, commands);
 }
 
 QRV_PLUGIN_HANDLER(MoviePrepare) {

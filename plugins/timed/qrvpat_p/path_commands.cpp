@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugins/common/chunk_link.h"
 #include "plugins/timed/qrvpat_p/path_playback.h"
 
 namespace qrvpat {
@@ -378,8 +379,10 @@ intptr_t BackUpCommand(intptr_t context) { return DriveObject(context, msgBackUp
 
 }  // namespace
 
-const CommandProcedure kPathCommands[kPathCommandCount] = {
-    AnimateCommand, InsertCommand, PauseCommand, SeekCommand, StopCommand, AdvanceCommand, BackUpCommand,
+const CommandEntry kPathCommands[kPathCommandCount] = {
+    {"\x07" "animate", AnimateCommand}, {"\x06" "insert", InsertCommand},   {"\x05" "pause", PauseCommand},
+    {"\x04" "seek", SeekCommand},       {"\x04" "stop", StopCommand},       {"\x07" "advance", AdvanceCommand},
+    {"\x06" "backup", BackUpCommand},
 };
 
 QRV_PLUGIN_HANDLER(PathParseInsertCommand) {
@@ -458,19 +461,17 @@ QRV_PLUGIN_HANDLER(PathDeleteElement) {
         return 0;
     }
     if (count == 0) return 0;
-    int16_t name = 0;
-    int16_t kind = 0;
-    int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
-    PluginCall(path, kHostGetChunk, list, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last), Unit(&secondFirst),
-               Unit(&secondLast));
-    if (name != PathClassOf(path)->legChunkIndex) {
+    ChunkLink link{};
+    GetChunkLink(path, list, 0, &link);
+    if (link.name != PathClassOf(path)->legChunkIndex) {
         RaiseScriptError(path, kErrorUnknownChunk);
         return 0;
     }
-    if (kind != 1 || first != last) {
+    if (link.kind != 1 || link.first != link.last) {
         RaiseScriptError(path, kErrorNotNumber);
         return 0;
     }
+    const int32_t first = link.first;
     if (first <= 0) {
         RaiseScriptError(path, kErrorBadNumber);
         return 0;

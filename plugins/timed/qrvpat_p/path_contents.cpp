@@ -130,7 +130,7 @@ bool TakeRead(intptr_t path, PathStreamRead& read) {
 // (measure-only flag, block, position): the base's block, then the settings.
 QRV_PLUGIN_HANDLER(PathWriteObjectData) {
     const intptr_t path = Unit(receiver);
-    const intptr_t base = SendBase(path, msgWriteObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
+    const intptr_t base = SendToCardObject(path, msgWriteObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
     PathSettings& settings = PathOf(path)->settings;
     if (a1 != 0) return base + static_cast<intptr_t>(WritePathSettings(settings, {}));
     const int64_t at = static_cast<int32_t>(a3) + base;
@@ -142,7 +142,7 @@ QRV_PLUGIN_HANDLER(PathWriteObjectData) {
 // holds them.
 QRV_PLUGIN_HANDLER(PathReadObjectData) {
     const intptr_t path = Unit(receiver);
-    const intptr_t base = SendBase(path, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
+    const intptr_t base = SendToCardObject(path, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
     if (base <= 0) return base;
     const int32_t size = HandleLength(path, a1);
     const int64_t at = static_cast<int64_t>(static_cast<int32_t>(a2)) + base;

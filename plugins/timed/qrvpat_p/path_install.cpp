@@ -10,11 +10,6 @@ constexpr uint8_t kScriptName[] = "\x04path";
 constexpr uint8_t kDisplayName[] = "\x04Path";
 constexpr uint16_t kMethodCountHint = 5;
 
-struct HandlerEntry {
-    Selector selector;
-    decltype(&AnswerZero) handler;
-};
-
 const HandlerEntry kHandlers[] = {
     {msgGetClassNumber, PathGetClassNumber},
     {msgInit, PathInit},
@@ -90,26 +85,10 @@ const uint8_t* const kPropertyNames[] = {
 };
 static_assert(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]) == kPathPropertyCount);
 
-const uint8_t* const kCommandNames[] = {
-    reinterpret_cast<const uint8_t*>("\x07" "animate"), reinterpret_cast<const uint8_t*>("\x06" "insert"),
-    reinterpret_cast<const uint8_t*>("\x05" "pause"),   reinterpret_cast<const uint8_t*>("\x04" "seek"),
-    reinterpret_cast<const uint8_t*>("\x04" "stop"),    reinterpret_cast<const uint8_t*>("\x07" "advance"),
-    reinterpret_cast<const uint8_t*>("\x06" "backup"),
-};
-
-struct TellEntry {
-    const uint8_t* name;
-    Selector selector;
-};
 const TellEntry kTellMessages[] = {
-    {reinterpret_cast<const uint8_t*>("\x06" "insert"), msgCmdInsert},
-    {reinterpret_cast<const uint8_t*>("\x06" "delete"), msgCmdDelete},
-    {reinterpret_cast<const uint8_t*>("\x04" "play"), msgCmdPlay},
-    {reinterpret_cast<const uint8_t*>("\x05" "pause"), msgCmdPause},
-    {reinterpret_cast<const uint8_t*>("\x04" "seek"), msgCmdSeek},
-    {reinterpret_cast<const uint8_t*>("\x04" "stop"), msgCmdStop},
-    {reinterpret_cast<const uint8_t*>("\x07" "advance"), msgCmdAdvance},
-    {reinterpret_cast<const uint8_t*>("\x06" "backup"), msgCmdBackUp},
+    {"\x06" "insert", msgCmdInsert}, {"\x06" "delete", msgCmdDelete}, {"\x04" "play", msgCmdPlay},
+    {"\x05" "pause", msgCmdPause},   {"\x04" "seek", msgCmdSeek},     {"\x04" "stop", msgCmdStop},
+    {"\x07" "advance", msgCmdAdvance}, {"\x06" "backup", msgCmdBackUp},
 };
 
 constexpr uint8_t kLegWord[] = "\x03leg";
@@ -127,42 +106,26 @@ using namespace qrvpat;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kPathClass,
-                                     kHostCardObjectClassPartSize + sizeof(PathClassData),
-                                     kMethodCountHint,
-                                     kHostCardObjectInstancePartSize + sizeof(PathFields),
-                                     kScriptName,
-                                     kDisplayName,
-                                     1,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t pathClass = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t pathClass =
+        CreateClassFromDescription(rootObject, {.classCode = kPathClass,
+                                                .classRecordSize = kHostCardObjectClassPartSize + sizeof(PathClassData),
+                                                .methodCountHint = kMethodCountHint,
+                                                .instanceSize = kHostCardObjectInstancePartSize + sizeof(PathFields),
+                                                .scriptName = kScriptName,
+                                                .displayName = kDisplayName,
+                                                .openCloseMessages = 1,
+                                                .holdsContentData = 1});
     // A class that cannot be made registers nothing; the library still
     // counts as installed.
     if (pathClass == 0) return kInstallDone;
-    auto* data = reinterpret_cast<PathClassData*>(reinterpret_cast<uint8_t*>(pathClass) +
-                                                  kHostCardObjectClassPartSize);
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, pathClass, entry.selector, Unit(entry.handler));
-    }
+    auto* data = OwnClassData<PathClassData>(pathClass);
+    AddHandlers(rootObject, pathClass, kHandlers);
     data->legChunkIndex = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kLegWord), 1));
-    for (int k = 0; k < kPathPropertyCount; ++k) {
-        const PropertyProcedure& procedures = kPropertyProcedures.entries[k];
-        PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), reinterpret_cast<intptr_t>(procedures.setter),
-                   reinterpret_cast<intptr_t>(procedures.getter));
-    }
+    RegisterPropertyProcedures(rootObject, kPropertyNames, kPropertyProcedures, nullptr);
     data->primaryAtom = static_cast<int16_t>(PluginCall(rootObject, kHostInternAtom, Unit(kPrimaryWord)));
     data->secondaryAtom = static_cast<int16_t>(PluginCall(rootObject, kHostInternAtom, Unit(kSecondaryWord)));
-    for (int k = 0; k < kPathCommandCount; ++k) {
-        PluginCall(rootObject, kHostRegisterCommand, Unit(kCommandNames[k]), reinterpret_cast<intptr_t>(kPathCommands[k]));
-    }
-    for (const TellEntry& tell : kTellMessages) {
-        PluginCall(rootObject, kHostAddTellMessage, pathClass, Unit(tell.name), tell.selector);
-    }
+    RegisterCommandWords(rootObject, kPathCommands);
+    AddTellMessages(rootObject, pathClass, kTellMessages);
     data->legsCounterIndex =
         static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkCounter, Unit(kLegsWord), Unit(CountLegsByObject)));
     FinishInstall(rootObject);

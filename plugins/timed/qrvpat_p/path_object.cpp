@@ -37,25 +37,14 @@ void MakeLabel(intptr_t path, PathFields& fields) {
 
 }  // namespace
 
-PathFields* PathOf(intptr_t path) {
-    return reinterpret_cast<PathFields*>(HandleBytes(path) + kHostCardObjectInstancePartSize);
-}
+PathFields* PathOf(intptr_t path) { return OwnInstanceFields<PathFields>(path); }
 
+// The instance block begins with its class record.
 PathClassData* PathClassOf(intptr_t path) {
-    uint8_t* classRecord = *reinterpret_cast<uint8_t**>(HandleBytes(path));
-    return reinterpret_cast<PathClassData*>(classRecord + kHostCardObjectClassPartSize);
+    return OwnClassData<PathClassData>(*reinterpret_cast<intptr_t*>(HandleBytes(path)));
 }
 
 uint8_t* HandleBytes(intptr_t handle) { return *reinterpret_cast<uint8_t**>(handle); }
-
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendBase(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                  intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClass, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-}
 
 int32_t TotalDuration(intptr_t path) {
     PathFields& fields = *PathOf(path);
@@ -85,7 +74,7 @@ QRV_PLUGIN_HANDLER(PathGetClassNumber) { return kPathStringList; }
 
 QRV_PLUGIN_HANDLER(PathInit) {
     const intptr_t path = Unit(receiver);
-    SendBase(path, msgInit, a1, a2, a3, a4, a5, a6, a7, a8);
+    SendToCardObject(path, msgInit, a1, a2, a3, a4, a5, a6, a7, a8);
     PathFields& fields = *PathOf(path);
     MakeLabel(path, fields);
     fields.legCount = 1;
@@ -130,7 +119,7 @@ QRV_PLUGIN_HANDLER(PathDispose) {
             if (fields.animObjects[k] != 0) Send(fields.animObjects[k], msgRemoveDependent, path);
         }
     }
-    return SendBase(path, msgDispose, a1, a2, a3, a4, a5, a6, a7, a8);
+    return SendToCardObject(path, msgDispose, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 QRV_PLUGIN_HANDLER(PathContainsPoint) {
@@ -138,7 +127,7 @@ QRV_PLUGIN_HANDLER(PathContainsPoint) {
     // Paths are invisible at run time: only editing may pick one.
     if (Send(path, msgGetEditMode) == 0) return 0;
     if (Send(path, msgGetVisible) == 0) return 0;
-    return SendBase(path, msgContainsPoint, a1, a2, a3, a4, a5, a6, a7, a8) != 0 ? 1 : 0;
+    return SendToCardObject(path, msgContainsPoint, a1, a2, a3, a4, a5, a6, a7, a8) != 0 ? 1 : 0;
 }
 
 QRV_PLUGIN_HANDLER(PathCountElements) {
@@ -155,7 +144,7 @@ QRV_PLUGIN_HANDLER(PathSetRect) {
     Send(path, msgDrawingBatch, 1);
     const intptr_t label = PathOf(path)->pathLabel;
     if (label != 0) Send(label, msgSetRect, a1);
-    SendBase(path, msgSetRect, a1, a2, a3, a4, a5, a6, a7, a8);
+    SendToCardObject(path, msgSetRect, a1, a2, a3, a4, a5, a6, a7, a8);
     PluginCall(path, kHostPostChanges, path, kGeometryChanged);
     Send(path, msgDrawingBatch, 0);
     return 0;
@@ -163,7 +152,7 @@ QRV_PLUGIN_HANDLER(PathSetRect) {
 
 QRV_PLUGIN_HANDLER(PathActivate) {
     const intptr_t path = Unit(receiver);
-    const intptr_t answer = SendBase(path, msgActivate, a1, a2, a3, a4, a5, a6, a7, a8);
+    const intptr_t answer = SendToCardObject(path, msgActivate, a1, a2, a3, a4, a5, a6, a7, a8);
     // A background's path plays on from card to card.
     if (PathOf(path)->playState != 0 && a1 == 0 && Send(path, msgIsBackgroundPart) == 0) Send(path, msgStop);
     return answer;
@@ -176,7 +165,7 @@ QRV_PLUGIN_HANDLER(PathChangeNotice) {
         Send(path, msgStop);
         return 0;
     }
-    return SendBase(path, msgChangeNotice, a1, a2, a3, a4, a5, a6, a7, a8);
+    return SendToCardObject(path, msgChangeNotice, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 QRV_PLUGIN_HANDLER(PathForwardCommand) {

@@ -3,15 +3,17 @@
 // card object's, its own selectors and the handlers of its life (creation,
 // disposal, rectangle, hits, element counts) and of its stored forms.
 #pragma once
+#include <array>
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvpat_p/path_model.h"
 
 namespace qrvpat {
 
 constexpr uint32_t kPathClass = 0x50415448;  // 'PATH'
-constexpr uint32_t kCardObjectClass = 0x434F424A;  // 'COBJ'
 constexpr uint32_t kPathLabelClass = 0x4C626C20;  // 'Lbl '
 // The id of the path's string list, which msgGetClassNumber answers too.
 constexpr int16_t kPathStringList = 2506;
@@ -95,10 +97,8 @@ PathClassData* PathClassOf(intptr_t path);
 uint8_t* HandleBytes(intptr_t handle);
 
 // Messages to the path itself and to the card object's handlers.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-              intptr_t a4 = 0, intptr_t a5 = 0);
-intptr_t SendBase(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                  intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
+using card_objects::Send;
+using card_objects::SendToCardObject;
 
 // The whole path's ticks: the legs' durations with leg timing, else the
 // path's duration; kept in totalDuration.
@@ -141,21 +141,11 @@ QRV_PLUGIN_HANDLER(PathDeleteElement);
 QRV_PLUGIN_HANDLER(PathCmdInsert);
 QRV_PLUGIN_HANDLER(PathCmdDelete);
 QRV_PLUGIN_HANDLER(PathCmdSeek);
-// Each property's procedures, in the order of registration, with the
-// host's signatures: (object, atom, value, modifier) and (object, atom,
-// modifier).
-struct PropertyProcedure {
-    PropertySetterProcedure setter;
-    PropertyGetterProcedure getter;
-};
+// Each property's procedures, in the order of registration.
 constexpr int kPathPropertyCount = 33;
-struct PropertyProcedures {
-    PropertyProcedure entries[kPathPropertyCount];
-};
-extern const PropertyProcedures kPropertyProcedures;
-// The commands' handlers, in the order of registration.
-using CommandProcedure = intptr_t (*)(intptr_t context);
+extern const std::array<PropertyProcedures, kPathPropertyCount> kPropertyProcedures;
+// The command words and their handlers, in the order of registration.
 constexpr int kPathCommandCount = 7;
-extern const CommandProcedure kPathCommands[kPathCommandCount];
+extern const CommandEntry kPathCommands[kPathCommandCount];
 
 }  // namespace qrvpat

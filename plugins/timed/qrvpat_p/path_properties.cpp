@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/common/chunk_link.h"
+#include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvpat_p/path_playback.h"
 
 namespace qrvpat {
@@ -52,29 +54,13 @@ const char* const kCurveWords[] = {"straight", "circular", "bezier"};
 
 bool Truth8(intptr_t answer) { return (answer & 0xFF) != 0; }
 
-intptr_t Accumulator(intptr_t path) { return PluginCall(path, kHostGetAccumulator); }
-void AnswerInteger(intptr_t path, int32_t number) {
-    PluginCall(path, kHostSetValueInteger, number, Accumulator(path), 1);
-}
-void AnswerBoolean(intptr_t path, bool flag) { PluginCall(path, kHostSetValueBoolean, flag ? 1 : 0, Accumulator(path), 1); }
+using script_answers::Accumulator;
+using script_answers::AnswerBoolean;
+using script_answers::AnswerInteger;
+using script_answers::AnswerShortText;
+using script_answers::AnswerText;
 void AnswerPoint(intptr_t path, CoordPoint point) {
     PluginSuiteCall(path, kHostTvalSuite, kTvalSetPoint, Unit(&point), Accumulator(path), 1);
-}
-void AnswerWord(intptr_t path, const std::string& word) {
-    uint8_t text[256];
-    text[0] = static_cast<uint8_t>(word.size() > 255 ? 255 : word.size());
-    std::memcpy(text + 1, word.data(), text[0]);
-    PluginCall(path, kHostSetValuePascalText, Unit(text), Accumulator(path), 1);
-}
-void AnswerText(intptr_t path, const std::string& text) {
-    const intptr_t handle = PluginCall(path, kHostAllocateHandle, static_cast<int32_t>(text.size()));
-    if (handle == 0) {
-        PluginCall(path, kHostSetValueEmpty, Accumulator(path), 1);
-        return;
-    }
-    if (!text.empty()) std::memcpy(HandleBytes(handle), text.data(), text.size());
-    PluginCall(path, kHostSetValueTextCopy, handle, Accumulator(path), 1);
-    PluginCall(path, kHostFreeHandle, handle);
 }
 
 // Value readers raise their script error and answer false when the value
@@ -146,19 +132,14 @@ Addresses AddressesOf(int property) {
 int LegNumberOf(intptr_t path, intptr_t chunks, int limit) {
     const intptr_t count = chunks != 0 ? PluginCall(path, kHostCountChunks, chunks) : 0;
     if (count == 0) return 0;
-    int16_t name = 0;
-    int16_t kind = 0;
-    int32_t first = 0, last = 0, secondFirst = 0, secondLast = 0;
-    if (count == 1) {
-        PluginCall(path, kHostGetChunk, chunks, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last),
-                   Unit(&secondFirst), Unit(&secondLast));
-    }
-    if (count != 1 || name != PathClassOf(path)->legChunkIndex || kind != 1 || first != last || first < 1 ||
-        first > limit) {
+    ChunkLink link{};
+    if (count == 1) GetChunkLink(path, chunks, 0, &link);
+    if (count != 1 || link.name != PathClassOf(path)->legChunkIndex || link.kind != 1 || link.first != link.last ||
+        link.first < 1 || link.first > limit) {
         RaiseScriptError(path, kErrorNoData);
         return -1;
     }
-    return static_cast<int>(first);
+    return static_cast<int>(link.first);
 }
 
 // The leg a property acts on: 0 for the path itself, -1 after an error. A
@@ -533,7 +514,7 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
             if (leg != nullptr) return AnswerPoint(path, CoordPoint{leg->legDeceleration, leg->legAcceleration});
             return AnswerPoint(path, CoordPoint{s.deceleration, s.acceleration});
         case kCurveType:
-            return AnswerWord(path, kCurveWords[leg->curveType == 1 || leg->curveType == 2 ? leg->curveType : 0]);
+            return AnswerShortText(path, kCurveWords[leg->curveType == 1 || leg->curveType == 2 ? leg->curveType : 0]);
         case kCenterPoint: return AnswerPoint(path, leg->centerPoint);
         case kControlPoint: {
             const PathClassData& data = *PathClassOf(path);
@@ -542,12 +523,12 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
             return RaisePathText(path, kTextNoModifier);
         }
         case kRotation:
-            return AnswerWord(path, leg->radius != 0 && leg->clockwise != 0 ? "clockwise" : "counterclockwise");
+            return AnswerShortText(path, leg->radius != 0 && leg->clockwise != 0 ? "clockwise" : "counterclockwise");
         case kPlayCounter:
             return AnswerInteger(path, ConvertTime(CurrentPosition(f) - s.playStart, kUnitsTicks, s.units));
         case kAnchorPoint: return AnswerPoint(path, s.anchorPoint);
         case kContiguous: return AnswerBoolean(path, s.contiguous != 0);
-        case kUnits: return AnswerWord(path, kUnitWords[s.units >= 1 && s.units <= 3 ? s.units : 3]);
+        case kUnits: return AnswerShortText(path, kUnitWords[s.units >= 1 && s.units <= 3 ? s.units : 3]);
         case kUnitRate:
             return AnswerInteger(path, s.units == kUnitsMilliseconds ? 1000 : s.units == kUnitsSeconds ? 1 : 60);
         case kPlayStart: return AnswerInteger(path, ToUnits(f, s.playStartMs));
@@ -573,7 +554,7 @@ void GetProperty(int property, intptr_t path, int16_t modifier, int legNumber) {
         case kDropMessages: return AnswerBoolean(path, s.dropMessages != 0);
         case kPlayDirection: {
             const bool backward = f.playState != 0 ? f.reversed != 0 : s.playDirection == 1;
-            return AnswerWord(path, backward ? "backward" : "forward");
+            return AnswerShortText(path, backward ? "backward" : "forward");
         }
         case kPlayRate: return AnswerInteger(path, 1);
         case kIsPlaying: return AnswerBoolean(path, f.playState == 1);
@@ -876,12 +857,13 @@ void Setter(intptr_t path, intptr_t value, intptr_t modifier, intptr_t chunks) {
 }
 
 template <int... N>
-constexpr PropertyProcedures MakeProcedures(std::integer_sequence<int, N...>) {
-    return {{{Setter<N>, Getter<N>}...}};
+constexpr std::array<PropertyProcedures, sizeof...(N)> MakeProcedures(std::integer_sequence<int, N...>) {
+    return {PropertyProcedures{Setter<N>, Getter<N>}...};
 }
 
 }  // namespace
 
-const PropertyProcedures kPropertyProcedures = MakeProcedures(std::make_integer_sequence<int, kPropertyCount>{});
+const std::array<PropertyProcedures, kPathPropertyCount> kPropertyProcedures =
+    MakeProcedures(std::make_integer_sequence<int, kPropertyCount>{});
 
 }  // namespace qrvpat

@@ -14,12 +14,6 @@ constexpr uint32_t kMethodCountHint = 6;
 
 intptr_t gSoundClass = 0;
 
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
-
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, SoundGetClassNumber},
     {msgInit, SoundInit},
@@ -56,10 +50,6 @@ constexpr HandlerEntry kHandlers[] = {
 };
 static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 30);
 
-struct TellEntry {
-    const uint8_t* name;
-    Selector selector;
-};
 constexpr uint8_t kPlayWord[] = "\x04play";
 constexpr uint8_t kPauseWord[] = "\x05pause";
 constexpr uint8_t kStopWord[] = "\x04stop";
@@ -72,10 +62,6 @@ constexpr TellEntry kTellMessages[] = {
     {kEndPlayWord, msgCmdEndPlay}, {kSeekWord, msgCmdSeek},
 };
 
-struct CommandEntry {
-    const uint8_t* name;
-    intptr_t (*handler)(intptr_t);
-};
 constexpr CommandEntry kCommands[] = {
     {kPauseWord, SoundPauseCommand},
     {kStopWord, SoundStopCommand},
@@ -87,37 +73,10 @@ constexpr CommandEntry kCommands[] = {
 
 intptr_t SoundClassRecord() { return gSoundClass; }
 
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-uint8_t* HandleBytes(HostHandle handle) { return handle == 0 ? nullptr : *reinterpret_cast<uint8_t**>(handle); }
-
-int32_t HandleSize(intptr_t object, HostHandle handle) {
-    if (handle == 0) return 0;
-    return static_cast<int32_t>(PluginCall(object, kHostHandleSize, handle));
-}
-
-HostHandle NewHandle(intptr_t object, int32_t size) {
-    if (size < 0) return 0;
-    return PluginCall(object, kHostAllocateHandle, size);
-}
-
 void FreeHandle(intptr_t object, HostHandle handle) {
     if (handle == 0) return;
     PluginCall(object, kHostUnlockHandle, handle);
     PluginCall(object, kHostFreeHandle, handle);
-}
-
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end) {
-    if (block == 0 || end < 0 || end > INT32_MAX) return false;
-    if (HandleSize(object, block) >= end) return true;
-    return PluginCall(object, kHostResizeHandle, block, static_cast<int32_t>(end)) == 0;
 }
 
 void MarkChanged(intptr_t object) {
@@ -131,40 +90,23 @@ using namespace qrvsnd;
 
 QRV_EXPORT int32_t KLVPINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kSoundClassCode,
-                                     kSoundClassRecordSize,
-                                     kMethodCountHint,
-                                     kSoundInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     1,
-                                     1,
-                                     0,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t sound = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t sound = CreateClassFromDescription(rootObject, {.classCode = kSoundClassCode,
+                                                                   .classRecordSize = kSoundClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kSoundInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName,
+                                                                   .openCloseMessages = 1,
+                                                                   .holdsContentData = 1});
     if (sound == 0) return kInstallRefused;
     gSoundClass = sound;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, sound, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
-    for (const TellEntry& tell : kTellMessages) {
-        PluginCall(rootObject, kHostAddTellMessage, sound, Unit(tell.name), tell.selector);
-    }
+    AddClassSynonym(rootObject, kShortName, kScriptName);
+    AddHandlers(rootObject, sound, kHandlers);
+    AddTellMessages(rootObject, sound, kTellMessages);
+    RegisterPropertyProcedures(rootObject, kSoundPropertyNames, kSoundPropertyProcedures,
+                               SoundClassDataOf(sound)->propertyAtoms);
+    RegisterCommandWords(rootObject, kCommands);
     SoundClassData* data = SoundClassDataOf(sound);
-    for (int k = 0; k < kSoundPropertyCount; ++k) {
-        data->propertyAtoms[k] =
-            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kSoundPropertyNames[k]),
-                                            reinterpret_cast<intptr_t>(kSoundPropertyProcedures[k].setter),
-                                            reinterpret_cast<intptr_t>(kSoundPropertyProcedures[k].getter)));
-    }
-    for (const CommandEntry& command : kCommands) {
-        PluginCall(rootObject, kHostRegisterCommand, Unit(command.name), Unit(command.handler));
-    }
-    data = SoundClassDataOf(sound);
     data->preferredDevice = -1;
     data->waveDeviceCount = static_cast<int16_t>(waveOutGetNumDevs());
     FinishInstall(rootObject);

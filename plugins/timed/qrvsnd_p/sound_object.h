@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/host_handles.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvsnd_p/sound_player.h"
 #include "plugins/timed/qrvsnd_p/sound_readers.h"
@@ -13,7 +16,6 @@
 namespace qrvsnd {
 
 constexpr uint32_t kSoundClassCode = 0x534F4E44;  // 'SOND'
-constexpr intptr_t kCardObjectClassCode = 0x434F424A;  // 'COBJ'
 // The library's STR# list, also the class number.
 constexpr int16_t kSoundStringList = 2508;
 // Every sound object is this wide and high.
@@ -102,28 +104,22 @@ constexpr uint32_t kSoundInstanceSize = kHostCardObjectInstancePartSize + sizeof
 
 // The object's own fields and the class's own data, found again after every
 // call that may move blocks.
-inline SoundObjectFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<SoundObjectFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline SoundObjectFields* FieldsOf(intptr_t object) { return OwnInstanceFields<SoundObjectFields>(object); }
 inline SoundClassData* SoundClassDataOf(intptr_t classRecord) {
-    if (classRecord == 0) return nullptr;
-    return reinterpret_cast<SoundClassData*>(reinterpret_cast<uint8_t*>(classRecord) + kHostCardObjectClassPartSize);
+    return classRecord == 0 ? nullptr : OwnClassData<SoundClassData>(classRecord);
 }
 // The class record made at install; 0 before.
 intptr_t SoundClassRecord();
 
 // Host calls made on behalf of an object.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0);
-uint8_t* HandleBytes(HostHandle handle);
-int32_t HandleSize(intptr_t object, HostHandle handle);
-HostHandle NewHandle(intptr_t object, int32_t size);
+using card_objects::Send;
+using card_objects::SendToCardObject;
+using host_handles::HandleBytes;
+using host_handles::HandleSize;
+using host_handles::NewHandle;
+using host_handles::ReserveBlock;
+// Unlocks before it frees: the sound's blocks may be locked.
 void FreeHandle(intptr_t object, HostHandle handle);
-// Grows the block to end bytes at least; false when it cannot.
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end);
 void MarkChanged(intptr_t object);
 
 // Loading and releasing the object's sound (image or path, one of them).
@@ -156,14 +152,10 @@ intptr_t SoundEndPlayCommand(intptr_t object);
 
 // The property procedures the host calls with the property's atom.
 // The host's procedures, a pair for each property in the order of the names.
-struct SoundPropertyProcedures {
-    PropertySetterProcedure setter;
-    PropertyGetterProcedure getter;
-};
 // The names, in registration order; the class keeps the atoms.
 constexpr int kSoundPropertyCount = 21;
 extern const uint8_t* const kSoundPropertyNames[kSoundPropertyCount];
-extern const std::array<SoundPropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures;
+extern const std::array<PropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures;
 
 // The handlers.
 QRV_PLUGIN_HANDLER(SoundGetClassNumber);

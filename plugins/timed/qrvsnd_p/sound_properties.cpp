@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvsnd_p/sound_object.h"
 #include "plugins/timed/qrvsnd_p/sound_units.h"
 
@@ -67,10 +68,6 @@ enum Property {
     kIsPlaying,
 };
 
-// Value types as HostGetValueType answers them.
-constexpr intptr_t kValueText = 0;
-constexpr intptr_t kValueSlice = 4;
-
 constexpr int16_t kErrorNotNumber = 9;
 constexpr int16_t kErrorNotBoolean = 10;
 constexpr int16_t kErrorExpectComma = 25;
@@ -105,24 +102,11 @@ constexpr uint8_t kForWord[] =
 
 const char* const kUnitNames[] = {"milliseconds", "seconds", "ticks", "samples"};
 
-intptr_t Accumulator(intptr_t object) { return PluginCall(object, kHostGetAccumulator); }
-void AnswerInteger(intptr_t object, int32_t value) {
-    PluginCall(object, kHostSetValueInteger, value, Accumulator(object), 1);
-}
-void AnswerBoolean(intptr_t object, bool value) {
-    PluginCall(object, kHostSetValueBoolean, value ? 1 : 0, Accumulator(object), 1);
-}
-void AnswerText(intptr_t object, const std::string& text) {
-    uint8_t pascal[256];
-    pascal[0] = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
-    std::memcpy(pascal + 1, text.data(), pascal[0]);
-    PluginCall(object, kHostSetValuePascalText, Unit(pascal), Accumulator(object), 1);
-}
-
-bool IsText(intptr_t object, intptr_t value) {
-    const intptr_t type = PluginCall(object, kHostGetValueType, value);
-    return type == kValueText || type == kValueSlice;
-}
+using script_answers::Accumulator;
+using script_answers::AnswerBoolean;
+using script_answers::AnswerInteger;
+using script_answers::AnswerShortText;
+using script_answers::IsText;
 
 bool TextOf(intptr_t object, intptr_t value, std::string& text) {
     if (!IsText(object, value)) return false;
@@ -476,7 +460,7 @@ void GetProperty(intptr_t object, int property) {
     const SoundObjectFields* f = FieldsOf(object);
     const bool hasSound = f->soundRecord != nullptr;
     switch (property) {
-    case kUnits: return AnswerText(object, kUnitNames[std::clamp<int16_t>(f->units, 0, 3)]);
+    case kUnits: return AnswerShortText(object, kUnitNames[std::clamp<int16_t>(f->units, 0, 3)]);
     case kUnitRate: {
         static constexpr int32_t kRates[] = {1000, 1, 60};
         if (f->units == kSoundUnitsSamples) {
@@ -487,14 +471,15 @@ void GetProperty(intptr_t object, int property) {
     }
     case kDuration:
         return AnswerInteger(object, hasSound ? SoundSamplesToUnits(f->units, f->sampleRate, f->totalFrames) : 0);
-    case kSoundFile: return AnswerText(object, f->soundFilePath);
+    case kSoundFile: return AnswerShortText(object, f->soundFilePath);
     case kPlayVolume: return AnswerInteger(object, f->playVolume);
     case kPlayMuted: return AnswerBoolean(object, f->playMuted != 0);
     case kPlayNumber: return AnswerInteger(object, f->playNumber);
-    case kPlayStyle: return AnswerText(object, f->blocking ? "blocking" : f->playForever ? "playForever" : "default");
+    case kPlayStyle:
+        return AnswerShortText(object, f->blocking ? "blocking" : f->playForever ? "playForever" : "default");
     case kBlocking: return AnswerBoolean(object, f->blocking != 0);
     case kPlayForever: return AnswerBoolean(object, f->playForever != 0);
-    case kMessages: return AnswerText(object, MessagesText(object));
+    case kMessages: return AnswerShortText(object, MessagesText(object));
     case kMessageDropTime:
         return AnswerInteger(object, SoundMillisecondsToUnits(f->units, ConversionRate(f), f->messageDropTime));
     case kDropMessages: return AnswerBoolean(object, f->dropMessages != 0);
@@ -508,9 +493,9 @@ void GetProperty(intptr_t object, int property) {
         return AnswerInteger(object, SoundSamplesToUnits(f->units, f->sampleRate, f->playDuration));
     case kPlayEffects:
         if (!hasSound) return RaiseSoundError(object, kTextNoSound);
-        return AnswerText(object, EffectsText(object));
+        return AnswerShortText(object, EffectsText(object));
     case kPlayRate: return AnswerInteger(object, 1);
-    case kPlayDirection: return AnswerText(object, "forward");
+    case kPlayDirection: return AnswerShortText(object, "forward");
     case kPlayCounter:
         if (!hasSound) return RaiseSoundError(object, kTextNoSound);
         return AnswerInteger(
@@ -529,13 +514,13 @@ void SetterOf(intptr_t object, intptr_t value, intptr_t, intptr_t) {
     SetProperty(object, N, value);
 }
 template <int... N>
-constexpr std::array<SoundPropertyProcedures, sizeof...(N)> ProceduresOf(std::integer_sequence<int, N...>) {
-    return {SoundPropertyProcedures{SetterOf<N>, GetterOf<N>}...};
+constexpr std::array<PropertyProcedures, sizeof...(N)> ProceduresOf(std::integer_sequence<int, N...>) {
+    return {PropertyProcedures{SetterOf<N>, GetterOf<N>}...};
 }
 
 }  // namespace
 
-const std::array<SoundPropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures =
+const std::array<PropertyProcedures, kSoundPropertyCount> kSoundPropertyProcedures =
     ProceduresOf(std::make_integer_sequence<int, kSoundPropertyCount>{});
 
 }  // namespace qrvsnd

@@ -1,5 +1,6 @@
 // plugins/timed/qrvtmr_p/timer_install.cpp: the install entry: the 'TMER'
 // class, its synonym, handlers, properties, commands and tell messages.
+#include "plugins/common/install_support.h"
 #include "plugins/timed/qrvtmr_p/timer_object.h"
 
 namespace qrvtmr {
@@ -9,11 +10,6 @@ constexpr uint8_t kScriptName[] = "\x05timer";
 constexpr uint8_t kDisplayName[] = "\x05Timer";
 constexpr uint8_t kShortName[] = "\x03tmr";
 constexpr uint16_t kMethodCountHint = 3;
-
-struct HandlerEntry {
-    Selector selector;
-    decltype(&AnswerZero) handler;
-};
 
 const HandlerEntry kHandlers[] = {
     {msgInit, TimerInit},
@@ -49,6 +45,8 @@ const uint8_t* const kPropertyNames[] = {
 
 constexpr uint8_t kStartWord[] = "\x05start";
 constexpr uint8_t kStopWord[] = "\x04stop";
+constexpr CommandEntry kCommands[] = {{kStartWord, StartCommand}, {kStopWord, StopCommand}};
+constexpr TellEntry kTellMessages[] = {{kStartWord, msgCmdStart}, {kStopWord, msgCmdStop}};
 
 }  // namespace
 }  // namespace qrvtmr
@@ -58,38 +56,28 @@ using namespace qrvtmr;
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
     ForgetTimers();
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kTimerClass,
-                                     kHostCardObjectClassPartSize + sizeof(TimerClassData),
-                                     kMethodCountHint,
-                                     kHostCardObjectInstancePartSize + sizeof(TimerFields),
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     0,
-                                     0,
-                                     1,
-                                     1};
-    const intptr_t timerClass = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    const intptr_t timerClass = CreateClassFromDescription(
+        rootObject, {.classCode = kTimerClass,
+                     .classRecordSize = kHostCardObjectClassPartSize + sizeof(TimerClassData),
+                     .methodCountHint = kMethodCountHint,
+                     .instanceSize = kHostCardObjectInstancePartSize + sizeof(TimerFields),
+                     .scriptName = kScriptName,
+                     .displayName = kDisplayName});
+    AddClassSynonym(rootObject, kShortName, kScriptName);
     // A class that cannot be made registers nothing; the library still
     // counts as installed.
     if (timerClass == 0) return kInstallDone;
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, timerClass, entry.selector, Unit(entry.handler));
-    }
-    auto* data = reinterpret_cast<TimerClassData*>(reinterpret_cast<uint8_t*>(timerClass) +
-                                                   kHostCardObjectClassPartSize);
-    int16_t* atoms[] = {&data->unitsAtom, &data->unitRateAtom, &data->messagesAtom, &data->messageDropTimeAtom,
-                        &data->dropMessagesAtom};
-    for (int k = 0; k < 5; ++k) {
-        *atoms[k] = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(kPropertyNames[k]), 0, 0));
-    }
-    PluginCall(rootObject, kHostRegisterCommand, Unit(kStartWord), Unit(StartCommand));
-    PluginCall(rootObject, kHostRegisterCommand, Unit(kStopWord), Unit(StopCommand));
-    PluginCall(rootObject, kHostAddTellMessage, timerClass, Unit(kStartWord), msgCmdStart);
-    PluginCall(rootObject, kHostAddTellMessage, timerClass, Unit(kStopWord), msgCmdStop);
+    AddHandlers(rootObject, timerClass, kHandlers);
+    auto* data = OwnClassData<TimerClassData>(timerClass);
+    int16_t atoms[5] = {};
+    RegisterPropertyNames(rootObject, kPropertyNames, atoms);
+    data->unitsAtom = atoms[0];
+    data->unitRateAtom = atoms[1];
+    data->messagesAtom = atoms[2];
+    data->messageDropTimeAtom = atoms[3];
+    data->dropMessagesAtom = atoms[4];
+    RegisterCommandWords(rootObject, kCommands);
+    AddTellMessages(rootObject, timerClass, kTellMessages);
     FinishInstall(rootObject);
     return kInstallDone;
 }

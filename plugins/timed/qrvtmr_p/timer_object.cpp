@@ -12,25 +12,14 @@ constexpr int32_t kGeometryChanged = 4;
 
 }  // namespace
 
-TimerFields* TimerOf(intptr_t timer) {
-    return reinterpret_cast<TimerFields*>(HandleBytes(timer) + kHostCardObjectInstancePartSize);
-}
+TimerFields* TimerOf(intptr_t timer) { return OwnInstanceFields<TimerFields>(timer); }
 
+// The instance block begins with its class record.
 TimerClassData* TimerClassOf(intptr_t timer) {
-    uint8_t* classRecord = *reinterpret_cast<uint8_t**>(HandleBytes(timer));
-    return reinterpret_cast<TimerClassData*>(classRecord + kHostCardObjectClassPartSize);
+    return OwnClassData<TimerClassData>(*reinterpret_cast<intptr_t*>(HandleBytes(timer)));
 }
 
 uint8_t* HandleBytes(intptr_t handle) { return *reinterpret_cast<uint8_t**>(handle); }
-
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendBase(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                  intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClass, selector, a1, a2, a3, a4, a5, a6, a7, a8);
-}
 
 int32_t TimerNow(intptr_t timer) {
     return TicksToMilliseconds(
@@ -113,7 +102,7 @@ bool ReplaceMessageList(intptr_t timer, const std::vector<TimerListEntry>& entri
 
 QRV_PLUGIN_HANDLER(TimerInit) {
     const intptr_t timer = Unit(receiver);
-    SendBase(timer, msgInit, a1, a2, a3, a4, a5, a6, a7, a8);
+    SendToCardObject(timer, msgInit, a1, a2, a3, a4, a5, a6, a7, a8);
     TimerFields& fields = *TimerOf(timer);
     std::memset(static_cast<void*>(&fields), 0, sizeof fields);
     fields.timerVersion = kTimerVersion;
@@ -128,7 +117,7 @@ QRV_PLUGIN_HANDLER(TimerDispose) {
     const intptr_t timer = Unit(receiver);
     Send(timer, msgTimerCancel);
     FreeMessageList(timer, *TimerOf(timer));
-    return SendBase(timer, msgDispose, a1, a2, a3, a4, a5, a6, a7, a8);
+    return SendToCardObject(timer, msgDispose, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
 // (rectangle).
@@ -148,7 +137,7 @@ QRV_PLUGIN_HANDLER(TimerSetRect) {
     Send(timer, msgGetRect, Unit(&current));
     if (current.top != rect->top || current.left != rect->left || current.bottom != rect->bottom ||
         current.right != rect->right) {
-        SendBase(timer, msgSetRect, a1, a2, a3, a4, a5, a6, a7, a8);
+        SendToCardObject(timer, msgSetRect, a1, a2, a3, a4, a5, a6, a7, a8);
         PluginCall(timer, kHostPostChanges, timer, kGeometryChanged);
     }
     fields.scriptSizeChange = 0;
@@ -160,7 +149,7 @@ QRV_PLUGIN_HANDLER(TimerGetContents) { return 1; }
 // (activating).
 QRV_PLUGIN_HANDLER(TimerActivate) {
     const intptr_t timer = Unit(receiver);
-    const intptr_t answer = SendBase(timer, msgActivate, a1, a2, a3, a4, a5, a6, a7, a8);
+    const intptr_t answer = SendToCardObject(timer, msgActivate, a1, a2, a3, a4, a5, a6, a7, a8);
     // A background's timer runs on from card to card.
     if (a1 == 0 && Send(timer, msgIsBackgroundPart) == 0) Send(timer, msgTimerCancel);
     return answer;

@@ -4,13 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/timed/qrvtmr_p/timer_model.h"
 
 namespace qrvtmr {
 
 constexpr uint32_t kTimerClass = 0x544D4552;  // 'TMER'
-constexpr uint32_t kCardObjectClass = 0x434F424A;  // 'COBJ'
 constexpr int16_t kTimerStringList = 2509;
 constexpr int16_t kTimerVersion = 2;
 constexpr int16_t kTimerSize = 80;
@@ -103,10 +104,8 @@ TimerClassData* TimerClassOf(intptr_t timer);
 uint8_t* HandleBytes(intptr_t handle);
 
 // Messages to the timer itself and to the card object's handlers.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-              intptr_t a4 = 0, intptr_t a5 = 0);
-intptr_t SendBase(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                  intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
+using card_objects::Send;
+using card_objects::SendToCardObject;
 
 // The timer's clock in milliseconds.
 int32_t TimerNow(intptr_t timer);

@@ -3,6 +3,7 @@
 // goes to the card object, with a size change from it refused.
 #include <cstring>
 
+#include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvtmr_p/timer_object.h"
 
 namespace qrvtmr {
@@ -33,17 +34,7 @@ bool Equal(intptr_t timer, const uint8_t* a, const uint8_t* b) {
     return (PluginCall(timer, kHostEqualPascal, Unit(a), Unit(b)) & 0xFF) != 0;
 }
 
-void AnswerText(intptr_t timer, const std::string& text) {
-    const intptr_t accumulator = PluginCall(timer, kHostGetAccumulator);
-    const intptr_t handle = PluginCall(timer, kHostAllocateHandle, static_cast<int32_t>(text.size()));
-    if (handle == 0) {
-        PluginCall(timer, kHostSetValueEmpty, accumulator, 1);
-        return;
-    }
-    if (!text.empty()) std::memcpy(HandleBytes(handle), text.data(), text.size());
-    PluginCall(timer, kHostSetValueTextCopy, handle, accumulator, 1);
-    PluginCall(timer, kHostFreeHandle, handle);
-}
+using script_answers::AnswerText;
 
 // The whole text of a value; false when it has none.
 bool TextOfValue(intptr_t timer, intptr_t value, std::string* text) {
@@ -131,7 +122,9 @@ QRV_PLUGIN_HANDLER(TimerGetProperty) {
     const intptr_t timer = Unit(receiver);
     const TimerFields& fields = *TimerOf(timer);
     const TimerProperty property = PropertyOf(timer, a1);
-    if (property == TimerProperty::kOther) return SendBase(timer, msgGetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
+    if (property == TimerProperty::kOther) {
+        return SendToCardObject(timer, msgGetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
     const intptr_t accumulator = PluginCall(timer, kHostGetAccumulator);
     switch (property) {
         case TimerProperty::kUnits:
@@ -183,7 +176,7 @@ QRV_PLUGIN_HANDLER(TimerSetProperty) {
             fields.scriptSizeChange = 1;
             intptr_t answer = 0;
             const int16_t code = PluginRunProtected(timer, [&] {
-                answer = SendBase(timer, msgSetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
+                answer = SendToCardObject(timer, msgSetProperty, a1, a2, a3, a4, a5, a6, a7, a8);
             });
             TimerOf(timer)->scriptSizeChange = 0;
             // The same code again; a raised text stays in the host's buffer.

@@ -62,7 +62,7 @@ void KeepSize(intptr_t timer) {
     if (rect.right - rect.left == kTimerSize && rect.bottom - rect.top == kTimerSize) return;
     TimerRect sized{rect.top, rect.left, static_cast<int16_t>(rect.top + kTimerSize),
                     static_cast<int16_t>(rect.left + kTimerSize)};
-    SendBase(timer, msgSetRect, Unit(&sized));
+    SendToCardObject(timer, msgSetRect, Unit(&sized));
     PluginCall(timer, kHostPostChanges, timer, kGeometryChanged);
 }
 
@@ -72,7 +72,7 @@ void KeepSize(intptr_t timer) {
 // answers the whole length.
 QRV_PLUGIN_HANDLER(TimerWriteObjectData) {
     const intptr_t timer = Unit(receiver);
-    const intptr_t base = SendBase(timer, msgWriteObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
+    const intptr_t base = SendToCardObject(timer, msgWriteObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
     const TimerFields& fields = *TimerOf(timer);
     const intptr_t sizeOnly = a1 != 0 ? 1 : 0;
     // The whole list goes into the text: its 16-bit length holds it, and
@@ -104,7 +104,7 @@ QRV_PLUGIN_HANDLER(TimerWriteObjectData) {
 // holds them; answers the whole length read, 0 for a version it cannot read.
 QRV_PLUGIN_HANDLER(TimerReadObjectData) {
     const intptr_t timer = Unit(receiver);
-    const intptr_t base = SendBase(timer, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
+    const intptr_t base = SendToCardObject(timer, msgReadObjectData, a1, a2, a3, a4, a5, a6, a7, a8);
     // A block too short for the card object's data holds none of the timer's.
     if (base <= 0 || a1 == 0) return base;
     const int64_t start = int64_t{static_cast<int32_t>(a2)} + base;
