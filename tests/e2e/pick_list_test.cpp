@@ -1,0 +1,213 @@
+// tests/e2e/pick_list_test.cpp: a pick list on a card of the real player,
+// its cells given by the stack builder: rows hilited by clicks and
+// Shift- or Control-clicks and read back by a button's script through
+// hilitedrows; and, with editenabled on, a cell typed into in place, which
+// a script reads and a saved copy of the stack keeps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/player_fixture.h"
+#include "tests/golden_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kShutdownStatus = 255;
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kBlack = 0x000000;
+
+// The card lies on the screen at 123, 151. The list is at 20, 20 - 160, 220
+// on it, its rows 16 pixels high from its top + 1; the field "Shown" is at
+// 200, 20 - 230, 220 and the button "Show" at 250, 20 - 280, 120.
+constexpr int kCardLeft = 123;
+constexpr int kCardTop = 151;
+constexpr int kRowHeight = 16;
+constexpr int kFirstRowTop = kCardTop + 21;
+constexpr int kFirstColumnX = kCardLeft + 30;
+constexpr int kSecondColumnX = kCardLeft + 130;
+
+int RowMiddle(int row) { return kFirstRowTop + (row - 1) * kRowHeight + kRowHeight / 2; }
+
+std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+std::string ClickRow(int row, const std::string& modifiers = "") {
+    return "click " + At(kFirstColumnX, RowMiddle(row)) + (modifiers.empty() ? "" : " " + modifiers);
+}
+const std::string kClickShow = "click " + At(kCardLeft + 70, kCardTop + 265);
+
+// The description of the card: the list's own lines (properties, script)
+// and the button's script are the test's.
+std::string Description(const std::string& listLines, const std::string& showScript) {
+    return "stack\n"
+           "background 1001\n"
+           "  set width 400\n"
+           "  set height 300\n"
+           "  picture \"white.png\"\n"
+           "card 2001 background 1001\n"
+           "  object >LST 1\n"
+           "    rect 20 20 160 220\n"
+           "    name \"Picks\"\n"
+           "    property colwidth 90\n" +
+           listLines +
+           "    text \"Apple\\t1\\nPear\\t2\\nPlum\\t3\\nFig\\t4\\nLime\\t5\\nKiwi\\t6\"\n"
+           "  end\n"
+           "  object +TXT 2\n"
+           "    rect 200 20 230 220\n"
+           "    name \"Shown\"\n"
+           "  end\n"
+           "  object +BUT 3\n"
+           "    rect 250 20 280 120\n"
+           "    name \"Show\"\n"
+           "    property style native\n"
+           "    script <<END\n"
+           "on mouseup\n" +
+           showScript +
+           "end mouseup\n"
+           "END\n"
+           "  end\n";
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What the script harness answers for the text on a copy of the stack.
+std::string AskStack(const fs::path& stack, const std::string& text) {
+    const std::string command = "env -u QRV_INPUT QRV_DRIVES=C=/ " + std::string(QRV_BINARY_DIR) +
+                                "/bin/qrvscript --stack " + Quoted(stack.string()) + " -e " + Quoted(text) + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "cannot run the harness";
+    char buffer[512];
+    while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, count);
+    const int status = pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the harness failed: " + output;
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+}
+
+class PickListCard : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(testing::TempDir()) / ("qrv-pick-list-" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+        backend::RgbImage white;
+        white.width = 400;
+        white.height = 300;
+        white.rgb.assign(static_cast<size_t>(400 * 300 * 3), 0xFF);
+        std::string error;
+        ASSERT_TRUE(backend::WritePng((folder_ / "white.png").string(), white, error)) << error;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path Build(const std::string& description) {
+        std::ofstream(folder_ / "list.txt") << description;
+        const fs::path stack = folder_ / "LIST.STA";
+        const std::string objects = std::string(QRV_BINARY_DIR) + "/bin/objects/";
+        const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack --plugin " + objects +
+                                  "QRVLST_P.KBX --plugin " + objects + "QRVFLD_P.KBX --plugin " + objects +
+                                  "QRVBTN_P.KBX build " + (folder_ / "list.txt").string() + " " + stack.string();
+        EXPECT_EQ(std::system(build.c_str()), 0);
+        return stack;
+    }
+
+    fs::path folder_;
+};
+
+const char kShowHilitedRows[] = "  put hilitedrows(picklist 1) into card field \"Shown\"\n";
+
+}  // namespace
+
+TEST_F(PickListCard, AClickAndAShiftClickHiliteTheRowsBetweenAndAScriptReadsThem) {
+    const fs::path stack = Build(Description("    property multihilite true\n", kShowHilitedRows));
+    PlayerRun run = RunPlayer({"wait 300", "snapshot before.png", ClickRow(2), "wait 100", ClickRow(4, "shift"),
+                               "wait 100", kClickShow, "wait 300", "snapshot shown.png", "quit"},
+                              {stack.string()});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    const backend::RgbImage before = ReadSnapshot(run, "before.png");
+    const backend::RgbImage shown = ReadSnapshot(run, "shown.png");
+    // The builder's cells are drawn; no row is hilited yet.
+    ExpectGoldenImage("tests/e2e/golden", "PickListCells", before);
+    for (int row = 1; row <= 6; ++row) EXPECT_EQ(PixelAt(before, kSecondColumnX + 40, RowMiddle(row)), kWhite) << row;
+    // Rows 2 to 4 are hilited across both columns; 1 and 5 are not.
+    for (int row = 1; row <= 5; ++row) {
+        const unsigned expected = row >= 2 && row <= 4 ? kBlack : kWhite;
+        EXPECT_EQ(PixelAt(shown, kFirstColumnX + 40, RowMiddle(row)), expected) << row;
+        EXPECT_EQ(PixelAt(shown, kSecondColumnX + 40, RowMiddle(row)), expected) << row;
+    }
+    ExpectGoldenImage("tests/e2e/golden", "PickListRowsHilitedByClicks", shown);
+    // The player saved the stack as it quit: the field's text and the
+    // list's hilites are in it.
+    EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1 & \"/\" & hilitedrows(picklist 1 of card 1)"),
+              "2,3,4/2,3,4");
+}
+
+TEST_F(PickListCard, ClicksWithModifiersHiliteRowsAsTheSelectionRuleSays) {
+    struct Row {
+        const char* what;
+        std::string listLines;
+        std::vector<std::string> clicks;
+        const char* hilited;
+    };
+    const std::string multi = "    property multihilite true\n";
+    const Row rows[] = {
+        {"a Shift-click upward", multi, {ClickRow(5), ClickRow(3, "shift")}, "3,4,5"},
+        {"a Shift-click with no row hilited", multi, {ClickRow(3, "shift")}, "3"},
+        {"a Control-click adds a row", multi, {ClickRow(2), ClickRow(5, "ctrl")}, "2,5"},
+        {"a Control-click on a hilited row", multi, {ClickRow(2), ClickRow(4, "shift"), ClickRow(3, "ctrl")}, "2,4"},
+        {"a plain click after a range", multi, {ClickRow(2), ClickRow(4, "shift"), ClickRow(6)}, "6"},
+        {"a Shift-click without multihilite", "    property multihilite false\n", {ClickRow(2), ClickRow(4, "shift")},
+         "4"},
+        {"a click below the last row", multi, {ClickRow(2), "click " + At(kFirstColumnX, RowMiddle(8))}, "2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path stack = Build(Description(row.listLines, kShowHilitedRows));
+        std::vector<std::string> script{"wait 300"};
+        for (const std::string& click : row.clicks) {
+            script.push_back(click);
+            script.push_back("wait 100");
+        }
+        script.insert(script.end(), {kClickShow, "wait 300", "quit"});
+        PlayerRun run = RunPlayer(script, {stack.string()});
+        ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+        EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1"), row.hilited);
+    }
+}
+
+TEST_F(PickListCard, TextTypedIntoACellIsWrittenBackByTabAndKeptInASavedCopy) {
+    const fs::path stack = Build(Description("    property editenabled true\n"
+                                             "    script <<END\n"
+                                             "on closecell openRow, openColumn\n"
+                                             "  put openRow & \",\" & openColumn & return after card field \"Shown\"\n"
+                                             "end closecell\n"
+                                             "END\n",
+                                             "  put cell 2,1 of picklist 1 & \"|\" & cell 2,2 of picklist 1 "
+                                             "after card field \"Shown\"\n"
+                                             "  save a copy as \"COPY.STA\"\n"));
+    // The click lands right of "Pear": the caret goes to the end of it.
+    PlayerRun run = RunPlayer({"wait 300", "click " + At(kFirstColumnX + 47, RowMiddle(2)), "wait 100", "type xy",
+                               "wait 100", "snapshot typed.png", "key TAB", "wait 100", kClickShow, "wait 300",
+                               "snapshot shown.png", "quit"},
+                              {stack.string()});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    ExpectGoldenImage("tests/e2e/golden", "PickListCellTyped", ReadSnapshot(run, "typed.png"));
+    ExpectGoldenImage("tests/e2e/golden", "PickListCellWrittenBack", ReadSnapshot(run, "shown.png"));
+    // Tab closed the changed cell ("closecell" with its row and column as
+    // two parameters) and opened the next one, which the button's click left
+    // unchanged.
+    const fs::path copy = fs::path(run.folder) / "COPY.STA";
+    ASSERT_TRUE(fs::exists(copy)) << run.errorOutput;
+    EXPECT_EQ(AskStack(copy, "return card field \"Shown\" of card 1"), "2,1\rPearxy|2");
+    EXPECT_EQ(AskStack(copy, "return row 2 of picklist 1 of card 1"), "Pearxy\t2");
+    EXPECT_EQ(AskStack(copy, "return the number of rows in picklist 1 of card 1"), "6");
+}
