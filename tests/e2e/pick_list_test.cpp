@@ -2,7 +2,8 @@
 // its cells given by the stack builder: rows hilited by clicks and
 // Shift- or Control-clicks and read back by a button's script through
 // hilitedrows; and, with editenabled on, a cell typed into in place, which
-// a script reads and a saved copy of the stack keeps.
+// a script reads and a saved copy of the stack keeps; and a data sheet
+// whose rows a script matches and sorts.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -109,13 +110,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    fs::path Build(const std::string& description) {
+    // The data sheet's library is installed after the pick list's, whose
+    // class it derives from.
+    fs::path Build(const std::string& description,
+                   const std::vector<std::string>& libraries = {"QRVLST_P", "QRVFLD_P", "QRVBTN_P"}) {
         std::ofstream(folder_ / "list.txt") << description;
         const fs::path stack = folder_ / "LIST.STA";
-        const std::string objects = std::string(QRV_BINARY_DIR) + "/bin/objects/";
-        const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack --plugin " + objects +
-                                  "QRVLST_P.KBX --plugin " + objects + "QRVFLD_P.KBX --plugin " + objects +
-                                  "QRVBTN_P.KBX build " + (folder_ / "list.txt").string() + " " + stack.string();
+        std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack";
+        for (const std::string& library : libraries) {
+            build += " --plugin " + std::string(QRV_BINARY_DIR) + "/bin/objects/" + library + ".KBX";
+        }
+        build += " build " + (folder_ / "list.txt").string() + " " + stack.string();
         EXPECT_EQ(std::system(build.c_str()), 0);
         return stack;
     }
@@ -210,4 +215,77 @@ TEST_F(PickListCard, TextTypedIntoACellIsWrittenBackByTabAndKeptInASavedCopy) {
     EXPECT_EQ(AskStack(copy, "return card field \"Shown\" of card 1"), "2,1\rPearxy|2");
     EXPECT_EQ(AskStack(copy, "return row 2 of picklist 1 of card 1"), "Pearxy\t2");
     EXPECT_EQ(AskStack(copy, "return the number of rows in picklist 1 of card 1"), "6");
+}
+
+namespace {
+
+// A data sheet in the list's place: fruit, a number and a colour a row.
+std::string SheetDescription(const std::string& showScript) {
+    return "stack\n"
+           "background 1001\n"
+           "  set width 400\n"
+           "  set height 300\n"
+           "  picture \"white.png\"\n"
+           "card 2001 background 1001\n"
+           "  object DSHT 1\n"
+           "    rect 20 20 160 220\n"
+           "    name \"Sheet\"\n"
+           "    property colwidth 60\n"
+           "    text \"Apple\\t30\\tred\\nPear\\t4\\tgreen\\nPlum\\t12\\tred\\nFig\\t100\\tpurple\\nLime\\t7\\tgreen\"\n"
+           "  end\n"
+           "  object +TXT 2\n"
+           "    rect 200 20 230 220\n"
+           "    name \"Shown\"\n"
+           "  end\n"
+           "  object +BUT 3\n"
+           "    rect 250 20 280 120\n"
+           "    name \"Show\"\n"
+           "    property style native\n"
+           "    script <<END\n"
+           "on mouseup\n" +
+           showScript +
+           "end mouseup\n"
+           "END\n"
+           "  end\n";
+}
+
+const std::vector<std::string> kSheetLibraries = {"QRVLST_P", "XQRDST_P", "QRVFLD_P", "QRVBTN_P"};
+const char kMatchRed[] = "matchedrows(datasheet \"Sheet\" where \"col 3 = \" & quote & \"red\" & quote)";
+
+}  // namespace
+
+TEST_F(PickListCard, ADataSheetsRowsAreMatchedAndSortedByAScript) {
+    const fs::path stack = Build(SheetDescription(std::string("  put ") + kMatchRed +
+                                                  " & return into card field \"Shown\"\n"
+                                                  "  sort datasheet \"Sheet\" by col 2 as number\n"
+                                                  "  put " + kMatchRed + " after card field \"Shown\"\n"),
+                                 kSheetLibraries);
+    PlayerRun run = RunPlayer({"wait 300", kClickShow, "wait 300", "snapshot shown.png", "quit"}, {stack.string()});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    // Apple and Plum are red: rows 1 and 3, then 3 and 4 once sorted by
+    // number (4, 7, 12, 30, 100).
+    EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1"), "1,3\r3,4");
+    EXPECT_EQ(AskStack(stack, "return datasheet 1 of card 1"),
+              "Pear\t4\tgreen\rLime\t7\tgreen\rPlum\t12\tred\rApple\t30\tred\rFig\t100\tpurple");
+    ExpectGoldenImage("tests/e2e/golden", "PickListDataSheetSorted", ReadSnapshot(run, "shown.png"));
+}
+
+TEST_F(PickListCard, ADataSheetSortsByAColumnAsTextOrNumbers) {
+    struct Row {
+        const char* sort;
+        const char* firstColumn;
+    };
+    const Row rows[] = {
+        {"sort datasheet \"Sheet\" by col 1", "Apple\rFig\rLime\rPear\rPlum"},
+        {"sort datasheet \"Sheet\" by col 2", "Fig\rPlum\rApple\rPear\rLime"},
+        {"sort datasheet \"Sheet\" by col 2 descending as number", "Fig\rApple\rPlum\rLime\rPear"},
+        {"tell datasheet \"Sheet\" to sort by col 3 descending", "Apple\rPlum\rFig\rPear\rLime"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sort);
+        const fs::path stack = Build(SheetDescription(std::string("  ") + row.sort + "\n"), kSheetLibraries);
+        PlayerRun run = RunPlayer({"wait 300", kClickShow, "wait 300", "quit"}, {stack.string()});
+        ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+        EXPECT_EQ(AskStack(stack, "return col 1 of datasheet 1 of card 1"), row.firstColumn);
+    }
 }
