@@ -41,6 +41,7 @@ std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y
 std::string ClickRow(int row, const std::string& modifiers = "") {
     return "click " + At(kFirstColumnX, RowMiddle(row)) + (modifiers.empty() ? "" : " " + modifiers);
 }
+std::string AtRow(const char* action, int row) { return std::string(action) + " " + At(kFirstColumnX, RowMiddle(row)); }
 const std::string kClickShow = "click " + At(kCardLeft + 70, kCardTop + 265);
 
 // The description of the card: the list's own lines (properties, script)
@@ -156,7 +157,7 @@ TEST_F(PickListCard, AClickAndAShiftClickHiliteTheRowsBetweenAndAScriptReadsThem
               "2,3,4/2,3,4");
 }
 
-TEST_F(PickListCard, ClicksWithModifiersHiliteRowsAsTheSelectionRuleSays) {
+TEST_F(PickListCard, ClicksAndDragsHiliteRowsAsTheSelectionRuleSays) {
     struct Row {
         const char* what;
         std::string listLines;
@@ -170,9 +171,23 @@ TEST_F(PickListCard, ClicksWithModifiersHiliteRowsAsTheSelectionRuleSays) {
         {"a Control-click adds a row", multi, {ClickRow(2), ClickRow(5, "ctrl")}, "2,5"},
         {"a Control-click on a hilited row", multi, {ClickRow(2), ClickRow(4, "shift"), ClickRow(3, "ctrl")}, "2,4"},
         {"a plain click after a range", multi, {ClickRow(2), ClickRow(4, "shift"), ClickRow(6)}, "6"},
-        {"a Shift-click without multihilite", "    property multihilite false\n", {ClickRow(2), ClickRow(4, "shift")},
+        {"a Shift-click without multihilite",
+         "    property multihilite false\n",
+         {ClickRow(2), ClickRow(4, "shift")},
          "4"},
-        {"a click below the last row", multi, {ClickRow(2), "click " + At(kFirstColumnX, RowMiddle(8))}, "2"},
+        {"a click below the last row", multi, {ClickRow(2), AtRow("click", 8)}, "2"},
+        {"a drag down and back up",
+         multi,
+         {AtRow("down", 2), AtRow("move", 3), AtRow("move", 5), AtRow("move", 6), AtRow("move", 4), AtRow("up", 4)},
+         "2,3,4"},
+        {"a drag past the last row",
+         multi,
+         {AtRow("down", 5), AtRow("move", 6), AtRow("move", 8), AtRow("up", 8)},
+         "5,6"},
+        {"a drag without multihilite",
+         "    property multihilite false\n",
+         {AtRow("down", 2), AtRow("move", 3), AtRow("move", 5), AtRow("up", 5)},
+         "5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -190,20 +205,21 @@ TEST_F(PickListCard, ClicksWithModifiersHiliteRowsAsTheSelectionRuleSays) {
 }
 
 TEST_F(PickListCard, TextTypedIntoACellIsWrittenBackByTabAndKeptInASavedCopy) {
-    const fs::path stack = Build(Description("    property editenabled true\n"
-                                             "    script <<END\n"
-                                             "on closecell openRow, openColumn\n"
-                                             "  put openRow & \",\" & openColumn & return after card field \"Shown\"\n"
-                                             "end closecell\n"
-                                             "END\n",
-                                             "  put cell 2,1 of picklist 1 & \"|\" & cell 2,2 of picklist 1 "
-                                             "after card field \"Shown\"\n"
-                                             "  save a copy as \"COPY.STA\"\n"));
+    const fs::path stack =
+        Build(Description("    property editenabled true\n"
+                          "    script <<END\n"
+                          "on closecell openRow, openColumn\n"
+                          "  put openRow & \",\" & openColumn & return after card field \"Shown\"\n"
+                          "end closecell\n"
+                          "END\n",
+                          "  put cell 2,1 of picklist 1 & \"|\" & cell 2,2 of picklist 1 "
+                          "after card field \"Shown\"\n"
+                          "  save a copy as \"COPY.STA\"\n"));
     // The click lands right of "Pear": the caret goes to the end of it.
-    PlayerRun run = RunPlayer({"wait 300", "click " + At(kFirstColumnX + 47, RowMiddle(2)), "wait 100", "type xy",
-                               "wait 100", "snapshot typed.png", "key TAB", "wait 100", kClickShow, "wait 300",
-                               "snapshot shown.png", "quit"},
-                              {stack.string()});
+    PlayerRun run =
+        RunPlayer({"wait 300", "click " + At(kFirstColumnX + 47, RowMiddle(2)), "wait 100", "type xy", "wait 100",
+                   "snapshot typed.png", "key TAB", "wait 100", kClickShow, "wait 300", "snapshot shown.png", "quit"},
+                  {stack.string()});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
     ExpectGoldenImage("tests/e2e/golden", "PickListCellTyped", ReadSnapshot(run, "typed.png"));
     ExpectGoldenImage("tests/e2e/golden", "PickListCellWrittenBack", ReadSnapshot(run, "shown.png"));
@@ -231,7 +247,8 @@ std::string SheetDescription(const std::string& showScript) {
            "    rect 20 20 160 220\n"
            "    name \"Sheet\"\n"
            "    property colwidth 60\n"
-           "    text \"Apple\\t30\\tred\\nPear\\t4\\tgreen\\nPlum\\t12\\tred\\nFig\\t100\\tpurple\\nLime\\t7\\tgreen\"\n"
+           "    text "
+           "\"Apple\\t30\\tred\\nPear\\t4\\tgreen\\nPlum\\t12\\tred\\nFig\\t100\\tpurple\\nLime\\t7\\tgreen\"\n"
            "  end\n"
            "  object +TXT 2\n"
            "    rect 200 20 230 220\n"
@@ -258,7 +275,8 @@ TEST_F(PickListCard, ADataSheetsRowsAreMatchedAndSortedByAScript) {
     const fs::path stack = Build(SheetDescription(std::string("  put ") + kMatchRed +
                                                   " & return into card field \"Shown\"\n"
                                                   "  sort datasheet \"Sheet\" by col 2 as number\n"
-                                                  "  put " + kMatchRed + " after card field \"Shown\"\n"),
+                                                  "  put " +
+                                                  kMatchRed + " after card field \"Shown\"\n"),
                                  kSheetLibraries);
     PlayerRun run = RunPlayer({"wait 300", kClickShow, "wait 300", "snapshot shown.png", "quit"}, {stack.string()});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
