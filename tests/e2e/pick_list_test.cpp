@@ -307,3 +307,60 @@ TEST_F(PickListCard, ADataSheetSortsByAColumnAsTextOrNumbers) {
         EXPECT_EQ(AskStack(stack, "return col 1 of datasheet 1 of card 1"), row.firstColumn);
     }
 }
+
+TEST_F(PickListCard, KeysMoveTheOpenCellAndWriteBackOnlyWhatWasEdited) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> input;
+        const char* log;  // the "opencell" and "closecell" messages, one a line
+        const char* rowTwo;  // row 2 of the list afterwards
+    };
+    const std::string pearEnd = "click " + At(kFirstColumnX + 47, RowMiddle(2));
+    const std::string twoEnd = "click " + At(kSecondColumnX + 37, RowMiddle(2));
+    const Row rows[] = {
+        {"Return writes back and moves down",
+         {pearEnd, "type xy", "key RETURN"},
+         "open 2,1\rclose 2,1\ropen 3,1\r",
+         "Pearxy\t2"},
+        {"unchanged cells send no closecell",
+         {pearEnd, "key DOWN", "key UP"},
+         "open 2,1\ropen 3,1\ropen 2,1\r",
+         "Pear\t2"},
+        {"an emptied cell is cleared",
+         {pearEnd, "key TAB", "key BACK", "key TAB"},
+         "open 2,1\ropen 2,2\rclose 2,2\ropen 2,3\r",
+         "Pear"},
+        // The first Left moves the caret; at its start Left and Right at
+        // the end of the text move the open cell.
+        {"arrows at the ends of the text",
+         {twoEnd, "key LEFT", "key LEFT", "type q", "key RIGHT", "key RIGHT", "key RIGHT"},
+         "open 2,2\rclose 2,2\ropen 2,1\rclose 2,1\ropen 2,2\rclose 2,2\ropen 2,3\r",
+         "q\t2"},
+    };
+    const std::string logScript =
+        "    property editenabled true\n"
+        "    script <<END\n"
+        "on opencell openRow, openColumn\n"
+        "  put \"open \" & openRow & \",\" & openColumn & return after card field \"Shown\"\n"
+        "end opencell\n"
+        "on closecell openRow, openColumn\n"
+        "  put \"close \" & openRow & \",\" & openColumn & return after card field \"Shown\"\n"
+        "end closecell\n"
+        "END\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path stack = Build(Description(logScript, ""));
+        std::vector<std::string> script{"wait 300"};
+        // Each key waits for the one before: typed-ahead text would be
+        // gathered past a moving key.
+        for (const std::string& line : row.input) {
+            script.push_back(line);
+            script.push_back("wait 100");
+        }
+        script.push_back("quit");
+        PlayerRun run = RunPlayer(script, {stack.string()});
+        ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+        EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1"), row.log);
+        EXPECT_EQ(AskStack(stack, "return row 2 of picklist 1 of card 1"), row.rowTwo);
+    }
+}
