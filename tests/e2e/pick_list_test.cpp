@@ -1,9 +1,10 @@
 // tests/e2e/pick_list_test.cpp: a pick list on a card of the real player,
-// its cells given by the stack builder: rows hilited by clicks and
-// Shift- or Control-clicks and read back by a button's script through
-// hilitedrows; and, with editenabled on, a cell typed into in place, which
-// a script reads and a saved copy of the stack keeps; and a data sheet
-// whose rows a script matches and sorts.
+// its cells given by the stack builder: rows hilited by clicks, Shift- and
+// Control-clicks and drags, read back by a button's script through
+// hilitedrows; with editenabled on, cells typed into in place and moved
+// between by keys, which a script reads and a saved copy of the stack
+// keeps; and a data sheet whose rows a script matches and sorts, whose rows
+// clicks hilite and whose column a drag makes wider.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -236,7 +237,7 @@ TEST_F(PickListCard, TextTypedIntoACellIsWrittenBackByTabAndKeptInASavedCopy) {
 namespace {
 
 // A data sheet in the list's place: fruit, a number and a colour a row.
-std::string SheetDescription(const std::string& showScript) {
+std::string SheetDescription(const std::string& showScript, const std::string& sheetLines = "") {
     return "stack\n"
            "background 1001\n"
            "  set width 400\n"
@@ -246,7 +247,8 @@ std::string SheetDescription(const std::string& showScript) {
            "  object DSHT 1\n"
            "    rect 20 20 160 220\n"
            "    name \"Sheet\"\n"
-           "    property colwidth 60\n"
+           "    property colwidth 60\n" +
+           sheetLines +
            "    text "
            "\"Apple\\t30\\tred\\nPear\\t4\\tgreen\\nPlum\\t12\\tred\\nFig\\t100\\tpurple\\nLime\\t7\\tgreen\"\n"
            "  end\n"
@@ -363,4 +365,29 @@ TEST_F(PickListCard, KeysMoveTheOpenCellAndWriteBackOnlyWhatWasEdited) {
         EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1"), row.log);
         EXPECT_EQ(AskStack(stack, "return row 2 of picklist 1 of card 1"), row.rowTwo);
     }
+}
+
+// The sheet shows its column labels: its first row lies one label row
+// lower than a pick list's, and a column's edge in the label row is where
+// it is dragged wider.
+TEST_F(PickListCard, ADataSheetsRowsAreHilitedByClicksAndItsColumnsDraggedWider) {
+    const int labelY = RowMiddle(1);
+    auto sheetRow = [&](int row, const std::string& modifiers) {
+        return "click " + At(kFirstColumnX, RowMiddle(row + 1)) + (modifiers.empty() ? "" : " " + modifiers);
+    };
+    const fs::path stack = Build(SheetDescription("  put hilitedrows(datasheet \"Sheet\") into card field \"Shown\"\n",
+                                                  "    property editenabled false\n    property colresize true\n"),
+                                 kSheetLibraries);
+    const int edgeX = kCardLeft + 20 + 60 - 1;
+    PlayerRun run = RunPlayer(
+        {"wait 300", sheetRow(2, ""), "wait 100", sheetRow(4, "shift"), "wait 100", "down " + At(edgeX, labelY),
+         "wait 100", "move " + At(edgeX + 10, labelY), "wait 100", "move " + At(edgeX + 20, labelY), "wait 100",
+         "up " + At(edgeX + 20, labelY), "wait 100", kClickShow, "wait 300", "quit"},
+        {stack.string()});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1"), "2,3,4");
+    EXPECT_EQ(AskStack(stack,
+                       "return the width of col 1 of datasheet 1 of card 1 & \",\" & "
+                       "the width of col 2 of datasheet 1 of card 1"),
+              "80,60");
 }
