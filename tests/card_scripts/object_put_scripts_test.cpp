@@ -1,4 +1,4 @@
-// tests/card_scripts/field_put_scripts_test.cpp: scripts on a real stack
+// tests/card_scripts/object_put_scripts_test.cpp: scripts on a real stack
 // put text into, before and after a field and chunks of it, through the
 // player's own put, so that the field reads the placement and the chunk
 // list in the order the player sends them.
@@ -44,3 +44,4 @@ TEST_F(FieldPutScripts, PutsReachTheWholeFieldAndItsChunks) {
         EXPECT_EQ(Run(std::string(row.put) + "\rreturn card field 1"), row.text);
     }
 }
+
