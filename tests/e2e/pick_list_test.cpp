@@ -47,7 +47,10 @@ const std::string kClickShow = "click " + At(kCardLeft + 70, kCardTop + 265);
 
 // The description of the card: the list's own lines (properties, script)
 // and the button's script are the test's.
-std::string Description(const std::string& listLines, const std::string& showScript) {
+const char kSixRows[] = "Apple\\t1\\nPear\\t2\\nPlum\\t3\\nFig\\t4\\nLime\\t5\\nKiwi\\t6";
+
+std::string Description(const std::string& listLines, const std::string& showScript,
+                        const std::string& cells = kSixRows) {
     return "stack\n"
            "background 1001\n"
            "  set width 400\n"
@@ -58,8 +61,8 @@ std::string Description(const std::string& listLines, const std::string& showScr
            "    rect 20 20 160 220\n"
            "    name \"Picks\"\n"
            "    property colwidth 90\n" +
-           listLines +
-           "    text \"Apple\\t1\\nPear\\t2\\nPlum\\t3\\nFig\\t4\\nLime\\t5\\nKiwi\\t6\"\n"
+           listLines + "    text \"" + cells +
+           "\"\n"
            "  end\n"
            "  object +TXT 2\n"
            "    rect 200 20 230 220\n"
@@ -203,6 +206,25 @@ TEST_F(PickListCard, ClicksAndDragsHiliteRowsAsTheSelectionRuleSays) {
         ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
         EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1"), row.hilited);
     }
+}
+
+// Twenty rows, eight in view: held below the list, the drag scrolls a row
+// at a time and hilites down to the last row, and no further.
+TEST_F(PickListCard, ADragHeldBelowTheListScrollsItToTheLastRow) {
+    std::string cells;
+    for (int n = 1; n <= 20; ++n)
+        cells += (n > 1 ? "\\n" : "") + std::string("Item") + std::to_string(n) + "\\t" + std::to_string(n);
+    const fs::path stack = Build(Description("    property multihilite true\n",
+                                             "  put hilitedrows(picklist 1) & \"/\" & the vertical scrollline of "
+                                             "picklist 1 into card field \"Shown\"\n",
+                                             cells));
+    const std::string below = At(kFirstColumnX, kCardTop + 180);
+    PlayerRun run = RunPlayer({"wait 300", AtRow("down", 2), "wait 100", "move " + below, "wait 3000", "up " + below,
+                               "wait 100", kClickShow, "wait 300", "quit"},
+                              {stack.string()});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    EXPECT_EQ(AskStack(stack, "return card field \"Shown\" of card 1"),
+              "2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20/13");
 }
 
 TEST_F(PickListCard, TextTypedIntoACellIsWrittenBackByTabAndKeptInASavedCopy) {
