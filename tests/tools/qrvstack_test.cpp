@@ -316,3 +316,14 @@ TEST(Qrvstack, APropertyTheClassRefusesOrAClassNotInstalledFailsTheBuild) {
         EXPECT_NE(run.err.find(row.error), std::string::npos) << run.err;
     }
 }
+
+TEST(Qrvstack, ATabInAQuotedTextIsStoredAndListedAsATab) {
+    const std::string description =
+        "stack\nbackground 1001\ncard 2001 background 1001\n  object +TXT 1\n    rect 1 2 30 40\n"
+        "    text \"one\\ttwo\\nthree\"\n  end\n";
+    const std::string first = Build(description, "TABS.STA");
+    EXPECT_NE(first.find("one\ttwo\rthree"), std::string::npos);
+    const std::string listing = List("TABS.STA");
+    EXPECT_NE(listing.find("text \"one\\ttwo\\nthree\""), std::string::npos) << listing;
+    EXPECT_TRUE(Build(listing, "TABS2.STA") == first) << "the listing builds the same file";
+}

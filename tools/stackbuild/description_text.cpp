@@ -173,7 +173,7 @@ private:
                 while (at < line.size() && line[at] != '"') {
                     if (line[at] == '\\' && at + 1 < line.size()) {
                         char e = line[++at];
-                        token.text += e == 'n' ? '\n' : e;
+                        token.text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
                     } else {
                         token.text += line[at];
                     }
@@ -306,6 +306,8 @@ std::string Quoted(const std::string& shiftJis) {
             text += c;
         } else if (c == '\n') {
             text += "\\n";
+        } else if (c == '\t') {
+            text += "\\t";
         } else if (static_cast<unsigned char>(c) < 0x20) {
             return HexText(shiftJis);
         } else {
