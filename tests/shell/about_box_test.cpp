@@ -2,6 +2,8 @@
 // platform dialogs from the program's own templates (PLAYRES.KBX stands in
 // for the program), run on the virtual clock.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,74 @@ protected:
     // The window the box or dialog runs in: the active one while it is up.
     static HWND Shown() { return GetActiveWindow(); }
 };
+
+// The program's logo as the build takes it, read straight from its BMP file
+// (4 bits a pixel, rows bottom first): colours as 0xRRGGBB, top row first.
+struct LogoFile {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned> colors;
+    unsigned At(int x, int y) const { return colors[static_cast<size_t>(y * width + x)]; }
+};
+
+LogoFile ReadLogoFile() {
+    std::ifstream file(std::string(QRV_SOURCE_DIR) + "/resources/qrvplay/logo.bmp", std::ios::binary);
+    std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto le = [&](size_t at, int count) {
+        uint32_t value = 0;
+        for (int i = count - 1; i >= 0; --i) value = value << 8 | bmp[at + static_cast<size_t>(i)];
+        return value;
+    };
+    LogoFile logo;
+    if (bmp.size() < 54 || le(28, 2) != 4) return logo;
+    logo.width = static_cast<int>(le(18, 4));
+    logo.height = static_cast<int>(le(22, 4));
+    const size_t rowsAt = le(10, 4);
+    const size_t stride = static_cast<size_t>((logo.width * 4 + 31) / 32 * 4);
+    for (int y = 0; y < logo.height; ++y) {
+        const size_t row = rowsAt + stride * static_cast<size_t>(logo.height - 1 - y);
+        for (int x = 0; x < logo.width; ++x) {
+            const uint8_t pair = bmp[row + static_cast<size_t>(x / 2)];
+            const size_t entry = 54 + 4 * static_cast<size_t>(x % 2 == 0 ? pair >> 4 : pair & 15);
+            logo.colors.push_back(le(entry, 3));  // blue, green, red as 0xRRGGBB
+        }
+    }
+    return logo;
+}
+
+// The box's client area is the logo, all of it, and the box is centred.
+TEST_F(PlatformDialogs, TheAboutBoxShowsTheLogoInAClientAreaOfItsSize) {
+    const LogoFile logo = ReadLogoFile();
+    ASSERT_GT(logo.width, 0);
+    RECT client{}, outer{}, frame{};
+    std::vector<std::string> mismatches;
+    Then([&] {
+        HWND box = Shown();
+        GetClientRect(box, &client);
+        GetWindowRect(box, &outer);
+        // Centred over its owner, or the screen when it has none.
+        if (HWND owner = GetParent(box)) {
+            GetWindowRect(owner, &frame);
+        } else {
+            frame = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        }
+        POINT origin{0, 0};
+        ClientToScreen(box, &origin);
+        for (int y = 0; y < logo.height; ++y) {
+            for (int x = 0; x < logo.width; ++x) {
+                if (Pixel(origin.x + x, origin.y + y) != logo.At(x, y) && mismatches.size() < 5)
+                    mismatches.push_back(std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+        PostMessage(box, WM_KEYDOWN, 'X', 0);
+    });
+    RunAboutBox();
+    EXPECT_EQ(client.right - client.left, logo.width);
+    EXPECT_EQ(client.bottom - client.top, logo.height);
+    EXPECT_TRUE(mismatches.empty()) << "first differing pixels: " << mismatches.front();
+    EXPECT_LE(std::abs((outer.left + outer.right) - (frame.left + frame.right)), 1);
+    EXPECT_LE(std::abs((outer.top + outer.bottom) - (frame.top + frame.bottom)), 1);
+}
 
 TEST_F(PlatformDialogs, TheAboutBoxClosesOnAClickAndIsModalWhileUp) {
     bool wasModal = false;
