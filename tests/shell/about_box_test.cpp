@@ -1,14 +1,14 @@
 // tests/shell/about_box_test.cpp: the About box and the font choice dialog,
 // platform dialogs from the program's own templates (PLAYRES.KBX stands in
 // for the program), run on the virtual clock.
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/backend/clock.h"
 #include "shell/modal_loops.h"
+#include "tests/logo_file.h"
 #include "tests/shell/dialogs_fixture.h"
 
 namespace dialogs_test {
@@ -32,40 +32,6 @@ protected:
     // The window the box or dialog runs in: the active one while it is up.
     static HWND Shown() { return GetActiveWindow(); }
 };
-
-// The program's logo as the build takes it, read straight from its BMP file
-// (4 bits a pixel, rows bottom first): colours as 0xRRGGBB, top row first.
-struct LogoFile {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned> colors;
-    unsigned At(int x, int y) const { return colors[static_cast<size_t>(y * width + x)]; }
-};
-
-LogoFile ReadLogoFile() {
-    std::ifstream file(std::string(QRV_SOURCE_DIR) + "/resources/qrvplay/logo.bmp", std::ios::binary);
-    std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto le = [&](size_t at, int count) {
-        uint32_t value = 0;
-        for (int i = count - 1; i >= 0; --i) value = value << 8 | bmp[at + static_cast<size_t>(i)];
-        return value;
-    };
-    LogoFile logo;
-    if (bmp.size() < 54 || le(28, 2) != 4) return logo;
-    logo.width = static_cast<int>(le(18, 4));
-    logo.height = static_cast<int>(le(22, 4));
-    const size_t rowsAt = le(10, 4);
-    const size_t stride = static_cast<size_t>((logo.width * 4 + 31) / 32 * 4);
-    for (int y = 0; y < logo.height; ++y) {
-        const size_t row = rowsAt + stride * static_cast<size_t>(logo.height - 1 - y);
-        for (int x = 0; x < logo.width; ++x) {
-            const uint8_t pair = bmp[row + static_cast<size_t>(x / 2)];
-            const size_t entry = 54 + 4 * static_cast<size_t>(x % 2 == 0 ? pair >> 4 : pair & 15);
-            logo.colors.push_back(le(entry, 3));  // blue, green, red as 0xRRGGBB
-        }
-    }
-    return logo;
-}
 
 // The box's client area is the logo, all of it, and the box is centred.
 TEST_F(PlatformDialogs, TheAboutBoxShowsTheLogoInAClientAreaOfItsSize) {
