@@ -67,6 +67,38 @@ TEST_F(PlatformDialogs, TheAboutBoxShowsTheLogoInAClientAreaOfItsSize) {
     EXPECT_LE(std::abs((outer.top + outer.bottom) - (frame.top + frame.bottom)), 1);
 }
 
+// A program without a logo: the box keeps its template's size, shows only
+// its background, and still goes on a click or after 20 seconds.
+TEST_F(PlatformDialogs, WithoutALogoTheBoxKeepsItsTemplateSizeAndStillCloses) {
+    PascalString path;
+    CToPascal((std::string(QRV_BINARY_DIR) + "/tests/objects/NOLOGO.KBX").c_str(), path);
+    HINSTANCE noLogo = OpenKbxLibrary(path);
+    ASSERT_NE(noLogo, nullptr);
+    SetProgramInstance(noLogo);
+    RECT client{}, templateSize{0, 0, 96, 152};
+    std::vector<std::string> rows;
+    Then([&] {
+        HWND box = Shown();
+        GetClientRect(box, &client);
+        MapDialogRect(box, &templateSize);
+        POINT origin{0, 0};
+        ClientToScreen(box, &origin);
+        rows = PixelRows(origin.x, origin.y, client.right, client.bottom);
+        Click(origin.x + 5, origin.y + 5);
+    });
+    const uint32_t started = ClockNowMs();
+    RunAboutBox();
+    EXPECT_LT(ClockNowMs() - started, kAboutBoxTimeoutMs);
+    EXPECT_EQ(client.right, templateSize.right);
+    EXPECT_EQ(client.bottom, templateSize.bottom);
+    ASSERT_FALSE(rows.empty());
+    for (const std::string& row : rows) EXPECT_EQ(row, std::string(row.size(), rows[0][0]));
+    const uint32_t again = ClockNowMs();
+    RunAboutBox();
+    EXPECT_GE(ClockNowMs() - again, kAboutBoxTimeoutMs);
+    EXPECT_EQ(ModalDialogActive(), 0);
+}
+
 TEST_F(PlatformDialogs, TheAboutBoxClosesOnAClickAndIsModalWhileUp) {
     bool wasModal = false;
     HWND box = nullptr;
