@@ -468,3 +468,4 @@ void MessageBeep(UINT type);
 #include "platform/user/controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/icons.h"
+#include "platform/user/bitmap_resources.h"

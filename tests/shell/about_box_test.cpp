@@ -1,12 +1,14 @@
 // tests/shell/about_box_test.cpp: the About box and the font choice dialog,
 // platform dialogs from the program's own templates (PLAYRES.KBX stands in
 // for the program), run on the virtual clock.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/backend/clock.h"
 #include "shell/modal_loops.h"
+#include "tests/logo_file.h"
 #include "tests/shell/dialogs_fixture.h"
 
 namespace dialogs_test {
@@ -30,6 +32,72 @@ protected:
     // The window the box or dialog runs in: the active one while it is up.
     static HWND Shown() { return GetActiveWindow(); }
 };
+
+// The box's client area is the logo, all of it, and the box is centred.
+TEST_F(PlatformDialogs, TheAboutBoxShowsTheLogoInAClientAreaOfItsSize) {
+    const LogoFile logo = ReadLogoFile();
+    ASSERT_GT(logo.width, 0);
+    RECT client{}, outer{}, frame{};
+    std::vector<std::string> mismatches;
+    Then([&] {
+        HWND box = Shown();
+        GetClientRect(box, &client);
+        GetWindowRect(box, &outer);
+        // Centred over its owner, or the screen when it has none.
+        if (HWND owner = GetParent(box)) {
+            GetWindowRect(owner, &frame);
+        } else {
+            frame = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        }
+        POINT origin{0, 0};
+        ClientToScreen(box, &origin);
+        for (int y = 0; y < logo.height; ++y) {
+            for (int x = 0; x < logo.width; ++x) {
+                if (Pixel(origin.x + x, origin.y + y) != logo.At(x, y) && mismatches.size() < 5)
+                    mismatches.push_back(std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+        PostMessage(box, WM_KEYDOWN, 'X', 0);
+    });
+    RunAboutBox();
+    EXPECT_EQ(client.right - client.left, logo.width);
+    EXPECT_EQ(client.bottom - client.top, logo.height);
+    EXPECT_TRUE(mismatches.empty()) << "first differing pixels: " << mismatches.front();
+    EXPECT_LE(std::abs((outer.left + outer.right) - (frame.left + frame.right)), 1);
+    EXPECT_LE(std::abs((outer.top + outer.bottom) - (frame.top + frame.bottom)), 1);
+}
+
+// A program without a logo: the box keeps its template's size, shows only
+// its background, and still goes on a click or after 20 seconds.
+TEST_F(PlatformDialogs, WithoutALogoTheBoxKeepsItsTemplateSizeAndStillCloses) {
+    PascalString path;
+    CToPascal((std::string(QRV_BINARY_DIR) + "/tests/objects/NOLOGO.KBX").c_str(), path);
+    HINSTANCE noLogo = OpenKbxLibrary(path);
+    ASSERT_NE(noLogo, nullptr);
+    SetProgramInstance(noLogo);
+    RECT client{}, templateSize{0, 0, 96, 152};
+    std::vector<std::string> rows;
+    Then([&] {
+        HWND box = Shown();
+        GetClientRect(box, &client);
+        MapDialogRect(box, &templateSize);
+        POINT origin{0, 0};
+        ClientToScreen(box, &origin);
+        rows = PixelRows(origin.x, origin.y, client.right, client.bottom);
+        Click(origin.x + 5, origin.y + 5);
+    });
+    const uint32_t started = ClockNowMs();
+    RunAboutBox();
+    EXPECT_LT(ClockNowMs() - started, kAboutBoxTimeoutMs);
+    EXPECT_EQ(client.right, templateSize.right);
+    EXPECT_EQ(client.bottom, templateSize.bottom);
+    ASSERT_FALSE(rows.empty());
+    for (const std::string& row : rows) EXPECT_EQ(row, std::string(row.size(), rows[0][0]));
+    const uint32_t again = ClockNowMs();
+    RunAboutBox();
+    EXPECT_GE(ClockNowMs() - again, kAboutBoxTimeoutMs);
+    EXPECT_EQ(ModalDialogActive(), 0);
+}
 
 TEST_F(PlatformDialogs, TheAboutBoxClosesOnAClickAndIsModalWhileUp) {
     bool wasModal = false;
