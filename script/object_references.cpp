@@ -9,6 +9,7 @@
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/object.h"
+#include "core/object_kinds.h"
 #include "core/record_list.h"
 #include "script/expressions.h"
 #include "script/script_internal.h"
@@ -397,9 +398,11 @@ int16_t ParsePartDescription(ObjectDescription& description) {
         }
         part.classCode = classRecord->classCode;
     }
-    // FIXME: a class's default layer comes with the card object classes;
-    // until then an object named without a layer word is on the card.
-    part.cardLayer = layerWord == 2 ? 0 : 1;
+    // Without a layer word a kind is on its class's default layer; "object"
+    // is on the card.
+    const PartClassData* classData = classRecord != nullptr ? PartClassDataOf(classRecord) : nullptr;
+    const bool onCard = layerWord == 1 || (layerWord == 0 && (classData == nullptr || classData->createdOnCard != 0));
+    part.cardLayer = onCard ? 1 : 0;
     if (!hasOrdinal) {
         int16_t kind = 0;
         int32_t value = 0;
