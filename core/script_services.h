@@ -31,8 +31,12 @@ struct ScriptServices {
     // along the message path; true when a handler took it.
     bool (*sendMessageToObject)(ObjectHandle object, const uint8_t* message, const uint8_t* parameter) = nullptr;
     bool (*sendMessageToCard)(const uint8_t* message, const uint8_t* parameter) = nullptr;
-    // The atom of a property name (a PascalString) in the object property table.
+    // The atom of a property name (a PascalString) in the object property
+    // table, and of a modifier word ("short", "long" ...) in the engine's
+    // atom list. Until the engine installs them a name has no atom (-1) and
+    // modifier words share the property name table.
     int16_t (*internPropertyName)(const uint8_t* name) = nullptr;
+    int16_t (*internModifierAtom)(const uint8_t* word) = nullptr;
     // Converters raise script errors 9, 10, 66 and 67 for a value that is not one.
     int32_t (*valueToInteger)(const ScriptValue* value) = nullptr;
     bool (*valueToBoolean)(const ScriptValue* value) = nullptr;
@@ -116,6 +120,7 @@ bool IsExternalCommandDrawing();
 bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint8_t* parameter);
 bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter);
 int16_t InternPropertyName(const uint8_t* name);
+int16_t InternModifierAtom(const uint8_t* word);
 int32_t ValueToInteger(const ScriptValue* value);
 bool ValueToBoolean(const ScriptValue* value);
 CoordPoint ValueToPoint(const ScriptValue* value);

@@ -301,6 +301,20 @@ ObjectHandle ParseObjectReference() {
     return object;
 }
 
+namespace {
+
+// A card in resolve mode; otherwise the deepest part the phrases name: the
+// stack or the background when no card follows it.
+ObjectHandle ResolvePhrases(GoDestination& destination, int16_t resolveMode) {
+    if (resolveMode == 0) return ResolveGoDestination(destination, false);
+    ObjectDescription description;
+    ClearObjectDescription(description);
+    description.go = destination;
+    return ResolvePartDescription(description);
+}
+
+}  // namespace
+
 ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool operandMode) {
     ScannerState before;
     SaveScanner(&before);
@@ -321,12 +335,7 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
     PassOnTooDeep(
         RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, cardOnly, operandMode, false); }));
     ObjectHandle object = nullptr;
-    if (phrases > 0) {
-        ObjectDescription description;
-        ClearObjectDescription(description);
-        description.go = destination;
-        PassOnTooDeep(RunProtected([&] { object = ResolvePartDescription(description); }));
-    }
+    if (phrases > 0) PassOnTooDeep(RunProtected([&] { object = ResolvePhrases(destination, resolveMode); }));
     if (object != nullptr) return object;
     RestoreScanner(before);
     uint8_t text[256];
@@ -342,10 +351,7 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
             if (ParseCardBackgroundPhrases(inner, cardOnly, operandMode, true) == 0) {
                 return static_cast<ObjectHandle>(nullptr);
             }
-            ObjectDescription description;
-            ClearObjectDescription(description);
-            description.go = inner;
-            return ResolvePartDescription(description);
+            return ResolvePhrases(inner, resolveMode);
         });
     }));
     return object;

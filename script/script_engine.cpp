@@ -69,6 +69,7 @@ bool CallObjectPropertyHandler(ObjectHandle object, int16_t atom, const ScriptVa
 void InstallScriptEngine() {
     InstallScriptServices(ScriptServices{.isExternalDrawing = ExternalCodeRunning,
                                          .internPropertyName = InternObjectPropertyName,
+                                         .internModifierAtom = InternAtom,
                                          .valueToInteger = ServiceValueToInteger,
                                          .valueToBoolean = ServiceValueToBoolean,
                                          .valueToPoint = ServiceValueToPoint,

@@ -360,9 +360,7 @@ ClassRecord* RegisterStackClass() {
     // number of cards").
     data->builtinKindId = AddBuiltinKindName(kStackScriptName, record);
     data->displayName = kStackDisplayName;
-    // FIXME: the class's property atoms ("freesize", "size",
-    // "systempalette", "fullscreen", "hidemenubar") go into its property
-    // table with the engine's property registry.
+    InternPartAtoms();
     const struct {
         Selector selector;
         MethodHandler handler;

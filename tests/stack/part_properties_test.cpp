@@ -56,7 +56,8 @@ TEST_F(PartProperties, TheStackAnswersItsNamesAndReference) {
     std::string longName = Get(stack, "name", "long");
     EXPECT_EQ(longName.rfind("stack \"", 0), 0u);
     EXPECT_NE(longName.find("HOME.STA\""), std::string::npos);
-    EXPECT_EQ(Get(stack, "freesize", nullptr, 1), "error 11");
+    EXPECT_EQ(Get(stack, "freesize", "long"), "error 11");
+    EXPECT_EQ(Get(stack, "size", "short"), "error 11");
     StackOf(stack)->fileReference.readOnly = 1;
     EXPECT_EQ(Get(stack, "cantmodify"), "true");
 }
