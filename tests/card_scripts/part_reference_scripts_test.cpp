@@ -84,4 +84,28 @@ TEST_F(PartReferenceScripts, AnObjectWithoutALayerWordIsOnItsClasssDefaultLayer)
     }
 }
 
+TEST_F(PartReferenceScripts, PuttingIntoAFieldOrAChunkOfItChangesThatPartOfItsText) {
+    // Each row starts from the field's text "one,two"; missing items and
+    // lines are made by the field itself.
+    const Row rows[] = {
+        {"put \"Z\" into field 1", "Z"},
+        {"put \"Z\" after field 1", "one,twoZ"},
+        {"put \"Z\" before field 1", "Zone,two"},
+        {"put \"Z\" into item 2 of field 1", "one,Z"},
+        {"put \"Z\" before item 2 of field 1", "one,Ztwo"},
+        {"put \"Z\" after word 1 of field 1", "one,twoZ"},
+        {"put \"Z\" into char 2 of field 1", "oZe,two"},
+        {"put \"Z\" into item 5 of field 1", "one,two,,,Z"},
+        {"put \"Z\" after item 4 of field 1", "one,two,,Z"},
+        {"put \"Z\" into line 3 of field 1", "one,two\r\rZ"},
+        {"put \"Z\" into item 2 of line 2 of field 1", "one,two\r,Z"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        ASSERT_EQ(Run("put \"one,two\" into field 1"), "");
+        EXPECT_EQ(Run(std::string(row.body) + "\rreturn field 1"), row.answer);
+    }
+    EXPECT_EQ(Run("put \"Z\" into item 3 of bg field 1\rreturn bg field 1"), "bg one,bg two,Z");
+}
+
 }  // namespace

@@ -746,7 +746,7 @@ TEST_F(FieldObject, AValueGoesIntoAfterOrBeforeTheFieldOrAChunkOfIt) {
         ObjectHandle field = NewField();
         SetText(field, "abcdef");
         ScriptValue* value = TextValue("XY");
-        EXPECT_EQ(::Send(field, msgPutContents, row.chunk ? U(chunks) : 0, row.placement, value), 1);
+        EXPECT_EQ(::Send(field, msgPutContents, row.placement, row.chunk ? U(chunks) : 0, value), 1);
         EXPECT_EQ(FieldText(field), row.result);
         if (row.chunk || row.placement != 0) {
             EXPECT_EQ(ValueText(value), row.result) << "read back";
@@ -763,7 +763,7 @@ TEST_F(FieldObject, AChunkTheServiceCannotResolveTakesNothing) {
     ObjectHandle field = NewField();
     SetText(field, "abcdef");
     gChunkFound = false;
-    EXPECT_EQ(::Send(field, msgPutContents, U(chunks), 0, TextValue("XY")), 0);
+    EXPECT_EQ(::Send(field, msgPutContents, 0, U(chunks), TextValue("XY")), 0);
     EXPECT_EQ(FieldText(field), "abcdef");
 }
 
@@ -964,9 +964,9 @@ TEST_F(FieldObject, PuttingIntoAndSelectingAChunkTakeTheFoundHighlightAway) {
         Handle chunks = Keep(CharsChunk());
         const std::string action = row.action;
         if (action == "put") {
-            EXPECT_EQ(::Send(field, msgPutContents, U(chunks), 0, TextValue("XY")), 1);
+            EXPECT_EQ(::Send(field, msgPutContents, 0, U(chunks), TextValue("XY")), 1);
         } else if (action == "put after") {
-            EXPECT_EQ(::Send(field, msgPutContents, 0, 1, TextValue("XY")), 1);
+            EXPECT_EQ(::Send(field, msgPutContents, 1, 0, TextValue("XY")), 1);
         } else {
             EXPECT_EQ(RunProtected([&] { ::Send(field, msgSelectChunk, U(chunks), 0); }), 0);
         }

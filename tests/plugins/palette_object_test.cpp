@@ -113,7 +113,7 @@ protected:
         const int16_t entry = FindChunkName(reinterpret_cast<const uint8_t*>("\005entry"));
         Handle chunks = Keep(NewChunkList());
         AppendChunk(chunks, ChunkDescriptor{entry, 1, n, n, 0, 0});
-        return RunProtected([&] { EXPECT_EQ(::Send(object, msgPutContents, chunks, 0, TextValue(text)), 1); });
+        return RunProtected([&] { EXPECT_EQ(::Send(object, msgPutContents, 0, chunks, TextValue(text)), 1); });
     }
 
     std::vector<ObjectHandle> made_;
@@ -167,7 +167,7 @@ TEST_F(PaletteObject, EntryTextSetsAColourOrRaisesTheLibrarysItems) {
     Handle two = Keep(NewChunkList());
     AppendChunk(two, ChunkDescriptor{0, 1, 1, 1, 0, 0});
     AppendChunk(two, ChunkDescriptor{entry, 1, 1, 1, 0, 0});
-    EXPECT_EQ(RunProtected([&] { ::Send(object, msgPutContents, two, 0, TextValue("1,2,3")); }), 41);
+    EXPECT_EQ(RunProtected([&] { ::Send(object, msgPutContents, 0, two, TextValue("1,2,3")); }), 41);
 }
 
 TEST_F(PaletteObject, TypeNamesTheKindWithoutRegardToCaseAndRefusesNumbers) {

@@ -148,11 +148,11 @@ QRV_PLUGIN_HANDLER(FieldGetContents) {
     return ReadChunk(object, a1, a2);
 }
 
-// (chunk list, placement, value)
+// (placement, chunk list, value), as the player sends it.
 QRV_PLUGIN_HANDLER(FieldPutContents) {
     const intptr_t object = Self(receiver);
-    if (!ChunkListEmpty(object, a1) || a2 != 0) {
-        if (PutIntoChunk(object, a1, a2, a3) == 0) return 0;
+    if (!ChunkListEmpty(object, a2) || a1 != 0) {
+        if (PutIntoChunk(object, a2, a1, a3) == 0) return 0;
         ReadContents(object, a3);
         return PutIntoChunk(object, 0, 0, a3);
     }

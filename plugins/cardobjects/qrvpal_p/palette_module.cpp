@@ -284,10 +284,11 @@ QRV_PLUGIN_HANDLER(PaletteObjectGetContents) {
     return 1;
 }
 
-// (chunk list, mode, value): into, before and after all replace.
+// (mode, chunk list, value), as the player sends it: into, before and
+// after all replace.
 QRV_PLUGIN_HANDLER(PaletteObjectPutContents) {
     const intptr_t object = Self(receiver);
-    const int32_t index = EntryIndex(object, a1);
+    const int32_t index = EntryIndex(object, a2);
     if (index == -2) {
         SetEntriesText(object, ValueText(object, a3));
         return 1;
