@@ -95,6 +95,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.initItValue, services.initItValue);
     Keep(gScript.stopInterpreter, services.stopInterpreter);
     Keep(gScript.setResultText, services.setResultText);
+    Keep(gScript.textContainer, services.textContainer);
     Keep(gScript.callPluginPropertyHandler, services.callPluginPropertyHandler);
 }
 
@@ -157,6 +158,7 @@ void RegisterBuiltins() { gScript.registerBuiltins(); }
 void InitItValue() { gScript.initItValue(); }
 void StopInterpreter() { gScript.stopInterpreter(); }
 void SetResultText(const uint8_t* text) { gScript.setResultText(text); }
+ObjectHandle ScriptTextContainer() { return gScript.textContainer != nullptr ? gScript.textContainer() : nullptr; }
 bool CallPluginPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier,
                                Handle chunks) {
     return gScript.callPluginPropertyHandler(object, atom, value, modifier, chunks);

@@ -105,6 +105,10 @@ struct ScriptServices {
     // "The result" set to the text (a PascalString; null empties it). Until
     // the engine installs it there is no result to set.
     void (*setResultText)(const uint8_t* text) = nullptr;
+    // The engine's text container: the object whose msgPutContents and
+    // msgGetContents take a chunk of a text (given as ScriptTextContent).
+    // Null until the engine installs it.
+    ObjectHandle (*textContainer)() = nullptr;
     // The property handler a plug-in registered for the atom and the
     // object's class: its setter with the value, or its getter when value is
     // null, given the modifier and the element's chunks; false when the
@@ -121,6 +125,7 @@ bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint
 bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter);
 int16_t InternPropertyName(const uint8_t* name);
 int16_t InternModifierAtom(const uint8_t* word);
+ObjectHandle ScriptTextContainer();
 int32_t ValueToInteger(const ScriptValue* value);
 bool ValueToBoolean(const ScriptValue* value);
 CoordPoint ValueToPoint(const ScriptValue* value);

@@ -98,6 +98,7 @@ void InstallScriptEngine() {
                                          .registerBuiltins = RegisterBuiltinTables,
                                          .initItValue = PrepareItValue,
                                          .setResultText = SetResult,
+                                         .textContainer = FrameTextContainer,
                                          .callPluginPropertyHandler = CallObjectPropertyHandler});
     InstallMessageServices();
     InstallPopupServices();
