@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "stack/parts.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 
 namespace {
@@ -106,6 +107,14 @@ TEST_F(PartReferenceScripts, PuttingIntoAFieldOrAChunkOfItChangesThatPartOfItsTe
         EXPECT_EQ(Run(std::string(row.body) + "\rreturn field 1"), row.answer);
     }
     EXPECT_EQ(Run("put \"Z\" into item 3 of bg field 1\rreturn bg field 1"), "bg one,bg two,Z");
+}
+
+TEST_F(PartReferenceScripts, TheApplicationsCardCachePropertiesAreTheCachesOwn) {
+    EXPECT_EQ(Run("set the cardcaching to true\rset the cardcachecount to 3\rreturn the cardcachecount"), "3");
+    EXPECT_TRUE(IsCardCaching());
+    EXPECT_EQ(CardCacheCapacity(), 3);
+    EXPECT_EQ(Run("set the cardcaching to false\rreturn the cardcaching"), "false");
+    EXPECT_FALSE(IsCardCaching());
 }
 
 }  // namespace
