@@ -17,11 +17,13 @@ int16_t LineAsTallAsSize(int16_t, int32_t faceAndSize) {
 
 void NothingToStart() {}
 void NoResult(const uint8_t*) {}
+int16_t NoAtom(const uint8_t*) { return -1; }
 bool NoPluginProperty(ObjectHandle, int16_t, const ScriptValue*, int16_t, Handle) { return false; }
 
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
                        .sendMessageToCard = NoCardHandlerTakes,
+                       .internPropertyName = NoAtom,
                        .abortRequested = NoAbort,
                        .messageNestingCount = NoMessages,
                        .setMessageNestingCount = KeepNoCount,
@@ -59,6 +61,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.sendMessageToCard, services.sendMessageToCard);
     Keep(gScript.internPropertyName, services.internPropertyName);
     Keep(gScript.modifierAtom, services.modifierAtom);
+    Keep(gScript.internModifierAtom, services.internModifierAtom);
     Keep(gScript.valueToInteger, services.valueToInteger);
     Keep(gScript.valueToBoolean, services.valueToBoolean);
     Keep(gScript.valueToPoint, services.valueToPoint);
@@ -93,6 +96,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.initItValue, services.initItValue);
     Keep(gScript.stopInterpreter, services.stopInterpreter);
     Keep(gScript.setResultText, services.setResultText);
+    Keep(gScript.textContainer, services.textContainer);
     Keep(gScript.callPluginPropertyHandler, services.callPluginPropertyHandler);
 }
 
@@ -108,6 +112,9 @@ bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter) {
 
 int16_t InternPropertyName(const uint8_t* name) { return Installed(gScript.internPropertyName)(name); }
 int16_t ModifierAtom(const uint8_t* word) { return Installed(gScript.modifierAtom)(word); }
+int16_t InternModifierAtom(const uint8_t* word) {
+    return gScript.internModifierAtom != nullptr ? gScript.internModifierAtom(word) : InternPropertyName(word);
+}
 int32_t ValueToInteger(const ScriptValue* value) { return Installed(gScript.valueToInteger)(value); }
 bool ValueToBoolean(const ScriptValue* value) { return Installed(gScript.valueToBoolean)(value); }
 CoordPoint ValueToPoint(const ScriptValue* value) { return Installed(gScript.valueToPoint)(value); }
@@ -153,6 +160,7 @@ void RegisterBuiltins() { gScript.registerBuiltins(); }
 void InitItValue() { gScript.initItValue(); }
 void StopInterpreter() { gScript.stopInterpreter(); }
 void SetResultText(const uint8_t* text) { gScript.setResultText(text); }
+ObjectHandle ScriptTextContainer() { return gScript.textContainer != nullptr ? gScript.textContainer() : nullptr; }
 bool CallPluginPropertyHandler(ObjectHandle object, int16_t atom, const ScriptValue* value, int16_t modifier,
                                Handle chunks) {
     return gScript.callPluginPropertyHandler(object, atom, value, modifier, chunks);

@@ -31,11 +31,15 @@ struct ScriptServices {
     // along the message path; true when a handler took it.
     bool (*sendMessageToObject)(ObjectHandle object, const uint8_t* message, const uint8_t* parameter) = nullptr;
     bool (*sendMessageToCard)(const uint8_t* message, const uint8_t* parameter) = nullptr;
-    // The atom of a property name (a PascalString) in the object property table.
+    // The atom of a property name (a PascalString) in the object property
+    // table, and of a modifier word ("short", "long" ...) in the engine's
+    // atom list. Until the engine installs them a name has no atom (-1) and
+    // modifier words share the property name table.
     int16_t (*internPropertyName)(const uint8_t* name) = nullptr;
     // The atom of a modifier word (long, short, ...) as the property parser
     // hands it to msgGetProperty; -1 for a word that is no modifier.
     int16_t (*modifierAtom)(const uint8_t* word) = nullptr;
+    int16_t (*internModifierAtom)(const uint8_t* word) = nullptr;
     // Converters raise script errors 9, 10, 66 and 67 for a value that is not one.
     int32_t (*valueToInteger)(const ScriptValue* value) = nullptr;
     bool (*valueToBoolean)(const ScriptValue* value) = nullptr;
@@ -104,6 +108,10 @@ struct ScriptServices {
     // "The result" set to the text (a PascalString; null empties it). Until
     // the engine installs it there is no result to set.
     void (*setResultText)(const uint8_t* text) = nullptr;
+    // The engine's text container: the object whose msgPutContents and
+    // msgGetContents take a chunk of a text (given as ScriptTextContent).
+    // Null until the engine installs it.
+    ObjectHandle (*textContainer)() = nullptr;
     // The property handler a plug-in registered for the atom and the
     // object's class: its setter with the value, or its getter when value is
     // null, given the modifier and the element's chunks; false when the
@@ -120,6 +128,8 @@ bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint
 bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter);
 int16_t InternPropertyName(const uint8_t* name);
 int16_t ModifierAtom(const uint8_t* word);
+int16_t InternModifierAtom(const uint8_t* word);
+ObjectHandle ScriptTextContainer();
 int32_t ValueToInteger(const ScriptValue* value);
 bool ValueToBoolean(const ScriptValue* value);
 CoordPoint ValueToPoint(const ScriptValue* value);

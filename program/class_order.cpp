@@ -23,14 +23,13 @@ void RegisterClasses() {
     RegisterLabelClasses();
     RegisterFrameClass();
     RegisterCardFrameClass();
-    // FIXME: a placeholder holds the place (and the sizes) of each class
-    // its subsystem has not built yet; each line gives way to the class's
-    // own registration. Script engine: 'TXTC', 'VAR ', 'CTXT', 'SCRP', 'Appl' (built).
+    // Script engine: 'TXTC', 'VAR ', 'CTXT', 'SCRP'.
     RegisterTextContainerClass();
     RegisterVariableTableClass();
     RegisterExecutionContextClass();
     RegisterScriptClass();
-    // Document model: '++++', 'STAK', 'BKGD', 'CRDH', 'COBJ', '+DEF' (built).
+    // Document model: '++++', the application 'Appl', 'STAK', 'BKGD', 'CRDH',
+    // 'COBJ', '+DEF'.
     RegisterPartClass();
     RegisterApplicationClass();
     RegisterStackClass();
@@ -38,7 +37,8 @@ void RegisterClasses() {
     RegisterCardClass();
     RegisterCardObjectClass();
     RegisterPlaceholderObjectClass();
-    // Pictures: 'BMAP', 'MPEG', 'DYUV', 'Pale' (built); text engine: 'STEF' (built).
+    // Pictures 'BMAP', 'MPEG', 'DYUV'; the styled field 'STEF'; 'RLST';
+    // the palette 'Pale'.
     RegisterPaintLayerClass();
     RegisterMpegLayerClass();
     RegisterDyuvLayerClass();

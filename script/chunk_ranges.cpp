@@ -2,12 +2,14 @@
 // Chunk numbers come from scripts and may be anything: every walk stops at
 // the end of the current range, and growth is checked before it is made.
 #include <cstring>
+#include <vector>
 
 #include "core/dyn_array.h"
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/random.h"
 #include "core/sjis_text.h"
+#include "core/text_services.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -83,13 +85,24 @@ bool InsertAtRangeEnd(Range* range, uint8_t byte, int64_t count) {
     return true;
 }
 
-// A missing item or line: made when asked (never in a field's text, which
-// only the field may change), else the empty point at the range end.
-bool MakeMissing(Range* range, uint8_t delimiter, int64_t missing, bool extend, ObjectHandle textObject) {
-    // FIXME: with a text object the field's own insertion at its selection
-    // (InsertTextIntoObject, SetTextObjectSelection) makes the missing
-    // delimiters; until the field services exist they are not made.
-    if (extend && textObject == nullptr) return InsertAtRangeEnd(range, delimiter, missing);
+// A missing item or line: made when asked, else the empty point at the
+// range end. A field's text is changed only by the field, which inserts the
+// delimiters at its selection: at the range end for items, at the end of
+// its text for lines. A field that takes no text (a locked one) keeps it.
+bool MakeMissing(Range* range, uint8_t delimiter, int64_t missing, bool extend, ObjectHandle textObject,
+                 bool atTextEnd) {
+    if (!extend || missing <= 0) {
+        range->start = range->end;
+        return true;
+    }
+    if (textObject == nullptr) return InsertAtRangeEnd(range, delimiter, missing);
+    const int32_t size = HandleSize(range->text);
+    if (size + missing > kLargestTextSize) return false;
+    const std::vector<uint8_t> delimiters(static_cast<size_t>(missing), delimiter);
+    const int32_t at = atTextEnd ? size : range->end;
+    SetTextObjectSelection(textObject, at, at);
+    InsertTextIntoObject(textObject, delimiters.data(), static_cast<int32_t>(missing));
+    if (HandleSize(range->text) == size + missing) range->end = at + static_cast<int32_t>(missing);
     range->start = range->end;
     return true;
 }
@@ -148,7 +161,7 @@ bool SelectItems(Range* range, int32_t first, int32_t last, bool extend, bool de
     for (int32_t passed = 0; passed < first - 1; ++passed) {
         while (at < range->end && ToLowerChar(text[at]) != wanted) ++at;
         if (at >= range->end) {
-            return MakeMissing(range, delimiter, static_cast<int64_t>(first - 1) - passed, extend, textObject);
+            return MakeMissing(range, delimiter, static_cast<int64_t>(first - 1) - passed, extend, textObject, false);
         }
         ++at;
     }
@@ -176,7 +189,7 @@ bool SelectLines(Range* range, int32_t first, int32_t last, bool extend, bool de
     for (int32_t passed = 0; passed < first - 1; ++passed) {
         while (at < range->end && text[at] != kReturn) ++at;
         if (at >= range->end) {
-            return MakeMissing(range, kReturn, static_cast<int64_t>(first - 1) - passed, extend, textObject);
+            return MakeMissing(range, kReturn, static_cast<int64_t>(first - 1) - passed, extend, textObject, true);
         }
         ++at;
     }

@@ -32,9 +32,7 @@ std::vector<CommandHandler> gCommandHandlers;
 
 const uint8_t kExec[] = {4, 'e', 'x', 'e', 'c'};
 
-// The keywords in registration order; a null handler is a command whose
-// procedure is not built yet, left out of the table (error 13 meanwhile).
-// FIXME: the other commands' procedures fill their rows as they are built.
+// The engine's 86 keywords in registration order, each with its procedure.
 struct Keyword {
     const char* name;
     CommandHandler handler;
@@ -151,7 +149,6 @@ void RegisterCommands() {
     gCommandTable = NewNameTable(kCommandRecordSize);
     gCommandHandlers.clear();
     for (const Keyword& keyword : kKeywords) {
-        if (keyword.handler == nullptr) continue;
         PascalString name;
         CToPascal(keyword.name, name);
         RegisterCommand(name, keyword.handler);

@@ -51,8 +51,8 @@ Handle NewHandlerFrame(ObjectHandle variables) {
     fields->openFiles = openFiles;
     fields->pushedCards = pushedCards;
     fields->recentCards = recentCards;
-    // FIXME: the target is a reference to a part, which SetScriptTarget
-    // fills once object references are read from scripts; no target yet.
+    // A new frame has no target: the message path gives it the part each
+    // message is sent to.
     fields->target = ObjectRef{kPartKindNone, 0, 0, 0, 0, nullptr};
     return frame;
 }

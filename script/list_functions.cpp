@@ -85,7 +85,12 @@ void CountByKind() {
     int16_t kindId = 0;
     ClassRecord* record = nullptr;
     ParseBuiltinKindWordPlural(&kindId, &record);
-    ObjectHandle container = AcceptOfOrIn() ? ParseObjectReference() : CurrentStack();
+    ObjectHandle container = CurrentStack();
+    if (AcceptOfOrIn()) {
+        // A stack or a background by its phrase as well as an object.
+        container = ParseObjectReference();
+        if (container == nullptr) container = ResolveObjectReference(false, 0, true);
+    }
     if (container == nullptr || record == nullptr || !RespondsTo(container, msgCountByClass)) {
         RaiseFailure(kScriptErrorCantCount);
         return;

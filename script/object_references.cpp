@@ -9,6 +9,7 @@
 #include "core/error_codes.h"
 #include "core/failure.h"
 #include "core/object.h"
+#include "core/object_kinds.h"
 #include "core/record_list.h"
 #include "script/expressions.h"
 #include "script/script_internal.h"
@@ -300,6 +301,20 @@ ObjectHandle ParseObjectReference() {
     return object;
 }
 
+namespace {
+
+// A card in resolve mode; otherwise the deepest part the phrases name: the
+// stack or the background when no card follows it.
+ObjectHandle ResolvePhrases(GoDestination& destination, int16_t resolveMode) {
+    if (resolveMode == 0) return ResolveGoDestination(destination, false);
+    ObjectDescription description;
+    ClearObjectDescription(description);
+    description.go = destination;
+    return ResolvePartDescription(description);
+}
+
+}  // namespace
+
 ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool operandMode) {
     ScannerState before;
     SaveScanner(&before);
@@ -320,12 +335,7 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
     PassOnTooDeep(
         RunProtected([&] { phrases = ParseCardBackgroundPhrases(destination, cardOnly, operandMode, false); }));
     ObjectHandle object = nullptr;
-    if (phrases > 0) {
-        ObjectDescription description;
-        ClearObjectDescription(description);
-        description.go = destination;
-        PassOnTooDeep(RunProtected([&] { object = ResolvePartDescription(description); }));
-    }
+    if (phrases > 0) PassOnTooDeep(RunProtected([&] { object = ResolvePhrases(destination, resolveMode); }));
     if (object != nullptr) return object;
     RestoreScanner(before);
     uint8_t text[256];
@@ -341,10 +351,7 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
             if (ParseCardBackgroundPhrases(inner, cardOnly, operandMode, true) == 0) {
                 return static_cast<ObjectHandle>(nullptr);
             }
-            ObjectDescription description;
-            ClearObjectDescription(description);
-            description.go = inner;
-            return ResolvePartDescription(description);
+            return ResolvePhrases(inner, resolveMode);
         });
     }));
     return object;
@@ -397,9 +404,11 @@ int16_t ParsePartDescription(ObjectDescription& description) {
         }
         part.classCode = classRecord->classCode;
     }
-    // FIXME: a class's default layer comes with the card object classes;
-    // until then an object named without a layer word is on the card.
-    part.cardLayer = layerWord == 2 ? 0 : 1;
+    // Without a layer word a kind is on its class's default layer; "object"
+    // is on the card.
+    const PartClassData* classData = classRecord != nullptr ? PartClassDataOf(classRecord) : nullptr;
+    const bool onCard = layerWord == 1 || (layerWord == 0 && (classData == nullptr || classData->createdOnCard != 0));
+    part.cardLayer = onCard ? 1 : 0;
     if (!hasOrdinal) {
         int16_t kind = 0;
         int32_t value = 0;

@@ -211,8 +211,63 @@ uint16_t FlagsOf(uint16_t modifiers) {
     return flags;
 }
 
-// FIXME: a press in the list is taken where it lands; dragging over the
-// lines is not followed yet.
+// The line a held press points at: above the list the list scrolls up a
+// line and the first visible line is taken, below it scrolls down.
+int32_t LineUnderPointer(CoordPoint at) {
+    int32_t line = 0;
+    if (at.v < gPick.listRect.top) {
+        ScrollPickList(-1);
+        line = gPick.firstVisible;
+    } else if (at.v >= gPick.listRect.bottom) {
+        ScrollPickList(1);
+        line = gPick.firstVisible + gPick.visibleRows - 1;
+    } else {
+        line = gPick.firstVisible + (at.v - gPick.listRect.top - 1) / kRowHeight;
+    }
+    return std::clamp<int32_t>(line, 1, std::max<int32_t>(LineCount(), 1));
+}
+
+// The selection as the pointer reaches line: one line alone, or with Shift
+// the range from the anchor; otherwise the lines between the anchor and the
+// pointer are toggled from their state at the press, the others keep it.
+void DragToLine(int32_t line, uint16_t flags, const std::vector<uint8_t>& atPress) {
+    if (!gPick.isMultiple) {
+        SelectOnly(line);
+        return;
+    }
+    if ((flags & kShiftFlag) != 0) {
+        SelectRange(gPick.anchor, line);
+        return;
+    }
+    const int32_t low = std::min(gPick.anchor, line);
+    const int32_t high = std::max(gPick.anchor, line);
+    for (int32_t other = 1; other <= LineCount(); ++other) {
+        if (other == gPick.anchor) continue;
+        const bool wasSelected = atPress[static_cast<size_t>(other - 1)] != 0;
+        SetSelected(other, other >= low && other <= high ? !wasSelected : wasSelected);
+    }
+}
+
+// Follows a press in the list while the button is held; answers the line
+// it ended on.
+int32_t FollowPress(int32_t line, uint16_t flags) {
+    if (line < 1 || line > LineCount()) return line;
+    const std::vector<uint8_t> atPress = gPick.selected;
+    int32_t last = line;
+    while (PointerButtonHeld()) {
+        CoordPoint at{};
+        ReadPointerLocation(&at);
+        const int32_t now = LineUnderPointer(at);
+        if (now != last) {
+            DragToLine(now, flags, atPress);
+            Reveal(now);
+            last = now;
+        }
+        IsMessageWaiting();
+    }
+    return last;
+}
+
 bool PickListFilter(DialogWindow* dialog, QueuedEvent* event, int16_t* item) {
     if (event->type == kMouseDownEvent && RectContainsPoint(event->mouse.localPoint, gPick.scrollBarRect)) {
         TrackPickScrollBar(event->mouse.localPoint);
@@ -230,6 +285,8 @@ bool PickListFilter(DialogWindow* dialog, QueuedEvent* event, int16_t* item) {
         gPick.lastClickLine = line;
         gPick.lastClickMs = now;
         ChooseLine(line, FlagsOf(event->mouse.modifiers));
+        // A press that moved to another line is no half of a double click.
+        if (FollowPress(line, FlagsOf(event->mouse.modifiers)) != line) gPick.lastClickLine = 0;
         *item = 0;
         return false;
     }

@@ -70,6 +70,7 @@ void InstallScriptEngine() {
     InstallScriptServices(ScriptServices{.isExternalDrawing = ExternalCodeRunning,
                                          .internPropertyName = InternObjectPropertyName,
                                          .modifierAtom = FindAtom,
+                                         .internModifierAtom = InternAtom,
                                          .valueToInteger = ServiceValueToInteger,
                                          .valueToBoolean = ServiceValueToBoolean,
                                          .valueToPoint = ServiceValueToPoint,
@@ -98,6 +99,7 @@ void InstallScriptEngine() {
                                          .registerBuiltins = RegisterBuiltinTables,
                                          .initItValue = PrepareItValue,
                                          .setResultText = SetResult,
+                                         .textContainer = FrameTextContainer,
                                          .callPluginPropertyHandler = CallObjectPropertyHandler});
     InstallMessageServices();
     InstallPopupServices();

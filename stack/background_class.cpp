@@ -27,15 +27,19 @@ const char* const kWords[kWordCount] = {"showpict", "bkgndsize", "colordepth", "
 int16_t gAtoms[kWordCount];
 bool gAtomsKnown = false;
 
-bool Is(int16_t atom, Word word) {
-    if (!gAtomsKnown) {
-        for (int i = 0; i < kWordCount; ++i) {
-            uint8_t name[32];
-            CToPascalLimited(kWords[i], name, sizeof name);
-            gAtoms[i] = InternPropertyName(name);
-        }
-        gAtomsKnown = true;
+// Interned when the class is registered; at first use when no engine was
+// there then. "short" and "long" are modifier words.
+void InternAtoms() {
+    for (int i = 0; i < kWordCount; ++i) {
+        uint8_t name[32];
+        CToPascalLimited(kWords[i], name, sizeof name);
+        gAtoms[i] = i >= kShort ? InternModifierAtom(name) : InternPropertyName(name);
     }
+    gAtomsKnown = gAtoms[kShowPict] >= 0;
+}
+
+bool Is(int16_t atom, Word word) {
+    if (!gAtomsKnown) InternAtoms();
     return atom >= 0 && atom == gAtoms[word];
 }
 
@@ -531,9 +535,8 @@ ClassRecord* RegisterBackgroundClass() {
     data->builtinKindId = AddBuiltinKindName(kBackgroundScriptName, record);
     data->displayName = kBackgroundDisplayName;
     data->newDeleteMessages = 1;
-    // FIXME: the aliases "bkgnd" and "bg" of "background" go into the alias
-    // table, and the class's property atoms into its property table, with
-    // the engine's property registry.
+    // The aliases "bkgnd" and "bg" are the engine's own, in its alias table.
+    InternAtoms();
     const struct {
         Selector selector;
         MethodHandler handler;

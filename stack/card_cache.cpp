@@ -16,8 +16,9 @@ struct CacheEntry {
     bool locked;
 };
 
-// FIXME: these are the application object's fields; they stay here until
-// that object exists.
+// The application object's fields, kept beside the cache they govern: its
+// "cardcaching" and "cardcachecount" properties set and read them through
+// the calls below.
 struct CardCache {
     bool caching = false;
     int32_t capacity = 0;

@@ -13,6 +13,8 @@
 // Numbers are big-endian.
 #include <cstring>
 
+#include "core/dyn_array.h"
+#include "core/script_services.h"
 #include "core/script_value.h"
 #include "shell/windows.h"
 #include "stack/stack_internal.h"
@@ -34,6 +36,10 @@ int16_t SharedDataAtom() {
         gSharedDataAtom = InternPropertyName(name);
     }
     return gSharedDataAtom;
+}
+
+bool HasChunks(Handle chunks) {
+    return chunks != nullptr && chunks->data != nullptr && static_cast<const DynArrayHeader*>(HandleData(chunks))->count > 0;
 }
 
 const PartClassData* ClassFlagsOf(ObjectHandle object) { return PartClassDataOf(HeaderOf(object)->classRecord); }
@@ -186,9 +192,9 @@ QRV_METHOD(CardObjectGetID) {
     return number < 0 ? -static_cast<intptr_t>(number) : number;
 }
 
-// (mode, chunk description, value): modes 0 into, 1 after, 2 before.
-// FIXME: a chunk of the contents is put with the chunk expressions; until
-// then the description is ignored and the whole contents take the value.
+// (mode, chunk description, value): modes 0 into, 1 after, 2 before. A
+// chunk of the contents is put by the engine's text container; 0 when it
+// cannot be.
 QRV_METHOD(CardObjectPutContents) {
     ObjectHandle object = Self(receiver);
     if (!HasTextContents(object)) return 0;
@@ -204,6 +210,15 @@ QRV_METHOD(CardObjectPutContents) {
             RaiseFailure(kMemNotEnough);
         }
         CardObjectOf(object)->contents = contents;
+    }
+    if (HasChunks(reinterpret_cast<Handle>(a2))) {
+        ObjectHandle container = ScriptTextContainer();
+        ScriptTextContent destination{contents, nullptr, container};
+        ScriptTextContent source{text, nullptr, nullptr};
+        const intptr_t done = container != nullptr ? Send(container, msgPutContents, &destination, a2, a1, &source) : 0;
+        FreeHandle(text);
+        if (destination.companion != nullptr) FreeHandle(destination.companion);
+        return done != 0 ? 1 : 0;
     }
     int32_t old = HandleSize(contents);
     int32_t added = HandleSize(text);
@@ -226,13 +241,25 @@ QRV_METHOD(CardObjectPutContents) {
 }
 
 // (chunk description, out value): the value becomes a text value of a copy
-// of the contents, held by the object as its container.
-// FIXME: the chunk of the description is taken with the chunk expressions.
+// of the contents, held by the object as its container; a chunk of them is
+// taken by the engine's text container, which then holds it.
 QRV_METHOD(CardObjectGetContents) {
     ObjectHandle object = Self(receiver);
     auto* value = reinterpret_cast<ScriptValue*>(a2);
     if (!HasTextContents(object) || value == nullptr) return 0;
     Handle contents = CardObjectOf(object)->contents;
+    if (HasChunks(reinterpret_cast<Handle>(a1))) {
+        ObjectHandle container = ScriptTextContainer();
+        if (container == nullptr) return 0;
+        Handle whole = contents != nullptr ? contents : AllocateHandle(0);
+        if (whole == nullptr) RaiseFailure(kMemNotEnough);
+        ScriptTextContent source{whole, nullptr, container};
+        value->type = kValueText;
+        value->text = ScriptTextContent{nullptr, nullptr, container};
+        const intptr_t taken = Send(container, msgGetContents, &source, a1, &value->text);
+        if (whole != contents) FreeHandle(whole);
+        return taken != 0 ? 1 : 0;
+    }
     Handle copy = contents != nullptr ? CloneHandle(contents) : AllocateHandle(0);
     if (copy == nullptr) RaiseFailure(kMemNotEnough);
     value->type = kValueText;

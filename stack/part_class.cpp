@@ -434,6 +434,7 @@ ClassRecord* RegisterPartClass() {
     *data = PartClassData{};
     data->builtinKindId = -1;
     data->scriptName = kEmptyName;
+    InternPartAtoms();
     const struct {
         Selector selector;
         MethodHandler handler;

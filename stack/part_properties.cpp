@@ -1,9 +1,9 @@
 // stack/part_properties.cpp: the properties scripts get and set on every
 // part ("script", "name", "id", "properties", "reference") and the stack's
 // own. Atoms come from the engine's property table, once, at first use.
-// FIXME: the class property tables (SetPropertyByAtom, GetPropertyByAtom)
-// come with the property registry; until then other atoms go straight to
-// the view properties.
+// The words are interned when the part classes are registered, so that the
+// engine's property parser knows them before any part is asked; a part
+// asked with no engine there then interns them at first use.
 #include <cstring>
 
 #include "graphics/color.h"
@@ -28,15 +28,10 @@ const char* const kWords[kWordCount] = {
 int16_t gAtoms[kWordCount];
 bool gAtomsKnown = false;
 
+bool IsModifierWord(int word) { return word >= kShort && word <= kCustom; }
+
 int16_t AtomOf(Word word) {
-    if (!gAtomsKnown) {
-        for (int i = 0; i < kWordCount; ++i) {
-            uint8_t name[32];
-            CToPascalLimited(kWords[i], name, sizeof name);
-            gAtoms[i] = InternPropertyName(name);
-        }
-        gAtomsKnown = true;
-    }
+    if (!gAtomsKnown) InternPartAtoms();
     return gAtoms[word];
 }
 
@@ -92,6 +87,15 @@ void AnswerName(ObjectHandle part, int16_t modifier) {
 }
 
 }  // namespace
+
+void InternPartAtoms() {
+    for (int i = 0; i < kWordCount; ++i) {
+        uint8_t name[32];
+        CToPascalLimited(kWords[i], name, sizeof name);
+        gAtoms[i] = IsModifierWord(i) ? InternModifierAtom(name) : InternPropertyName(name);
+    }
+    gAtomsKnown = gAtoms[kScript] >= 0;
+}
 
 // (property atom, value, element index).
 QRV_METHOD(PartSetProperty) {
@@ -194,7 +198,6 @@ QRV_METHOD(StackGetProperty) {
     ObjectHandle stack = Self(receiver);
     auto atom = static_cast<int16_t>(a1);
     auto modifier = static_cast<int16_t>(a2);
-    auto element = static_cast<int32_t>(a3);
     if (IsGeometry(atom)) return 0;
     if (Is(atom, kName) && (IsModifier(modifier, kShort) || IsModifier(modifier, kLong))) {
         uint8_t text[256] = {};
@@ -215,7 +218,7 @@ QRV_METHOD(StackGetProperty) {
         return 1;
     }
     if (Is(atom, kFreeSize) || Is(atom, kSize)) {
-        if (element >= 0) RaiseFailure(kScriptErrorBadModifier);
+        if (!NoModifier(modifier)) RaiseFailure(kScriptErrorBadModifier);
         uint32_t bytes = 0;
         RecordStoreHandle store = StackOf(stack)->store;
         if (store != nullptr) {

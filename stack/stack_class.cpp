@@ -233,8 +233,14 @@ QRV_METHOD(StackSetSystemPalette) {
     SetColorPlatform(platform);
     StackOf(stack)->colorPlatform = static_cast<uint8_t>(platform);
     Send(stack, msgSetPartChanged, 1);
-    // FIXME: the current card's rectangle is redrawn in the card window
-    // (msgUpdateWithRect) once cards draw.
+    // The card shows at once in the colours of the new table.
+    ObjectHandle window = CurrentCardWindow();
+    ObjectHandle card = CurrentCard();
+    if (window != nullptr && card != nullptr && RespondsTo(window, msgUpdateWithRect)) {
+        CoordRect rect{0, 0, 0, 0};
+        Send(card, msgGetRect, &rect);
+        Send(window, msgUpdateWithRect, &rect);
+    }
     return 0;
 }
 
@@ -360,9 +366,7 @@ ClassRecord* RegisterStackClass() {
     // number of cards").
     data->builtinKindId = AddBuiltinKindName(kStackScriptName, record);
     data->displayName = kStackDisplayName;
-    // FIXME: the class's property atoms ("freesize", "size",
-    // "systempalette", "fullscreen", "hidemenubar") go into its property
-    // table with the engine's property registry.
+    InternPartAtoms();
     const struct {
         Selector selector;
         MethodHandler handler;

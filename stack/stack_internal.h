@@ -114,6 +114,9 @@ RecordStoreHandle BackgroundStackStore(ObjectHandle background);
 // Whether an object of the background is in use.
 bool BackgroundObjectsInUse(ObjectHandle background);
 void InstallBackgroundClassServices();
+// The atoms of the words the part base and the stack answer as properties
+// and modifiers, interned in the engine's tables.
+void InternPartAtoms();
 // Before the stack's store closes: each open background of the stack is
 // disposed (saved first), and one whose disposal waits for its users lets
 // go of its record.

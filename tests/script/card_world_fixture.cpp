@@ -211,6 +211,9 @@ void CardWorld::SetUp() {
     ClassRecord* card = MakeClass(kWorldCardClass, kPartClassCode);
     ClassRecord* stack = MakeClass(kWorldStackClass, kRootClassCode);
     ASSERT_TRUE(button && sound && card && stack);
+    // Both are made on the card, as the shipped classes are.
+    PartClassDataOf(button)->createdOnCard = 1;
+    PartClassDataOf(sound)->createdOnCard = 1;
     ASSERT_GE(AddPluginClassName(reinterpret_cast<const uint8_t*>("\x06" "button"), button), 0);
     ASSERT_GE(AddPluginClassName(reinterpret_cast<const uint8_t*>("\x05" "sound"), sound), 0);
     for (ClassRecord* record : {button, sound}) {

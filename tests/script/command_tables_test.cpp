@@ -4,6 +4,7 @@
 // in its three forms.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/host_interface.h"
@@ -94,6 +95,26 @@ TEST_F(CommandTables, FindTheBuiltCommandsByTheirExactLowerCaseNames) {
     for (const char* word : {"Put", "pu", "puts", "", "Beep", "finds"}) {
         SCOPED_TRACE(word);
         EXPECT_FALSE(Finds(word));
+    }
+}
+
+TEST_F(CommandTables, EveryKeywordOfTheEngineHasItsProcedure) {
+    const char* const keywords[] = {
+        "put", "place", "get", "add", "subtract", "multiply", "divide", "set", "remove", "global", "beep", "wait",
+        "show", "hide", "go", "visual", "send", "delete", "convert", "replace", "do", "open", "close", "import",
+        "push", "pop", "returnkey", "enterkey", "tabkey", "arrowkey", "functionkey", "unlock", "lock", "enable",
+        "disable", "hilite", "highlight", "unhilite", "unhighlight", "dehilite", "create", "bring", "emptycache",
+        "popup", "dismiss", "library", "release", "click", "play", "type", "scroll", "remotekey", "shutdown",
+        "quit", "call", "load", "printblockmap", "printcardcache", "printtoconsole", "unload", "tell", "dump",
+        "write", "answer", "ask", "check", "compact", "cut", "copy", "paste", "clear", "page", "save", "select",
+        "drag", "edit", "find", "pick", "popupmenu", "print", "read", "reset", "stickcard", "uncheck",
+        "setrandomseed", "winhelp"};
+    EXPECT_EQ(std::size(keywords), 86u);
+    for (const char* word : keywords) {
+        SCOPED_TRACE(word);
+        CommandHandler handler = nullptr;
+        EXPECT_TRUE(FindCommand(Pascal(word).bytes, &handler));
+        EXPECT_NE(handler, nullptr);
     }
 }
 

@@ -62,6 +62,7 @@ protected:
                 CreateClass(row.code, kCardObjectClassCode, cardObject->recordSize, 4, cardObject->instanceSize);
             ASSERT_NE(record, nullptr);
             PartClassDataOf(record)->noTextContents = row.noText;
+            PartClassDataOf(record)->createdOnCard = 1;
             if (row.code == kPictureClass) AddMethod(record, msgPutContents, PicturePutContents);
             ASSERT_GE(AddPluginClassName(Pascal(row.word).bytes, record), 0);
         }

@@ -126,6 +126,38 @@ protected:
         device->Queue(ClockNowMs() + 10, press);
         device->Queue(ClockNowMs() + 10 + heldMs, release);
     }
+    // A press on one point, held while the pointer moves to the others, and
+    // released on the last; then a click on OK.
+    void DragThenOk(DialogWindow* dialog, std::vector<CoordPoint> path) {
+        uint32_t at = ClockNowMs() + 10;
+        for (size_t i = 0; i < path.size(); ++i) {
+            POINT point{path[i].h, path[i].v};
+            ClientToScreen(dialog->window.clientWindow, &point);
+            backend::InputEvent event;
+            event.kind = i == 0 ? backend::InputKind::MouseDown : backend::InputKind::MouseMove;
+            event.x = point.x;
+            event.y = point.y;
+            event.button = 1;
+            device->Queue(at, event);
+            at += 40;
+            if (i + 1 == path.size()) {
+                event.kind = backend::InputKind::MouseUp;
+                device->Queue(at, event);
+                at += 40;
+            }
+        }
+        POINT ok{ItemCentre(dialog, 1).h, ItemCentre(dialog, 1).v};
+        ClientToScreen(dialog->window.clientWindow, &ok);
+        backend::InputEvent press;
+        press.kind = backend::InputKind::MouseDown;
+        press.x = ok.x;
+        press.y = ok.y;
+        press.button = 1;
+        backend::InputEvent release = press;
+        release.kind = backend::InputKind::MouseUp;
+        device->Queue(at, press);
+        device->Queue(at + 30, release);
+    }
     static CoordPoint ItemCentre(DialogWindow* dialog, int16_t item) {
         CoordRect rect{};
         DialogItemRect(dialog, item, &rect);
@@ -406,6 +438,28 @@ TEST_F(CommandDialogs, PickMultipleJoinsTheChosenLinesInRisingOrder) {
         PostKey(kReturnCharacter);
     });
     EXPECT_EQ(Pick("a\rb\rc\rd", true), "1,2,3");
+}
+
+TEST_F(CommandDialogs, PickFollowsAPressDraggedOverTheLines) {
+    // One line: the line the pointer is released on.
+    Then([&] {
+        DialogWindow* dialog = TopModalDialog();
+        DragThenOk(dialog, {RowPoint(dialog, 1), RowPoint(dialog, 2), RowPoint(dialog, 3)});
+    });
+    EXPECT_EQ(Pick("red\rgreen\rblue\rgray", false), "3");
+    // Several: the range from the pressed line follows the pointer, back
+    // over lines it had passed as well (line 4 is passed and left); the
+    // plain press let go of line 1, which starts selected.
+    Then([&] {
+        DialogWindow* dialog = TopModalDialog();
+        DragThenOk(dialog, {RowPoint(dialog, 2), RowPoint(dialog, 4), RowPoint(dialog, 3)});
+    });
+    EXPECT_EQ(Pick("red\rgreen\rblue\rgray", true), "2,3");
+    Then([&] {
+        DialogWindow* dialog = TopModalDialog();
+        DragThenOk(dialog, {RowPoint(dialog, 4), RowPoint(dialog, 2)});
+    });
+    EXPECT_EQ(Pick("red\rgreen\rblue\rgray", true), "2,3,4");
 }
 
 TEST_F(CommandDialogs, PickScrollsTheListWhenTheArrowKeysLeaveTheVisibleRows) {

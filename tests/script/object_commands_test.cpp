@@ -62,6 +62,8 @@ protected:
         gClipboardPart = nullptr;
         ClassRecord* button = HeaderOf(Button(0))->classRecord;
         PartClassDataOf(button)->createdOnCard = 1;
+        // The sound stands for a class made on the background.
+        PartClassDataOf(HeaderOf(Sound())->classRecord)->createdOnCard = 0;
         const struct {
             Selector selector;
             MethodHandler handler;

@@ -85,6 +85,7 @@ protected:
         ASSERT_NE(note, nullptr);
         AddMethod(note, msgGetContents, NoteGetContents);
         PartClassDataOf(note)->noTextContents = 0;
+        PartClassDataOf(note)->createdOnCard = 1;
         AddMethod(note, msgGetProperty, NoteGetProperty);
         AddMethod(note, msgGetUserProperty, NoteGetUserProperty);
         ClassRecord* picture = CreateClass(kPictureClass, kCardObjectClassCode, cardObject->recordSize, 4,
@@ -270,6 +271,33 @@ TEST_F(ObjectReferences, NumbersAndIdsMustBePositive) {
     EXPECT_EQ(description.go.stackKind, kSelectByName);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(description.go.stackName + 1), description.go.stackName[0]),
               "Home");
+}
+
+TEST_F(ObjectReferences, AKindWithoutALayerWordIsOnItsClasssDefaultLayer) {
+    // The button class is made on the card, the picture class on the background.
+    struct Case {
+        const char* source;
+        uint32_t classCode;
+        uint8_t cardLayer;
+    };
+    const Case cases[] = {
+        {"button 1", kNoteClass, 1},
+        {"card button 1", kNoteClass, 1},
+        {"background button 1", kNoteClass, 0},
+        {"picture 2", kPictureClass, 0},
+        {"the last picture", kPictureClass, 0},
+        {"card picture 2", kPictureClass, 1},
+        {"object 1", 0, 1},
+        {"background object 1", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ObjectDescription description;
+        ClearObjectDescription(description);
+        Scan(std::string(c.source) + "\r");
+        EXPECT_EQ(ParsePartDescription(description), kDescriptionRead) << c.source;
+        EXPECT_EQ(description.part.classCode, c.classCode) << c.source;
+        EXPECT_EQ(description.part.cardLayer, c.cardLayer) << c.source;
+    }
 }
 
 TEST_F(ObjectReferences, AnObjectsScriptIsWhereAPlugInsEvaluationRuns) {

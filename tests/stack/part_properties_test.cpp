@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/stack_services.h"
 #include "tests/stack/parts_fixture.h"
 
 namespace {
@@ -56,7 +59,8 @@ TEST_F(PartProperties, TheStackAnswersItsNamesAndReference) {
     std::string longName = Get(stack, "name", "long");
     EXPECT_EQ(longName.rfind("stack \"", 0), 0u);
     EXPECT_NE(longName.find("HOME.STA\""), std::string::npos);
-    EXPECT_EQ(Get(stack, "freesize", nullptr, 1), "error 11");
+    EXPECT_EQ(Get(stack, "freesize", "long"), "error 11");
+    EXPECT_EQ(Get(stack, "size", "short"), "error 11");
     StackOf(stack)->fileReference.readOnly = 1;
     EXPECT_EQ(Get(stack, "cantmodify"), "true");
 }
@@ -74,6 +78,48 @@ TEST_F(PartProperties, SettingStackProperties) {
     EXPECT_EQ(Set(stack, "id", "3"), kScriptErrorCantSetProperty);
     EXPECT_EQ(Set(stack, "reference", "x"), kScriptErrorCantSetProperty);
     EXPECT_EQ(Send(stack, msgGetModified), 1);
+}
+
+namespace {
+std::vector<CoordRect> gRedrawn;
+QRV_METHOD(FakeCardRect) {
+    *reinterpret_cast<CoordRect*>(a1) = CoordRect{0, 0, 342, 512};
+    return 0;
+}
+QRV_METHOD(FakeWindowUpdate) {
+    gRedrawn.push_back(*reinterpret_cast<const CoordRect*>(a1));
+    return 0;
+}
+ObjectHandle gFakeCard = nullptr;
+ObjectHandle gFakeWindow = nullptr;
+}  // namespace
+
+TEST_F(PartProperties, ANewSystemPaletteRedrawsTheCurrentCardInItsWindow) {
+    ObjectHandle stack = NewStackFile();
+    ClassRecord* card = CreateClass(FourCharCode("TCRD"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+    ClassRecord* window = CreateClass(FourCharCode("TWIN"), kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+    ASSERT_TRUE(card != nullptr && window != nullptr);
+    AddMethod(card, msgGetRect, FakeCardRect);
+    AddMethod(window, msgUpdateWithRect, FakeWindowUpdate);
+    gFakeCard = NewObject(FourCharCode("TCRD"));
+    gFakeWindow = NewObject(FourCharCode("TWIN"));
+    gRedrawn.clear();
+    InstallStackServices(StackServices{.currentCard = [] { return gFakeCard; },
+                                       .currentCardWindow = [] { return gFakeWindow; }});
+    EXPECT_EQ(Set(stack, "systempalette", "macintosh"), 0);
+    ASSERT_EQ(gRedrawn.size(), 1u);
+    EXPECT_EQ(gRedrawn[0].bottom, 342);
+    EXPECT_EQ(gRedrawn[0].right, 512);
+    // A refused name changes nothing and redraws nothing.
+    EXPECT_EQ(Set(stack, "systempalette", "amiga"), kScriptErrorBadModifier);
+    EXPECT_EQ(gRedrawn.size(), 1u);
+    // Without a card window there is nothing to redraw in.
+    InstallStackServices(StackServices{.currentCardWindow = []() -> ObjectHandle { return nullptr; }});
+    EXPECT_EQ(Set(stack, "systempalette", "windows"), 0);
+    EXPECT_EQ(gRedrawn.size(), 1u);
+    InstallStackClassServices();
+    Send(gFakeCard, msgDispose);
+    Send(gFakeWindow, msgDispose);
 }
 
 TEST_F(PartProperties, TheScriptIsSetAndHiddenByTheUserLevel) {
