@@ -25,8 +25,12 @@ bool SendArrowKeyToCard(uint8_t key) {
     ObjectHandle card = CurrentCard();
     if (card == nullptr) return false;
     static const uint8_t kArrowKey[] = "\x08" "arrowkey";
-    // The parameter is script text, evaluated when the handler takes it.
-    const char* name = key == kKeyLeft ? "left" : key == kKeyRight ? "right" : key == kKeyUp ? "up" : "down";
+    // The parameter is script text, evaluated when the handler takes it; the
+    // service takes it as a PascalString.
+    const char* name = key == kKeyLeft    ? "\x04left"
+                       : key == kKeyRight ? "\x05right"
+                       : key == kKeyUp    ? "\x02up"
+                                          : "\x04down";
     return SendMessageToObject(card, kArrowKey, reinterpret_cast<const uint8_t*>(name));
 }
 
