@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugins/chart/chart_object.h"
+#include "plugins/common/install_support.h"
 
 namespace qrvchart {
 namespace {
@@ -13,12 +14,6 @@ constexpr uint8_t kDisplayName[] = "\x05" "Chart";
 constexpr uint8_t kShortName[] = "\x03" "cht";
 
 intptr_t gChartClass = 0;
-
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
 
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, ChartInit},
@@ -84,7 +79,7 @@ struct ShortPascal {
 void RegisterProperties(intptr_t root, ChartClassData* data) {
     for (int k = 0; k < kPropertyCount; ++k) {
         const ShortPascal name(kPropertyNames[k]);
-        data->propertyAtoms[k] = static_cast<uint32_t>(PluginCall(root, kHostRegisterProperty, Unit(name.bytes), 0, 0));
+        data->propertyAtoms[k] = static_cast<uint32_t>(RegisterProperty(root, name.bytes));
     }
 }
 
@@ -204,10 +199,8 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
                                       kChartInstanceSize, Unit(kScriptName), Unit(kDisplayName), 0, 1, 1, 1, 1, 1);
     if (chart == 0) return kInstallRefused;
     gChartClass = chart;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kDisplayName));
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, chart, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    AddClassSynonym(rootObject, kShortName, kDisplayName);
+    AddHandlers(rootObject, chart, kHandlers);
     ChartClassData* data = ChartClassDataOf(chart);
     RegisterProperties(rootObject, data);
     RegisterElementKeywords(rootObject, ChartClassDataOf(chart));

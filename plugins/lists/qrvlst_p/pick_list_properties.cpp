@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugins/common/install_support.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -559,7 +560,7 @@ void RegisterPickListProperties(intptr_t root, intptr_t picklist) {
         const size_t length = std::strlen(kPropertyNames[k]);
         name[0] = static_cast<uint8_t>(length);
         std::memcpy(name + 1, kPropertyNames[k], length);
-        data->propertyAtoms[k] = static_cast<int16_t>(PluginCall(root, kHostRegisterProperty, Unit(name), 0, 0));
+        data->propertyAtoms[k] = static_cast<int16_t>(RegisterProperty(root, name));
     }
     data->propertyAtoms[kAtomHorizontal] =
         static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("\012horizontal")));
