@@ -21,7 +21,7 @@
 #include "graphics/fonts.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
+#include "drawing_host_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_editing.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -111,22 +111,12 @@ QRV_METHOD(AppUserLevel) { return gUserLevel; }
 // The arrow keys move the caret in text, not between cards.
 QRV_METHOD(AppTextArrows) { return 1; }
 
-class PickListEditing : public PluginHost {
+class PickListEditing : public DrawingHost {
 protected:
+    PickListEditing() : DrawingHost(320, 200, true) {}
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
+        DrawingHost::SetUp();
+        OpenPort(kArea);
         InstallTextEngine();
         engine::InitTextScrap();
         ASSERT_EQ(InitHighlightOwner(), 0);
@@ -166,13 +156,7 @@ protected:
         ::Send(recorder_, msgDispose);
         ClearHighlightOwner();
         SetApplicationObject(nullptr);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        DrawingHost::TearDown();
     }
 
     // An editable list, laid out with rows 16 pixels apart.
@@ -251,8 +235,6 @@ protected:
     }
 
     static constexpr ::CoordRect kArea{0, 0, 200, 320};
-    GraphicsPort port_{};
-    PixelBits bits_{};
     ObjectHandle recorder_ = nullptr;
     std::vector<ObjectHandle> made_;
 };
