@@ -49,11 +49,7 @@ protected:
         ASSERT_NE(RegisterPaintLayerClass(), nullptr);
         PluginHost::InstallShipped({"QRVBMP_P"});
         ASSERT_NE(LookUpClass(kBitmap), nullptr);
-        ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
-        ASSERT_NE(owner, nullptr);
-        AddMethod(owner, msgGetStyle, OwnerGetStyle);
-        owner_ = NewObject(kOwnerClass);
-        ASSERT_NE(owner_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeStyleOwner(kOwnerClass, OwnerGetStyle));
         gOwnerStyle = 0;
         OpenPort(kArea);
         PaintWhite();
@@ -67,7 +63,6 @@ protected:
             ::Send(object, msgDispose);
         }
         made_.clear();
-        ::Send(owner_, msgDispose);
         DrawingHost::TearDown();
     }
     void PaintWhite() { EraseArea(kArea); }
@@ -128,7 +123,6 @@ protected:
 
     static constexpr CoordRect kArea{0, 0, 220, 460};
     static constexpr BitmapRect kBounds{20, 20, 80, 120};
-    ObjectHandle owner_ = nullptr;
     std::vector<ObjectHandle> made_;
     COLORREF pictureColour_ = 0;
 };

@@ -44,11 +44,7 @@ protected:
         DrawingHost::SetUp();
         PluginHost::InstallShipped({"QRVBTN_P"});
         ASSERT_NE(LookUpClass(kButton), nullptr);
-        ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
-        ASSERT_NE(owner, nullptr);
-        AddMethod(owner, msgGetStyle, OwnerGetStyle);
-        owner_ = NewObject(kOwnerClass);
-        ASSERT_NE(owner_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeStyleOwner(kOwnerClass, OwnerGetStyle));
         gOwnerStyle = 0;
         OpenPort(kArea);
         PaintWhite();
@@ -59,7 +55,6 @@ protected:
             ::Send(object, msgDispose);
         }
         made_.clear();
-        ::Send(owner_, msgDispose);
         DrawingHost::TearDown();
     }
     void PaintWhite() { EraseArea(kArea); }
@@ -100,7 +95,6 @@ protected:
 
     static constexpr CoordRect kArea{0, 0, 200, 840};
     static constexpr ButtonRect kBounds{10, 10, 32, 110};
-    ObjectHandle owner_ = nullptr;
     std::vector<ObjectHandle> made_;
 };
 

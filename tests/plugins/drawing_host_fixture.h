@@ -4,7 +4,8 @@
 // area, and the script and text engines for the libraries that use them.
 // A test's SetUp calls DrawingHost::SetUp first, then OpenPort when it
 // wants the port; its TearDown disposes what it made, then calls
-// DrawingHost::TearDown, which closes the port and stops the rest.
+// DrawingHost::TearDown, which disposes the style owner, closes the port
+// and stops the rest.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ protected:
         if (withFonts_) FontStartup();
     }
     void TearDown() override {
+        if (owner_ != nullptr) ::Send(owner_, msgDispose);
+        owner_ = nullptr;
         if (portOpen_) {
             DetachPixelBitsFromPort();
             bits_.dc = nullptr;
@@ -69,11 +72,21 @@ protected:
         InstallTextEngine();
         ASSERT_NE(RegisterScrollBarClass(), nullptr);
     }
+    // An owner for the objects the test makes, of a class of its own whose
+    // msgGetStyle answers as a card answers its background's style.
+    void MakeStyleOwner(uint32_t classCode, MethodHandler getStyle) {
+        ClassRecord* owner = CreateClass(classCode, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
+        ASSERT_NE(owner, nullptr);
+        AddMethod(owner, msgGetStyle, getStyle);
+        owner_ = NewObject(classCode);
+        ASSERT_NE(owner_, nullptr);
+    }
     // The area in the port's background colour.
     static void EraseArea(CoordRect area) { RectErase(&area); }
 
     GraphicsPort port_{};
     PixelBits bits_{};
+    ObjectHandle owner_ = nullptr;
 
 private:
     int screenWidth_;

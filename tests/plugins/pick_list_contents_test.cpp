@@ -45,12 +45,8 @@ public:
         PluginHost::SetUp();
         gNextChunkName = 0;
         gErrorItem = 0;
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
         InstallShipped({"QRVLST_P"});
         ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
         Replace(kHostStringFromList, NoteErrorItem);

@@ -56,16 +56,10 @@ protected:
         OpenPort(kArea);
         ASSERT_NO_FATAL_FAILURE(StartScriptAndTextEngines());
         ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
-        ASSERT_NE(owner, nullptr);
-        AddMethod(owner, msgGetStyle, OwnerGetStyle);
-        owner_ = NewObject(kOwnerClass);
-        ASSERT_NE(owner_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeStyleOwner(kOwnerClass, OwnerGetStyle));
         gOwnerStyle = 0;
         gNextChunkName = 0;
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
         InstallShipped({"QRVLST_P"});
         ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
         Erase();
@@ -79,7 +73,6 @@ protected:
         made_.clear();
         for (Handle text : texts_) FreeHandle(text);
         texts_.clear();
-        ::Send(owner_, msgDispose);
         DrawingHost::TearDown();
     }
     void Erase() { EraseArea(kArea); }
@@ -154,7 +147,6 @@ protected:
 
     static constexpr ::CoordRect kArea{0, 0, 160, 240};
     static constexpr qrvlst::CoordRect kBounds{10, 10, 150, 230};
-    ObjectHandle owner_ = nullptr;
     std::vector<ObjectHandle> made_;
     std::vector<Handle> texts_;
 };

@@ -131,9 +131,7 @@ protected:
         AddMethod(recorder, msgSetHilitedChunk, RecorderSetHilitedChunk);
         recorder_ = NewObject(kRecorderClass);
         gNextChunkName = 0;
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
         InstallShipped({"QRVLST_P"});
         ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
         Replace(kHostSendScriptMessage, NoteScriptMessage);

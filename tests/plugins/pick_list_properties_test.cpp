@@ -45,12 +45,8 @@ protected:
     void SetUp() override {
         PluginHost::SetUp();
         gNextChunkName = 0;
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
         HostSlot& height = SuiteEntries(HostSuite(Table(), kHostPlgrSuite))[SuiteEntryIndex(kPlgrFontLineHeight)];
         savedLineHeight_ = height;
         height = reinterpret_cast<HostSlot>(StandInLineHeight);

@@ -144,9 +144,7 @@ protected:
         AddMethod(bar, msgMouseUp, BarMouseUp);
         card_ = NewObject(kCardClass);
         ASSERT_NE(card_, nullptr);
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
         InstallShipped({"QRVLST_P"});
         ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
         Replace(kHostSendScriptMessage, NoteScriptMessage);

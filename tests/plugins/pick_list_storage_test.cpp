@@ -50,12 +50,8 @@ class PickListStorage : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StubChunkName);
-        }
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ReplaceUnbuilt(kHostRegisterChunkName, StubChunkName);
         InstallShipped({"QRVLST_P"});
         ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
     }

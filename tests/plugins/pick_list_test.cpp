@@ -56,12 +56,8 @@ protected:
         PluginHost::SetUp();
         gNextChunkName = 0;
         gBarValues.clear();
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
         InstallShipped({"QRVLST_P"});
         ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
     }
