@@ -66,19 +66,9 @@ constexpr ElementKeyword kElementKeywords[kElementKeywordCount] = {
     {"points", 0},    {"values", 0},     {"baseline", 0},    {"tickmarks", 0},
 };
 
-// A PascalString of a short C string.
-struct ShortPascal {
-    explicit ShortPascal(const char* text) {
-        const size_t length = std::strlen(text);
-        bytes[0] = static_cast<uint8_t>(length);
-        std::memcpy(bytes + 1, text, length);
-    }
-    uint8_t bytes[32] = {};
-};
-
 void RegisterProperties(intptr_t root, ChartClassData* data) {
     for (int k = 0; k < kPropertyCount; ++k) {
-        const ShortPascal name(kPropertyNames[k]);
+        const CountedName name(kPropertyNames[k]);
         data->propertyAtoms[k] = static_cast<uint32_t>(RegisterProperty(root, name.bytes));
     }
 }
@@ -96,7 +86,7 @@ void RegisterElementKeywords(intptr_t root, ChartClassData* data) {
         indexes = reinterpret_cast<ElementReferenceClassData*>(classRecord + kHostObjectClassPartSize);
     }
     for (int k = 0; k < kElementKeywordCount; ++k) {
-        const ShortPascal word(kElementKeywords[k].word);
+        const CountedName word(kElementKeywords[k].word);
         const auto index =
             static_cast<int16_t>(PluginCall(root, kHostRegisterChunkName, Unit(word.bytes), kElementKeywords[k].indexes));
         if (indexes != nullptr) indexes->keywordIndexes[k] = index;
