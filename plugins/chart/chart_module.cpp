@@ -97,39 +97,11 @@ void RegisterElementKeywords(intptr_t root, ChartClassData* data) {
 
 intptr_t ChartClassRecord() { return gChartClass; }
 
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7,
-                      a8);
-}
-
-uint8_t* HandleBytes(HostHandle handle) { return handle == 0 ? nullptr : *reinterpret_cast<uint8_t**>(handle); }
-
-int32_t HandleSize(intptr_t object, HostHandle handle) {
-    if (handle == 0) return 0;
-    return static_cast<int32_t>(PluginCall(object, kHostHandleSize, handle));
-}
-
-HostHandle NewHandle(intptr_t object, int32_t size) {
-    if (size < 0) return 0;
-    return PluginCall(object, kHostAllocateHandle, size);
-}
-
 void FreeHandle(intptr_t object, HostHandle handle) {
     if (handle == 0) return;
     // The grid locks the text blocks it fills.
     PluginCall(object, kHostUnlockHandle, handle);
     PluginCall(object, kHostFreeHandle, handle);
-}
-
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end) {
-    if (block == 0 || end < 0 || end > INT32_MAX) return false;
-    if (HandleSize(object, block) >= end) return true;
-    return PluginCall(object, kHostResizeHandle, block, static_cast<int32_t>(end)) == 0;
 }
 
 uint8_t* BytesInBlock(intptr_t object, HostHandle block, intptr_t at, intptr_t count) {
