@@ -21,6 +21,7 @@
 #include "host/cell_table.h"
 #include "platform/gdi/window_dc.h"
 #include "drawing_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
 #include "script/script.h"
@@ -48,9 +49,9 @@ intptr_t StandInRegisterChunkName(intptr_t, intptr_t) { return 40 + ++gNextChunk
 intptr_t gOwnerStyle = 0;
 QRV_METHOD(OwnerGetStyle) { return gOwnerStyle; }
 
-class PickListDrawing : public DrawingHost {
+class PickListDrawing : public PickListHost<DrawingHost> {
 protected:
-    PickListDrawing() : DrawingHost(320, 200, true) {}
+    PickListDrawing() : PickListHost(320, 200, true) {}
     void SetUp() override {
         DrawingHost::SetUp();
         OpenPort(kArea);
@@ -59,9 +60,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MakeStyleOwner(kOwnerClass, OwnerGetStyle));
         gOwnerStyle = 0;
         gNextChunkName = 0;
-        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
         Erase();
     }
     void TearDown() override {
@@ -147,7 +146,6 @@ protected:
 
     static constexpr ::CoordRect kArea{0, 0, 160, 240};
     static constexpr qrvlst::CoordRect kBounds{10, 10, 150, 230};
-    std::vector<ObjectHandle> made_;
     std::vector<Handle> texts_;
 };
 

@@ -22,6 +22,7 @@
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "drawing_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_editing.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -111,9 +112,9 @@ QRV_METHOD(AppUserLevel) { return gUserLevel; }
 // The arrow keys move the caret in text, not between cards.
 QRV_METHOD(AppTextArrows) { return 1; }
 
-class PickListEditing : public DrawingHost {
+class PickListEditing : public PickListHost<DrawingHost> {
 protected:
-    PickListEditing() : DrawingHost(320, 200, true) {}
+    PickListEditing() : PickListHost(320, 200, true) {}
     void SetUp() override {
         DrawingHost::SetUp();
         OpenPort(kArea);
@@ -131,9 +132,7 @@ protected:
         AddMethod(recorder, msgSetHilitedChunk, RecorderSetHilitedChunk);
         recorder_ = NewObject(kRecorderClass);
         gNextChunkName = 0;
-        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
         Replace(kHostSendScriptMessage, NoteScriptMessage);
         Replace(kHostFindMenuItem, FakeFindMenuItem);
         gMessages.clear();
@@ -169,7 +168,6 @@ protected:
         ::Send(object, msgSetNextHandler, recorder_);
         return list;
     }
-    static PickListClassData& Data() { return *ClassDataOfClass(U(LookUpClass(kPickListClassCode))); }
     static ObjectHandle Editor() { return H(Data().cellEditField); }
 
     // Rows and columns from 1, as the cell table counts them.
@@ -234,7 +232,6 @@ protected:
 
     static constexpr ::CoordRect kArea{0, 0, 200, 320};
     ObjectHandle recorder_ = nullptr;
-    std::vector<ObjectHandle> made_;
 };
 
 TEST_F(PickListEditing, OpeningACellLoadsItsTextSelectsItAndSendsOpencellCountedFromOne) {
