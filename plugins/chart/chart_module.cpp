@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugins/chart/chart_object.h"
+#include "plugins/common/install_support.h"
 
 namespace qrvchart {
 namespace {
@@ -13,12 +14,6 @@ constexpr uint8_t kDisplayName[] = "\x05" "Chart";
 constexpr uint8_t kShortName[] = "\x03" "cht";
 
 intptr_t gChartClass = 0;
-
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
 
 constexpr HandlerEntry kHandlers[] = {
     {msgInit, ChartInit},
@@ -71,20 +66,10 @@ constexpr ElementKeyword kElementKeywords[kElementKeywordCount] = {
     {"points", 0},    {"values", 0},     {"baseline", 0},    {"tickmarks", 0},
 };
 
-// A PascalString of a short C string.
-struct ShortPascal {
-    explicit ShortPascal(const char* text) {
-        const size_t length = std::strlen(text);
-        bytes[0] = static_cast<uint8_t>(length);
-        std::memcpy(bytes + 1, text, length);
-    }
-    uint8_t bytes[32] = {};
-};
-
 void RegisterProperties(intptr_t root, ChartClassData* data) {
     for (int k = 0; k < kPropertyCount; ++k) {
-        const ShortPascal name(kPropertyNames[k]);
-        data->propertyAtoms[k] = static_cast<uint32_t>(PluginCall(root, kHostRegisterProperty, Unit(name.bytes), 0, 0));
+        const CountedName name(kPropertyNames[k]);
+        data->propertyAtoms[k] = static_cast<uint32_t>(RegisterProperty(root, name.bytes));
     }
 }
 
@@ -101,7 +86,7 @@ void RegisterElementKeywords(intptr_t root, ChartClassData* data) {
         indexes = reinterpret_cast<ElementReferenceClassData*>(classRecord + kHostObjectClassPartSize);
     }
     for (int k = 0; k < kElementKeywordCount; ++k) {
-        const ShortPascal word(kElementKeywords[k].word);
+        const CountedName word(kElementKeywords[k].word);
         const auto index =
             static_cast<int16_t>(PluginCall(root, kHostRegisterChunkName, Unit(word.bytes), kElementKeywords[k].indexes));
         if (indexes != nullptr) indexes->keywordIndexes[k] = index;
@@ -112,39 +97,11 @@ void RegisterElementKeywords(intptr_t root, ChartClassData* data) {
 
 intptr_t ChartClassRecord() { return gChartClass; }
 
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    return PluginCall(object, kHostSendMessage, object, selector, a1, a2, a3, a4, a5, 0, 0, 0);
-}
-
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                          intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
-    return PluginCall(object, kHostSendToClass, object, kCardObjectClassCode, selector, a1, a2, a3, a4, a5, a6, a7,
-                      a8);
-}
-
-uint8_t* HandleBytes(HostHandle handle) { return handle == 0 ? nullptr : *reinterpret_cast<uint8_t**>(handle); }
-
-int32_t HandleSize(intptr_t object, HostHandle handle) {
-    if (handle == 0) return 0;
-    return static_cast<int32_t>(PluginCall(object, kHostHandleSize, handle));
-}
-
-HostHandle NewHandle(intptr_t object, int32_t size) {
-    if (size < 0) return 0;
-    return PluginCall(object, kHostAllocateHandle, size);
-}
-
 void FreeHandle(intptr_t object, HostHandle handle) {
     if (handle == 0) return;
     // The grid locks the text blocks it fills.
     PluginCall(object, kHostUnlockHandle, handle);
     PluginCall(object, kHostFreeHandle, handle);
-}
-
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end) {
-    if (block == 0 || end < 0 || end > INT32_MAX) return false;
-    if (HandleSize(object, block) >= end) return true;
-    return PluginCall(object, kHostResizeHandle, block, static_cast<int32_t>(end)) == 0;
 }
 
 uint8_t* BytesInBlock(intptr_t object, HostHandle block, intptr_t at, intptr_t count) {
@@ -204,10 +161,8 @@ QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
                                       kChartInstanceSize, Unit(kScriptName), Unit(kDisplayName), 0, 1, 1, 1, 1, 1);
     if (chart == 0) return kInstallRefused;
     gChartClass = chart;
-    PluginCall(rootObject, kHostAddClassSynonym, Unit(kShortName), Unit(kDisplayName));
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, chart, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    AddClassSynonym(rootObject, kShortName, kDisplayName);
+    AddHandlers(rootObject, chart, kHandlers);
     ChartClassData* data = ChartClassDataOf(chart);
     RegisterProperties(rootObject, data);
     RegisterElementKeywords(rootObject, ChartClassDataOf(chart));

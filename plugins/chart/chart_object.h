@@ -8,6 +8,8 @@
 #include "plugins/chart/chart_colors.h"
 #include "plugins/chart/chart_settings.h"
 #include "plugins/chart/chart_text.h"
+#include "plugins/common/card_object_support.h"
+#include "plugins/common/host_handles.h"
 #include "plugins/common/plugin_support.h"
 
 namespace qrvchart {
@@ -184,17 +186,15 @@ inline ChartClassData* ChartClassDataOf(intptr_t classRecord) {
 // The class record made at install; 0 before.
 intptr_t ChartClassRecord();
 
-// Host calls made on behalf of an object.
-intptr_t Send(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-              intptr_t a5 = 0);
-intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
-                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
-uint8_t* HandleBytes(HostHandle handle);
-int32_t HandleSize(intptr_t object, HostHandle handle);
-HostHandle NewHandle(intptr_t object, int32_t size);
+// Host calls made on behalf of an object: the card objects' messages and
+// the shared block calls, and the chart's own.
+using card_objects::Send;
+using card_objects::SendToCardObject;
+using host_handles::HandleBytes;
+using host_handles::HandleSize;
+using host_handles::NewHandle;
+using host_handles::ReserveBlock;
 void FreeHandle(intptr_t object, HostHandle handle);
-// Grows the block to end bytes at least; false when it cannot.
-bool ReserveBlock(intptr_t object, HostHandle block, int64_t end);
 // A block's bytes from at on, count of them, when they lie inside it.
 uint8_t* BytesInBlock(intptr_t object, HostHandle block, intptr_t at, intptr_t count);
 // A new handle holding the text and its zero byte; 0 for an empty text or

@@ -2,8 +2,6 @@
 // libraries share.
 #include "plugins/common/card_object_support.h"
 
-#include <cstring>
-
 namespace card_objects {
 
 intptr_t Send(intptr_t object, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5,
@@ -19,11 +17,8 @@ intptr_t SendToCardObject(intptr_t object, Selector selector, intptr_t a1, intpt
 void SendScriptMessage(intptr_t object, const char* name) { SendScriptMessage(object, name, nullptr); }
 
 intptr_t SendScriptMessage(intptr_t object, const char* name, const char* parameter) {
-    uint8_t message[32] = {0};
-    const size_t length = std::strlen(name);
-    message[0] = static_cast<uint8_t>(length);
-    std::memcpy(message + 1, name, length);
-    return PluginCall(object, kHostSendScriptMessage, object, Unit(message), Unit(parameter));
+    const CountedName message(name);
+    return PluginCall(object, kHostSendScriptMessage, object, Unit(message.bytes), Unit(parameter));
 }
 
 bool MakeBlockRoom(intptr_t object, intptr_t block, intptr_t position, intptr_t base, int32_t size) {

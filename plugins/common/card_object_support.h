@@ -35,6 +35,10 @@ template <typename... Args>
 intptr_t Menh(intptr_t object, int entry, Args... args) {
     return PluginSuiteCall(object, kHostMenhSuite, entry, args...);
 }
+template <typename... Args>
+intptr_t Misc(intptr_t object, int entry, Args... args) {
+    return PluginSuiteCall(object, kHostMiscSuite, entry, args...);
+}
 
 // The object's bounds, in the library's own rectangle record.
 template <typename Rect>

@@ -1,5 +1,6 @@
 // plugins/common/element_range.cpp: element ranges folded from the inside
-// out, big-endian access and the in-place string conversions.
+// out, big-endian access and the string conversions.
+#include <algorithm>
 #include <cstring>
 
 #include "plugins/common/plugin_support.h"
@@ -91,6 +92,12 @@ uint8_t* CToPascalString(void* buffer) {
     std::memmove(bytes + 1, bytes, length);
     bytes[0] = static_cast<uint8_t>(length);
     return bytes;
+}
+
+CountedName::CountedName(const char* text) {
+    const size_t length = std::min<size_t>(std::strlen(text), 255);
+    bytes[0] = static_cast<uint8_t>(length);
+    std::memcpy(bytes + 1, text, length);
 }
 
 char* PascalToCString(void* buffer) {

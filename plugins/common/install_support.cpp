@@ -2,13 +2,17 @@
 // calls to the host.
 #include "plugins/common/install_support.h"
 
-intptr_t CreateClassFromDescription(intptr_t rootObject, const ClassDescription& description) {
-    PluginClassDescriptor descriptor{
+PluginClassDescriptor DescriptorOf(const ClassDescription& description) {
+    return {
         kPluginDescriptorSize,       description.classCode,         description.classRecordSize,
         description.methodCountHint, description.instanceSize,      description.scriptName,
         description.displayName,     description.openCloseMessages, description.newDeleteMessages,
         description.holdsText,       description.holdsContentData,  description.createdOnCard,
         description.keepsValueTypes};
+}
+
+intptr_t CreateClassFromDescription(intptr_t rootObject, const ClassDescription& description) {
+    const PluginClassDescriptor descriptor = DescriptorOf(description);
     return PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
 }
 

@@ -51,6 +51,8 @@ struct ClassDescription {
     uint8_t createdOnCard = 1;
     uint8_t keepsValueTypes = 1;
 };
+// The descriptor the host reads; a subclass is made from one as well.
+PluginClassDescriptor DescriptorOf(const ClassDescription& description);
 // The class made from its descriptor; 0 when the host makes none.
 intptr_t CreateClassFromDescription(intptr_t rootObject, const ClassDescription& description);
 

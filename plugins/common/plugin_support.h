@@ -124,6 +124,12 @@ inline void StoreBE16(void* address, uint16_t value) { PluginWriteBe16(address, 
 // 255) becomes a PascalString in the same bytes, and back.
 uint8_t* CToPascalString(void* buffer);
 char* PascalToCString(void* buffer);
+// A C string's first 255 characters as a PascalString of its own, for the
+// names a library writes plainly and the host takes counted.
+struct CountedName {
+    explicit CountedName(const char* text);
+    uint8_t bytes[256] = {};
+};
 
 // True, and the scanner moved on, when the current token is the word (a
 // lower-case PascalString) as a plain word or as a reserved word's source.

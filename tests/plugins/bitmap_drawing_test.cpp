@@ -17,7 +17,7 @@
 #include "graphics/offscreen_world.h"
 #include "paint/paint.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
+#include "drawing_host_fixture.h"
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
 #include "shell/labels.h"
 #include "shell/views.h"
@@ -40,31 +40,18 @@ constexpr int16_t kPictureIndex = 35;
 intptr_t gOwnerStyle = 0;
 QRV_METHOD(OwnerGetStyle) { return gOwnerStyle; }
 
-class BitmapDrawing : public PluginHost {
+class BitmapDrawing : public DrawingHost {
 protected:
+    BitmapDrawing() : DrawingHost(640, 480, false) {}
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(640, 480, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
+        DrawingHost::SetUp();
         ASSERT_NE(RegisterLabelClasses(), nullptr);
         ASSERT_NE(RegisterPaintLayerClass(), nullptr);
         PluginHost::InstallShipped({"QRVBMP_P"});
         ASSERT_NE(LookUpClass(kBitmap), nullptr);
-        ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
-        ASSERT_NE(owner, nullptr);
-        AddMethod(owner, msgGetStyle, OwnerGetStyle);
-        owner_ = NewObject(kOwnerClass);
-        ASSERT_NE(owner_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeStyleOwner(kOwnerClass, OwnerGetStyle));
         gOwnerStyle = 0;
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
+        OpenPort(kArea);
         PaintWhite();
         ColorRgb colour{};
         ColorTableRgb(kPictureIndex, &colour);
@@ -76,18 +63,9 @@ protected:
             ::Send(object, msgDispose);
         }
         made_.clear();
-        ::Send(owner_, msgDispose);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        DrawingHost::TearDown();
     }
-    void PaintWhite() {
-        CoordRect all = kArea;
-        RectErase(&all);
-    }
+    void PaintWhite() { EraseArea(kArea); }
 
     // A bitmap whose picture is filled with the picture colour; the name
     // shows when one is given.
@@ -145,9 +123,6 @@ protected:
 
     static constexpr CoordRect kArea{0, 0, 220, 460};
     static constexpr BitmapRect kBounds{20, 20, 80, 120};
-    GraphicsPort port_{};
-    PixelBits bits_{};
-    ObjectHandle owner_ = nullptr;
     std::vector<ObjectHandle> made_;
     COLORREF pictureColour_ = 0;
 };

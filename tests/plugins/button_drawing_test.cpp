@@ -15,7 +15,7 @@
 #include "graphics/color.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
+#include "drawing_host_fixture.h"
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
 #include "shell/views.h"
 #include "tests/dc_picture.h"
@@ -37,29 +37,16 @@ constexpr COLORREF kLightGrey = RGB(0xC0, 0xC0, 0xC0);
 intptr_t gOwnerStyle = 0;
 QRV_METHOD(OwnerGetStyle) { return gOwnerStyle; }
 
-class ButtonDrawing : public PluginHost {
+class ButtonDrawing : public DrawingHost {
 protected:
+    ButtonDrawing() : DrawingHost(640, 480, false) {}
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(640, 480, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
+        DrawingHost::SetUp();
         PluginHost::InstallShipped({"QRVBTN_P"});
         ASSERT_NE(LookUpClass(kButton), nullptr);
-        ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
-        ASSERT_NE(owner, nullptr);
-        AddMethod(owner, msgGetStyle, OwnerGetStyle);
-        owner_ = NewObject(kOwnerClass);
-        ASSERT_NE(owner_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeStyleOwner(kOwnerClass, OwnerGetStyle));
         gOwnerStyle = 0;
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
+        OpenPort(kArea);
         PaintWhite();
     }
     void TearDown() override {
@@ -68,18 +55,9 @@ protected:
             ::Send(object, msgDispose);
         }
         made_.clear();
-        ::Send(owner_, msgDispose);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        DrawingHost::TearDown();
     }
-    void PaintWhite() {
-        CoordRect all = kArea;
-        RectErase(&all);
-    }
+    void PaintWhite() { EraseArea(kArea); }
     void PaintBlack() {
         CoordRect all = kArea;
         RectPaint(&all);
@@ -117,9 +95,6 @@ protected:
 
     static constexpr CoordRect kArea{0, 0, 200, 840};
     static constexpr ButtonRect kBounds{10, 10, 32, 110};
-    GraphicsPort port_{};
-    PixelBits bits_{};
-    ObjectHandle owner_ = nullptr;
     std::vector<ObjectHandle> made_;
 };
 

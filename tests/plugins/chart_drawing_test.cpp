@@ -151,9 +151,7 @@ class ChartDrawing : public PluginHost {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, NumberedChunkName);
-        }
+        ReplaceUnbuilt(kHostRegisterChunkName, NumberedChunkName);
         Install();
         ASSERT_NE(LookUpClass(kChartClassCode), nullptr);
         for (SlotSwap& swap : swaps_) {

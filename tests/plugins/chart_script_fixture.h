@@ -34,9 +34,7 @@ protected:
     void SetUp() override {
         PluginHost::SetUp();
         gNextChunkName = 0;
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
         InstallShipped({"QRVCHRTP"});
         ASSERT_NE(LookUpClass(kChartClassCode), nullptr);
     }

@@ -75,12 +75,8 @@ protected:
         gNextChunkName = 0;
         gSent.clear();
         gWatched = 0;
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ReplaceUnbuilt(kHostRegisterChunkName, StandInRegisterChunkName);
     }
     void TearDown() override {
         if (importEntry_ != nullptr) {

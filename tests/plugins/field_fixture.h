@@ -1,7 +1,7 @@
 // tests/plugins/field_fixture.h: the shipped field library over the player's
-// styled text object, drawing into a 320x200 screen through a port of its
-// own, with the script and text engines installed; the fields a test makes
-// are disposed when it ends, then the objects it keeps. A test adds its
+// styled text object, on a drawing host with a 320x200 screen, its fonts, a
+// port over the whole screen and the script and text engines; the fields a
+// test makes are disposed when it ends, then the objects it keeps. A test adds its
 // classes and methods after SetUp and then calls InstallField.
 #pragma once
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include "graphics/fonts.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
+#include "drawing_host_fixture.h"
 #include "plugins/cardobjects/qrvfld_p/field_object.h"
 #include "script/script.h"
 #include "shell/frames.h"
@@ -53,27 +53,13 @@ inline intptr_t NoteScriptMessage(intptr_t, intptr_t name, intptr_t parameter) {
     return 0;
 }
 
-class FieldHost : public PluginHost {
+class FieldHost : public DrawingHost {
 protected:
+    FieldHost() : DrawingHost(320, 200, true) {}
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
-        InstallScriptEngine();
-        InitScriptTables();
-        RegisterBuiltins();
-        InstallTextEngine();
-        ASSERT_NE(RegisterScrollBarClass(), nullptr);
+        DrawingHost::SetUp();
+        OpenPort(kArea);
+        ASSERT_NO_FATAL_FAILURE(StartScriptAndTextEngines());
         styledClass_ = RegisterStyledFieldClass();
         ASSERT_NE(styledClass_, nullptr);
         gMessages.clear();
@@ -88,13 +74,7 @@ protected:
         for (ObjectHandle object : kept_) ::Send(object, msgDispose);
         kept_.clear();
         SetApplicationObject(nullptr);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        DrawingHost::TearDown();
     }
 
     static void InstallField() {
@@ -156,8 +136,6 @@ protected:
     }
 
     static constexpr CoordRect kArea{0, 0, 200, 320};
-    GraphicsPort port_{};
-    PixelBits bits_{};
     ClassRecord* styledClass_ = nullptr;
     std::vector<ObjectHandle> made_;
     std::vector<ObjectHandle> kept_;

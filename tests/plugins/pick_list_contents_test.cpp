@@ -12,7 +12,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/script_value.h"
-#include "plugin_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
@@ -39,20 +39,14 @@ intptr_t NoteErrorItem(intptr_t out, intptr_t list, intptr_t item) {
 }
 
 // The helpers are public: the tables of cases call them.
-class PickListContents : public PluginHost {
+class PickListContents : public PickListHost<> {
 public:
     void SetUp() override {
         PluginHost::SetUp();
         gNextChunkName = 0;
         gErrorItem = 0;
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
         Replace(kHostStringFromList, NoteErrorItem);
         list_ = NewList();
         ASSERT_NE(list_, 0);
@@ -62,13 +56,6 @@ public:
         for (Handle chunks : chunkLists_) FreeHandle(chunks);
         PluginHost::TearDown();
     }
-    intptr_t NewList() {
-        auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kPickListClassCode, msgNew));
-        if (object != nullptr) made_.push_back(object);
-        return U(object);
-    }
-    static PickListClassData& Data() { return *ClassDataOfClass(U(LookUpClass(kPickListClassCode))); }
-    static int16_t NameOf(int keyword) { return KeywordIndexesOf(Data().elementObject)->keywordIndexes[keyword]; }
 
     // Chunk lists as the player parses them.
     Handle Chunks(std::initializer_list<ChunkDescriptor> links) {
@@ -141,7 +128,6 @@ public:
     }
 
     intptr_t list_ = 0;
-    std::vector<ObjectHandle> made_;
     std::vector<Handle> chunkLists_;
 };
 

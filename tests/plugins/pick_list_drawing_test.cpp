@@ -20,7 +20,8 @@
 #include "graphics/graphics.h"
 #include "host/cell_table.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
+#include "drawing_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
 #include "script/script.h"
@@ -48,40 +49,18 @@ intptr_t StandInRegisterChunkName(intptr_t, intptr_t) { return 40 + ++gNextChunk
 intptr_t gOwnerStyle = 0;
 QRV_METHOD(OwnerGetStyle) { return gOwnerStyle; }
 
-class PickListDrawing : public PluginHost {
+class PickListDrawing : public PickListHost<DrawingHost> {
 protected:
+    PickListDrawing() : PickListHost(320, 200, true) {}
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
-        InstallScriptEngine();
-        InitScriptTables();
-        RegisterBuiltins();
-        InstallTextEngine();
-        ASSERT_NE(RegisterScrollBarClass(), nullptr);
+        DrawingHost::SetUp();
+        OpenPort(kArea);
+        ASSERT_NO_FATAL_FAILURE(StartScriptAndTextEngines());
         ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        ClassRecord* owner = CreateClass(kOwnerClass, kRootClassCode, sizeof(ClassRecord), 2, sizeof(RootHeader));
-        ASSERT_NE(owner, nullptr);
-        AddMethod(owner, msgGetStyle, OwnerGetStyle);
-        owner_ = NewObject(kOwnerClass);
-        ASSERT_NE(owner_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MakeStyleOwner(kOwnerClass, OwnerGetStyle));
         gOwnerStyle = 0;
         gNextChunkName = 0;
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
         Erase();
     }
     void TearDown() override {
@@ -93,19 +72,9 @@ protected:
         made_.clear();
         for (Handle text : texts_) FreeHandle(text);
         texts_.clear();
-        ::Send(owner_, msgDispose);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        DrawingHost::TearDown();
     }
-    void Erase() {
-        ::CoordRect all = kArea;
-        RectErase(&all);
-    }
+    void Erase() { EraseArea(kArea); }
 
     // A list on the card at kBounds, laid out with its bars committed.
     ObjectHandle NewList() {
@@ -177,10 +146,6 @@ protected:
 
     static constexpr ::CoordRect kArea{0, 0, 160, 240};
     static constexpr qrvlst::CoordRect kBounds{10, 10, 150, 230};
-    GraphicsPort port_{};
-    PixelBits bits_{};
-    ObjectHandle owner_ = nullptr;
-    std::vector<ObjectHandle> made_;
     std::vector<Handle> texts_;
 };
 

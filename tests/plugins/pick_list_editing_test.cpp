@@ -21,7 +21,8 @@
 #include "graphics/fonts.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
+#include "drawing_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_editing.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -111,22 +112,12 @@ QRV_METHOD(AppUserLevel) { return gUserLevel; }
 // The arrow keys move the caret in text, not between cards.
 QRV_METHOD(AppTextArrows) { return 1; }
 
-class PickListEditing : public PluginHost {
+class PickListEditing : public PickListHost<DrawingHost> {
 protected:
+    PickListEditing() : PickListHost(320, 200, true) {}
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(320, 200, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
-        FontStartup();
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
+        DrawingHost::SetUp();
+        OpenPort(kArea);
         InstallTextEngine();
         engine::InitTextScrap();
         ASSERT_EQ(InitHighlightOwner(), 0);
@@ -141,11 +132,7 @@ protected:
         AddMethod(recorder, msgSetHilitedChunk, RecorderSetHilitedChunk);
         recorder_ = NewObject(kRecorderClass);
         gNextChunkName = 0;
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
         Replace(kHostSendScriptMessage, NoteScriptMessage);
         Replace(kHostFindMenuItem, FakeFindMenuItem);
         gMessages.clear();
@@ -166,13 +153,7 @@ protected:
         ::Send(recorder_, msgDispose);
         ClearHighlightOwner();
         SetApplicationObject(nullptr);
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        FontShutdown();
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        DrawingHost::TearDown();
     }
 
     // An editable list, laid out with rows 16 pixels apart.
@@ -187,7 +168,6 @@ protected:
         ::Send(object, msgSetNextHandler, recorder_);
         return list;
     }
-    static PickListClassData& Data() { return *ClassDataOfClass(U(LookUpClass(kPickListClassCode))); }
     static ObjectHandle Editor() { return H(Data().cellEditField); }
 
     // Rows and columns from 1, as the cell table counts them.
@@ -251,10 +231,7 @@ protected:
     }
 
     static constexpr ::CoordRect kArea{0, 0, 200, 320};
-    GraphicsPort port_{};
-    PixelBits bits_{};
     ObjectHandle recorder_ = nullptr;
-    std::vector<ObjectHandle> made_;
 };
 
 TEST_F(PickListEditing, OpeningACellLoadsItsTextSelectsItAndSendsOpencellCountedFromOne) {

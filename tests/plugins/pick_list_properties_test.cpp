@@ -17,7 +17,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/script_value.h"
-#include "plugin_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
@@ -40,22 +40,16 @@ intptr_t StandInLineHeight(intptr_t, intptr_t, intptr_t size) { return size + 3;
 constexpr int kCellPutRangeText = 0x020;
 constexpr int kCellGetCellText = 0x044;
 
-class PickListProperties : public PluginHost {
+class PickListProperties : public PickListHost<> {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
         gNextChunkName = 0;
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
         HostSlot& height = SuiteEntries(HostSuite(Table(), kHostPlgrSuite))[SuiteEntryIndex(kPlgrFontLineHeight)];
         savedLineHeight_ = height;
         height = reinterpret_cast<HostSlot>(StandInLineHeight);
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
     }
     void TearDown() override {
         for (ObjectHandle object : made_) ::Send(object, msgDispose);
@@ -65,16 +59,9 @@ protected:
         PluginHost::TearDown();
     }
 
-    intptr_t NewList(uint32_t classCode = kPickListClassCode) {
-        auto object = reinterpret_cast<ObjectHandle>(SendToClassId(classCode, msgNew));
-        if (object != nullptr) made_.push_back(object);
-        return U(object);
-    }
-    static PickListClassData& Data() { return *ClassDataOfClass(U(LookUpClass(kPickListClassCode))); }
     static intptr_t Atom(int property) { return Data().propertyAtoms[property]; }
     static intptr_t Horizontal() { return Data().propertyAtoms[kAtomHorizontal]; }
     static intptr_t Vertical() { return Data().propertyAtoms[kAtomVertical]; }
-    static int16_t NameOf(int keyword) { return KeywordIndexesOf(Data().elementObject)->keywordIndexes[keyword]; }
 
     ScriptValue* TextValue(const std::string& text) {
         ScriptValue* value = NewValue();
@@ -157,7 +144,6 @@ protected:
         return name == nullptr ? "<none>" : name;
     }
 
-    std::vector<ObjectHandle> made_;
     std::vector<Handle> handles_;
     std::deque<ScriptValue> values_;
     HostSlot savedLineHeight_ = nullptr;

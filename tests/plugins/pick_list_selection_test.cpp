@@ -14,7 +14,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "core/plugins.h"
-#include "plugin_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -112,7 +112,7 @@ void FillCell(intptr_t list, int32_t row, int32_t column) {
     FreeHandle(text);
 }
 
-class PickListMouse : public PluginHost {
+class PickListMouse : public PickListHost<> {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
@@ -144,11 +144,7 @@ protected:
         AddMethod(bar, msgMouseUp, BarMouseUp);
         card_ = NewObject(kCardClass);
         ASSERT_NE(card_, nullptr);
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
         Replace(kHostSendScriptMessage, NoteScriptMessage);
         Replace(kHostCursorById, NoteCursorById);
         Replace(kHostUseCursor, NoteUseCursor);
@@ -223,10 +219,8 @@ protected:
         }
         return rows;
     }
-    static PickListClassData& Data() { return *ClassDataOfClass(U(LookUpClass(kPickListClassCode))); }
 
     ObjectHandle card_ = nullptr;
-    std::vector<ObjectHandle> made_;
     std::vector<ObjectHandle> bars_;
 };
 

@@ -12,7 +12,7 @@
 #include "core/memory.h"
 #include "core/object.h"
 #include "host/cell_table.h"
-#include "plugin_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_storage.h"
@@ -46,18 +46,12 @@ void AppendBe(Bytes& bytes, uint32_t value, int size) {
 }
 void AppendText(Bytes& bytes, const char* text) { bytes.insert(bytes.end(), text, text + std::strlen(text) + 1); }
 
-class PickListStorage : public PluginHost {
+class PickListStorage : public PickListHost<> {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StubChunkName);
-        }
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StubChunkName));
     }
     void TearDown() override {
         for (ObjectHandle object : made_) ::Send(object, msgDispose);
@@ -66,10 +60,9 @@ protected:
     }
 
     intptr_t NewList() {
-        auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kPickListClassCode, msgNew));
-        EXPECT_NE(object, nullptr);
-        if (object != nullptr) made_.push_back(object);
-        return U(object);
+        const intptr_t list = PickListHost::NewList();
+        EXPECT_NE(list, 0);
+        return list;
     }
     Handle NewBlock(const Bytes& bytes) {
         Handle block = AllocateHandle(static_cast<int32_t>(bytes.size()));
@@ -157,7 +150,6 @@ protected:
         return list;
     }
 
-    std::vector<ObjectHandle> made_;
     std::vector<Handle> handles_;
 };
 

@@ -16,7 +16,7 @@
 #include "core/plugins.h"
 #include "host/cell_table.h"
 #include "host/plugin_classes.h"
-#include "plugin_host_fixture.h"
+#include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -50,20 +50,14 @@ intptr_t RecordBarSend(intptr_t target, intptr_t selector, intptr_t a1, intptr_t
     return reinterpret_cast<Function>(gSend)(target, selector, a1, a2, a3, a4, a5, a6, a7, a8);
 }
 
-class PickList : public PluginHost {
+class PickList : public PickListHost<> {
 protected:
     void SetUp() override {
         PluginHost::SetUp();
         gNextChunkName = 0;
         gBarValues.clear();
-        if (LookUpClass(FourCharCode("STEF")) == nullptr) {
-            ASSERT_NE(RegisterStyledFieldClass(), nullptr);
-        }
-        if (Table()->slots[HostSlotIndex(kHostRegisterChunkName)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
-            Replace(kHostRegisterChunkName, StandInRegisterChunkName);
-        }
-        InstallShipped({"QRVLST_P"});
-        ASSERT_NE(LookUpClass(kPickListClassCode), nullptr);
+        ASSERT_NO_FATAL_FAILURE(RegisterStyledFieldClassOnce());
+        ASSERT_NO_FATAL_FAILURE(InstallPickList(StandInRegisterChunkName));
     }
     void TearDown() override {
         for (ObjectHandle object : made_) {
@@ -74,13 +68,6 @@ protected:
         for (Handle list : lists_) FreeHandle(list);
         PluginHost::TearDown();
     }
-    intptr_t NewList() {
-        auto object = reinterpret_cast<ObjectHandle>(SendToClassId(kPickListClassCode, msgNew));
-        if (object != nullptr) made_.push_back(object);
-        return U(object);
-    }
-    static PickListClassData& Data() { return *ClassDataOfClass(U(LookUpClass(kPickListClassCode))); }
-    static int16_t NameOf(int keyword) { return KeywordIndexesOf(Data().elementObject)->keywordIndexes[keyword]; }
     Handle Chunks(std::initializer_list<ChunkDescriptor> links) {
         Handle list = NewDynArray(kChunkDescriptorWords, kChunkListGrowth);
         for (const ChunkDescriptor& link : links) DynArrayAppend(list, &link);
@@ -97,7 +84,6 @@ protected:
         return list;
     }
 
-    std::vector<ObjectHandle> made_;
     std::vector<Handle> lists_;
 };
 

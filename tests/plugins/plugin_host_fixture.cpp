@@ -16,6 +16,7 @@
 #include "script/script.h"
 #include "shell/views.h"
 #include "stack/parts.h"
+#include "text/styled_field.h"
 
 namespace {
 
@@ -90,4 +91,10 @@ void* PluginHost::Export(const char* library, const char* name) {
     HINSTANCE module = GetModuleHandle(library);
     if (module == nullptr) return nullptr;
     return reinterpret_cast<void*>(GetProcAddress(module, name));
+}
+
+void PluginHost::RegisterStyledFieldClassOnce() {
+    if (LookUpClass(FourCharCode("STEF")) == nullptr) {
+        ASSERT_NE(RegisterStyledFieldClass(), nullptr);
+    }
 }

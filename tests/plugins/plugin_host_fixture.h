@@ -56,6 +56,18 @@ protected:
         return original;
     }
 
+    // The same while the slot has no service; a built one is kept.
+    template <typename Function>
+    void ReplaceUnbuilt(int offset, Function function) {
+        if (GetHostInterface()->slots[HostSlotIndex(offset)] == reinterpret_cast<HostSlot>(HostUnusedSlot)) {
+            Replace(offset, function);
+        }
+    }
+    // The styled text class ('STEF') the libraries' text objects are made
+    // of, registered by the first test that wants it: the class table keeps
+    // it for the process.
+    static void RegisterStyledFieldClassOnce();
+
 private:
     std::vector<std::pair<int, HostSlot>> replacedSlots_;
 };

@@ -17,7 +17,7 @@
 #include "graphics/color.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
-#include "plugin_host_fixture.h"
+#include "drawing_host_fixture.h"
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
 #include "shell/views.h"
 #include "tests/dc_picture.h"
@@ -85,40 +85,23 @@ std::vector<std::string> ExpectedHead(ShapePoint a, ShapePoint* b, ShapePoint* t
     return path;
 }
 
-class ShapeDrawing : public PluginHost {
+class ShapeDrawing : public DrawingHost {
 protected:
+    ShapeDrawing() : DrawingHost(640, 480, false) {}
     void SetUp() override {
-        // Kept for the process: GDI keeps the screen it was given.
-        static std::vector<std::unique_ptr<test_backend::FakeBackend>> screens;
-        screens.push_back(std::make_unique<test_backend::FakeBackend>(640, 480, 24));
-        GdiUseBackend(*screens.back());
-        PluginHost::SetUp();
-        GraphicsObjectsStartup();
-        ColorStartup();
+        DrawingHost::SetUp();
         PluginHost::InstallShipped({"QRVSHP_P"});
         ASSERT_NE(LookUpClass(kShape), nullptr);
-        InitGraphicsPort(&port_);
-        InitPixelBits(&bits_, kArea, kPixelBitsScreenCompatible);
-        AttachPixelBitsToPort(&bits_);
-        port_.portRect = kArea;
-        SetClipToRect(kArea);
+        OpenPort(kArea);
         PaintWhite();
     }
     void TearDown() override {
         StopRecording();
         for (ObjectHandle object : made_) ::Send(object, msgDispose);
         made_.clear();
-        DetachPixelBitsFromPort();
-        bits_.dc = nullptr;
-        DisposePixelBits(&bits_);
-        CloseGraphicsPort(&port_, true);
-        GraphicsObjectsShutdown();
-        PluginHost::TearDown();
+        DrawingHost::TearDown();
     }
-    void PaintWhite() {
-        CoordRect all = kArea;
-        RectErase(&all);
-    }
+    void PaintWhite() { EraseArea(kArea); }
     static HostSlot& PlgrEntry(int entry) {
         return SuiteEntries(HostSuite(Table(), kHostPlgrSuite))[SuiteEntryIndex(entry)];
     }
@@ -175,8 +158,6 @@ protected:
 
     static constexpr CoordRect kArea{0, 0, 300, 640};
     static constexpr ShapeRect kBounds{20, 20, 80, 120};
-    GraphicsPort port_{};
-    PixelBits bits_{};
     std::vector<ObjectHandle> made_;
 };
 

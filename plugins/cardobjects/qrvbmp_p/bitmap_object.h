@@ -114,10 +114,6 @@ BitmapClassData* ClassData();
 intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
                 intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0);
 bool RespondsTo(intptr_t object, intptr_t target, Selector selector);
-template <typename... Args>
-intptr_t Misc(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostMiscSuite, entry, args...);
-}
 void Raise(intptr_t object, int16_t code);
 void PostRedraw(intptr_t object);
 void DrawingBatch(intptr_t object, bool begin);

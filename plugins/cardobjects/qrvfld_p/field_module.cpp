@@ -3,6 +3,7 @@
 // handlers, registers "label" and the 22 properties, and the host calls the
 // handlers share.
 #include "plugins/cardobjects/qrvfld_p/field_object.h"
+#include "plugins/common/install_support.h"
 
 namespace qrvfld {
 namespace {
@@ -14,12 +15,6 @@ constexpr const char* kSynonyms[] = {"\003fld", "\007wpfield", "\003wpf", "\007d
 constexpr uint8_t kLabelName[] = "\005label";
 
 intptr_t gFieldClass = 0;
-
-struct HandlerEntry {
-    Selector selector;
-    intptr_t (*handler)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                        intptr_t);
-};
 
 // Registration order matters: each entry adds or replaces one, and the
 // wide-margins setter comes twice.
@@ -205,9 +200,7 @@ constexpr PropertyName kPropertyNames[kPropertyCount] = {
 
 }  // namespace
 
-FieldClassData* ClassData() {
-    return reinterpret_cast<FieldClassData*>(reinterpret_cast<uint8_t*>(gFieldClass) + kHostCardObjectClassPartSize);
-}
+FieldClassData* ClassData() { return OwnClassData<FieldClassData>(gFieldClass); }
 
 intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1, intptr_t a2, intptr_t a3,
                 intptr_t a4, intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8) {
@@ -237,32 +230,23 @@ using namespace qrvfld;
 
 QRV_EXPORT int32_t KLVOINSTALL(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kFieldClassCode,
-                                     kFieldClassRecordSize,
-                                     kMethodCountHint,
-                                     kFieldInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     0};
-    const intptr_t field = PluginCall(rootObject, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t field = CreateClassFromDescription(rootObject, {.classCode = kFieldClassCode,
+                                                                   .classRecordSize = kFieldClassRecordSize,
+                                                                   .methodCountHint = kMethodCountHint,
+                                                                   .instanceSize = kFieldInstanceSize,
+                                                                   .scriptName = kScriptName,
+                                                                   .displayName = kDisplayName,
+                                                                   .openCloseMessages = 1,
+                                                                   .holdsText = 1,
+                                                                   .holdsContentData = 1,
+                                                                   .keepsValueTypes = 0});
     if (field == 0) return kInstallRefused;
     gFieldClass = field;
-    for (const char* synonym : kSynonyms) {
-        PluginCall(rootObject, kHostAddClassSynonym, Unit(synonym), Unit(kScriptName));
-    }
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(rootObject, kHostAddHandler, field, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
+    AddClassSynonyms(rootObject, kScriptName, kSynonyms);
+    AddHandlers(rootObject, field, kHandlers);
     ClassData()->labelChunkName = static_cast<int16_t>(PluginCall(rootObject, kHostRegisterChunkName, Unit(kLabelName), 0));
     for (const PropertyName& property : kPropertyNames) {
-        *property.place() =
-            static_cast<int16_t>(PluginCall(rootObject, kHostRegisterProperty, Unit(property.name), 0, 0));
+        *property.place() = static_cast<int16_t>(RegisterProperty(rootObject, property.name));
     }
     FinishInstall(rootObject);
     return kInstallDone;

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "plugins/common/card_object_support.h"
+#include "plugins/common/install_support.h"
+#include "plugins/common/own_properties.h"
 #include "plugins/common/plugin_support.h"
 #include "plugins/common/property_accessors.h"
+#include "plugins/common/text_style_record.h"
 
 namespace qrvfld {
 
@@ -48,27 +51,16 @@ enum FrameStyle : uint8_t {
 struct FieldRect {
     int16_t top, left, bottom, right;
 };
-struct FieldRgb {
-    uint16_t red, green, blue;
-};
-// The record the text object exchanges; its mask bits below.
-struct TextStyleRecord {
-    int16_t fontNumber;
-    uint8_t face;
-    uint8_t reserved;
-    int16_t size;
-    FieldRgb color;
-    int16_t alignment;
-    int16_t lineHeight;
-};
-static_assert(sizeof(TextStyleRecord) == 16);
-constexpr int16_t kMaskFont = 0x01;
-constexpr int16_t kMaskFace = 0x02;
-constexpr int16_t kMaskSize = 0x04;
+// The text style record the text object exchanges is the card objects'
+// (text_style_record.h); the field names the mask bits the text object adds.
+using card_objects::TextStyleRecord;
+constexpr int16_t kMaskFont = kStyleMaskFont;
+constexpr int16_t kMaskFace = kStyleMaskFace;
+constexpr int16_t kMaskSize = kStyleMaskSize;
 constexpr int16_t kMaskColor = 0x08;
 constexpr int16_t kMaskWholeField = 0x10;  // asked: the field-wide style, with a fixed height
-constexpr int16_t kMaskAlignment = 0x20;
-constexpr int16_t kMaskLineHeight = 0x40;
+constexpr int16_t kMaskAlignment = kStyleMaskAlignment;
+constexpr int16_t kMaskLineHeight = kStyleMaskLineHeight;
 constexpr int16_t kMaskFixedHeight = 0x80;
 constexpr int16_t kMaskFaceReplace = 0x100;
 constexpr int16_t kMaskContentBits = 0x0F;
@@ -166,10 +158,7 @@ constexpr uint32_t kFieldClassRecordSize = kHostCardObjectClassPartSize + sizeof
 constexpr uint32_t kFieldInstanceSize = kHostCardObjectInstancePartSize + sizeof(FieldFields);
 
 // Found again after every call that may move blocks.
-inline FieldFields* FieldsOf(intptr_t object) {
-    auto* block = *reinterpret_cast<uint8_t**>(object);
-    return reinterpret_cast<FieldFields*>(block + kHostCardObjectInstancePartSize);
-}
+inline FieldFields* FieldsOf(intptr_t object) { return OwnInstanceFields<FieldFields>(object); }
 inline FieldSettings* SettingsOf(intptr_t object) { return &FieldsOf(object)->settings; }
 inline intptr_t TextObjectOf(intptr_t object) { return FieldsOf(object)->textObject; }
 FieldClassData* ClassData();
@@ -181,14 +170,6 @@ intptr_t SendTo(intptr_t object, intptr_t target, Selector selector, intptr_t a1
 intptr_t SendToText(intptr_t object, Selector selector, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
                     intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0);
 inline FieldRect BoundsOf(intptr_t object) { return RectOf<FieldRect>(object); }
-template <typename... Args>
-intptr_t Lang(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostLangSuite, entry, args...);
-}
-template <typename... Args>
-intptr_t Misc(intptr_t object, int entry, Args... args) {
-    return PluginSuiteCall(object, kHostMiscSuite, entry, args...);
-}
 void MarkPartChanged(intptr_t object);
 void Redraw(intptr_t object);
 void PostAllChanges(intptr_t object);

@@ -2,6 +2,7 @@
 // through the host's property adapters, those of a chunk of its text and
 // those of its name label ("label"), and setting the selection.
 #include "plugins/cardobjects/qrvfld_p/field_object.h"
+#include "plugins/common/chunk_link.h"
 
 namespace qrvfld {
 namespace {
@@ -26,7 +27,6 @@ constexpr StyleName kStyleNames[] = {
 bool Is(intptr_t atom, int property) { return static_cast<int16_t>(atom) == ClassData()->propertyAtoms[property]; }
 bool IsLate(intptr_t atom, int property) { return static_cast<int16_t>(atom) == ClassData()->lateAtoms[property]; }
 bool IsMultiFont(intptr_t object) { return (SettingsOf(object)->optionFlags & kOptionMultiFont) != 0; }
-bool HasIndex(intptr_t index) { return static_cast<int16_t>(index) >= 0; }
 void Raise(intptr_t object, int16_t code) { PluginCall(object, kHostRaiseFailure, code); }
 
 // The boolean properties of the field itself, with their selectors.
@@ -186,18 +186,12 @@ bool LabelRowOf(intptr_t atom, LabelRow* row) {
 bool FirstChunkIsLabel(intptr_t object, intptr_t chunkList, bool* ok) {
     *ok = true;
     if (chunkList == 0) return false;
-    int16_t name = 0;
-    int16_t kind = 0;
-    int32_t first = 0;
-    int32_t last = 0;
-    int32_t second = 0;
-    int32_t secondLast = 0;
-    if (PluginCall(object, kHostGetChunk, chunkList, 0, Unit(&name), Unit(&kind), Unit(&first), Unit(&last),
-                   Unit(&second), Unit(&secondLast)) == 0) {
+    ChunkLink link{};
+    if (!GetChunkLink(object, chunkList, 0, &link)) {
         *ok = false;
         return false;
     }
-    return name == ClassData()->labelChunkName;
+    return link.name == ClassData()->labelChunkName;
 }
 
 intptr_t ElementProperty(intptr_t object, intptr_t atom, bool set, intptr_t value, intptr_t index,

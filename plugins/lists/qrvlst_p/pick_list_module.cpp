@@ -2,6 +2,7 @@
 // which makes the pick-list class ("picklist", synonym "lst"), adds its 64
 // handlers, names its element keywords and registers its tell messages,
 // functions and command.
+#include "plugins/common/install_support.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
 #include "plugins/lists/qrvlst_p/pick_list_drawing.h"
@@ -15,13 +16,6 @@ namespace {
 constexpr uint8_t kScriptName[] = "\010picklist";
 constexpr uint8_t kDisplayName[] = "\010Picklist";
 constexpr uint8_t kShortName[] = "\003lst";
-
-using Handler = intptr_t (*)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                             intptr_t);
-struct HandlerEntry {
-    Selector selector;
-    Handler handler;
-};
 
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, PickListGetClassNumber},
@@ -91,36 +85,21 @@ constexpr HandlerEntry kHandlers[] = {
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 64);
 
+constexpr TellEntry kTellMessages[] = {{"\006insert", msgCmdInsert}, {"\006delete", msgCmdDelete}};
+
 intptr_t CreatePickListClass(intptr_t root) {
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kPickListClassCode,
-                                     kPickListClassRecordSize,
-                                     kMethodCountHint,
-                                     kPickListInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     1};
-    const intptr_t picklist = PluginCall(root, kHostCreateObjectClassFromDescriptor, Unit(&descriptor));
+    const intptr_t picklist = CreateClassFromDescription(root, {.classCode = kPickListClassCode,
+                                                                .classRecordSize = kPickListClassRecordSize,
+                                                                .methodCountHint = kMethodCountHint,
+                                                                .instanceSize = kPickListInstanceSize,
+                                                                .scriptName = kScriptName,
+                                                                .displayName = kDisplayName,
+                                                                .holdsText = 1,
+                                                                .holdsContentData = 1});
     if (picklist == 0) return 0;
-    PluginCall(root, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    AddClassSynonym(root, kShortName, kScriptName);
     ClassDataOfClass(picklist)->cellDrawField = 0;
     return picklist;
-}
-
-void RegisterPickListHandlers(intptr_t root, intptr_t picklist) {
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(root, kHostAddHandler, picklist, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
-}
-
-void RegisterPickListTellMessages(intptr_t root, intptr_t picklist) {
-    PluginCall(root, kHostAddTellMessage, picklist, Unit("\006insert"), msgCmdInsert);
-    PluginCall(root, kHostAddTellMessage, picklist, Unit("\006delete"), msgCmdDelete);
 }
 
 }  // namespace
@@ -132,9 +111,9 @@ QRV_EXPORT int32_t INSTALLKLVO(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
     const intptr_t picklist = CreatePickListClass(rootObject);
     if (picklist == 0) return kInstallRefused;
-    RegisterPickListHandlers(rootObject, picklist);
+    AddHandlers(rootObject, picklist, kHandlers);
     RegisterPickListProperties(rootObject, picklist);
-    RegisterPickListTellMessages(rootObject, picklist);
+    AddTellMessages(rootObject, picklist, kTellMessages);
     ClassDataOfClass(picklist)->elementObject = RegisterElementKeywords(rootObject);
     RegisterPickListFunctions(rootObject);
     FinishInstall(rootObject);

@@ -3,9 +3,9 @@
 // atoms (every other atom goes to the card object), and the display
 // settings they change.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "plugins/common/install_support.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -554,12 +554,9 @@ void SetListProperty(intptr_t object, int property, intptr_t value, bool horizon
 void RegisterPickListProperties(intptr_t root, intptr_t picklist) {
     PickListClassData* data = ClassDataOfClass(picklist);
     std::fill(std::begin(data->propertyAtoms), std::end(data->propertyAtoms), int16_t{-1});
-    uint8_t name[32];
     for (int k = 0; k < kPickListPropertyCount; ++k) {
-        const size_t length = std::strlen(kPropertyNames[k]);
-        name[0] = static_cast<uint8_t>(length);
-        std::memcpy(name + 1, kPropertyNames[k], length);
-        data->propertyAtoms[k] = static_cast<int16_t>(PluginCall(root, kHostRegisterProperty, Unit(name), 0, 0));
+        const CountedName name(kPropertyNames[k]);
+        data->propertyAtoms[k] = static_cast<int16_t>(RegisterProperty(root, name.bytes));
     }
     data->propertyAtoms[kAtomHorizontal] =
         static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("\012horizontal")));

@@ -4,6 +4,7 @@
 // command and tell messages; a new sheet's look; importing a text file.
 #include <cstring>
 
+#include "plugins/common/install_support.h"
 #include "plugins/lists/xqrdst_p/data_sheet.h"
 
 namespace xqrdst {
@@ -15,59 +16,41 @@ constexpr uint8_t kShortName[] = "\004dsht";
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 
-using Handler = intptr_t (*)(void*, Selector, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                             intptr_t);
-struct HandlerEntry {
-    Selector selector;
-    Handler handler;
-};
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, DataSheetGetClassNumber}, {msgInit, DataSheetInit},      {msgImportFile, DataSheetImportFile},
     {msgFindMatches, FindMatchesHandler},         {msgCmdSort, SortTellHandler},
 };
 
+constexpr CommandEntry kCommands[] = {{"\004sort", SortCommand}};
+constexpr TellEntry kTellMessages[] = {
+    {"\004sort", msgCmdSort}, {"\006insert", msgCmdInsert}, {"\006delete", msgCmdDelete}};
+
 intptr_t CreateDataSheetClass(intptr_t root) {
-    PluginClassDescriptor descriptor{kPluginDescriptorSize,
-                                     kDataSheetClassCode,
-                                     kDataSheetClassRecordSize,
-                                     kMethodCountHint,
-                                     kDataSheetInstanceSize,
-                                     kScriptName,
-                                     kDisplayName,
-                                     0,
-                                     1,
-                                     1,
-                                     1,
-                                     1,
-                                     1};
+    const PluginClassDescriptor descriptor = DescriptorOf({.classCode = kDataSheetClassCode,
+                                                           .classRecordSize = kDataSheetClassRecordSize,
+                                                           .methodCountHint = kMethodCountHint,
+                                                           .instanceSize = kDataSheetInstanceSize,
+                                                           .scriptName = kScriptName,
+                                                           .displayName = kDisplayName,
+                                                           .holdsText = 1,
+                                                           .holdsContentData = 1});
     const intptr_t sheet =
         PluginSuiteCall(root, kHostObutSuite, kObutCreateSubclassFromDescriptor, kPickListClassCode, Unit(&descriptor));
-    PluginCall(root, kHostAddClassSynonym, Unit(kShortName), Unit(kScriptName));
+    AddClassSynonym(root, kShortName, kScriptName);
     if (sheet == 0) return 0;
     // The class record starts as a copy of the list's: the sheets make
     // their own two text fields at their first msgInit.
-    auto* data = reinterpret_cast<PickListClassData*>(reinterpret_cast<uint8_t*>(sheet) + kHostCardObjectClassPartSize);
+    auto* data = OwnClassData<PickListClassData>(sheet);
     data->cellDrawField = 0;
     data->cellEditField = 0;
     return sheet;
 }
 
-void RegisterDataSheetHandlers(intptr_t root, intptr_t sheet) {
-    for (const HandlerEntry& entry : kHandlers) {
-        PluginCall(root, kHostAddHandler, sheet, entry.selector, reinterpret_cast<intptr_t>(entry.handler));
-    }
-}
-
+// Their signature is not a command's: the host calls them with the
+// modifier and whether the argument was in parentheses.
 void RegisterDataSheetFunctions(intptr_t root) {
     PluginCall(root, kHostRegisterFunction, Unit("\013matchedrows"), reinterpret_cast<intptr_t>(MatchedRowsFunction));
     PluginCall(root, kHostRegisterFunction, Unit("\013matchedcols"), reinterpret_cast<intptr_t>(MatchedColsFunction));
-    PluginCall(root, kHostRegisterCommand, Unit("\004sort"), reinterpret_cast<intptr_t>(SortCommand));
-}
-
-void RegisterDataSheetTellMessages(intptr_t root, intptr_t sheet) {
-    PluginCall(root, kHostAddTellMessage, sheet, Unit("\004sort"), msgCmdSort);
-    PluginCall(root, kHostAddTellMessage, sheet, Unit("\006insert"), msgCmdInsert);
-    PluginCall(root, kHostAddTellMessage, sheet, Unit("\006delete"), msgCmdDelete);
 }
 
 uint8_t* BytesOf(intptr_t handle) { return *reinterpret_cast<uint8_t**>(handle); }
@@ -197,9 +180,10 @@ QRV_EXPORT int32_t INSTALLKLVO(intptr_t rootObject) {
     if (!PluginHostAccepted(rootObject)) return kInstallRefused;
     const intptr_t sheet = CreateDataSheetClass(rootObject);
     if (sheet == 0) return kInstallRefused;
-    RegisterDataSheetHandlers(rootObject, sheet);
+    AddHandlers(rootObject, sheet, kHandlers);
     RegisterDataSheetFunctions(rootObject);
-    RegisterDataSheetTellMessages(rootObject, sheet);
+    RegisterCommandWords(rootObject, kCommands);
+    AddTellMessages(rootObject, sheet, kTellMessages);
     FinishInstall(rootObject);
     return kInstallDone;
 }
