@@ -27,10 +27,10 @@ bool SendArrowKeyToCard(uint8_t key) {
     static const uint8_t kArrowKey[] = "\x08" "arrowkey";
     // The parameter is script text, evaluated when the handler takes it; the
     // service takes it as a PascalString.
-    const char* name = key == kKeyLeft    ? "\x04left"
-                       : key == kKeyRight ? "\x05right"
-                       : key == kKeyUp    ? "\x02up"
-                                          : "\x04down";
+    const char* name = key == kKeyLeft    ? "\x04" "left"
+                       : key == kKeyRight ? "\x05" "right"
+                       : key == kKeyUp    ? "\x02" "up"
+                                          : "\x04" "down";
     return SendMessageToObject(card, kArrowKey, reinterpret_cast<const uint8_t*>(name));
 }
 

@@ -89,4 +89,24 @@ TEST_F(FieldMessageScripts, ALockedFieldsMouseupGivesTheClickedWordAndItsNumber)
     EXPECT_EQ(Heard(), "greetings|1||2");
 }
 
+TEST_F(FieldMessageScripts, AnArrowKeyInAFieldIsHeardByTheCardsArrowkeyHandler) {
+    ASSERT_EQ(Run("set the textarrows to true"), "");
+    struct Row {
+        intptr_t key;
+        const char* heard;
+    };
+    const Row rows[] = {{28, "left||1"}, {29, "right||1"}, {30, "up||1"}, {31, "down||1"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.heard);
+        ASSERT_EQ(RunCardScript("on arrowkey which\rglobal heard\rput which & \"|\" & param(2) & \"|\" & the "
+                                "paramcount into heard\rend arrowkey\r",
+                                "global heard\rput empty into heard"),
+                  "");
+        ObjectHandle field = Field(1);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(RunProtected([&] { Send(field, msgControlKey, row.key, 0, 0); }), 0);
+        EXPECT_EQ(Heard(), row.heard);
+    }
+}
+
 }  // namespace
