@@ -49,20 +49,20 @@ const std::string kClickShow = "click " + At(kCardLeft + 70, kCardTop + 265);
 // and the button's script are the test's.
 const char kSixRows[] = "Apple\\t1\\nPear\\t2\\nPlum\\t3\\nFig\\t4\\nLime\\t5\\nKiwi\\t6";
 
-std::string Description(const std::string& listLines, const std::string& showScript,
-                        const std::string& cells = kSixRows) {
+// The card: a list of the class (>LST or DSHT) with its lines, the field
+// "Shown" and the button "Show" whose mouseup runs the script.
+std::string CardWithList(const char* listClass, const std::string& listLines, const std::string& showScript) {
     return "stack\n"
            "background 1001\n"
            "  set width 400\n"
            "  set height 300\n"
            "  picture \"white.png\"\n"
            "card 2001 background 1001\n"
-           "  object >LST 1\n"
-           "    rect 20 20 160 220\n"
-           "    name \"Picks\"\n"
-           "    property colwidth 90\n" +
-           listLines + "    text \"" + cells +
-           "\"\n"
+           "  object " +
+           std::string(listClass) +
+           " 1\n"
+           "    rect 20 20 160 220\n" +
+           listLines +
            "  end\n"
            "  object +TXT 2\n"
            "    rect 200 20 230 220\n"
@@ -78,6 +78,15 @@ std::string Description(const std::string& listLines, const std::string& showScr
            "end mouseup\n"
            "END\n"
            "  end\n";
+}
+
+std::string Description(const std::string& listLines, const std::string& showScript,
+                        const std::string& cells = kSixRows) {
+    return CardWithList(">LST",
+                        "    name \"Picks\"\n"
+                        "    property colwidth 90\n" +
+                            listLines + "    text \"" + cells + "\"\n",
+                        showScript);
 }
 
 std::string Quoted(const std::string& text) {
@@ -260,34 +269,13 @@ namespace {
 
 // A data sheet in the list's place: fruit, a number and a colour a row.
 std::string SheetDescription(const std::string& showScript, const std::string& sheetLines = "") {
-    return "stack\n"
-           "background 1001\n"
-           "  set width 400\n"
-           "  set height 300\n"
-           "  picture \"white.png\"\n"
-           "card 2001 background 1001\n"
-           "  object DSHT 1\n"
-           "    rect 20 20 160 220\n"
-           "    name \"Sheet\"\n"
-           "    property colwidth 60\n" +
-           sheetLines +
-           "    text "
-           "\"Apple\\t30\\tred\\nPear\\t4\\tgreen\\nPlum\\t12\\tred\\nFig\\t100\\tpurple\\nLime\\t7\\tgreen\"\n"
-           "  end\n"
-           "  object +TXT 2\n"
-           "    rect 200 20 230 220\n"
-           "    name \"Shown\"\n"
-           "  end\n"
-           "  object +BUT 3\n"
-           "    rect 250 20 280 120\n"
-           "    name \"Show\"\n"
-           "    property style native\n"
-           "    script <<END\n"
-           "on mouseup\n" +
-           showScript +
-           "end mouseup\n"
-           "END\n"
-           "  end\n";
+    return CardWithList("DSHT",
+                        "    name \"Sheet\"\n"
+                        "    property colwidth 60\n" +
+                            sheetLines +
+                            "    text "
+                            "\"Apple\\t30\\tred\\nPear\\t4\\tgreen\\nPlum\\t12\\tred\\nFig\\t100\\tpurple\\nLime\\t7\\tgreen\"\n",
+                        showScript);
 }
 
 const std::vector<std::string> kSheetLibraries = {"QRVLST_P", "XQRDST_P", "QRVFLD_P", "QRVBTN_P"};
