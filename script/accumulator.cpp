@@ -153,6 +153,14 @@ void PopSecondOperand() {
     gPendingOperator = entry.operatorCode;
 }
 
+bool PopSecondOperandPushedAt(int32_t depth) {
+    const int32_t extra = EvaluatorStackDepth() - depth - 1;
+    if (extra < 0) return false;
+    if (extra > 0) DropStackEntries(extra);
+    PopSecondOperand();
+    return true;
+}
+
 int32_t EvaluatorStackDepth() { return DynArrayCount(gEvaluatorStack); }
 
 void DropStackEntries(int32_t count) {

@@ -38,6 +38,7 @@ bool MayStartChunk() {
 int32_t ReadChunkNumber(bool evaluating) {
     // Inside an expression the pending left operand waits on the stack
     // while the number is evaluated.
+    const int32_t depth = EvaluatorStackDepth();
     if (evaluating) PushSecondOperand();
     Handle chunkList = nullptr;
     int32_t number = 0;
@@ -49,7 +50,7 @@ int32_t ReadChunkNumber(bool evaluating) {
         number = SlotToIntegerInRange(value, -INT32_MAX, INT32_MAX);
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
-    if (evaluating) PopSecondOperand();
+    if (evaluating) PopSecondOperandPushedAt(depth);
     if (code != 0) ReraiseFailure();
     return number;
 }

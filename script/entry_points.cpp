@@ -42,9 +42,9 @@ int16_t TryEvaluate(ObjectHandle object, Body&& body) {
         body();
         if (GetAccumulatorValue()->type == kValueSlice) MakeAccumulatorPlainText();
     });
-    const int32_t extra = EvaluatorStackDepth() - depth - 1;
-    if (extra > 0) DropStackEntries(extra);
-    PopSecondOperand();
+    // After a handler's error report nothing is left to restore; the caller
+    // gets the code.
+    PopSecondOperandPushedAt(depth);
     if (object != nullptr) {
         Handle frame = CurrentHandlerFrame();
         if (frame != nullptr) static_cast<HandlerFrame*>(frame->data)->currentScript = previous;
@@ -109,9 +109,10 @@ void EvaluateStringInto(uint8_t* out) {
 }
 
 void EvaluateToTextInto(Handle text) {
+    const int32_t depth = EvaluatorStackDepth();
     PushSecondOperand();
     const int16_t code = RunProtected([] { EvaluateExpression(); });
-    PopSecondOperand();
+    PopSecondOperandPushedAt(depth);
     if (code != 0) ReraiseFailure();
     ValueToTextInto(GetAccumulatorValue(), text);
 }

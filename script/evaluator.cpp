@@ -154,6 +154,7 @@ void RequireOperand(Handle& chunkList) {
 
 void ParseListInto(Handle& chunkList) {
     RequireExpression(chunkList);
+    const int32_t depth = EvaluatorStackDepth();
     PushAccumulator();
     ScannerState afterFirst;
     SaveScanner(&afterFirst);
@@ -165,7 +166,7 @@ void ParseListInto(Handle& chunkList) {
         const int16_t code = RunProtected([&] { complete = ParseExpressionInto(itemChunks); });
         if (itemChunks != nullptr) FreeHandle(itemChunks);
         if (code != 0) {
-            DropStackEntries(count);
+            DropDownTo(depth);
             ReraiseFailure();
         }
         if (!complete) break;

@@ -297,11 +297,10 @@ bool FunctionFactor(Handle chunkList) {
     PushSecondOperand();
     bool handled = false;
     const int16_t code = RunProtected([&] { handled = SearchMessagePath(kMessageFunction, name, after + 1); });
-    const int32_t extra = EvaluatorStackDepth() - depth - 1;
-    if (extra > 0) DropStackEntries(extra);
-    PopSecondOperand();
-    SetPendingOperator(pending);
-    SetCurrentOperator(current);
+    if (PopSecondOperandPushedAt(depth)) {
+        SetPendingOperator(pending);
+        SetCurrentOperator(current);
+    }
     if (code != 0) ReraiseFailure();
     if (!handled) RaiseFailure(kScriptErrorNoSuchFunction);
     // The handler put the scanner after its arguments, at the ")".

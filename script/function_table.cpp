@@ -152,11 +152,10 @@ void CallFunctionHandler(FunctionHandler handler, int16_t modifier, bool parenth
     PushSecondOperand();
     const int16_t code = RunProtected(
         [&] { handler(reinterpret_cast<intptr_t>(RootObject()), modifier, parenthesized ? 1 : 0); });
-    const int32_t extra = EvaluatorStackDepth() - depth - 1;
-    if (extra > 0) DropStackEntries(extra);
-    PopSecondOperand();
-    SetPendingOperator(pending);
-    SetCurrentOperator(current);
+    if (PopSecondOperandPushedAt(depth)) {
+        SetPendingOperator(pending);
+        SetCurrentOperator(current);
+    }
     if (code != 0) ReraiseFailure();
 }
 

@@ -81,10 +81,19 @@ int32_t AccumulatorText(uint8_t* out) {
     return text[0];
 }
 
+// A reading aside answers its failure as false, except a too deep one and
+// one a handler has reported already (the report emptied the evaluator
+// stack): those end the statement.
+void EndReadingAside(int32_t depth, int16_t code) {
+    if (!PopSecondOperandPushedAt(depth) && code != 0) ReraiseFailure();
+    PassOnTooDeep(code);
+}
+
 // One operand evaluated aside: the pending left operand kept, a failure
 // answered as false.
 bool OperandText(uint8_t* out, int32_t* length) {
     bool read = false;
+    const int32_t depth = EvaluatorStackDepth();
     PushSecondOperand();
     Handle chunkList = nullptr;
     const int16_t code = RunProtected([&] {
@@ -92,14 +101,14 @@ bool OperandText(uint8_t* out, int32_t* length) {
         if (read) *length = AccumulatorText(out);
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
-    PopSecondOperand();
-    PassOnTooDeep(code);
+    EndReadingAside(depth, code);
     return code == 0 && read;
 }
 
 bool ExpressionText(bool expressionMode, uint8_t* out, int32_t* length) {
     if (!expressionMode) return OperandText(out, length);
     bool read = false;
+    const int32_t depth = EvaluatorStackDepth();
     PushSecondOperand();
     Handle chunkList = nullptr;
     const int16_t code = RunProtected([&] {
@@ -107,8 +116,7 @@ bool ExpressionText(bool expressionMode, uint8_t* out, int32_t* length) {
         if (read) *length = AccumulatorText(out);
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
-    PopSecondOperand();
-    PassOnTooDeep(code);
+    EndReadingAside(depth, code);
     return code == 0 && read;
 }
 
@@ -262,6 +270,7 @@ ObjectHandle ParseLiteralObjectReference() {
         ExpectWord(kOf, kScriptErrorExpectedOf);
         uint8_t text[256];
         int32_t length = 0;
+        const int32_t depth = EvaluatorStackDepth();
         PushSecondOperand();
         Handle chunkList = nullptr;
         const int16_t code = RunProtected([&] {
@@ -269,7 +278,7 @@ ObjectHandle ParseLiteralObjectReference() {
             length = AccumulatorText(text);
         });
         if (chunkList != nullptr) FreeHandle(chunkList);
-        PopSecondOperand();
+        PopSecondOperandPushedAt(depth);
         if (code != 0) ReraiseFailure();
         ObjectHandle object = ResolveDescribedText(text, length);
         if (object == nullptr) RaiseFailure(kScriptErrorNoSuchObject);
@@ -535,6 +544,7 @@ bool ParseSelectorValue(bool expressionMode, int16_t* kind, int32_t* value, uint
         return true;
     }
     bool read = false;
+    const int32_t depth = EvaluatorStackDepth();
     PushSecondOperand();
     Handle chunkList = nullptr;
     const int16_t code = RunProtected([&] {
@@ -553,8 +563,7 @@ bool ParseSelectorValue(bool expressionMode, int16_t* kind, int32_t* value, uint
         }
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
-    PopSecondOperand();
-    PassOnTooDeep(code);
+    EndReadingAside(depth, code);
     return code == 0 && read;
 }
 

@@ -169,6 +169,11 @@ void PushAccumulator();
 void PopAccumulator();
 void PushSecondOperand();
 void PopSecondOperand();
+// Pops the second operand pushed when the stack was depth deep, dropping
+// what a nested evaluation left above it. False when nothing is left: an
+// error report inside that evaluation reset the evaluator, so the failure
+// must go on rather than be caught.
+bool PopSecondOperandPushedAt(int32_t depth);
 int32_t EvaluatorStackDepth();
 void DropStackEntries(int32_t count);
 // The earliest of the last count entries becomes the Accumulator.

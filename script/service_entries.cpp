@@ -22,15 +22,14 @@ namespace {
 constexpr int32_t kExpressionLimit = 32767;
 constexpr int kContainerTextMaximum = 255;
 
-// Leaves the evaluator stack as it was found, whatever the body did.
+// Leaves the evaluator stack as it was found, whatever the body did, unless
+// an error report in it emptied the stack.
 template <typename Body>
 int16_t Protected(Body&& body) {
     const int32_t depth = EvaluatorStackDepth();
     PushSecondOperand();
     const int16_t code = RunProtected([&] { body(); });
-    const int32_t extra = EvaluatorStackDepth() - depth - 1;
-    if (extra > 0) DropStackEntries(extra);
-    PopSecondOperand();
+    PopSecondOperandPushedAt(depth);
     return code;
 }
 

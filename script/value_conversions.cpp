@@ -117,6 +117,7 @@ bool TextToCoordinates(const uint8_t* bytes, int32_t length, int32_t count, int1
     copy[length] = '\r';
     ScannerState saved;
     SaveScanner(&saved);
+    const int32_t depth = EvaluatorStackDepth();
     PushAccumulator();
     PushSecondOperand();
     bool read = false;
@@ -126,9 +127,12 @@ bool TextToCoordinates(const uint8_t* bytes, int32_t length, int32_t count, int1
         ScriptValue* value = GetAccumulatorValue();
         if (value->type == kValueList) read = ItemsToCoordinates(value->list, count, out);
     });
-    PopSecondOperand();
-    PopAccumulator();
+    // A handler's error report in the reading empties the stack, and its
+    // failure goes on.
+    const bool restored = PopSecondOperandPushedAt(depth + 1);
+    if (restored) PopAccumulator();
     RestoreScanner(saved);
+    if (!restored && code != 0) ReraiseFailure();
     PassOnTooDeep(code);
     return read;
 }
