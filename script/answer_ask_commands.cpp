@@ -27,7 +27,6 @@ namespace {
 
 const uint8_t kIt[] = {2, 'i', 't'};
 const uint8_t kWith[] = {4, 'w', 'i', 't', 'h'};
-const uint8_t kOr[] = {2, 'o', 'r'};
 const uint8_t kAt[] = {2, 'a', 't'};
 const uint8_t kFile[] = {4, 'f', 'i', 'l', 'e'};
 const uint8_t kPassword[] = {8, 'p', 'a', 's', 's', 'w', 'o', 'r', 'd'};
@@ -119,7 +118,9 @@ bool ReadButtonClause(uint8_t* text) {
 
 bool ReadOrClause(uint8_t* text) {
     if (IsStatementEnd() || TokenIsWord(kAt)) return false;
-    if (!AcceptWord(kOr)) RaiseFailure(kScriptErrorExpectedReply);
+    // The tokenizer gives "or" as the operator, never as a word.
+    if (GetTokenType() != kTokenOr) RaiseFailure(kScriptErrorExpectedReply);
+    NextToken();
     if (IsStatementEnd() || TokenIsWord(kAt)) RaiseFailure(kScriptErrorExpectedReply);
     EvaluateOperand();
     text[0] = 0;
