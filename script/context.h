@@ -65,7 +65,6 @@ struct HandlerFrame {
     ObjectHandle textContainer;      // the shared 'TXTC' object
     Handle openFiles;                // RecordList of OpenScriptFiles
     Handle pushedCards;              // DynArray of PushedCards
-    Handle recentCards;              // RecordList of 6-byte card records
     ObjectRef target;                // "the target" of the current message
 };
 

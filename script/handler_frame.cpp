@@ -13,7 +13,6 @@ namespace {
 constexpr int16_t kScopeGrowth = 8;
 constexpr int16_t kParameterGrowth = 2;
 constexpr int16_t kPushedCardGrowth = 1;
-constexpr int16_t kRecentCardBytes = 6;
 
 static_assert(sizeof(SavedScope) % 2 == 0 && sizeof(Handle) % 2 == 0 && sizeof(PushedCard) % 2 == 0);
 
@@ -38,7 +37,6 @@ Handle NewHandlerFrame(ObjectHandle variables) {
     Handle chunkList = NewChunkList();
     Handle openFiles = NewRecordList(sizeof(OpenScriptFile));
     Handle pushedCards = NewDynArray(sizeof(PushedCard) / 2, kPushedCardGrowth);
-    Handle recentCards = NewRecordList(kRecentCardBytes);
     HandlerFrame* fields = FrameOf(frame);
     fields->name[0] = 0;
     fields->localVariables = variables;
@@ -50,7 +48,6 @@ Handle NewHandlerFrame(ObjectHandle variables) {
     fields->textContainer = SharedTextContainer();
     fields->openFiles = openFiles;
     fields->pushedCards = pushedCards;
-    fields->recentCards = recentCards;
     // A new frame has no target: the message path gives it the part each
     // message is sent to.
     fields->target = ObjectRef{kPartKindNone, 0, 0, 0, 0, nullptr};
@@ -75,7 +72,6 @@ void DisposeHandlerFrame(Handle frame) {
     FreeIfAny(fields.chunkList);
     if (fields.openFiles != nullptr) DisposeRecordList(fields.openFiles);
     FreeIfAny(fields.pushedCards);
-    if (fields.recentCards != nullptr) DisposeRecordList(fields.recentCards);
     FreeHandle(frame);
 }
 

@@ -9,7 +9,6 @@
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/paint_services.h"
-#include "core/record_list.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "script/command_procedures.h"
@@ -56,19 +55,11 @@ Handle PushedCards() {
     return frame != nullptr ? static_cast<HandlerFrame*>(frame->data)->pushedCards : nullptr;
 }
 
-// The card "recent card" names: the entry before the newest of the frame's
-// history, the newest being the card shown. None: ID and stack -1.
+// The card "recent card" names. None: ID and stack -1.
 PushedCard RecentCardRecord() {
-    PushedCard record{-1, -1};
-    Handle frame = CurrentHandlerFrame();
-    Handle list = frame != nullptr ? static_cast<HandlerFrame*>(frame->data)->recentCards : nullptr;
-    if (list == nullptr) return record;
-    const int16_t previous = RecordListPrevious(list, RecordListLast(list));
-    uint8_t entry[6];
-    if (previous < 0 || !RecordListGet(list, previous, entry)) return record;
-    std::memcpy(&record.stackNumber, entry, 2);
-    std::memcpy(&record.cardId, entry + 2, 4);
-    return record;
+    RecentCard recent{};
+    if (!PreviousRecentCard(&recent)) return PushedCard{-1, -1};
+    return PushedCard{recent.cardId, recent.stackNumber};
 }
 
 bool IsProgramName() {

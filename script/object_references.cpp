@@ -10,9 +10,9 @@
 #include "core/failure.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
-#include "core/record_list.h"
 #include "script/expressions.h"
 #include "script/script_internal.h"
+#include "stack/navigation.h"
 
 namespace {
 
@@ -26,27 +26,8 @@ const uint8_t kObject[] = {6, 'o', 'b', 'j', 'e', 'c', 't'};
 const uint8_t kObj[] = {3, 'o', 'b', 'j'};
 const uint8_t kRecent[] = {6, 'r', 'e', 'c', 'e', 'n', 't'};
 const uint8_t kStack[] = {5, 's', 't', 'a', 'c', 'k'};
-constexpr uint32_t kStackClassCode = 0x5354414B;       // 'STAK'
-constexpr uint32_t kBackgroundClassCode = 0x424B4744;  // 'BKGD'
+constexpr uint32_t kStackClassCode = 0x5354414B;  // 'STAK'
 constexpr int16_t kLongestSelectorName = 63;
-
-// The previous card of the frame's recent-card history (entries of a
-// 16-bit stack number and a 32-bit card ID, oldest first): the entry before
-// the newest, which is the card being shown. No previous card: ID -1.
-bool PreviousRecentCard(int32_t* cardId, int16_t* stackNumber) {
-    *cardId = -1;
-    *stackNumber = -1;
-    Handle frame = CurrentHandlerFrame();
-    if (frame == nullptr) return false;
-    Handle list = static_cast<HandlerFrame*>(frame->data)->recentCards;
-    if (list == nullptr) return false;
-    const int16_t previous = RecordListPrevious(list, RecordListLast(list));
-    uint8_t entry[6];
-    if (previous < 0 || !RecordListGet(list, previous, entry)) return false;
-    std::memcpy(stackNumber, entry, 2);
-    std::memcpy(cardId, entry + 2, 4);
-    return true;
-}
 
 void CopyNameLimited(const uint8_t* source, uint8_t* out, int16_t maximum) {
     const int16_t length = source[0] > maximum ? maximum : source[0];
@@ -449,14 +430,13 @@ int16_t ParseCardBackgroundPhrases(GoDestination& destination, bool cardFirst, b
         SaveScanner(&before);
         if (AcceptWord(kRecent)) {
             if (AcceptCardWord()) {
-                int32_t cardId = -1;
-                int16_t stackNumber = -1;
-                PreviousRecentCard(&cardId, &stackNumber);
+                RecentCard recent{};
+                PreviousRecentCard(&recent);
                 destination.cardKind = kSelectById;
-                destination.cardValue = cardId;
-                if (stackNumber >= 0) {
+                destination.cardValue = recent.cardId;
+                if (recent.stackNumber >= 0) {
                     destination.stackKind = kSelectById;
-                    destination.stackValue = stackNumber;
+                    destination.stackValue = recent.stackNumber;
                 }
                 return 1;
             }

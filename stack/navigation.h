@@ -94,6 +94,9 @@ constexpr int16_t kArrowDown = 31;
 void GoByArrowKey(int16_t keyCode);
 int32_t RecentCardCount();
 RecentCard RecentCardAt(int32_t index);
+// The card shown before the current one, the entry before the newest
+// ("recent card" of scripts); false, with ID -1, when there is none.
+bool PreviousRecentCard(RecentCard* card);
 int16_t RecentCursor();
 // Empties the list and resets the cursor: start-up, and tests between runs.
 void ResetRecentCardList();

@@ -1,7 +1,6 @@
 // stack/recent_cards.cpp: the cards the player has shown, oldest first, and
 // the cursor that "back", "recent" and the up and down arrows step with.
-// The list belongs with the execution context's outermost frame; until the
-// engine keeps it there it lives here, one list for the run.
+// One list for the run, which navigation writes and scripts read.
 #include <deque>
 
 #include "stack/navigation.h"
@@ -67,6 +66,13 @@ int32_t RecentCardCount() { return static_cast<int32_t>(gRecent.size()); }
 RecentCard RecentCardAt(int32_t index) {
     if (index < 0 || index >= RecentCardCount()) return RecentCard{kNoStackNumber, 0};
     return gRecent[static_cast<size_t>(index)];
+}
+
+bool PreviousRecentCard(RecentCard* card) {
+    *card = RecentCard{kNoStackNumber, -1};
+    if (gRecent.size() < 2) return false;
+    *card = gRecent[gRecent.size() - 2];
+    return true;
 }
 
 int16_t RecentCursor() { return gCursor; }

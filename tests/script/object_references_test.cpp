@@ -10,12 +10,12 @@
 #include "core/failure.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
-#include "core/record_list.h"
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "graphics/gdi_tracking.h"
 #include "script/script.h"
 #include "shell/views.h"
+#include "stack/navigation.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"
 
@@ -332,26 +332,22 @@ TEST_F(ObjectReferences, CardPhrases) {
     EXPECT_EQ(go.cardKind, kSelectLast);
     EXPECT_EQ(go.backgroundKind, kSelectByNumber);
     EXPECT_EQ(go.backgroundValue, 2);
-    // "recent card" names the previous card of the frame's recent cards.
+    // "recent card" names the card shown before the current one in the
+    // player's recent cards.
+    ResetRecentCardList();
     ClearGoDestination(go);
     Scan("recent card\r");
     EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 1);
     EXPECT_EQ(go.cardKind, kSelectById);
     EXPECT_EQ(go.cardValue, -1);
-    Handle recent = static_cast<HandlerFrame*>(CurrentHandlerFrame()->data)->recentCards;
-    for (int32_t id : {77, 88, 99}) {
-        uint8_t entry[6];
-        const int16_t stackNumber = 2;
-        std::memcpy(entry, &stackNumber, 2);
-        std::memcpy(entry + 2, &id, 4);
-        ASSERT_GE(RecordListInsert(recent, entry, 1, -1), 0);
-    }
+    for (int32_t id : {77, 88, 99}) AddRecentCard(2, id);
     ClearGoDestination(go);
     Scan("recent card\r");
     EXPECT_EQ(ParseCardBackgroundPhrases(go, false, false, false), 1);
     EXPECT_EQ(go.cardValue, 88);
     EXPECT_EQ(go.stackKind, kSelectById);
     EXPECT_EQ(go.stackValue, 2);
+    ResetRecentCardList();
 }
 
 }  // namespace

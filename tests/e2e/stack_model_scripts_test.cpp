@@ -1,0 +1,72 @@
+// tests/e2e/stack_model_scripts_test.cpp: what scripts see of the stack
+// model, run by qrvscript --stack on a stack built here: the recent card
+// from the player's one history.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/stack_harness_fixture.h"
+
+namespace {
+
+// Three cards of background 1001, whose field "Note" is not shared; card 1
+// holds "hello there" in it.
+const char kDescription[] = "stack\n"
+                            "background 1001\n"
+                            "  name \"Plain\"\n"
+                            "  set width 400\n"
+                            "  set height 300\n"
+                            "  object +TXT 1\n"
+                            "    rect 20 20 60 300\n"
+                            "    name \"Note\"\n"
+                            "    set shared false\n"
+                            "  end\n"
+                            "card 2001 background 1001\n"
+                            "  name \"One\"\n"
+                            "  bkgddata 1 text \"hello there\"\n"
+                            "card 2002 background 1001\n"
+                            "  name \"Two\"\n"
+                            "card 2003 background 1001\n"
+                            "  name \"Three\"\n";
+
+struct Row {
+    const char* text;
+    const char* last;  // the last line printed
+};
+
+class StackModelScripts : public StackHarness {
+protected:
+    void SetUp() override {
+        StackHarness::SetUp();
+        stack_ = Build("MODEL", kDescription, {"QRVFLD_P", "QRVBTN_P"});
+    }
+    std::string Run(const std::string& text) {
+        const HarnessAnswer answer = Ask(stack_, text);
+        EXPECT_EQ(answer.status, 0) << answer.output;
+        return answer.LastLine();
+    }
+    template <size_t N>
+    void ExpectRows(const Row (&rows)[N]) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.text);
+            EXPECT_EQ(Run(row.text), row.last);
+        }
+    }
+    std::filesystem::path stack_;
+};
+
+}  // namespace
+
+// The scratch card the harness runs on comes after card 1.
+TEST_F(StackModelScripts, RecentCardIsTheCardShownBeforeTheCurrentOne) {
+    const Row rows[] = {
+        {"go to card 1\rgo to card 4\rreturn the id of recent card", "card id 2001"},
+        {"go to card 1\rgo to card 4\rreturn the short name of recent card", "One"},
+        {"go to card \"Two\"\rgo to card 1\rreturn the name of recent card", "card \"Two\""},
+        {"go to card 1\rgo to card 4\rpush recent card\rpop card into x\rreturn word 1 to 3 of x", "card id 2001"},
+        {"go to card 1\rgo to card 4\rpush recent card\rgo to card 3\rpop card\rreturn the short name of this card",
+         "One"},
+        {"go to card 1\rgo to card 4\rgo recent card\rreturn the short name of this card", "One"},
+    };
+    ExpectRows(rows);
+}
