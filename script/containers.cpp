@@ -12,6 +12,7 @@
 #include "core/selectors.h"
 #include "core/stack_services.h"
 #include "script/commands.h"
+#include "script/expressions.h"
 #include "script/script_internal.h"
 #include "stack/parts.h"
 
@@ -149,8 +150,13 @@ bool ParseUserProperty(NamedContainer* record) {
         RestoreScanner(before);
         return false;
     }
+    // Any object names a user property: a card, a background and the stack
+    // as well as a card object.
     ObjectHandle object = nullptr;
-    const int16_t code = RunProtected([&] { object = ParseLiteralObjectReference(); });
+    const int16_t code = RunProtected([&] {
+        object = ParseLiteralObjectReference();
+        if (object == nullptr) object = ResolveObjectReference(false, 0, true);
+    });
     PassOnTooDeep(code);
     if (code != 0 || object == nullptr) {
         RestoreScanner(before);

@@ -1,6 +1,6 @@
 // tests/e2e/stack_model_scripts_test.cpp: what scripts see of the stack
 // model, run by qrvscript --stack on a stack built here: the recent card
-// from the player's one history.
+// from the player's one history and user properties of every kind of part.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +67,28 @@ TEST_F(StackModelScripts, RecentCardIsTheCardShownBeforeTheCurrentOne) {
         {"go to card 1\rgo to card 4\rpush recent card\rgo to card 3\rpop card\rreturn the short name of this card",
          "One"},
         {"go to card 1\rgo to card 4\rgo recent card\rreturn the short name of this card", "One"},
+    };
+    ExpectRows(rows);
+}
+
+// The scratch card is card 2: "Two" is card 3.
+TEST_F(StackModelScripts, EveryKindOfPartTakesUserProperties) {
+    const Row rows[] = {
+        {"add property mood to this card\rset the mood of this card to \"calm\"\rreturn the mood of this card",
+         "calm"},
+        {"add property mood to card \"Two\"\rset the mood of card 3 to \"calm\"\rreturn the mood of card id 2002",
+         "calm"},
+        {"add property mood to this background\rset the mood of this bkgnd to \"calm\"\r"
+         "return the mood of background 1",
+         "calm"},
+        {"add property mood to this stack\rset the mood of this stack to \"calm\"\rreturn the mood of this stack",
+         "calm"},
+        {"add property mood to bkgnd field 1\rset the mood of bkgnd field \"Note\" to \"calm\"\r"
+         "return the mood of bkgnd field 1",
+         "calm"},
+        // A property the part does not have is unknown, as it is on a field.
+        {"set the mood of this card to \"calm\"", "error 39"},
+        {"set the mood of bkgnd field 1 to \"calm\"", "error 39"},
     };
     ExpectRows(rows);
 }
