@@ -101,6 +101,11 @@ QRV_METHOD(PartGetReferenceText) {
     if (a1 == 0 || isStack) return 0;
     if (IsCardObject(part)) {
         ObjectHandle holder = GetParentPart(part);
+        // A background object is reached through the card showing it; its
+        // holder is that card's background.
+        if (holder != nullptr && !OnCardLayer(part) && HeaderOf(holder)->kind == kPartKindCard) {
+            holder = GetParentPart(holder);
+        }
         if (holder != nullptr) {
             Append(text, OnCardLayer(part) ? " of card " : " of bkgnd ");
             AppendPartDesignation(holder, text, false);

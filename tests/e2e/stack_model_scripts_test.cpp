@@ -1,6 +1,7 @@
 // tests/e2e/stack_model_scripts_test.cpp: what scripts see of the stack
 // model, run by qrvscript --stack on a stack built here: the recent card
-// from the player's one history and user properties of every kind of part.
+// from the player's one history, user properties of every kind of part,
+// and the references of background objects.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +90,23 @@ TEST_F(StackModelScripts, EveryKindOfPartTakesUserProperties) {
         // A property the part does not have is unknown, as it is on a field.
         {"set the mood of this card to \"calm\"", "error 39"},
         {"set the mood of bkgnd field 1 to \"calm\"", "error 39"},
+    };
+    ExpectRows(rows);
+}
+
+TEST_F(StackModelScripts, ABackgroundObjectsReferenceNamesItsBackground) {
+    const Row rows[] = {
+        {"go to card 1\rcreate bkgnd button\rreturn word 1 to 8 of it && exists(it)",
+         "bkgnd object id 2 of bkgnd id 1001 true"},
+        {"go to card 1\rcreate button\rreturn word 1 to 8 of it && exists(it)",
+         "card object id 1 of card id 2001 true"},
+        {"go to card 1\rreturn word 1 to 8 of the reference of bkgnd field 1", "bkgnd object id 1 of bkgnd id 1001"},
+        {"go to card 1\rreturn exists(the reference of bkgnd field 1)", "true"},
+        {"go to card 1\rfind \"there\"\rreturn word 1 to 4 of the foundchunk && value(the foundchunk)",
+         "char 7 to 11 there"},
+        {"go to card 1\rfind \"there\"\rdo \"put\" && quote & \"you\" & quote && \"into\" && the foundchunk\r"
+         "return bkgnd field 1",
+         "hello you"},
     };
     ExpectRows(rows);
 }
