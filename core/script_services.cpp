@@ -8,6 +8,7 @@ namespace {
 bool NoExternalDrawing() { return false; }
 bool NoHandlerTakes(ObjectHandle, const uint8_t*, const uint8_t*) { return false; }
 bool NoCardHandlerTakes(const uint8_t*, const uint8_t*) { return false; }
+bool NoNavigationHandlerTakes(const uint8_t*) { return false; }
 bool NoAbort() { return false; }
 int32_t NoMessages() { return 0; }
 void KeepNoCount(int32_t) {}
@@ -23,6 +24,7 @@ bool NoPluginProperty(ObjectHandle, int16_t, const ScriptValue*, int16_t, Handle
 ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .sendMessageToObject = NoHandlerTakes,
                        .sendMessageToCard = NoCardHandlerTakes,
+                       .sendNavigationMessage = NoNavigationHandlerTakes,
                        .internPropertyName = NoAtom,
                        .abortRequested = NoAbort,
                        .messageNestingCount = NoMessages,
@@ -59,6 +61,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.isExternalDrawing, services.isExternalDrawing);
     Keep(gScript.sendMessageToObject, services.sendMessageToObject);
     Keep(gScript.sendMessageToCard, services.sendMessageToCard);
+    Keep(gScript.sendNavigationMessage, services.sendNavigationMessage);
     Keep(gScript.internPropertyName, services.internPropertyName);
     Keep(gScript.modifierAtom, services.modifierAtom);
     Keep(gScript.internModifierAtom, services.internModifierAtom);
@@ -109,6 +112,8 @@ bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint
 bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter) {
     return gScript.sendMessageToCard(message, parameter);
 }
+
+bool SendNavigationMessage(const uint8_t* message) { return gScript.sendNavigationMessage(message); }
 
 int16_t InternPropertyName(const uint8_t* name) { return Installed(gScript.internPropertyName)(name); }
 int16_t ModifierAtom(const uint8_t* word) { return Installed(gScript.modifierAtom)(word); }

@@ -31,6 +31,9 @@ struct ScriptServices {
     // along the message path; true when a handler took it.
     bool (*sendMessageToObject)(ObjectHandle object, const uint8_t* message, const uint8_t* parameter) = nullptr;
     bool (*sendMessageToCard)(const uint8_t* message, const uint8_t* parameter) = nullptr;
+    // An open or close message of navigation, to the current card: no
+    // built-in hears it, and one nothing takes is dropped.
+    bool (*sendNavigationMessage)(const uint8_t* message) = nullptr;
     // The atom of a property name (a PascalString) in the object property
     // table, and of a modifier word ("short", "long" ...) in the engine's
     // atom list. Until the engine installs them a name has no atom (-1) and
@@ -126,6 +129,7 @@ void InstallScriptServices(const ScriptServices& services);
 bool IsExternalCommandDrawing();
 bool SendMessageToObject(ObjectHandle object, const uint8_t* message, const uint8_t* parameter);
 bool SendMessageToCard(const uint8_t* message, const uint8_t* parameter);
+bool SendNavigationMessage(const uint8_t* message);
 int16_t InternPropertyName(const uint8_t* name);
 int16_t ModifierAtom(const uint8_t* word);
 int16_t InternModifierAtom(const uint8_t* word);

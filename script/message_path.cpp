@@ -160,6 +160,10 @@ bool ServiceSendToCard(const uint8_t* message, const uint8_t* parameter) {
     return SendMessageToCurrentCard(message, arguments.text);
 }
 
+bool ServiceSendNavigation(const uint8_t* message) {
+    return SendMessageTo(CurrentCard(), message, nullptr, kMessageNavigation);
+}
+
 // The built-in command or function of the name, when the call comes from a
 // statement or expression whose word is the current token. A function's
 // arguments start at argumentText, just after its "(".
@@ -223,6 +227,7 @@ void RunEndOfMessageReset() {
 void InstallMessageServices() {
     InstallScriptServices(ScriptServices{.sendMessageToObject = ServiceSendToObject,
                                          .sendMessageToCard = ServiceSendToCard,
+                                         .sendNavigationMessage = ServiceSendNavigation,
                                          .abortRequested = ScriptAbortRequested,
                                          .messageNestingCount = MessageNestingCount,
                                          .setMessageNestingCount = SetMessageNestingCount});

@@ -34,7 +34,7 @@ void SendPartMessage(const char* message, int32_t closingId, int16_t closingStac
         gClosingPartId = closingId;
         gClosingStack = closingStack;
     }
-    const int16_t code = RunProtected([&] { SendMessageToCard(Text(message), nullptr); });
+    const int16_t code = RunProtected([&] { SendNavigationMessage(Text(message)); });
     gClosingPartId = savedId;
     gClosingStack = savedStack;
     if (code != 0) RaiseFailure(code);

@@ -110,3 +110,13 @@ TEST_F(StackModelScripts, ABackgroundObjectsReferenceNamesItsBackground) {
     };
     ExpectRows(rows);
 }
+
+// The word printed is the one the error was shown with, whatever messages
+// the end of the run sends.
+TEST_F(StackModelScripts, AnErrorOfAWordNothingTookPrintsThatWord) {
+    const Row rows[] = {
+        {"frobnicate", "error 13 frobnicate"},
+        {"go to card 1\rgo to card 2\rfrobnicate", "error 13 frobnicate"},
+    };
+    ExpectRows(rows);
+}

@@ -10,6 +10,7 @@ bool Deliver(ObjectHandle target, const uint8_t* message);
 
 bool RecordToObject(ObjectHandle object, const uint8_t* message, const uint8_t*) { return Deliver(object, message); }
 bool RecordToCard(const uint8_t* message, const uint8_t*) { return Deliver(CurrentCard(), message); }
+bool RecordNavigation(const uint8_t* message) { return Deliver(CurrentCard(), message); }
 
 }  // namespace
 
@@ -72,6 +73,7 @@ void NavigationTest::SetUp() {
     InstallScriptServices(ScriptServices{
         .sendMessageToObject = RecordToObject,
         .sendMessageToCard = RecordToCard,
+        .sendNavigationMessage = RecordNavigation,
         .messageNestingCount = [] { return Nesting(); },
         .setMessageNestingCount = [](int32_t count) { Nesting() = count; },
         .setResultText = [](const uint8_t* text) { Result() = text != nullptr ? Name(text) : ""; }});

@@ -48,9 +48,14 @@ bool gStarted = false;
 
 std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
 
+// The word an error 13 was shown with: messages later in the run (the
+// scratch card's deletion) may leave another one behind.
+std::string gShownWord;
+
 void Display(const uint8_t* text, bool, bool) {
     if (gOutcome == nullptr) return;
     gOutcome->error = CurrentFailureCode();
+    gShownWord = Text(OffendingWord());
     gOutcome->lines.push_back(Text(text));
 }
 
@@ -258,7 +263,7 @@ void FinishOutcome(const Options& options, Outcome* outcome) {
         outcome->lines.push_back("stopped after " + std::to_string(options.steps) + " statements");
     } else if (outcome->error != 0) {
         std::string line = "error " + std::to_string(outcome->error);
-        if (outcome->error == kScriptErrorCantUnderstand) line += " " + Text(OffendingWord());
+        if (outcome->error == kScriptErrorCantUnderstand) line += " " + gShownWord;
         outcome->lines.push_back(line);
     } else {
         outcome->lines.push_back(ResultText());
