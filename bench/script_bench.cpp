@@ -1,10 +1,10 @@
-// bench/script_bench.cpp: the script engine's throughput on three loops run
-// as handler bodies through the script harness: a million additions to a
-// variable, two thousand items of a list added up, and a text grown to 1 MB
-// by a hundred thousand puts after it. Each figure is printed at the end as
-// its time's ratio to the target (1.00 or less meets it); the item loop
-// also reports the growth of the process's peak resident memory, run first
-// so that the peak is its own.
+// bench/script_bench.cpp: the script engine's throughput on loops run as
+// handler bodies through the script harness: a million additions to a
+// variable, two thousand items of a list added up, a text grown to 1 MB
+// by a hundred thousand puts after it, and a line of nested phrases. Each
+// figure is printed at the end as its time's ratio to the target (1.00 or
+// less meets it); the item loop also reports the growth of the process's
+// peak resident memory, run first so that the peak is its own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -33,6 +33,18 @@ const Loop kLoops[] = {
     {"TextGrownByPutAfter",
      "put \"0123456789\" into x\rput empty into y\rrepeat 100000\rput x after y\rend repeat\r"
      "return char 1000000 of y & char 1000001 of y", "9", 0.2},
+    // Twenty-four levels of phrases each read as a reference and as card
+    // phrases: linear in the levels, or it meets the reading limit first.
+    {"NestedNumberPhrases",
+     "return "
+     "the number of the number of the number of the number of "
+     "the number of the number of the number of the number of "
+     "the number of the number of the number of the number of "
+     "the number of the number of the number of the number of "
+     "the number of the number of the number of the number of "
+     "the number of the number of the number of the number of "
+     "cards",
+     "error 35", 0.050},
 };
 
 long PeakResidentKilobytes() {

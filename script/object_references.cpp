@@ -3,6 +3,7 @@
 // phrase fills a go destination, which the document model resolves to a
 // card; the object is then asked of that card. Every trial reading puts the
 // scanner back when it gives up.
+#include <algorithm>
 #include <cstring>
 
 #include "core/dyn_array.h"
@@ -70,9 +71,60 @@ void EndReadingAside(int32_t depth, int16_t code) {
     PassOnTooDeep(code);
 }
 
+// The operand at the start of an object reference, evaluated aside once
+// for all the readings of the reference (its text as a reference, as card
+// phrases, as a stack's name), so that nested phrases ("the number of the
+// number of ...") take time linear in the line. Readings nest with the
+// references; only the innermost serves, and only at its own start.
+class OperandReadings {
+public:
+    OperandReadings() : outer_(gInnermost), start_(GetTokenStart()), limit_(GetScanLimit()) { gInnermost = this; }
+    ~OperandReadings() { gInnermost = outer_; }
+    OperandReadings(const OperandReadings&) = delete;
+    OperandReadings& operator=(const OperandReadings&) = delete;
+
+    // The readings whose start the scanner is at, or null.
+    static OperandReadings* Here() {
+        OperandReadings* readings = gInnermost;
+        if (readings == nullptr || readings->start_ != GetTokenStart() || readings->limit_ != GetScanLimit()) {
+            return nullptr;
+        }
+        return readings;
+    }
+    bool Known() const { return isKnown_; }
+    bool Answer(uint8_t* out, int32_t* length) const {
+        if (!isRead_) return false;
+        std::memcpy(out, text_, static_cast<size_t>(length_));
+        *length = length_;
+        RestoreScanner(after_);
+        return true;
+    }
+    void Keep(bool isRead, const uint8_t* text, int32_t length) {
+        isKnown_ = true;
+        isRead_ = isRead;
+        if (!isRead) return;
+        length_ = length < 0 ? 0 : std::min<int32_t>(length, sizeof text_);
+        std::memcpy(text_, text, static_cast<size_t>(length_));
+        SaveScanner(&after_);
+    }
+
+private:
+    static inline OperandReadings* gInnermost = nullptr;
+    OperandReadings* outer_;
+    const uint8_t* start_;
+    const uint8_t* limit_;
+    bool isKnown_ = false;
+    bool isRead_ = false;
+    uint8_t text_[256] = {};
+    int32_t length_ = 0;
+    ScannerState after_{};
+};
+
 // One operand evaluated aside: the pending left operand kept, a failure
 // answered as false.
 bool OperandText(uint8_t* out, int32_t* length) {
+    OperandReadings* readings = OperandReadings::Here();
+    if (readings != nullptr && readings->Known()) return readings->Answer(out, length);
     bool read = false;
     const int32_t depth = EvaluatorStackDepth();
     PushSecondOperand();
@@ -83,6 +135,7 @@ bool OperandText(uint8_t* out, int32_t* length) {
     });
     if (chunkList != nullptr) FreeHandle(chunkList);
     EndReadingAside(depth, code);
+    if (readings != nullptr) readings->Keep(code == 0 && read, out, code == 0 && read ? *length : 0);
     return code == 0 && read;
 }
 
@@ -348,6 +401,7 @@ ObjectHandle ResolveObjectReference(bool cardOnly, int16_t resolveMode, bool ope
 }
 
 ObjectHandle ParseRequiredObject(int16_t mode) {
+    OperandReadings readings;
     ObjectHandle object = ParseObjectReference();
     if (object == nullptr) object = ResolveObjectReference(false, 0, mode != 0);
     if (object == nullptr) RaiseFailure(kScriptErrorNoSuchObject);

@@ -227,11 +227,16 @@ TEST_F(Expressions, DeepNestingIsErrorEightyFiveNotACrash) {
     EXPECT_EQ(Evaluate(points).text, "true");
 }
 
-// Each "the ... of" tries its operand as several kinds of phrase, so a few
-// levels of nonsense once took exponential time: the line ends with 85.
-TEST_F(Expressions, NestedPhrasesReadAgainAtEachLevelEndWithEightyFive) {
+// Each "the ... of" tries its operand as several kinds of phrase, which
+// once read it again for each kind and took exponential time: now each
+// level reads it once and the line ends with its own error; only a depth
+// past the evaluator's nesting ends with 85.
+TEST_F(Expressions, NestedPhrasesReadTheirOperandOnceAndEndWithTheirOwnError) {
     std::string phrases;
     for (int i = 0; i < 16; ++i) phrases += "the nuerm of ";
+    EXPECT_EQ(Evaluate(phrases + "x").error, 35);
+    EXPECT_EQ(EvaluatorStackDepth(), 0);
+    for (int i = 16; i < 3000; ++i) phrases += "the nuerm of ";
     EXPECT_EQ(Evaluate(phrases + "x").error, 85);
     EXPECT_EQ(EvaluatorStackDepth(), 0);
     // A long line of plain operands stays within what one line may read.

@@ -1,5 +1,5 @@
 // tests/script/failed_readings_test.cpp: a run whose lines fail inside a
-// parenthesis or a reading aside leaves the engine idle:
+// parenthesis, a reading aside or a nested phrase leaves the engine idle:
 // nothing on the evaluator stack, no handler or message running, no lock
 // held. The script_run fuzz target asks the same of every input.
 #include <gtest/gtest.h>
@@ -42,6 +42,17 @@ TEST_F(FailedReadings, LeaveTheEngineIdle) {
         EXPECT_EQ(MessageNestingCount(), 0);
         EXPECT_FALSE(ScriptLockHeld());
     }
+}
+
+// Each level once read its operand twice (as a reference, then as card
+// phrases), so twenty levels met the line's reading limit (error 85)
+// before their answer.
+TEST_F(FailedReadings, NestedNumberPhrasesReadEachOperandOnce) {
+    std::string phrases;
+    for (int i = 0; i < 20; ++i) phrases += "the number of ";
+    EXPECT_EQ(Run("return " + phrases + "cards"), "error 35");
+    EXPECT_EQ(Run("return " + phrases + "xyzzy"), "error 35");
+    EXPECT_EQ(EvaluatorStackDepth(), 0);
 }
 
 }  // namespace
