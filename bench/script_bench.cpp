@@ -86,6 +86,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A long loop would otherwise leave the headless screen's last picture.
+    qrvscript::UseQuietInput();
     for (const Loop& loop : kLoops) {
         benchmark::RegisterBenchmark(loop.name, [&loop](benchmark::State& state) { RunLoop(state, loop); })
             ->Unit(benchmark::kMillisecond)
@@ -111,5 +113,6 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     benchmark::Shutdown();
+    qrvscript::RemoveStackCopy();
     return 0;
 }

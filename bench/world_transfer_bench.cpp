@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     backend::ScreenSurface screen;
 };
 
+// The Windows directory the stage makes, removed when the benchmarks end.
+std::string gWindowsFolder;
+
 // The graphics layer started once on the bench screen, with a port on the
 // screen current and two worlds of the screen's size: one of colour
 // stripes, one of one-bit checks.
@@ -51,7 +55,10 @@ struct Stage {
         static BenchScreen screen;
         GdiUseBackend(screen);
         char folder[] = "/tmp/qrv_bench_XXXXXX";
-        if (mkdtemp(folder)) setenv("QRV_WINDIR", folder, 1);
+        if (mkdtemp(folder)) {
+            gWindowsFolder = folder;
+            setenv("QRV_WINDIR", folder, 1);
+        }
         InitMemoryServices();
         GraphicsStartup();
         GraphicsObjectsStartup();
@@ -168,5 +175,7 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "full-screen world to the screen", "WorldToScreen", 2.0);
     PrintRatio(reporter, "full-screen one-bit mask in a colour", "MaskToScreen", 2.0);
     benchmark::Shutdown();
+    std::error_code ignored;
+    if (!gWindowsFolder.empty()) std::filesystem::remove_all(gWindowsFolder, ignored);
     return 0;
 }

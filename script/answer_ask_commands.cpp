@@ -118,9 +118,8 @@ bool ReadButtonClause(uint8_t* text) {
 
 bool ReadOrClause(uint8_t* text) {
     if (IsStatementEnd() || TokenIsWord(kAt)) return false;
-    // The tokenizer gives "or" as the operator, never as a word.
-    if (GetTokenType() != kTokenOr) RaiseFailure(kScriptErrorExpectedReply);
-    NextToken();
+    // "or" is a reserved word, scanned as its operator.
+    if (!AcceptToken(kTokenOr)) RaiseFailure(kScriptErrorExpectedReply);
     if (IsStatementEnd() || TokenIsWord(kAt)) RaiseFailure(kScriptErrorExpectedReply);
     EvaluateOperand();
     text[0] = 0;
@@ -153,10 +152,26 @@ void CloseCommandDialog(DialogWindow* dialog, GraphicsPort* previous) {
     SetCurrentPort(previous);
 }
 
+namespace {
+
+AnswerDialogRunner gAnswerRunner = nullptr;
+AskDialogRunner gAskRunner = nullptr;
+
+}  // namespace
+
+void SetCommandDialogRunners(AnswerDialogRunner answer, AskDialogRunner ask) {
+    gAnswerRunner = answer;
+    gAskRunner = ask;
+}
+
 void RunAnswerDialog(const uint8_t* prompt, const uint8_t* const* buttons, int16_t buttonCount, const CoordPoint* at,
                      uint8_t* answer) {
     answer[0] = 0;
     if (buttonCount < 1 || buttonCount > kAnswerButtonLimit) return;
+    if (gAnswerRunner != nullptr) {
+        gAnswerRunner(prompt, buttons, buttonCount, answer);
+        return;
+    }
     GraphicsPort* previous = CurrentPort();
     DialogWindow* dialog = OpenPlacedDialog(kAnswerDialogId, at, kAnswerRingItem);
     if (dialog == nullptr) return;
@@ -189,6 +204,7 @@ void RunAnswerDialog(const uint8_t* prompt, const uint8_t* const* buttons, int16
 bool RunAskDialog(const uint8_t* prompt, const uint8_t* defaultText, bool isPassword, const CoordPoint* at,
                   uint8_t* answer) {
     answer[0] = 0;
+    if (gAskRunner != nullptr) return gAskRunner(prompt, defaultText, isPassword, answer);
     GraphicsPort* previous = CurrentPort();
     DialogWindow* dialog = OpenPlacedDialog(kAskDialogId, at, kAskRingItem);
     if (dialog == nullptr) return false;

@@ -106,6 +106,14 @@ void AddUserProperty() {
 
 }  // namespace
 
+namespace {
+
+MessageBoxPutWatcher gMessageBoxPutWatcher = nullptr;
+
+}  // namespace
+
+void SetMessageBoxPutWatcher(MessageBoxPutWatcher watcher) { gMessageBoxPutWatcher = watcher; }
+
 intptr_t PutCommand(intptr_t) {
     NextToken();
     OpenObjectValueRecord();
@@ -119,6 +127,14 @@ intptr_t PutCommand(intptr_t) {
         if (fromNonText != 0) RaiseFailure(kScriptErrorNoData);
         // The value would be shown in the message box; the player has none.
         if (accumulator->type == kValueInteger || accumulator->type == kValueReal) FormatNumberForOutput(accumulator);
+        if (gMessageBoxPutWatcher != nullptr) {
+            Handle text = AllocateHandle(0);
+            if (text != nullptr) {
+                ServiceValueTextInto(accumulator, text);
+                gMessageBoxPutWatcher(text);
+                FreeHandle(text);
+            }
+        }
         return 0;
     }
     int16_t putMode = kPutInto;

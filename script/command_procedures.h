@@ -67,6 +67,10 @@ int16_t PopupWindowStyle();
 const uint8_t* PopupTitle();
 int16_t PopupDepth();
 void ResetPopupState();
+// Who sees the choice a popup puts into it (a harness that prints it); null
+// for none.
+using PopupChoiceWatcher = void (*)(Handle choice);
+void SetPopupChoiceWatcher(PopupChoiceWatcher watcher);
 // Gives the card windows the popup's "at" point as the dialog card's
 // position; InstallScriptEngine calls it.
 void InstallPopupServices();

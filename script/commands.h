@@ -120,6 +120,10 @@ void FreeNamedContainer(NamedContainer* record);
 
 // The assignment and arithmetic commands.
 intptr_t PutCommand(intptr_t rootObject);
+// Who sees the text a put with no container shows in the message box (a
+// harness that prints it); null for none.
+using MessageBoxPutWatcher = void (*)(Handle text);
+void SetMessageBoxPutWatcher(MessageBoxPutWatcher watcher);
 intptr_t PlaceCommand(intptr_t rootObject);
 intptr_t GetCommand(intptr_t rootObject);
 intptr_t AddCommand(intptr_t rootObject);

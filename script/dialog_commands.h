@@ -32,6 +32,13 @@ void RunAnswerDialog(const uint8_t* prompt, const uint8_t* const* buttons, int16
 // False for Cancel. With isPassword the answer is the folded hash, in digits.
 bool RunAskDialog(const uint8_t* prompt, const uint8_t* defaultText, bool isPassword, const CoordPoint* at,
                   uint8_t* answer);
+// Who answers the answer and ask dialogs in place of their windows (a
+// harness with none to show): the prompt and buttons or default text in,
+// the answer out as the dialog's would be. Null restores the windows.
+using AnswerDialogRunner = void (*)(const uint8_t* prompt, const uint8_t* const* buttons, int16_t buttonCount,
+                                    uint8_t* answer);
+using AskDialogRunner = bool (*)(const uint8_t* prompt, const uint8_t* defaultText, bool isPassword, uint8_t* answer);
+void SetCommandDialogRunners(AnswerDialogRunner answer, AskDialogRunner ask);
 // lines is text whose lines end at CR. withText and orTexts name the
 // buttons as the command does (null for none; orCount 0 to 2). The answer
 // is a line number (0 for Cancel or an empty list, -1 for a third button)

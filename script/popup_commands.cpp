@@ -190,6 +190,14 @@ void ResetPopupState() {
     gPopup = PopupState{};
 }
 
+namespace {
+
+PopupChoiceWatcher gPopupChoiceWatcher = nullptr;
+
+}  // namespace
+
+void SetPopupChoiceWatcher(PopupChoiceWatcher watcher) { gPopupChoiceWatcher = watcher; }
+
 intptr_t PopupCommand(intptr_t) {
     NextToken();
     Handle setAside = gPopup.dialogValue;
@@ -206,6 +214,7 @@ intptr_t PopupCommand(intptr_t) {
         }
         ShowDialogCard(card);
         PutIt(gPopup.dialogValue);
+        if (gPopupChoiceWatcher != nullptr) gPopupChoiceWatcher(gPopup.dialogValue);
     });
     FreeDialogValue();
     gPopup.dialogValue = setAside;

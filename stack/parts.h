@@ -291,6 +291,7 @@ struct UnknownChunkEntry {
     uint32_t tag;
     uint32_t length;   // the kept bytes, which follow padded to a multiple of 4
     uint32_t partial;  // 1: a class took the chunk's first part and the rest is kept
+    uint32_t version;  // the stored chunk's, written back with a chunk kept whole
 };
 struct PlaceholderObject {
     CardObject object;

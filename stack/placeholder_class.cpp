@@ -152,13 +152,14 @@ QRV_METHOD(PlaceholderWriteObjectStream) {
     return size;
 }
 
-bool KeepChunk(ObjectHandle object, uint32_t tag, Handle block, int32_t position, int32_t count, bool partial) {
+bool KeepChunk(ObjectHandle object, uint32_t tag, Handle block, int32_t position, int32_t count, bool partial,
+               uint32_t version) {
     Handle kept = PlaceholderOf(object)->keptChunks;
     auto used = static_cast<int32_t>(PlaceholderOf(object)->keptChunksLength);
     int32_t entrySize = kEntryHeaderBytes + Padded(count);
     if (ResizeHandle(kept, used + entrySize) != 0) return false;
     auto* at = static_cast<uint8_t*>(HandleData(kept)) + used;
-    const UnknownChunkEntry entry{tag, static_cast<uint32_t>(count), partial ? 1u : 0u};
+    const UnknownChunkEntry entry{tag, static_cast<uint32_t>(count), partial ? 1u : 0u, version};
     std::memcpy(at, &entry, sizeof entry);
     std::memset(at + kEntryHeaderBytes, 0, static_cast<size_t>(Padded(count)));
     MoveBytes(static_cast<const uint8_t*>(HandleData(block)) + position, at + kEntryHeaderBytes, count);
@@ -194,7 +195,10 @@ QRV_METHOD(PlaceholderSetChunk) {
     if (taken < 0) taken = 0;
     if (taken > length) taken = length;
     auto rest = static_cast<int32_t>(length - taken);
-    if (rest > 0) KeepChunk(object, tag, block, position + static_cast<int32_t>(taken), rest, taken != 0);
+    if (rest > 0) {
+        KeepChunk(object, tag, block, position + static_cast<int32_t>(taken), rest, taken != 0,
+                  static_cast<uint32_t>(a5));
+    }
     return length;
 }
 
@@ -237,6 +241,10 @@ QRV_METHOD(PlaceholderGetChunk) {
                       static_cast<uint8_t*>(HandleData(block)) + position + written, count);
         }
         kept = count;
+        // A chunk no class knew goes back with the version it was stored with:
+        // the class that reads it may go by it.
+        auto* version = reinterpret_cast<uint32_t*>(a5);
+        if (written == 0 && entry.partial == 0 && version != nullptr) *version = entry.version;
         return true;
     });
     return written + kept;

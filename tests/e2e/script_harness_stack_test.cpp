@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,7 @@ TEST_F(HarnessStack, ATextSentToAnObjectPrintsWhatItsHandlerAnswers) {
 }
 
 TEST_F(HarnessStack, ATextWithoutATargetRunsOnAScratchCardOfTheStack) {
-    // The scratch card comes after the first, so the stack has three; the
+    // The scratch card comes after the last, so the stack has three; the
     // message path reaches the stack's script.
     HarnessRun run = RunHarness({"--stack", stack_.string(), "-e", "return the number of cards"});
     EXPECT_EQ(run.status, 0) << run.output;
@@ -143,20 +144,176 @@ TEST_F(HarnessStack, AMissingStackOrObjectIsAHarnessError) {
 
 TEST(HarnessAlerts, AnAlertWithoutAWindowPrintsItsTextOnALineOfItsOwn) {
     // No Home stack: the not-found alert, its four texts joined, then the
-    // rest of the handler.
-    const std::string kNotFoundHome =
-        "\xBD\xC0\xAF\xB8\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1:  Home. ";
+    // rest of the handler; in UTF-8, or as the player's bytes with --sjis.
+    const std::string kNotFoundHome = "ｽﾀｯｸが見つかりません:  Home. ";
     HarnessRun run = RunHarness({"-e", "go home\rreturn 7"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, kNotFoundHome + "\n7\n");
+    run = RunHarness({"--sjis", "-e", "go home\rreturn 7"});
+    EXPECT_EQ(run.output,
+              "\xBD\xC0\xAF\xB8\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1:  Home. \n7\n");
     // The print job's error alert, then a second alert, each on its line.
     run = RunHarness({"-e", "open printing\rclose printing\rgo home\rreturn \"done\""});
     EXPECT_EQ(run.status, 0) << run.output;
-    const size_t printError = run.output.find("\nPrintError #");
+    const size_t printError = run.output.find("PrintError #");
     ASSERT_NE(printError, std::string::npos) << run.output;
+    EXPECT_TRUE(printError == 0 || run.output[printError - 1] == '\n') << run.output;
     const size_t next = run.output.find('\n', printError + 1);
     ASSERT_NE(next, std::string::npos) << run.output;
     EXPECT_EQ(run.output.substr(next + 1), kNotFoundHome + "\ndone\n") << run.output;
+}
+
+// Text goes in as UTF-8 with LF line ends and comes out so; --sjis takes
+// and gives the engine's own bytes, CR line ends included.
+TEST(HarnessText, TextInAndOutIsUtf8WithLfLineEnds) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* printed;
+    } rows[] = {
+        {{"-e", "return the number of chars of \"日本語\""}, "3\n"},
+        {{"-e", "put \"一\" into x\nput \"二\" after x\nreturn x"}, "一二\n"},
+        {{"-e", "return \"a\" & return & \"b\""}, "a\nb\n"},
+        {{"--sjis", "-e", "return the number of chars of \"\x93\xFA\x96\x7B\""}, "2\n"},
+        {{"--sjis", "-e", "return \"a\" & return & \"b\""}, "a\rb\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.back());
+        const HarnessRun run = RunHarness(row.arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, row.printed);
+    }
+    const HarnessRun refused = RunHarness({"-e", "return \"\xFF\""});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+}
+
+// A stack whose second card's openCard sets the result and scans words of
+// its own, so that what runs after the handler would change both, with a
+// pick list on the first card's background.
+class HarnessRunEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(testing::TempDir()) / ("qrvscript-end-" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(folder_);
+    }
+    fs::path Stack(const std::string& name, const std::string& description) {
+        std::ofstream(folder_ / (name + ".txt")) << description;
+        const fs::path stack = folder_ / (name + ".STA");
+        const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack build " +
+                                  (folder_ / (name + ".txt")).string() + " " + stack.string();
+        EXPECT_EQ(std::system(build.c_str()), 0);
+        return stack;
+    }
+    fs::path folder_;
+};
+
+const char kTwoCards[] = R"(stack
+background 1001
+  object >LST 1
+    rect 10 10 100 200
+    text "a\nb\nc"
+  end
+card 2001 background 1001
+  name "One"
+card 2002 background 1001
+  name "Two"
+  script <<END
+on opencard
+  put 1 into x
+  return "opened"
+end opencard
+END
+background 1002
+card 2003 background 1002
+  name "Three"
+)";
+
+TEST_F(HarnessRunEnd, TheResultAndTheErrorAreTheHandlersAndCardsKeepTheirNumbers) {
+    const fs::path stack = Stack("ENDS", kTwoCards);
+    const struct {
+        const char* text;
+        const char* printed;
+    } rows[] = {
+        {"return 5", "5\n"},
+        {"return (the number of card \"Two\") & \",\" & (the number of card \"Three\")", "2,3\n"},
+        {"return the number of this card && the number of cards", "4 4\n"},
+        // The pick list's selection is let go of as the scratch card goes.
+        {"select row 2 of bkgnd picklist 1\rreturn \"picked\"", "picked\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const HarnessRun run = RunHarness({"--stack", stack.string(), "-e", row.text});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, row.printed);
+    }
+    const HarnessRun failed = RunHarness({"--stack", stack.string(), "-e", "frobnicate"});
+    EXPECT_EQ(failed.status, 0) << failed.output;
+    EXPECT_EQ(failed.output.substr(failed.output.find('\n') + 1), "error 13 frobnicate\n") << failed.output;
+}
+
+TEST_F(HarnessRunEnd, AFirstOpenCardThatFailsPrintsItsError) {
+    const fs::path stack = Stack("FAILS", "stack\nbackground 1001\ncard 2001 background 1001\n  script <<END\n"
+                                          "on opencard\n  frobnicate\nend opencard\nEND\n");
+    const HarnessRun run = RunHarness({"--stack", stack.string(), "-e", "return 5"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_NE(run.output.find("frobnicate\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.find("frobnicate\n")), "frobnicate\n5\n") << run.output;
+}
+
+// The ticks start at the player's 0 and move only as the run waits; no
+// file of the run stays behind.
+TEST_F(HarnessRunEnd, TheClockMovesAsTheScriptWaitsAndNothingIsLeft) {
+    const fs::path stack = Stack("CLOCK", kTwoCards);
+    const std::string waits = "put the ticks into a\rwait 60\rput the ticks - a into b\rwait 2 seconds\r"
+                              "return a && b && the ticks - a";
+    auto runFiles = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("qrvscript-", 0) == 0 || name.rfind("qrv-last-screen-", 0) == 0) found.push_back(name);
+        }
+        return found;
+    };
+    const std::vector<std::string> before = runFiles();
+    HarnessRun run = RunHarness({"--stack", stack.string(), "-e", waits});
+    EXPECT_EQ(run.output, "0 60 180\n");
+    // Without a stack, a run of virtual seconds saves no last screen.
+    run = RunHarness({"-e", "wait 5 seconds\rreturn \"waited\""});
+    EXPECT_EQ(run.output, "waited\n");
+    std::vector<std::string> after = runFiles();
+    for (const std::string& name : before) after.erase(std::remove(after.begin(), after.end(), name), after.end());
+    EXPECT_TRUE(after.empty()) << after.front();
+}
+
+// What the script shows is printed, each on its own line: the dialogs take
+// their default answer.
+TEST_F(HarnessRunEnd, WhatTheScriptShowsIsPrinted) {
+    const fs::path stack = Stack("SHOWS", std::string(kTwoCards) + "card 2004 background 1001\n  name \"Pick\"\n"
+                                                                  "  script <<END\non opencard\n"
+                                                                  "  dismiss with \"blue\"\nend opencard\nEND\n");
+    const struct {
+        const char* text;
+        const char* printed;
+    } rows[] = {
+        {"answer \"Go on?\" with \"No\" or \"Yes\"\rreturn it", "Go on?\n[No] [Yes]\nYes\n"},
+        {"answer \"Done.\"\rreturn it", "Done.\n[OK]\nOK\n"},
+        {"ask \"Name?\" with \"Bob\"\rreturn it", "Name?\n[Bob]\nBob\n"},
+        {"ask \"日本語?\"\rreturn \"<\" & it & \">\"", "日本語?\n[]\n<>\n"},
+        {"put \"hello\" && 3 + 4\rreturn 1", "hello 7\n1\n"},
+        {"popup card \"Pick\"\rreturn it", "blue\nblue\n"},
+        {"go home\rreturn 2", "ｽﾀｯｸが見つかりません:  Home. \n2\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const HarnessRun run = RunHarness({"--stack", stack.string(), "-e", row.text});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, row.printed);
+    }
+    // Without a stack too.
+    const HarnessRun run = RunHarness({"-e", "answer \"Go on?\" with \"No\" or \"Yes\"\rput it\rreturn 3"});
+    EXPECT_EQ(run.output, "Go on?\n[No] [Yes]\nYes\n3\n");
 }
 
 }  // namespace

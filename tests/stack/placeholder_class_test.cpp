@@ -66,6 +66,18 @@ TEST_F(PlaceholderClass, AChunkNoClassTakesIsWrittenAfterTheKnownOnes) {
     EXPECT_EQ(RecordIn(object, 3), Closed(expected));
 }
 
+// A class may go by a chunk's version: one kept whole keeps its own.
+TEST_F(PlaceholderClass, AChunkKeptWholeComesBackWithItsVersion) {
+    std::vector<uint8_t> info(kCardObjectSettingsBytes, 0);
+    std::vector<uint8_t> stored;
+    AddChunk(stored, "INFO", info);
+    AddChunk(stored, "ZZZZ", {1, 2, 3}, 0x01000108);
+    AddChunk(stored, "YYYY", {4}, kChunkVersion + 2);
+    ObjectHandle object = NewCardObject(kPlaceholderObjectClassCode, -2);
+    Read(object, Closed(stored));
+    EXPECT_EQ(RecordIn(object, 3), Closed(stored));
+}
+
 TEST_F(PlaceholderClass, ItCannotBeModified) {
     ObjectHandle object = NewCardObject(kPlaceholderObjectClassCode, -2);
     EXPECT_EQ(Send(object, msgGetCantModify), 1);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/backend/png_image.h"
 
@@ -304,7 +305,11 @@ TEST(Qrvstack, APropertyTheClassRefusesOrAClassNotInstalledFailsTheBuild) {
         {"no such property", "--plugin " + ButtonLibrary() + " ",
          std::string(kButtonInWords).replace(std::string(kButtonInWords).find("style"), 5, "bogus"),
          "the object has no property bogus"},
-        {"the class kept by '+DEF'", "", kButtonInWords, "only an object of an installed plug-in class takes properties"},
+        {"a class whose library is not loaded", "--no-plugins ", kButtonInWords,
+         "line 7: object +BUT takes properties from its class, which QRVBTN_P.KBX adds; it is not loaded"},
+        {"a library added to a bare start", "--no-plugins --plugin " + ButtonLibrary() + " ",
+         std::string(kButtonInWords) + "  object +TXT 2\n    property textstyle \"bold\"\n  end\n",
+         "line 11: object +TXT takes properties from its class, which QRVFLD_P.KBX adds; it is not loaded"},
         {"a missing library", "--plugin /nonexistent/NONE.KBX ", kButtonInWords, "no plug-in library"},
     };
     for (const auto& row : rows) {
@@ -326,4 +331,201 @@ TEST(Qrvstack, ATabInAQuotedTextIsStoredAndListedAsATab) {
     const std::string listing = List("TABS.STA");
     EXPECT_NE(listing.find("text \"one\\ttwo\\nthree\""), std::string::npos) << listing;
     EXPECT_TRUE(Build(listing, "TABS2.STA") == first) << "the listing builds the same file";
+}
+
+namespace {
+
+// Every class the shipped libraries add, each made by its class from the
+// settings a description gives it.
+const char kEveryClass[] = R"(stack
+background 1001
+  object +TXT 1
+    rect 10 10 40 200
+    set shared false
+    property textstyle "bold"
+  end
+card 2001 background 1001
+  bkgddata 1 text "the first card's"
+  object +BUT 1
+    rect 50 10 80 100
+    property style "checkBox"
+  end
+  object +TXT 2
+    rect 90 10 120 200
+    text "日本語のテキスト"
+  end
+  object +RGr 3
+    rect 130 10 160 100
+    property linesize 3
+  end
+  object +BiO 4
+    rect 170 10 200 100
+    property scaletofit true
+  end
+  object GRPO 5
+    rect 210 10 240 100
+    property showname true
+  end
+  object PALT 6
+    rect 250 10 280 100
+    name "Colours"
+  end
+  object >LST 7
+    rect 10 210 100 400
+    property multihilite true
+    text "a\tb\nc\td"
+  end
+  object DSHT 8
+    rect 110 210 200 400
+    text "1\t2\n3\t4"
+  end
+  object 0x1269 9
+    rect 210 210 300 400
+    property rownames "a,b"
+    text "1\t2"
+  end
+  object MOOV 10
+    rect 310 10 340 100
+    property showname true
+  end
+  object SOND 11
+    rect 310 110 340 200
+    property units "ticks"
+  end
+  object PATH 12
+    rect 310 210 340 300
+    property duration 60
+  end
+  object TMER 13
+    rect 310 310 340 400
+    property units "ticks"
+  end
+card 2002 background 1001
+)";
+
+// The files a build makes beside its output before putting it in place.
+std::vector<std::string> BuildingFiles() {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(WorkFolder())) {
+        if (entry.path().extension() == ".TMP") found.push_back(entry.path().filename().string());
+    }
+    return found;
+}
+
+}  // namespace
+
+// The listing of a stack, made with or without the libraries, builds the
+// same bytes with or without them: the stack's font table, patterns and
+// reserved fields, each layer's last object ID and every object's class
+// data come back.
+TEST(Qrvstack, AListingBuildsTheSameBytesWithOrWithoutTheLibraries) {
+    Build(kEveryClass, "EVERY.STA");
+    const struct {
+        const char* what;
+        std::filesystem::path stack;
+    } rows[] = {
+        {"the demo", std::filesystem::path(QRV_BINARY_DIR) / "stacks/Demo.sta"},
+        {"the system stack", std::filesystem::path(QRV_BINARY_DIR) / "bin/System.sta"},
+        {"every shipped class", WorkFolder() / "EVERY.STA"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string original = ReadFile(row.stack);
+        ASSERT_GT(original.size(), 512u);
+        const BuilderRun listed = Qrvstack("list " + row.stack.string());
+        const BuilderRun bare = Qrvstack("--no-plugins list " + row.stack.string());
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(bare.out, listed.out);
+        const std::filesystem::path source = WriteText("listed.txt", listed.out);
+        for (const char* options : {"", "--no-plugins "}) {
+            SCOPED_TRACE(options);
+            const std::filesystem::path again = WorkFolder() / "AGAIN.STA";
+            const BuilderRun run = Qrvstack(std::string(options) + "build " + source.string() + " " + again.string());
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(ReadFile(again) == original) << "the listing builds the same file";
+        }
+    }
+    const std::string demo = List((std::filesystem::path(QRV_BINARY_DIR) / "stacks/Demo.sta").string());
+    EXPECT_NE(demo.find("\n  fonts hex:0001"), std::string::npos) << demo;
+    EXPECT_NE(demo.find("\n  set lastobjectid 2\n"), std::string::npos) << demo;
+}
+
+TEST(Qrvstack, TheStacksPatternsReservedFieldsAndLastIdsAreListed) {
+    const std::string patterns(640, 'A');
+    const std::string description = "stack\n  set reserveda 7\n  set reservedb -2\n  patterns hex:" + patterns +
+                                    "\n  fonts -\nbackground 1001\n  set lastobjectid 40\ncard 2001 background 1001\n"
+                                    "  set lastobjectid 9\n";
+    const std::string first = Build(description, "FIELDS.STA");
+    const std::string listing = List("FIELDS.STA");
+    for (const std::string& line : std::vector<std::string>{"  set reserveda 7\n", "  set reservedb -2\n", "  patterns hex:" + patterns + "\n", "  fonts -\n",
+          "  set lastobjectid 40\n", "  set lastobjectid 9\n"}) {
+        EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+    }
+    EXPECT_EQ(first.find("FONT"), std::string::npos) << "no font table";
+    EXPECT_TRUE(Build(listing, "FIELDS2.STA") == first) << "the listing builds the same file";
+}
+
+// Built without naming a library, a stack of every shipped class has its
+// objects made by their classes: listed, each shows its class's bytes.
+TEST(Qrvstack, ABuildLoadsTheProgramsLibrariesUnlessToldNotTo) {
+    Build(kEveryClass, "DEFAULT.STA");
+    const std::string listing = List("DEFAULT.STA");
+    EXPECT_NE(listing.find("info hex:"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("info -"), std::string::npos) << "every class wrote its own settings: " << listing;
+    const std::filesystem::path source = WriteText("every.txt", kEveryClass);
+    const BuilderRun bare = Qrvstack("--no-plugins build " + source.string() + " " + (WorkFolder() / "BARE.STA").string());
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_NE(bare.err.find("line 6: object +TXT takes properties from its class, which QRVFLD_P.KBX adds"),
+              std::string::npos)
+        << bare.err;
+}
+
+// A build that fails leaves what was at the output and nothing beside it,
+// and says which line it refuses and the word refused.
+TEST(Qrvstack, AFailedBuildLeavesTheOutputAsItWasAndNamesTheLine) {
+    const std::string earlier = Build(kFullDescription, "KEPT.STA");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;
+    } rows[] = {
+        {"an ID given twice", "stack\nbackground 1\ncard 2 background 1\ncard 2 background 1\n",
+         "line 4: ID 2 is given twice"},
+        {"a card of no background", "stack\nbackground 1\ncard 2 background 9\n",
+         "line 3: card 2 names no background of the stack: 9"},
+        {"a refused property", std::string(kButtonInWords).replace(std::string(kButtonInWords).find("checkBox"), 8, "3"),
+         "line 7: the property style refuses 3"},
+        {"a missing picture", "stack\nbackground 1\n  name \"x\"\n  picture \"none.png\"\ncard 2 background 1\n",
+         "line 4: picture "},
+        {"a setting of no part", "stack\nbackground 1\n  set width 100\n  set colour 3\n",
+         "line 4: a background has no setting colour"},
+        {"a property of an object given its bytes",
+         "stack\nbackground 1\ncard 2 background 1\n  object +BUT 1\n    info -\n    property style \"3\"\n  end\n",
+         "line 6: object +BUT is given its info and takes no property"},
+        {"a stream without the object's bytes",
+         "stack\nbackground 1\ncard 2 background 1\n  object +BUT 1\n    stream hex:00\n  end\n",
+         "line 5: object +BUT: a stream and chunks go with the object's info"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::filesystem::path source = WriteText("failing.txt", row.text);
+        const BuilderRun run = Qrvstack("build " + source.string() + " " + (WorkFolder() / "KEPT.STA").string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(row.error), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadFile(WorkFolder() / "KEPT.STA") == earlier) << "the output is as it was";
+        const BuilderRun fresh = Qrvstack("build " + source.string() + " " + (WorkFolder() / "NEW.STA").string());
+        EXPECT_EQ(fresh.status, 1);
+        EXPECT_FALSE(std::filesystem::exists(WorkFolder() / "NEW.STA")) << "no broken file";
+        EXPECT_TRUE(BuildingFiles().empty()) << "nothing is left beside it";
+    }
+}
+
+// A Japanese output name reaches the file as the player's argument does,
+// not as its UTF-8 bytes read as Shift-JIS.
+TEST(Qrvstack, AJapaneseStackNameIsTheFilesNameAsTyped) {
+    const std::string first = Build(kFullDescription, "日本.sta");
+    ASSERT_GT(first.size(), 512u);
+    EXPECT_TRUE(std::filesystem::exists(WorkFolder() / "日本.sta"));
+    EXPECT_TRUE(Build(List("日本.sta"), "SAME.STA") == first);
+    EXPECT_TRUE(BuildingFiles().empty());
 }

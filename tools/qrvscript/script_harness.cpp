@@ -27,12 +27,16 @@
 #include "platform/backend/stack_argument.h"
 #include "platform/kernel/module.h"
 #include "program/player.h"
+#include "script/command_procedures.h"
+#include "script/commands.h"
+#include "script/dialog_commands.h"
 #include "script/expressions.h"
 #include "script/script.h"
 #include "shell/dialogs.h"
 #include "shell/views.h"
 #include "stack/card_editing.h"
 #include "stack/navigation.h"
+#include "stack/parts.h"
 #include "stack/stack.h"
 
 namespace qrvscript {
@@ -45,17 +49,17 @@ Outcome* gOutcome = nullptr;
 int64_t gStepsLeft = 0;
 bool gStepLimited = false;
 bool gStarted = false;
+// Set when the run's handler has ended: what fails after it (the scratch
+// card's going) is not the run's.
+bool gHandlerEnded = false;
 
 std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
 
-// The word an error 13 was shown with: messages later in the run (the
-// scratch card's deletion) may leave another one behind.
-std::string gShownWord;
-
+// The word of error 13 is taken now: later messages scan words of their own.
 void Display(const uint8_t* text, bool, bool) {
     if (gOutcome == nullptr) return;
     gOutcome->error = CurrentFailureCode();
-    gShownWord = Text(OffendingWord());
+    gOutcome->word = gOutcome->error == kScriptErrorCantUnderstand ? Text(OffendingWord()) : std::string();
     gOutcome->lines.push_back(Text(text));
 }
 
@@ -95,6 +99,16 @@ std::string gStackFolder;
 std::string gCommandLine;
 bool gPlayerStarted = false;
 
+// The run's own folder, made once.
+bool MakeRunFolder() {
+    if (!gStackFolder.empty()) return true;
+    std::error_code error;
+    std::string folder = (std::filesystem::temp_directory_path(error) / "qrvscript-XXXXXX").string();
+    if (error || mkdtemp(folder.data()) == nullptr) return false;
+    gStackFolder = folder;
+    return true;
+}
+
 bool CopyStack(const std::string& path, std::string* copy, std::string* problem) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -102,13 +116,11 @@ bool CopyStack(const std::string& path, std::string* copy, std::string* problem)
         *problem = "cannot read the stack " + path;
         return false;
     }
-    std::string folder = (fs::temp_directory_path(error) / "qrvscript-XXXXXX").string();
-    if (error || mkdtemp(folder.data()) == nullptr) {
+    if (!MakeRunFolder()) {
         *problem = "cannot make a folder for the copy of " + path;
         return false;
     }
-    gStackFolder = folder;
-    const fs::path target = fs::path(folder) / fs::path(path).filename();
+    const fs::path target = fs::path(gStackFolder) / fs::path(path).filename();
     if (!fs::copy_file(path, target, error)) {
         *problem = "cannot copy the stack " + path;
         return false;
@@ -117,16 +129,12 @@ bool CopyStack(const std::string& path, std::string* copy, std::string* problem)
     return true;
 }
 
-// The whole player, headless, on the copy. The clock waits for an input
-// script, which the harness writes when none is set: a day of nothing, so
-// that no quit comes while a script runs.
-bool StartPlayerOn(const std::string& copy, std::string* problem) {
+// The whole player, headless, on the copy.
+bool StartPlayerOn(const std::string& copy, Outcome* outcome, std::string* problem) {
     setenv("QRV_BACKEND", "headless", 1);
-    const char* input = std::getenv("QRV_INPUT");
-    if (input == nullptr || *input == '\0') {
-        const std::string path = gStackFolder + "/input.txt";
-        std::ofstream(path) << "wait 86400000\n";
-        setenv("QRV_INPUT", path.c_str(), 1);
+    if (!UseQuietInput()) {
+        *problem = "cannot make a folder for the input of " + copy;
+        return false;
     }
     backend::CheckSettings();
     const backend::StackArgument stack = backend::ConvertStackArgument(copy);
@@ -136,13 +144,24 @@ bool StartPlayerOn(const std::string& copy, std::string* problem) {
     }
     SetStackArgument(stack.dosPath.c_str());
     gCommandLine = stack.dosPath;
-    if (!StartPlayerSession(GetModuleHandle(nullptr), gCommandLine.data()) || CurrentCardPart() == nullptr) {
+    // What the stack's opening shows is the run's too: an openCard that
+    // fails prints its error, an alert its text.
+    SetScriptErrorDisplay(Display);
+    SetAlertRunner(PrintAlert);
+    gOutcome = outcome;
+    const bool started = StartPlayerSession(GetModuleHandle(nullptr), gCommandLine.data());
+    gOutcome = nullptr;
+    if (!started || CurrentCardPart() == nullptr) {
         *problem = "the stack " + copy + " did not open";
         return false;
     }
     gStarted = true;
     SetScriptErrorDisplay(Display);
+    SetAlertRunner(PrintAlert);
     SetStatementHook(CountStep);
+    // The run's own last line tells of the run alone.
+    outcome->error = 0;
+    outcome->word.clear();
     return true;
 }
 
@@ -174,7 +193,54 @@ void SplitMessageLine(const std::string& text, std::string* name, std::string* a
     *arguments = blank == std::string::npos ? std::string() : line.substr(line.find_first_not_of(" \t", blank));
 }
 
+// The prompt, then the buttons on a line of their own; the default is
+// the last one named.
+void PrintAnswerDialog(const uint8_t* prompt, const uint8_t* const* buttons, int16_t buttonCount, uint8_t* answer) {
+    if (gOutcome != nullptr) {
+        gOutcome->lines.push_back(Text(prompt));
+        std::string row;
+        for (int16_t i = 0; i < buttonCount; ++i) row += (i > 0 ? " [" : "[") + Text(buttons[i]) + "]";
+        gOutcome->lines.push_back(row);
+    }
+    std::memcpy(answer, buttons[buttonCount - 1], buttons[buttonCount - 1][0] + 1u);
+}
+
+// The prompt, then the default text in brackets (a password's as stars).
+bool PrintAskDialog(const uint8_t* prompt, const uint8_t* defaultText, bool isPassword, uint8_t* answer) {
+    if (gOutcome != nullptr) {
+        gOutcome->lines.push_back(Text(prompt));
+        gOutcome->lines.push_back("[" + (isPassword ? std::string(defaultText[0], '*') : Text(defaultText)) + "]");
+    }
+    if (isPassword) {
+        const std::string digits = std::to_string(PasswordHash(defaultText, true));
+        answer[0] = static_cast<uint8_t>(digits.size());
+        std::memcpy(answer + 1, digits.data(), digits.size());
+    } else {
+        std::memcpy(answer, defaultText, defaultText[0] + 1u);
+    }
+    return true;
+}
+
+std::string TextOf(Handle text) {
+    if (text == nullptr) return "";
+    return std::string(static_cast<const char*>(HandleData(text)), static_cast<size_t>(HandleSize(text)));
+}
+
+void PrintMessageBoxText(Handle text) {
+    if (gOutcome != nullptr) gOutcome->lines.push_back(TextOf(text));
+}
+
+void PrintPopupChoice(Handle choice) {
+    if (gOutcome != nullptr) gOutcome->lines.push_back(TextOf(choice));
+}
+
 }  // namespace
+
+void PrintCommandDialogs() {
+    SetCommandDialogRunners(PrintAnswerDialog, PrintAskDialog);
+    SetMessageBoxPutWatcher(PrintMessageBoxText);
+    SetPopupChoiceWatcher(PrintPopupChoice);
+}
 
 ObjectHandle NewScriptedPart(const std::string& script) {
     ObjectHandle part = NewObject(kPartClassCode);
@@ -232,6 +298,7 @@ bool SendToPart(ObjectHandle part, const std::string& message, const std::string
     SetResult(nullptr);
     const bool handled =
         SendMessageTo(part, name, arguments.empty() ? nullptr : argumentText.data(), kMessageSystem);
+    outcome->result = ResultText();
     outcome->resets = EndOfMessageResets() - resetsBefore;
     gOutcome = nullptr;
     return handled;
@@ -263,10 +330,10 @@ void FinishOutcome(const Options& options, Outcome* outcome) {
         outcome->lines.push_back("stopped after " + std::to_string(options.steps) + " statements");
     } else if (outcome->error != 0) {
         std::string line = "error " + std::to_string(outcome->error);
-        if (outcome->error == kScriptErrorCantUnderstand) line += " " + gShownWord;
+        if (outcome->error == kScriptErrorCantUnderstand) line += " " + outcome->word;
         outcome->lines.push_back(line);
     } else {
-        outcome->lines.push_back(ResultText());
+        outcome->lines.push_back(outcome->result);
     }
 }
 
@@ -285,10 +352,27 @@ bool AsAuthoringScript(Edit edit) {
     return done;
 }
 
-// The scratch card: a new card after the first, with the text as its
-// handler, deleted after the run.
+// A new last card of the first card's background, gone to: the cards
+// before it keep their numbers.
+bool NewLastCard() {
+    ObjectHandle card = CurrentCardPart();
+    ObjectHandle stack = CurrentStackPart();
+    if (!IsLiveObject(card) || !IsLiveObject(stack) || !IsLiveObject(CardOf(card)->background)) return false;
+    ObjectHandle background = CardOf(card)->background;
+    Send(card, msgSaveToStack);
+    ObjectHandle made = nullptr;
+    if (CreateCardRecord(stack, StackOf(stack)->cardCount + 1, background, BackgroundOf(background)->cardCount + 1,
+                         &made) != 0) {
+        return false;
+    }
+    GoToCardWithMessages(made, kGoModeCommand);
+    return true;
+}
+
+// The scratch card: a new last card, with the text as its handler, deleted
+// after the run.
 bool RunOnScratchCard(const Options& options, Outcome* outcome, std::string* problem) {
-    if (!AsAuthoringScript([] { return NewCard(); })) {
+    if (!AsAuthoringScript([] { return NewLastCard(); })) {
         *problem = "no scratch card could be made in the stack";
         return false;
     }
@@ -302,11 +386,25 @@ bool RunOnScratchCard(const Options& options, Outcome* outcome, std::string* pro
     } else {
         SendToPart(card, kRunMessage, "", outcome);
     }
+    gHandlerEnded = true;
     if (IsLiveObject(card)) AsAuthoringScript([card] { return DeleteCard(card, true); });
     return true;
 }
 
 }  // namespace
+
+// No wait: a wait of the input would be skipped whole by the first idle
+// moment. The quit asked at its end reaches the player's main loop only,
+// which the run never returns to.
+bool UseQuietInput() {
+    const char* input = std::getenv("QRV_INPUT");
+    if (input != nullptr && *input != '\0') return true;
+    if (!MakeRunFolder()) return false;
+    const std::string path = gStackFolder + "/input.txt";
+    std::ofstream(path) << "# qrvscript: no input\n";
+    setenv("QRV_INPUT", path.c_str(), 1);
+    return true;
+}
 
 void RemoveStackCopy() {
     std::error_code ignored;
@@ -321,26 +419,32 @@ bool RunScriptInStack(const Options& options, Outcome* outcome, std::string* pro
     }
     gPlayerStarted = true;
     std::string copy;
-    if (!CopyStack(options.stack, &copy, problem) || !StartPlayerOn(copy, problem)) return false;
+    if (!CopyStack(options.stack, &copy, problem) || !StartPlayerOn(copy, outcome, problem)) return false;
     gStepLimited = options.steps > 0;
     gStepsLeft = options.steps;
     bool ran = true;
-    if (options.target.empty()) {
-        ran = RunOnScratchCard(options, outcome, problem);
-    } else if (ObjectHandle object = ObjectNamed(options.target)) {
-        std::string name;
-        std::string arguments;
-        SplitMessageLine(options.text, &name, &arguments);
-        if (name.empty()) {
-            *problem = "no message to send";
-            ran = false;
+    // A failure frame holds the whole run, as the player's main loop does:
+    // what the stack's objects clean up on the way out needs one.
+    const int16_t failure = RunProtected([&] {
+        if (options.target.empty()) {
+            ran = RunOnScratchCard(options, outcome, problem);
+        } else if (ObjectHandle object = ObjectNamed(options.target)) {
+            std::string name;
+            std::string arguments;
+            SplitMessageLine(options.text, &name, &arguments);
+            if (name.empty()) {
+                *problem = "no message to send";
+                ran = false;
+            } else {
+                SendToPart(object, name, arguments, outcome);
+                gHandlerEnded = true;
+            }
         } else {
-            SendToPart(object, name, arguments, outcome);
+            *problem = "no such object: " + options.target;
+            ran = false;
         }
-    } else {
-        *problem = "no such object: " + options.target;
-        ran = false;
-    }
+    });
+    if (failure != 0 && !gHandlerEnded && outcome->error == 0 && !outcome->stopped) outcome->error = failure;
     gStepLimited = false;
     if (ran) FinishOutcome(options, outcome);
     return ran;

@@ -28,6 +28,8 @@ struct Options {
 struct Outcome {
     std::vector<std::string> lines;
     int16_t error = 0;          // the error reported, 0 when none
+    std::string word;           // the word nothing took, for error 13, as the error left it
+    std::string result;         // "the result" as the handler left it
     int32_t resets = 0;         // end-of-message resets during the run
     bool stopped = false;       // ended by the step limit
 };
@@ -42,8 +44,17 @@ Outcome RunScript(const Options& options);
 // changes. A problem with the stack or the target is a harness error:
 // false, with the reason in problem.
 bool RunScriptInStack(const Options& options, Outcome* outcome, std::string* problem);
-// Removes the copy and its folder, before the process ends.
+// Gives the headless screen an input script of no input, unless one is set:
+// the clock then moves only as the run's waits and timers ask, and the
+// screen saves no last picture. False when no folder could be made for it.
+bool UseQuietInput();
+// Removes the copy of the stack, the quiet input and their folder, before
+// the process ends.
 void RemoveStackCopy();
+// The answer and ask dialogs print their texts instead of opening windows
+// and answer as Return would: the default button, the default text; what
+// a put shows in the message box and the choice of a popup are printed too.
+void PrintCommandDialogs();
 // A part of the scratch class with the script (null when refused).
 Handle NewScriptedPart(const std::string& script);
 // Sends the message with its argument text (without the final CR) to the

@@ -12,6 +12,8 @@
 namespace stackbuild {
 namespace {
 
+constexpr size_t kPatternBytes = 320;
+
 // A code of four printable characters as they stand, any other as a hex
 // number.
 std::string FourChars(uint32_t code) {
@@ -60,17 +62,21 @@ public:
         ObjectDescription* object = nullptr;
         CardDescription* card = nullptr;
         for (index_ = 0; index_ < lines_.size(); ++index_) {
+            const int line = static_cast<int>(index_) + 1;
             Tokenize(lines_[index_]);
             if (tokens_.empty()) continue;
             const std::string word = Word(0);
+            if (part != nullptr) part->wordLines[word] = line;
             if (word == "stack") {
                 part = &stack;
+                stack.line = line;
                 objects = nullptr;
                 object = nullptr;
                 card = nullptr;
             } else if (word == "background") {
                 stack.backgrounds.emplace_back();
                 stack.backgrounds.back().id = static_cast<int32_t>(Number(1));
+                stack.backgrounds.back().line = line;
                 part = &stack.backgrounds.back();
                 objects = &stack.backgrounds.back().objects;
                 object = nullptr;
@@ -79,6 +85,7 @@ public:
                 stack.cards.emplace_back();
                 card = &stack.cards.back();
                 card->id = static_cast<int32_t>(Number(1));
+                card->line = line;
                 if (Word(2) != "background") Fail("a card names its background: card ID background ID");
                 card->backgroundId = static_cast<int32_t>(Number(3));
                 part = card;
@@ -90,6 +97,7 @@ public:
                 object = &objects->back();
                 object->classCode = Code(1);
                 object->id = static_cast<int32_t>(Number(2));
+                object->line = line;
                 part = object;
             } else if (word == "end") {
                 if (object == nullptr) Fail("end closes an object");
@@ -100,35 +108,46 @@ public:
                 stack.patches.push_back(Patch{Number(1), Bytes(2)});
             } else if (part == nullptr) {
                 Fail("a setting before stack, background or card");
+            } else if (part == &stack && word == "fonts") {
+                stack.hasFonts = true;
+                stack.fonts = Bytes(1);
+            } else if (part == &stack && word == "patterns") {
+                stack.patterns = Bytes(1);
+                if (stack.patterns.size() != kPatternBytes) Fail("patterns take 320 bytes");
             } else if (word == "name") {
                 part->name = Text(1);
             } else if (word == "script") {
                 part->script = Text(1);
             } else if (word == "prop") {
-                part->properties.push_back(UserProperty{Text(1), Text(2)});
+                part->properties.push_back(UserProperty{Text(1), Text(2), line});
             } else if (word == "chunk") {
                 part->chunks.push_back(RawChunk{Code(1), static_cast<uint32_t>(Number(2)), Bytes(3)});
             } else if (word == "set") {
                 part->settings[Word(1)] = Number(2);
+                part->wordLines["set " + Word(1)] = line;
             } else if (object == nullptr && part != &stack && word == "picture") {
                 // A Linux path, as typed.
                 const std::filesystem::path file = At(1).text;
                 part->pictureFile = (file.is_absolute() ? file : std::filesystem::path(folder_) / file).string();
+                part->wordLines["picture"] = line;
             } else if (object == nullptr && part != &stack && word == "picturedata") {
                 part->picture = Bytes(1);
+                part->wordLines["picture"] = line;
             } else if (object != nullptr && word == "rect") {
                 for (int i = 0; i < 4; ++i) object->rect[i] = static_cast<int16_t>(Number(1 + i));
             } else if (object != nullptr && word == "text") {
                 object->hasText = true;
                 object->text = Text(1);
             } else if (object != nullptr && word == "info") {
+                object->hasInfo = true;
                 object->info = Bytes(1);
             } else if (object != nullptr && word == "stream") {
                 object->stream = Bytes(1);
             } else if (object != nullptr && word == "property") {
-                object->classProperties.push_back(UserProperty{Text(1), Text(2)});
+                object->classProperties.push_back(UserProperty{Text(1), Text(2), line});
             } else if (card != nullptr && word == "bkgddata") {
                 CardData data;
+                data.line = line;
                 data.id = static_cast<int32_t>(Number(1));
                 for (size_t at = 2; at + 1 < tokens_.size(); at += 2) {
                     if (Word(at) == "text") {
@@ -356,7 +375,7 @@ void WriteObjects(std::ostringstream& out, const std::vector<ObjectDescription>&
             << "\n";
         WritePart(out, object, "    ");
         if (object.hasText) out << "    text " << Quoted(object.text) << "\n";
-        if (!object.info.empty()) out << "    info " << HexText(object.info) << "\n";
+        if (object.hasInfo) out << "    info " << (object.info.empty() ? std::string("-") : HexText(object.info)) << "\n";
         if (!object.stream.empty()) out << "    stream " << HexText(object.stream) << "\n";
         out << "  end\n";
     }
@@ -372,6 +391,8 @@ std::string WriteDescription(const StackDescription& stack) {
     std::ostringstream out;
     out << "stack\n";
     WritePart(out, stack, "  ");
+    if (stack.hasFonts) out << "  fonts " << (stack.fonts.empty() ? std::string("-") : HexText(stack.fonts)) << "\n";
+    if (!stack.patterns.empty()) out << "  patterns " << HexText(stack.patterns) << "\n";
     for (const BackgroundDescription& background : stack.backgrounds) {
         out << "\nbackground " << background.id << "\n";
         WritePart(out, background, "  ");

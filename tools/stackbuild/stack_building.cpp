@@ -3,7 +3,10 @@
 // store: the parts are made, set and saved as the player makes, sets and
 // saves them. Only the damage of a description (chunks added to a stored
 // record, patched bytes) is written past the classes.
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "graphics/world_compression.h"
 #include "paint/paint.h"
 #include "platform/backend/png_image.h"
+#include "platform/backend/stack_argument.h"
 #include "script/properties.h"
 #include "script/script.h"
 #include "shell/frames.h"
@@ -40,6 +44,25 @@ std::vector<std::string> gPluginLibraries;
 void NoteSaveFailure(const uint8_t* text) { gSaveFailure.assign(reinterpret_cast<const char*>(text + 1), text[0]); }
 
 [[noreturn]] void Fail(const std::string& what) { throw DescriptionError(what); }
+
+// A refusal of what the description's line asks.
+[[noreturn]] void FailAt(int line, const std::string& what) {
+    if (line <= 0) Fail(what);
+    throw DescriptionError("line " + std::to_string(line) + ": " + what);
+}
+
+std::string CodeText(uint32_t code) {
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i) {
+        text[i] = static_cast<char>(code >> (24 - 8 * i));
+        if (text[i] <= ' ' || text[i] >= 0x7F) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08X", code);
+            return hex;
+        }
+    }
+    return text;
+}
 
 std::vector<uint8_t> Pascal(const std::string& text) {
     size_t length = text.size() > 255 ? 255 : text.size();
@@ -68,14 +91,14 @@ int64_t Setting(const PartDescription& part, const char* name, int64_t otherwise
 
 void CheckSettings(const PartDescription& part, std::set<std::string> known, const std::string& what) {
     for (const auto& [name, value] : part.settings) {
-        if (known.count(name) == 0) Fail(what + " has no setting " + name);
+        if (known.count(name) == 0) FailAt(part.LineOf("set " + name), what + " has no setting " + name);
     }
 }
 
 // Name, script and user properties, as the part base takes them.
 void SetPartBasics(ObjectHandle part, const PartDescription& description) {
     if (!description.name.empty() && Send(part, msgSetName, Pascal(description.name).data()) != 0) {
-        Fail("the name " + description.name + " is taken");
+        FailAt(description.LineOf("name"), "the name " + description.name + " is taken");
     }
     if (!description.script.empty()) {
         Handle text = HandleOf(description.script);
@@ -107,13 +130,17 @@ void SetClassProperties(ObjectHandle object, const std::vector<UserProperty>& pr
         SetValueTextCopy(text, &value, false);
         FreeHandle(text);
         intptr_t handled = 0;
-        const int16_t code = RunProtected([&] { handled = Send(object, msgSetProperty, atom, &value, -1); });
+        // As the set command: the object's properties, then its elements'.
+        const int16_t code = RunProtected([&] {
+            handled = Send(object, msgSetProperty, atom, &value, -1);
+            if (handled == 0) handled = Send(object, msgSetElementProperty, atom, &value, -1, 0);
+        });
         DisposeValue(&value);
         if (code != 0) {
-            Fail("the property " + property.name + " refuses " + property.value + " (script error " +
-                 std::to_string(code) + ")");
+            FailAt(property.line, "the property " + property.name + " refuses " + property.value + " (script error " +
+                                      std::to_string(code) + ")");
         }
-        if (handled == 0) Fail("the object has no property " + property.name);
+        if (handled == 0) FailAt(property.line, "the object has no property " + property.name);
     }
 }
 
@@ -130,7 +157,7 @@ void SetContents(ObjectHandle object, const std::string& text) {
 
 // An object of a class the builder has takes its text as a script's put
 // into it would: a class may keep its text elsewhere than the base's.
-void PutText(ObjectHandle object, const std::string& text) {
+void PutText(ObjectHandle object, const std::string& text, int line) {
     if (IsKindOf(object, kPlaceholderObjectClassCode)) {
         SetContents(object, text);
         return;
@@ -143,25 +170,41 @@ void PutText(ObjectHandle object, const std::string& text) {
     intptr_t handled = 0;
     const int16_t code = RunProtected([&] { handled = Send(object, msgPutContents, 0, 0, &value); });
     DisposeValue(&value);
-    if (code != 0 || handled == 0) Fail("the object refuses its text (script error " + std::to_string(code) + ")");
+    if (code != 0 || handled == 0) FailAt(line, "the object refuses its text (script error " + std::to_string(code) + ")");
 }
 
-void SetStream(ObjectHandle object, const std::string& bytes) {
-    if (!IsKindOf(object, kPlaceholderObjectClassCode)) Fail("only an object kept by '+DEF' takes a stream");
+void SetStream(ObjectHandle object, const std::string& bytes, int line) {
+    if (!IsKindOf(object, kPlaceholderObjectClassCode)) FailAt(line, "a stream goes with the object's info");
     Handle& stream = PlaceholderOf(object)->classStream;
     if (stream != nullptr) FreeHandle(stream);
     stream = bytes.empty() ? nullptr : HandleOf(bytes);
 }
 
-// A card object of a class the builder has, or kept by '+DEF'.
+// A card object made by its class, or kept by '+DEF' with the bytes given:
+// a class the run lacks, or an object given its INFO.
 ObjectHandle MakeObject(const ObjectDescription& description, ObjectHandle owner, bool onCard) {
     CheckSettings(description, {"visible", "dontprint", "cantmodify", "shared"}, "an object");
+    const std::string code = CodeText(description.classCode);
     ClassRecord* known = LookUpClass(description.classCode);
-    bool kept = known == nullptr;
+    const bool kept = known == nullptr || description.hasInfo;
+    if (!description.classProperties.empty()) {
+        const int line = description.classProperties.front().line;
+        if (description.hasInfo) FailAt(line, "object " + code + " is given its info and takes no property");
+        if (known == nullptr) {
+            const char* library = LibraryOfClass(description.classCode);
+            FailAt(line, "object " + code + " takes properties from its class, which " +
+                             (library != nullptr ? std::string(library) + " adds; it is not loaded"
+                                                 : std::string("no loaded library adds")));
+        }
+    }
+    if (!kept && (!description.stream.empty() || !description.chunks.empty())) {
+        FailAt(description.LineOf(description.stream.empty() ? "chunk" : "stream"),
+               "object " + code + ": a stream and chunks go with the object's info");
+    }
     ObjectHandle object = NewObject(kept ? kPlaceholderObjectClassCode : description.classCode);
-    if (object == nullptr || !IsKindOf(object, kCardObjectClassCode)) Fail("not a card object class");
+    if (object == nullptr || !IsKindOf(object, kCardObjectClassCode)) FailAt(description.line, code + " is not a card object class");
     if (kept) PlaceholderOf(object)->keptClassCode = description.classCode;
-    if (description.id < 1 || description.id > kMaximumObjectId) Fail("an object ID runs from 1 to 32700");
+    if (description.id < 1 || description.id > kMaximumObjectId) FailAt(description.line, "an object ID runs from 1 to 32700");
     HeaderOf(object)->objectNumber = static_cast<int16_t>(onCard ? -description.id : description.id);
     HeaderOf(object)->stackNumber = HeaderOf(owner)->stackNumber;
     HeaderOf(object)->id = onCard ? HeaderOf(owner)->id : 0;
@@ -173,12 +216,9 @@ ObjectHandle MakeObject(const ObjectDescription& description, ObjectHandle owner
     fields->part.cantModify = static_cast<uint8_t>(Setting(description, "cantmodify", 0) != 0);
     fields->sharedData = static_cast<uint8_t>(onCard || Setting(description, "shared", 1) != 0);
     SetPartBasics(object, description);
-    if (!description.classProperties.empty()) {
-        if (kept) Fail("only an object of an installed plug-in class takes properties");
-        SetClassProperties(object, description.classProperties);
-    }
-    if (description.hasText) PutText(object, description.text);
-    if (!description.stream.empty()) SetStream(object, description.stream);
+    if (!description.classProperties.empty()) SetClassProperties(object, description.classProperties);
+    if (description.hasText) PutText(object, description.text, description.LineOf("text"));
+    if (!description.stream.empty()) SetStream(object, description.stream, description.LineOf("stream"));
     if (kept) {
         // INFO: the base's settings, then the class's own.
         Handle info = AllocateHandle(0);
@@ -194,8 +234,6 @@ ObjectHandle MakeObject(const ObjectDescription& description, ObjectHandle owner
             Send(object, msgSetChunk, chunk.tag, block, 0, static_cast<int32_t>(chunk.bytes.size()), chunk.version);
             FreeHandle(block);
         }
-    } else if (!description.info.empty() || !description.chunks.empty()) {
-        Fail("only an object kept by '+DEF' takes info and chunks");
     }
     return object;
 }
@@ -217,7 +255,7 @@ void SetIds(Handle ids, int32_t* count, const std::vector<int32_t>& list) {
 }
 
 // Chunks added to a stored record go in front of its TAIL.
-void AddRecordChunks(ObjectHandle stack, uint32_t type, int32_t id, const std::vector<RawChunk>& chunks) {
+void AddRecordChunks(ObjectHandle stack, uint32_t type, int32_t id, const std::vector<RawChunk>& chunks, int line) {
     if (chunks.empty()) return;
     RecordDescriptor descriptor;
     InitRecordDescriptor(&descriptor);
@@ -227,7 +265,7 @@ void AddRecordChunks(ObjectHandle stack, uint32_t type, int32_t id, const std::v
     RecordRefHandle ref = nullptr;
     Handle buffer = nullptr;
     if (RecordFind(StackOf(stack)->store, descriptor, &ref, &buffer) != kNoError || buffer == nullptr) {
-        Fail("no stored record to add chunks to");
+        FailAt(line, "no stored record to add chunks to");
     }
     int32_t capacity = 0;
     int32_t start = 0;
@@ -296,22 +334,47 @@ std::string StoredFormOf(const backend::RgbImage& image) {
 // from a PNG file, read by the paint layer as it reads a stack's record.
 void SetPicture(ObjectHandle layer, const PartDescription& part) {
     if (part.picture.empty() && part.pictureFile.empty()) return;
-    if (layer == nullptr || !IsKindOf(layer, kPaintLayerClassCode)) Fail("the part has no paint layer");
+    const int line = part.LineOf("picture");
+    if (layer == nullptr || !IsKindOf(layer, kPaintLayerClassCode)) FailAt(line, "the part has no paint layer");
     std::string form = part.picture;
     if (form.empty()) {
         backend::RgbImage image;
         std::string error;
-        if (!backend::ReadPng(part.pictureFile, image, error)) Fail(error);
-        form = StoredFormOf(image);
+        if (!backend::ReadPng(part.pictureFile, image, error)) FailAt(line, "picture " + part.pictureFile + ": " + error);
+        try {
+            form = StoredFormOf(image);
+        } catch (const DescriptionError& error) {
+            FailAt(line, std::string("picture ") + part.pictureFile + ": " + error.what());
+        }
     }
     Handle block = HandleOf(form);
     const ErrorCode code = ReadPaintLayer(layer, block, 0, static_cast<int32_t>(form.size()));
     FreeHandle(block);
-    if (code != kNoError) Fail("picturedata is not a picture layer's stored form");
+    if (code != kNoError) FailAt(line, "picturedata is not a picture layer's stored form");
     Send(layer, msgSetDataChanged, 1);
 }
 
-std::string DosPath(const std::string& path) { return "Q:\\" + std::filesystem::path(path).filename().string(); }
+// The system's own spelling of a Linux path, as the player converts its
+// argument.
+std::string DosPath(const std::string& path) {
+    const backend::StackArgument argument = backend::ConvertStackArgument(path);
+    if (!argument.problem.empty()) Fail(argument.problem);
+    return argument.dosPath;
+}
+
+// A name of the output's folder that no stack there has, for the file being
+// built.
+std::filesystem::path BuildingPath(const std::filesystem::path& target) {
+    for (unsigned n = static_cast<unsigned>(getpid()) % 1000000;; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "QB%06u.TMP", n % 1000000);
+        std::filesystem::path candidate = target.parent_path() / name;
+        std::error_code error;
+        if (!std::filesystem::exists(candidate, error) && !error) return candidate;
+    }
+}
+
+std::set<std::string> PlainSet(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
 
 // The libraries' install entries run over the root object, as at the
 // player's start-up, with the script tables their properties enter.
@@ -377,27 +440,109 @@ void StartRuntime(const std::string& folder) {
 
 void UsePluginLibraries(const std::vector<std::string>& paths) { gPluginLibraries = paths; }
 
-void BuildStack(const StackDescription& description, const std::string& path) {
-    StartRuntime(std::filesystem::absolute(path).parent_path().string());
-    std::filesystem::remove(path);
+namespace {
+
+// The stack record's chunk of the tag holds bytes, or is dropped when they
+// are null; a chunk the record lacks goes after its patterns.
+void SetStackRecordChunk(ObjectHandle stack, uint32_t tag, const std::string* bytes) {
+    RecordStoreHandle store = StackOf(stack)->store;
+    RecordRefHandle ref = AllocateHandle(sizeof(RecordRef));
+    if (ref == nullptr) Fail("out of memory");
+    const auto* fields = static_cast<const RecordStore*>(HandleData(store));
+    *static_cast<RecordRef*>(HandleData(ref)) = RecordRef{fields->rootBlock, fields->stackFile};
+    Handle buffer = nullptr;
+    if (RecordRead(ref, &buffer) != kNoError || buffer == nullptr) {
+        RecordRefDispose(ref);
+        Fail("the stack record cannot be read back");
+    }
+    int32_t capacity = 0;
+    int32_t start = 0;
+    uint32_t kind = 0;
+    RecordBufferInfo(buffer, &capacity, &start, &kind);
+    std::string content = BytesOf(buffer).substr(static_cast<size_t>(start));
+    const auto* at = reinterpret_cast<const uint8_t*>(content.data());
+    size_t found = std::string::npos;
+    size_t foundLength = 0;
+    size_t afterPatterns = std::string::npos;
+    for (size_t offset = 0; offset + kChunkHeaderSize <= content.size();) {
+        const uint32_t chunkTag = ReadBe32(at + offset);
+        const size_t length = kChunkHeaderSize + ReadBe32(at + offset + 4);
+        if (chunkTag == kTagTail || offset + length > content.size()) break;
+        if (chunkTag == tag) {
+            found = offset;
+            foundLength = length;
+        }
+        if (chunkTag == kTagPatterns) afterPatterns = offset + length;
+        offset += length;
+    }
+    std::string chunk;
+    if (bytes != nullptr) {
+        uint8_t header[kChunkHeaderSize];
+        WriteBe32(header, tag);
+        WriteBe32(header + 4, static_cast<uint32_t>(bytes->size()));
+        WriteBe32(header + 8, kChunkVersion);
+        chunk = std::string(reinterpret_cast<const char*>(header), sizeof header) + *bytes;
+    }
+    if (found != std::string::npos ? content.compare(found, foundLength, chunk) == 0 : chunk.empty()) {
+        // The class stored it so: the record stays where it is.
+        RecordRelease(ref, buffer);
+        RecordRefDispose(ref);
+        return;
+    }
+    if (found != std::string::npos) {
+        content.replace(found, foundLength, chunk);
+    } else if (!chunk.empty()) {
+        content.insert(afterPatterns != std::string::npos ? afterPatterns : content.size(), chunk);
+    }
+    ErrorCode code = ResizeRecordBuffer(buffer, static_cast<uint32_t>(content.size()), 0);
+    if (code == kNoError) {
+        std::memcpy(static_cast<uint8_t*>(HandleData(buffer)) + start, content.data(), content.size());
+        code = RecordWrite(ref, buffer);
+    } else {
+        RecordRelease(ref, buffer);
+    }
+    RecordRefDispose(ref);
+    if (code != kNoError) Fail("the record store refused the stack record");
+}
+
+// The font table the stack stores: the one read from the bytes given, or
+// one with no entries, which stores no FONT chunk.
+void SetFontTable(ObjectHandle stack, const std::string& bytes) {
+    FontMap map = nullptr;
+    if (bytes.empty()) {
+        map = AllocateClearedHandle(sizeof(FontMapRecord));
+        if (map != nullptr) {
+            for (int16_t& slot : static_cast<FontMapRecord*>(HandleData(map))->hashSlots) slot = -1;
+        }
+    } else {
+        Handle block = HandleOf(bytes);
+        map = NewFontMap(block, 0, static_cast<int32_t>(bytes.size()));
+        FreeHandle(block);
+    }
+    if (map == nullptr) Fail("out of memory");
+    if (StackOf(stack)->fontTable != nullptr) DisposeFontMap(StackOf(stack)->fontTable);
+    StackOf(stack)->fontTable = map;
+}
+
+void BuildInto(const StackDescription& description, const std::string& path) {
     const std::string dos = DosPath(path);
     RecordStoreHandle store = nullptr;
     if (StoreCreate(dos.c_str(), &store, nullptr) != kNoError || StoreClose(store) != kNoError) Fail("cannot make " + path);
     ObjectHandle stack = NewStackObject(dos.c_str(), false);
     if (stack == nullptr || Send(stack, msgOpen) != 0) Fail("cannot open " + path);
     CheckSettings(description,
-                  {"cantmodify", "cantdelete", "fullscreen", "hidemenubar", "userlevel", "protection", "colorplatform",
-                   "nextid"},
+                  PlainSet({"cantmodify", "cantdelete", "fullscreen", "hidemenubar", "userlevel", "protection",
+                            "colorplatform", "nextid", "reserveda", "reservedb"}),
                   "the stack");
     std::vector<int32_t> cardIds;
     std::vector<int32_t> backgroundIds;
     std::set<int32_t> ids;
     // Cards and backgrounds are found by ID alone: one ID names one part.
-    auto takeId = [&ids](int32_t id) {
-        if (!ids.insert(id).second) Fail("ID " + std::to_string(id) + " is given twice");
+    auto takeId = [&ids](int32_t id, int line) {
+        if (!ids.insert(id).second) FailAt(line, "ID " + std::to_string(id) + " is given twice");
     };
-    for (const CardDescription& card : description.cards) takeId(card.id);
-    for (const BackgroundDescription& background : description.backgrounds) takeId(background.id);
+    for (const BackgroundDescription& background : description.backgrounds) takeId(background.id, background.line);
+    for (const CardDescription& card : description.cards) takeId(card.id, card.line);
     int32_t highest = 0;
     for (const CardDescription& card : description.cards) {
         cardIds.push_back(card.id);
@@ -419,11 +564,17 @@ void BuildStack(const StackDescription& description, const std::string& path) {
     fields->userLevelCeiling = static_cast<uint8_t>(Setting(description, "userlevel", fields->userLevelCeiling));
     fields->protectionValue = static_cast<int32_t>(Setting(description, "protection", fields->protectionValue));
     fields->colorPlatform = static_cast<uint8_t>(Setting(description, "colorplatform", fields->colorPlatform));
+    fields->reservedA = static_cast<int16_t>(Setting(description, "reserveda", 0));
+    fields->reservedB = static_cast<int16_t>(Setting(description, "reservedb", 0));
+    if (!description.patterns.empty()) std::memcpy(fields->patterns, description.patterns.data(), kStackPatternBytes);
+    if (description.hasFonts) SetFontTable(stack, description.fonts);
     SetPartBasics(stack, description);
 
     std::vector<ObjectHandle> backgrounds;
     for (const BackgroundDescription& part : description.backgrounds) {
-        CheckSettings(part, {"width", "height", "style", "showpict", "dontprint", "cantdelete", "cantmodify"},
+        CheckSettings(part,
+                      PlainSet({"width", "height", "style", "showpict", "dontprint", "cantdelete", "cantmodify",
+                                "lastobjectid"}),
                       "a background");
         ObjectHandle background = NewBackgroundObject(stack, part.id);
         if (background == nullptr) Fail("out of memory");
@@ -441,10 +592,9 @@ void BuildStack(const StackDescription& description, const std::string& path) {
         }
         SetIds(into->cardIDs, &BackgroundOf(background)->cardCount, ids);
         AddObjects(BackgroundOf(background)->layers, &BackgroundOf(background)->objectCount, part.objects, background, false);
-        BackgroundOf(background)->lastObjectID = 0;
-        for (const ObjectDescription& object : part.objects) {
-            BackgroundOf(background)->lastObjectID = std::max<int16_t>(BackgroundOf(background)->lastObjectID, static_cast<int16_t>(object.id));
-        }
+        int16_t lastId = 0;
+        for (const ObjectDescription& object : part.objects) lastId = std::max<int16_t>(lastId, static_cast<int16_t>(object.id));
+        BackgroundOf(background)->lastObjectID = static_cast<int16_t>(Setting(part, "lastobjectid", lastId));
         SetPartBasics(background, part);
         SetPicture(BackgroundPictureLayer(background), part);
         Send(background, msgMarkModified);
@@ -453,12 +603,15 @@ void BuildStack(const StackDescription& description, const std::string& path) {
 
     std::vector<ObjectHandle> cards;
     for (const CardDescription& part : description.cards) {
-        CheckSettings(part, {"showpict", "dontprint", "cantdelete", "cantmodify"}, "a card");
+        CheckSettings(part, PlainSet({"showpict", "dontprint", "cantdelete", "cantmodify", "lastobjectid"}), "a card");
         ObjectHandle background = nullptr;
         for (ObjectHandle candidate : backgrounds) {
             if (HeaderOf(candidate)->id == part.backgroundId) background = candidate;
         }
-        if (background == nullptr) Fail("card " + std::to_string(part.id) + " names no background of the stack");
+        if (background == nullptr) {
+            FailAt(part.line, "card " + std::to_string(part.id) + " names no background of the stack: " +
+                                  std::to_string(part.backgroundId));
+        }
         ObjectHandle card = NewCard(stack, part.id);
         if (card == nullptr) Fail("out of memory");
         CardOf(card)->background = background;
@@ -471,19 +624,23 @@ void BuildStack(const StackDescription& description, const std::string& path) {
         into->canDelete = static_cast<uint8_t>(Setting(part, "cantdelete", 0) == 0);
         into->part.cantModify = static_cast<uint8_t>(Setting(part, "cantmodify", 0) != 0);
         AddObjects(CardOf(card)->layers, &CardOf(card)->objectCount, part.objects, card, true);
-        for (const ObjectDescription& object : part.objects) {
-            CardOf(card)->lastObjectID = std::max<int16_t>(CardOf(card)->lastObjectID, static_cast<int16_t>(object.id));
-        }
+        int16_t lastId = CardOf(card)->lastObjectID;
+        for (const ObjectDescription& object : part.objects) lastId = std::max<int16_t>(lastId, static_cast<int16_t>(object.id));
+        CardOf(card)->lastObjectID = static_cast<int16_t>(Setting(part, "lastobjectid", lastId));
         SetPartBasics(card, part);
         if (!part.picture.empty() || !part.pictureFile.empty()) SetPicture(CardPictureLayer(card), part);
         // The card's own data of the background objects, set while they
         // are bound to it.
         for (const CardData& data : part.backgroundData) {
             ObjectHandle object = FindPart(card, false, 0, kFindPartById, data.id, nullptr);
-            if (object == nullptr) Fail("card " + std::to_string(part.id) + ": no background object " + std::to_string(data.id));
-            if (CardObjectOf(object)->sharedData != 0) Fail("background object " + std::to_string(data.id) + " is shared");
-            if (data.hasText) PutText(object, data.text);
-            if (!data.stream.empty()) SetStream(object, data.stream);
+            if (object == nullptr) {
+                FailAt(data.line, "card " + std::to_string(part.id) + ": no background object " + std::to_string(data.id));
+            }
+            if (CardObjectOf(object)->sharedData != 0) {
+                FailAt(data.line, "background object " + std::to_string(data.id) + " is shared");
+            }
+            if (data.hasText) PutText(object, data.text, data.line);
+            if (!data.stream.empty()) SetStream(object, data.stream, data.line);
             Send(object, msgSetDataChanged, 1);
         }
         RebindBackgroundParts(card);
@@ -500,11 +657,14 @@ void BuildStack(const StackDescription& description, const std::string& path) {
     Send(stack, msgMarkModified);
     if (Send(stack, msgSaveToStack) != 0) Fail("saving the stack: " + gSaveFailure);
     // The stack's record is the store's root, found by no ID.
-    if (!description.chunks.empty()) Fail("chunks are added to backgrounds, cards and objects");
+    if (!description.chunks.empty()) FailAt(description.LineOf("chunk"), "chunks are added to backgrounds, cards and objects");
+    if (description.hasFonts) SetStackRecordChunk(stack, kTagFonts, description.fonts.empty() ? nullptr : &description.fonts);
     for (const BackgroundDescription& part : description.backgrounds) {
-        AddRecordChunks(stack, kBackgroundClassCode, part.id, part.chunks);
+        AddRecordChunks(stack, kBackgroundClassCode, part.id, part.chunks, part.LineOf("chunk"));
     }
-    for (const CardDescription& part : description.cards) AddRecordChunks(stack, kCardClassCode, part.id, part.chunks);
+    for (const CardDescription& part : description.cards) {
+        AddRecordChunks(stack, kCardClassCode, part.id, part.chunks, part.LineOf("chunk"));
+    }
     for (ObjectHandle card : cards) {
         Send(card, msgSetModified, 0);
         Send(card, msgDispose);
@@ -523,6 +683,29 @@ void BuildStack(const StackDescription& description, const std::string& path) {
         file.write(patch.bytes.data(), static_cast<std::streamsize>(patch.bytes.size()));
     }
     if (!file.good()) Fail("cannot patch " + path);
+}
+
+}  // namespace
+
+void BuildStack(const StackDescription& description, const std::string& path) {
+    const std::filesystem::path target = std::filesystem::absolute(path);
+    StartRuntime(target.parent_path().string());
+    // The player must be able to open what is made.
+    DosPath(target.string());
+    const std::filesystem::path building = BuildingPath(target);
+    try {
+        BuildInto(description, building.string());
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(building, ignored);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(building, target, error);
+    if (error) {
+        std::filesystem::remove(building, error);
+        Fail("cannot put the stack in place of " + path);
+    }
 }
 
 }  // namespace stackbuild

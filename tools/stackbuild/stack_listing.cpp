@@ -7,6 +7,7 @@
 #include <set>
 
 #include "paint/paint.h"
+#include "platform/backend/stack_argument.h"
 #include "stack/stack_internal.h"
 #include "tools/stackbuild/stack_description.h"
 
@@ -124,6 +125,7 @@ ObjectDescription ListObject(ObjectHandle object, bool onBackground) {
     if (kept) {
         const PlaceholderObject* placeholder = PlaceholderOf(object);
         std::string info = BytesOf(placeholder->objectData).substr(0, placeholder->objectDataLength);
+        into.hasInfo = true;
         if (info.size() > static_cast<size_t>(kCardObjectSettingsBytes)) into.info = info.substr(kCardObjectSettingsBytes);
         if (!onBackground || fields->sharedData != 0) into.stream = BytesOf(placeholder->classStream);
         std::string chunks = BytesOf(placeholder->keptChunks).substr(0, placeholder->keptChunksLength);
@@ -133,20 +135,53 @@ ObjectDescription ListObject(ObjectHandle object, bool onBackground) {
             std::memcpy(&entry, chunks.data() + at, sizeof entry);
             at += sizeof entry;
             if (at + entry.length > chunks.size()) break;
-            into.chunks.push_back(RawChunk{entry.tag, kChunkVersion, chunks.substr(at, entry.length)});
+            into.chunks.push_back(RawChunk{entry.tag, entry.version, chunks.substr(at, entry.length)});
             at += (entry.length + 3) & ~3u;
         }
     }
     return into;
 }
 
-std::string DosPath(const std::string& path) { return "Q:\\" + std::filesystem::path(path).filename().string(); }
+std::string DosPath(const std::string& path) {
+    const backend::StackArgument argument = backend::ConvertStackArgument(path);
+    if (!argument.problem.empty()) Fail(argument.problem);
+    return argument.dosPath;
+}
+
+// The stack record's FONT chunk as it stands: the table read into the
+// stack is merged with the fonts of the run, which would change it.
+void ListFonts(ObjectHandle stack, StackDescription* into) {
+    RecordRefHandle ref = AllocateHandle(sizeof(RecordRef));
+    if (ref == nullptr) Fail("out of memory");
+    const auto* store = static_cast<const RecordStore*>(HandleData(StackOf(stack)->store));
+    *static_cast<RecordRef*>(HandleData(ref)) = RecordRef{store->rootBlock, store->stackFile};
+    Handle buffer = nullptr;
+    into->hasFonts = true;
+    if (RecordRead(ref, &buffer) == kNoError && buffer != nullptr) {
+        int32_t capacity = 0;
+        int32_t start = 0;
+        uint32_t kind = 0;
+        RecordBufferInfo(buffer, &capacity, &start, &kind);
+        const std::string content = BytesOf(buffer).substr(static_cast<size_t>(start));
+        RecordRelease(ref, buffer);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
+        for (size_t at = 0; at + kChunkHeaderSize <= content.size();) {
+            const uint32_t tag = ReadBe32(bytes + at);
+            const uint32_t length = ReadBe32(bytes + at + 4);
+            if (tag == kTagTail || at + kChunkHeaderSize + length > content.size()) break;
+            if (tag == kTagFonts) into->fonts = content.substr(at + kChunkHeaderSize, length);
+            at += kChunkHeaderSize + length;
+        }
+    }
+    RecordRefDispose(ref);
+}
 
 }  // namespace
 
 StackDescription ListStack(const std::string& path) {
-    StartRuntime(std::filesystem::absolute(path).parent_path().string());
-    const std::string dos = DosPath(path);
+    const std::string absolute = std::filesystem::absolute(path).string();
+    StartRuntime(std::filesystem::path(absolute).parent_path().string());
+    const std::string dos = DosPath(absolute);
     ObjectHandle stack = NewStackObject(dos.c_str(), true);
     if (stack == nullptr || Send(stack, msgLoad) != 0) Fail("cannot read " + path);
     StackDescription into;
@@ -159,7 +194,13 @@ StackDescription ListStack(const std::string& path) {
     into.settings["protection"] = fields->protectionValue;
     into.settings["colorplatform"] = fields->colorPlatform;
     into.settings["nextid"] = fields->nextObjectID;
+    into.settings["reserveda"] = fields->reservedA;
+    into.settings["reservedb"] = fields->reservedB;
+    if (std::memcmp(fields->patterns, kDefaultStackPatterns, kStackPatternBytes) != 0) {
+        into.patterns.assign(reinterpret_cast<const char*>(fields->patterns), kStackPatternBytes);
+    }
     ListBasics(stack, &into);
+    ListFonts(stack, &into);
     std::vector<int32_t> backgroundIds(static_cast<const int32_t*>(HandleData(fields->backgroundIDs)),
                                        static_cast<const int32_t*>(HandleData(fields->backgroundIDs)) + fields->backgroundCount);
     std::vector<int32_t> cardIds(static_cast<const int32_t*>(HandleData(fields->cardIDs)),
@@ -186,6 +227,7 @@ StackDescription ListStack(const std::string& path) {
         part.settings["dontprint"] = from->dontPrint != 0;
         part.settings["cantdelete"] = from->canDelete == 0;
         part.settings["cantmodify"] = from->part.cantModify != 0;
+        part.settings["lastobjectid"] = from->lastObjectID;
         ListBasics(background, &part);
         if (from->rawObjectData == nullptr) {
             for (int32_t i = 1; i <= from->objectCount; ++i) {
@@ -206,6 +248,7 @@ StackDescription ListStack(const std::string& path) {
         part.settings["dontprint"] = from->dontPrint != 0;
         part.settings["cantdelete"] = from->canDelete == 0;
         part.settings["cantmodify"] = from->part.cantModify != 0;
+        part.settings["lastobjectid"] = from->lastObjectID;
         ListBasics(card, &part);
         for (int32_t i = 1; i <= from->objectCount; ++i) part.objects.push_back(ListObject(CardLayers(card)[i], false));
         ObjectHandle background = CardOf(card)->background;
