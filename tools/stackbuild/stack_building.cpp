@@ -673,6 +673,8 @@ void BuildInto(const StackDescription& description, const std::string& path) {
         Send(background, msgSetModified, 0);
         Send(background, msgDispose);
     }
+    // Without free space, as the player's saved copy is.
+    if (StoreCompact(StackOf(stack)->store) != kNoError) Fail("compacting " + path);
     if (CloseStackFile(stack, true) != 0) Fail("closing " + path);
     Send(stack, msgDispose);
 
