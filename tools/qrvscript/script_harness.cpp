@@ -70,12 +70,15 @@ int16_t PrintAlert(int16_t alertId, int16_t) {
     return 1;
 }
 
-void CountStep() {
+void CountSteps(int64_t steps) {
     if (!gStepLimited) return;
-    if (--gStepsLeft >= 0) return;
+    gStepsLeft -= steps;
+    if (gStepsLeft >= 0) return;
     if (gOutcome != nullptr) gOutcome->stopped = true;
     RaiseFailure(kStepLimitCode);
 }
+
+void CountStep() { CountSteps(1); }
 
 std::string ResultText() {
     Handle result = GetResultHandle();
@@ -138,6 +141,8 @@ bool StartPlayerOn(const std::string& copy, std::string* problem) {
     gStarted = true;
     SetScriptErrorDisplay(Display);
     SetStatementHook(CountStep);
+    // Each tick of a wait is a step, so that the limit ends waits too.
+    SetWaitHook(CountSteps);
     return true;
 }
 
@@ -212,6 +217,8 @@ void RestartHarness() {
     StartExecutionContext();
     SetScriptErrorDisplay(Display);
     SetStatementHook(CountStep);
+    // Each tick of a wait is a step, so that the limit ends waits too.
+    SetWaitHook(CountSteps);
     InitDialogManager();
     SetAlertRunner(PrintAlert);
 }
