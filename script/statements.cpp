@@ -14,8 +14,8 @@ namespace {
 void (*gStatementHook)() = nullptr;
 void (*gWaitHook)(int64_t) = nullptr;
 bool gAbortRequested = false;
-// Statements between two looks for the user's stop request: a look pumps
-// the platform's input.
+// Statements between two looks for the user's stop request, which walk
+// the platform's queue.
 constexpr int16_t kStopLookPeriod = 8;
 int16_t gStatementsSinceStopLook = 0;
 
