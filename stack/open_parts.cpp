@@ -18,7 +18,7 @@ bool HasIdentity(ObjectHandle part, int16_t stackNumber, int32_t id) {
 }
 
 bool HasName(ObjectHandle part, int16_t stackNumber, const uint8_t* name) {
-    return IsLiveObject(part) && HeaderOf(part)->stackNumber == stackNumber && IsObjectNamed(part, name);
+    return IsLiveObject(part) && HeaderOf(part)->stackNumber == stackNumber && IsObjectNamedOrCut(part, name);
 }
 
 void MakeDescriptor(uint32_t type, int32_t id, const uint8_t* name, RecordDescriptor* descriptor) {
@@ -35,7 +35,8 @@ void MakeDescriptor(uint32_t type, int32_t id, const uint8_t* name, RecordDescri
 
 // Reads the new part from the stack's store; a failure disposes it. The
 // store keeps at most 63 characters of a name, so a part read by a longer
-// name must bear the whole of it, else it is another part.
+// name must bear the whole of it, else it is another part; a name of 63 may
+// be a longer one cut.
 ObjectHandle LoadPart(ObjectHandle stack, ObjectHandle part, uint32_t type, int32_t id, const uint8_t* name) {
     if (part == nullptr) return nullptr;
     RecordDescriptor descriptor;
@@ -45,7 +46,7 @@ ObjectHandle LoadPart(ObjectHandle stack, ObjectHandle part, uint32_t type, int3
         code = SendWhileInUse(part, msgLoad, reinterpret_cast<intptr_t>(StackOf(stack)->store),
                               reinterpret_cast<intptr_t>(&descriptor));
     }
-    if (code != 0 || !IsLiveObject(part) || (name != nullptr && !IsObjectNamed(part, name))) {
+    if (code != 0 || !IsLiveObject(part) || (name != nullptr && !IsObjectNamedOrCut(part, name))) {
         if (IsLiveObject(part)) Send(part, msgDispose);
         return nullptr;
     }

@@ -66,6 +66,10 @@ int32_t ReadTrailingDataItem(ObjectHandle part, Handle block, int32_t position);
 void GetPartName(ObjectHandle part, uint8_t* name);
 // Whether the part's name equals name (a PascalString), case-blind.
 bool IsObjectNamed(ObjectHandle part, const uint8_t* name);
+// IsObjectNamed, or, for a name as long as a go destination or the record
+// store's name key keeps (63 characters), whether the part's name begins
+// with it: such a name may be a longer one cut.
+bool IsObjectNamedOrCut(ObjectHandle part, const uint8_t* name);
 
 // The stored font table of a stack (the FONT chunk's content): version
 // words 1 and 0, then entries {number u32, carried u32, reserved u32, name
