@@ -442,10 +442,28 @@ QRV_METHOD(BackgroundGetModified) {
     return 0;
 }
 
+// The objects' unshared contents are the bound card's: clearing their
+// flags for the background would lose its changes, so the card takes them
+// over first.
+void HandOverCardDataChanges(ObjectHandle background) {
+    const int32_t bound = BackgroundOf(background)->boundCardID;
+    if (bound == 0 || BackgroundOf(background)->layers == nullptr) return;
+    ObjectHandle card = FindOpenCard(HeaderOf(background)->stackNumber, bound);
+    if (card == nullptr) return;
+    for (int32_t i = 1; i <= BackgroundOf(background)->objectCount; ++i) {
+        ObjectHandle object = BackgroundLayers(background)[i];
+        if (IsLiveObject(object) && CardObjectOf(object)->sharedData == 0 && Send(object, msgGetModified) != 0) {
+            Send(card, msgMarkModified);
+            return;
+        }
+    }
+}
+
 QRV_METHOD(BackgroundSetModified) {
     ObjectHandle background = Self(receiver);
     SendToPartBase(background, msgSetModified, a1);
     if (a1 != 0) return 0;
+    HandOverCardDataChanges(background);
     const int32_t count = BackgroundOf(background)->objectCount;
     for (int32_t i = 0; i <= count; ++i) {
         ObjectHandle layer = BackgroundLayers(background)[i];

@@ -46,6 +46,9 @@ ObjectHandle LoadPart(ObjectHandle stack, ObjectHandle part, uint32_t type, int3
                               reinterpret_cast<intptr_t>(&descriptor));
     }
     if (code != 0 || !IsLiveObject(part) || (name != nullptr && !IsObjectNamed(part, name))) {
+        // What was read of a record that failed is not the record: the part
+        // goes without writing it back.
+        if (IsLiveObject(part)) Send(part, msgSetModified, 0);
         if (IsLiveObject(part)) Send(part, msgDispose);
         return nullptr;
     }

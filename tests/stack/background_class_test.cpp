@@ -105,7 +105,8 @@ TEST_F(BackgroundClass, ReadWithoutAPictureChunkGetsAnEmptyBitmapLayer) {
     EXPECT_EQ(ClassIdOf(layer), kBitmapClassCode);
     EXPECT_EQ(HeaderOf(layer)->objectNumber, kPictureLayerNumber);
     EXPECT_EQ(HandleSize(PictureLayerOf(layer)->stream), 0);
-    EXPECT_EQ(Send(layer, msgGetDataChanged), 1);
+    // An empty picture in place of none changes nothing of the record.
+    EXPECT_EQ(Send(layer, msgGetDataChanged), 0);
     EXPECT_EQ(RectViewOf(layer)->bounds.right, 512);
 }
 

@@ -1,0 +1,256 @@
+// tests/e2e/stack_saving_test.cpp: what the real player writes into the
+// stack file it runs. Typing reaches the file at quit, the current card's
+// background data included; browsing writes nothing at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/player_fixture.h"
+#include "tests/golden_image.h"
+
+namespace {
+
+constexpr int kShutdownStatus = 255;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The description qrvstack lists for a stack file.
+std::string Listing(const std::string& stack) {
+    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list '" + stack + "'";
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, got);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The listing's lines from the one starting with header to the next blank line.
+std::string Section(const std::string& listing, const std::string& header) {
+    std::string section;
+    bool inside = false;
+    for (const std::string& line : Lines(listing)) {
+        if (line.rfind(header, 0) == 0) inside = true;
+        if (inside && line.empty()) break;
+        if (inside) section += line + "\n";
+    }
+    return section;
+}
+
+struct FileState {
+    std::string bytes;
+    timespec modified{};
+};
+
+FileState StateOf(const std::string& path) {
+    FileState state{FileBytes(path), {}};
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) state.modified = info.st_mtim;
+    return state;
+}
+
+void ExpectUnchanged(const std::string& path, const FileState& before) {
+    FileState after = StateOf(path);
+    EXPECT_TRUE(after.bytes == before.bytes) << path << " changed: " << before.bytes.size() << " -> "
+                                             << after.bytes.size() << " bytes";
+    EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec) << path;
+    EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec) << path;
+}
+
+// The demo's first card: its window at the screen's top left, the
+// unshared background field "Title" at 20, 20 - 60, 300 of the card.
+constexpr int kTitleX = 150;
+constexpr int kTitleY = 120;
+
+}  // namespace
+
+TEST(StackSaving, TextTypedIntoABackgroundFieldOfTheCurrentCardIsThereAfterQuitAndReopen) {
+    const std::string click = "click " + std::to_string(kTitleX) + " " + std::to_string(kTitleY);
+    PlayerRun typed = RunPlayer({"wait 300", click, "wait 100", "type hello", "wait 300", "quit"});
+    ASSERT_EQ(typed.exitStatus, kShutdownStatus) << typed.errorOutput;
+    const std::string stack = typed.folder + "/" + kDemoStack;
+    const std::string listing = Listing(stack);
+    EXPECT_NE(Section(listing, "card 2001").find("bkgddata 1 text \"ようこそhello\""), std::string::npos) << listing;
+
+    // Opened again, the first card shows what was typed.
+    PlayerRun reopened = RunPlayer({"wait 300", "snapshot reopened.png", "quit"}, {stack});
+    ASSERT_EQ(reopened.exitStatus, kShutdownStatus) << reopened.errorOutput;
+    ExpectGoldenImage("tests/e2e/golden", "DemoFirstCardAfterTypingHello", ReadSnapshot(reopened, "reopened.png"));
+}
+
+// Typing changes the typed card's record and nothing else of the stack.
+TEST(StackSaving, TypingIntoOneCardFieldChangesOnlyThatCardInTheListing) {
+    const std::string before = Listing(std::string(QRV_BINARY_DIR) + "/stacks/Demo.sta");
+    // The second card's field "Note" lies at 40, 40 - 200, 360 of the 400 x
+    // 300 card, whose window is centred on the screen.
+    PlayerRun typed = RunPlayer({"wait 300", "key RIGHT", "wait 300", "click 300 250", "wait 100", "type !",
+                                 "wait 300", "quit"});
+    ASSERT_EQ(typed.exitStatus, kShutdownStatus) << typed.errorOutput;
+    const std::string after = Listing(typed.folder + "/" + kDemoStack);
+    std::vector<std::string> was = Lines(before);
+    std::vector<std::string> now = Lines(after);
+    ASSERT_EQ(was.size(), now.size()) << after;
+    std::string changed;
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (was[i] != now[i]) changed += now[i] + "\n";
+    }
+    EXPECT_EQ(changed, "    text \"A smaller card on a gray background.!\"\n") << after;
+    std::string card = Section(after, "card 2002");
+    EXPECT_NE(card.find("background.!"), std::string::npos) << after;
+}
+
+// Going from card to card by keys and by the cards' own buttons, whose
+// highlight comes and goes with each click, changes nothing of the demo's
+// file, not even its modification time.
+TEST(StackSaving, ClickingThroughEveryCardOfTheDemoLeavesItsFileAsItWas) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-browsed-demo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string stack = (folder / "DEMO.STA").string();
+    std::filesystem::copy_file(std::string(QRV_BINARY_DIR) + "/stacks/Demo.sta", stack,
+                               std::filesystem::copy_options::overwrite_existing);
+    const FileState before = StateOf(stack);
+    // The first card's "Next" and the second card's "Back" buttons.
+    PlayerRun run = RunPlayer({"wait 300", "click 328 298", "wait 300", "click 323 406", "wait 300", "click 328 298",
+                               "wait 300", "key RIGHT", "wait 300", "key RIGHT", "wait 300", "key RIGHT", "wait 300",
+                               "key LEFT", "wait 300", "quit"},
+                              {stack});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    ExpectUnchanged(stack, before);
+    if (!testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// Cards 2001 to 3000 on one background, each with a button that goes to the
+// next card when clicked and a field of its own text.
+void WriteThousandCardDescription(const std::string& path) {
+    std::ofstream out(path);
+    out << "stack\n"
+           "background 1001\n"
+           "  set width 400\n"
+           "  set height 300\n";
+    for (int n = 0; n < 1000; ++n) {
+        out << "card " << 2001 + n << " background 1001\n"
+            << "  object +BUT 1\n"
+               "    rect 240 150 270 250\n"
+               "    name \"Next\"\n"
+               "    script <<END\n"
+               "on mouseup\n"
+               "  go next card\n"
+               "end mouseup\n"
+               "END\n"
+               "  end\n"
+               "  object +TXT 2\n"
+               "    rect 40 40 200 360\n"
+            << "    text \"Card " << n + 1 << "\"\n"
+            << "  end\n";
+    }
+}
+
+}  // namespace
+
+TEST(StackSaving, ClickingThroughEveryCardOfAThousandCardStackLeavesItsFileAsItWas) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+                                         ("qrv-thousand-cards-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    WriteThousandCardDescription((folder / "cards.txt").string());
+    const std::string stack = (folder / "CARDS.STA").string();
+    const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack --plugin " + QRV_BINARY_DIR +
+                              "/bin/objects/QRVBTN_P.KBX --plugin " + QRV_BINARY_DIR +
+                              "/bin/objects/QRVFLD_P.KBX build " + (folder / "cards.txt").string() + " " + stack;
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    const FileState before = StateOf(stack);
+    // The 400 x 300 card is centred on the screen: its button's middle.
+    std::vector<std::string> script{"wait 300"};
+    for (int n = 0; n < 1000; ++n) {
+        // The last card, reached by the clicks before.
+        if (n == 999) script.push_back("snapshot last.png");
+        script.push_back("click 323 406");
+        script.push_back("wait 20");
+    }
+    script.push_back("quit");
+    PlayerRun run = RunPlayer(script, {stack});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    ExpectGoldenImage("tests/e2e/golden", "ThousandCardStackLastCard", ReadSnapshot(run, "last.png"));
+    ExpectUnchanged(stack, before);
+    if (!testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// The offset of the first chunk tagged tag after the INFO chunk whose
+// content starts with the part's ID; npos when there is none.
+size_t ChunkAfterInfo(const std::string& bytes, uint32_t id, const std::string& tag) {
+    const std::string info = std::string("INFO", 4);
+    for (size_t at = bytes.find(info); at != std::string::npos; at = bytes.find(info, at + 1)) {
+        const auto* content = reinterpret_cast<const unsigned char*>(bytes.data() + at + 12);
+        if (at + 16 > bytes.size()) break;
+        const uint32_t stored = (uint32_t{content[0]} << 24) | (content[1] << 16) | (content[2] << 8) | content[3];
+        if (stored == id) return bytes.find(tag, at);
+    }
+    return std::string::npos;
+}
+
+void PutBe32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+}  // namespace
+
+// A stack with a damaged record, refused or shown without what the damage
+// hides, stays byte for byte as it was: nothing read from the damaged part
+// is written back.
+TEST(StackSaving, ARefusedDamagedStackIsByteIdenticalAfterTheAttempt) {
+    struct Row {
+        const char* damage;
+        uint32_t id;       // the part whose record is damaged
+        const char* tag;   // its chunk whose first word changes
+        int contentWord;   // which word: 1 the length, 3 the content's first
+        uint32_t value;
+    };
+    const Row rows[] = {
+        {"the first card's object count 256", 2001, "card", 3, 256},
+        {"the first background's object count 256", 1001, "bkgd", 3, 256},
+        {"the first card's data chunk longer than the record", 2001, "bkgd", 1, 0x7FFFFFF0},
+    };
+    const std::string demo = FileBytes(std::string(QRV_BINARY_DIR) + "/stacks/Demo.sta");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.damage);
+        const std::filesystem::path folder =
+            std::filesystem::path(testing::TempDir()) / ("qrv-damaged-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string stack = (folder / "DAMAGED.STA").string();
+        std::string bytes = demo;
+        const size_t chunk = ChunkAfterInfo(bytes, row.id, row.tag);
+        ASSERT_NE(chunk, std::string::npos);
+        PutBe32(bytes, chunk + 4 * static_cast<size_t>(row.contentWord), row.value);
+        std::ofstream(stack, std::ios::binary) << bytes;
+        const FileState before = StateOf(stack);
+        PlayerRun run = RunPlayer({"wait 300", "key RIGHT", "wait 300", "key RIGHT", "wait 300", "quit"}, {stack});
+        EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+        ExpectUnchanged(stack, before);
+        std::filesystem::remove_all(folder);
+    }
+}
