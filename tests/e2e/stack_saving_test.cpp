@@ -2,9 +2,14 @@
 // stack file it runs. Typing reaches the file at quit, the current card's
 // background data included; browsing writes nothing at all.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/player_fixture.h"
@@ -253,4 +259,115 @@ TEST(StackSaving, ARefusedDamagedStackIsByteIdenticalAfterTheAttempt) {
         ExpectUnchanged(stack, before);
         std::filesystem::remove_all(folder);
     }
+}
+
+namespace {
+
+extern "C" char** environ;
+
+// The player started headless on the virtual clock in folder, not waited
+// for: the test ends it. Answers its process, or 0.
+pid_t StartPlayer(const std::filesystem::path& folder, const std::vector<std::string>& scriptLines,
+                  const std::string& stack) {
+    const std::string scriptPath = (folder / "input.txt").string();
+    {
+        std::ofstream script(scriptPath);
+        for (const std::string& line : scriptLines) script << line << '\n';
+    }
+    std::string program = std::string(QRV_BINARY_DIR) + "/bin/QRVPLAY";
+    std::string argument = stack;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<std::string> items;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string item = *entry;
+        if (item.rfind("QRV_", 0) != 0 && item.rfind("DISPLAY=", 0) != 0) items.push_back(item);
+    }
+    items.push_back("QRV_BACKEND=headless");
+    items.push_back("QRV_CLOCK=virtual");
+    items.push_back("QRV_INPUT=" + scriptPath);
+    items.push_back("QRV_WINDIR=" + folder.string());
+    std::vector<char*> envp;
+    for (std::string& item : items) envp.push_back(item.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errors = (folder / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : 0;
+}
+
+// Builds the description into folder/name with the field and button
+// libraries; answers the stack's path.
+std::string BuildStack(const std::filesystem::path& folder, const std::string& name, const std::string& description) {
+    std::ofstream(folder / "stack.txt") << description;
+    const std::string stack = (folder / name).string();
+    const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack --plugin " + QRV_BINARY_DIR +
+                              "/bin/objects/QRVBTN_P.KBX --plugin " + QRV_BINARY_DIR +
+                              "/bin/objects/QRVFLD_P.KBX build " + (folder / "stack.txt").string() + " " + stack;
+    EXPECT_EQ(std::system(build.c_str()), 0);
+    return stack;
+}
+
+// A 400 x 300 card, centred on the screen, with an unshared background
+// field at its top and a button whose handler never returns.
+constexpr char kSpinningStack[] =
+    "stack\n"
+    "background 1001\n"
+    "  set width 400\n"
+    "  set height 300\n"
+    "  object +TXT 1\n"
+    "    rect 40 40 120 360\n"
+    "    name \"Notes\"\n"
+    "    set shared false\n"
+    "  end\n"
+    "card 2001 background 1001\n"
+    "  name \"c1\"\n"
+    "  object +BUT 1\n"
+    "    rect 240 150 270 250\n"
+    "    name \"Spin\"\n"
+    "    script <<END\n"
+    "on mouseup\n"
+    "  repeat forever\n"
+    "  end repeat\n"
+    "end mouseup\n"
+    "END\n"
+    "  end\n";
+
+}  // namespace
+
+// Five minutes after typing, the player saves what was typed by itself: a
+// run killed later, inside a handler that never ends, keeps it.
+TEST(StackSaving, TheAutosaveIntervalSavesTheChangedPartsOfARunThatNeverQuits) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-autosave-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string stack = BuildStack(folder, "SPIN.STA", kSpinningStack);
+    // The virtual clock stands still while the handler spins, so the input
+    // script never reaches its end and its quit. It jumps over a long wait:
+    // the idle time past the interval comes in the short one after it.
+    pid_t player = StartPlayer(folder, {"wait 300", "click 323 231", "wait 100", "type autosaved", "wait 301000",
+                                        "wait 100", "click 323 406", "wait 1000", "quit"},
+                               stack);
+    ASSERT_NE(player, 0);
+    bool savedWhileRunning = false;
+    for (int tries = 0; tries < 600 && !savedWhileRunning; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int status = 0;
+        if (waitpid(player, &status, WNOHANG) == player) {
+            player = 0;
+            break;
+        }
+        savedWhileRunning = FileBytes(stack).find("autosaved") != std::string::npos;
+    }
+    if (player != 0) {
+        kill(player, SIGKILL);
+        waitpid(player, nullptr, 0);
+    }
+    EXPECT_TRUE(savedWhileRunning) << FileBytes((folder / "stderr.txt").string());
+    EXPECT_NE(Listing(stack).find("bkgddata 1 text \"autosaved\""), std::string::npos) << Listing(stack);
+    if (!testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
