@@ -407,14 +407,9 @@ QRV_METHOD(BackgroundSetName) {
     if (IsObjectNamed(background, name)) return 0;
     ObjectHandle stack = OpenStackByNumber(HeaderOf(background)->stackNumber);
     if (IsLiveObject(stack) && StackOf(stack)->hasRecord != 0) {
+        // The record's name key changes when the background is saved, in
+        // the commit that writes its record.
         if (BackgroundNameInUse(HeaderOf(background)->stackNumber, name, background)) return -1;
-        RecordStoreHandle store = BackgroundStackStore(background);
-        if (PartOf(background)->recordRef != nullptr && store != nullptr) {
-            uint8_t lower[kRecordNameFieldSize];
-            CopyLowerPascal(name, lower, kRecordNameFieldSize - 1);
-            ErrorCode code = RecordSetName(store, PartOf(background)->recordRef, kBackgroundClassCode, lower);
-            if (code != kNoError) return code;
-        }
     }
     return SendToPartBase(background, msgSetName, reinterpret_cast<intptr_t>(name));
 }
@@ -496,12 +491,6 @@ ObjectHandle BackgroundPictureLayer(ObjectHandle background) {
     Send(layer, msgSetDataChanged, 1);
     BackgroundLayers(background)[0] = layer;
     return layer;
-}
-
-RecordStoreHandle BackgroundStackStore(ObjectHandle background) {
-    ObjectHandle stack = OpenStackByNumber(HeaderOf(background)->stackNumber);
-    if (!IsLiveObject(stack) || StackOf(stack)->fileOpen == 0) return nullptr;
-    return StackOf(stack)->store;
 }
 
 void DisposeOpenBackgroundsOf(ObjectHandle stack) {

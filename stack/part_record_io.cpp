@@ -3,6 +3,7 @@
 // backgrounds and its cards.
 #include <cstring>
 
+#include "stack/record_directory.h"
 #include "stack/stack_internal.h"
 
 ErrorCode FillPartRecordBuffer(ObjectHandle part, uint32_t classCode, Handle buffer, bool* filled) {
@@ -60,6 +61,53 @@ ErrorCode ChangedRecordBuffer(ObjectHandle part, uint32_t classCode, Handle stor
 
 namespace {
 
+// The name (a PascalString into name, 256 bytes) that the record's NAME
+// chunk holds; empty without one.
+void StoredRecordName(Handle stored, uint8_t* name) {
+    name[0] = 0;
+    if (stored == nullptr) return;
+    const int64_t end = HandleSize(stored);
+    const uint8_t* bytes = BlockBytes(stored);
+    for (int64_t at = kRecordContentStart; at + kChunkHeaderSize <= end;) {
+        const uint32_t tag = ReadBe32(bytes + at);
+        const int64_t length = static_cast<int32_t>(ReadBe32(bytes + at + 4));
+        at += kChunkHeaderSize;
+        if (tag == kTagTail || length <= 0 || at + length > end) return;
+        if (tag == kTagName) {
+            if (bytes[at] < length) std::memcpy(name, bytes + at, bytes[at] + 1u);
+            return;
+        }
+        at += length;
+    }
+}
+
+// The record and its name key change in one commit: a file cut off at any
+// moment finds each record by the name the record holds.
+ErrorCode WriteRecordAndNameKey(RecordStoreHandle store, RecordRefHandle ref, Handle stored, Handle fresh,
+                                uint32_t type, const uint8_t* key) {
+    const RecordRef place = *static_cast<const RecordRef*>(HandleData(ref));
+    const uint32_t root = static_cast<const RecordStore*>(HandleData(store))->rootBlock;
+    ErrorCode code = SetRecordName(place.stackFile, root, place.blockNumber, type, key);
+    if (code != kNoError) {
+        DisposeBuffer(fresh);
+        if (stored != nullptr) RecordRelease(ref, stored);
+        RevertStackFile(place.stackFile);
+        return code;
+    }
+    const bool wasPlaced = ReadTableEntry(place.stackFile, place.blockNumber).offset != kOffsetUnwritten;
+    code = WriteBackBlock(place.stackFile, place.blockNumber, fresh);
+    if (code != kNoError) {
+        if (wasPlaced) {
+            AbandonBlock(place.stackFile, place.blockNumber);
+        } else {
+            DisposeBuffer(fresh);
+        }
+        RevertStackFile(place.stackFile);
+        return code;
+    }
+    return CommitStackFile(place.stackFile);
+}
+
 ErrorCode AddPartRecord(ObjectHandle part, uint32_t classCode, RecordStoreHandle store) {
     Handle buffer = nullptr;
     ErrorCode code = NewRecordBuffer(classCode, 0, 0, &buffer);
@@ -116,6 +164,18 @@ ErrorCode StorePartRecord(ObjectHandle part, uint32_t classCode, RecordStoreHand
     if (fresh == nullptr) {
         if (buffer != nullptr) RecordRelease(PartOf(part)->recordRef, buffer);
         return code;
+    }
+    // A renamed part's name key goes with its record, not before it.
+    uint8_t storedName[256];
+    uint8_t name[256];
+    StoredRecordName(buffer, storedName);
+    GetPartName(part, name);
+    uint8_t storedKey[kRecordNameFieldSize];
+    uint8_t key[kRecordNameFieldSize];
+    CopyLowerPascal(storedName, storedKey, kRecordNameFieldSize - 1);
+    CopyLowerPascal(name, key, kRecordNameFieldSize - 1);
+    if (buffer == nullptr || storedKey[0] != key[0] || std::memcmp(storedKey + 1, key + 1, key[0]) != 0) {
+        return WriteRecordAndNameKey(store, PartOf(part)->recordRef, buffer, fresh, classCode, key);
     }
     // The new buffer takes the fetched one's place in the cache.
     return RecordWrite(PartOf(part)->recordRef, fresh);

@@ -122,8 +122,6 @@ bool PictureLayerToBeStored(ObjectHandle layer, uint8_t pictureStored);
 // The picture layer, made as an empty 'BMAP' when there is none; null when
 // memory runs out.
 ObjectHandle BackgroundPictureLayer(ObjectHandle background);
-// The store of the background's stack while its file is open, else null.
-RecordStoreHandle BackgroundStackStore(ObjectHandle background);
 // Whether an object of the background is in use.
 bool BackgroundObjectsInUse(ObjectHandle background);
 void InstallBackgroundClassServices();

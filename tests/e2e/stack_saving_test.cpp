@@ -371,3 +371,202 @@ TEST(StackSaving, TheAutosaveIntervalSavesTheChangedPartsOfARunThatNeverQuits) {
     EXPECT_NE(Listing(stack).find("bkgddata 1 text \"autosaved\""), std::string::npos) << Listing(stack);
     if (!testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+constexpr uint32_t Tag(const char (&text)[5]) {
+    return (uint32_t{static_cast<unsigned char>(text[0])} << 24) | (uint32_t{static_cast<unsigned char>(text[1])} << 16) |
+           (uint32_t{static_cast<unsigned char>(text[2])} << 8) | static_cast<unsigned char>(text[3]);
+}
+
+uint32_t Be32At(const std::string& bytes, uint64_t at) {
+    if (at + 4 > bytes.size()) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// A stack file read as its header says: each numbered block's bytes, by
+// number, and the name keys of the root's directory, by block number.
+struct CheckedStack {
+    std::vector<std::string> problems;
+    std::vector<std::pair<std::string, uint32_t>> cardNameKeys;  // lower-cased name, block
+    std::vector<std::pair<std::string, uint32_t>> cardNames;     // NAME chunk, block
+};
+
+std::string BlockAt(const std::string& bytes, uint32_t tableAt, uint32_t number, uint32_t* directory = nullptr) {
+    const uint64_t entry = tableAt + 12 + 12ull * number;
+    const uint32_t size = Be32At(bytes, entry);
+    const uint32_t offset = Be32At(bytes, entry + 4);
+    if (directory != nullptr) *directory = Be32At(bytes, entry + 8);
+    if (size == 0 || offset == 0 || offset == 0xFFFFFFFF || uint64_t{offset} + size > bytes.size()) return {};
+    return bytes.substr(offset, size);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The checks the stack tools make of a file a run may have left at any
+// moment: the listing reads every part, and every card's name key leads to
+// the card record that bears the name, and back.
+CheckedStack CheckStack(const std::string& path) {
+    CheckedStack checked;
+    const std::string bytes = FileBytes(path);
+    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list '" + path +
+                                "' > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) checked.problems.push_back("qrvstack list refuses the file");
+    const uint32_t tableAt = Be32At(bytes, 16);
+    const uint32_t root = Be32At(bytes, 36);
+    const uint32_t capacity = Be32At(bytes, tableAt + 20);
+    uint32_t anchor = 0;
+    BlockAt(bytes, tableAt, root, &anchor);
+    const std::string info = BlockAt(bytes, tableAt, anchor);
+    if (info.size() < 512) {
+        checked.problems.push_back("no directory anchor");
+        return checked;
+    }
+    // The name tree from its root. An inner node's entry leads to a child
+    // and keys the record whose number the first leaf below it keeps.
+    std::vector<std::pair<uint32_t, int>> pending{{Be32At(info, 16), 0}};
+    auto firstLeafValue = [&](uint32_t number) {
+        for (int depth = 0; depth < 40; ++depth) {
+            const std::string node = BlockAt(bytes, tableAt, number);
+            if (node.size() < 512) return uint32_t{0};
+            if (Be32At(node, 32) != 0) return Be32At(node, 36);
+            number = Be32At(node, 36);
+        }
+        return uint32_t{0};
+    };
+    while (!pending.empty()) {
+        const auto [number, depth] = pending.back();
+        pending.pop_back();
+        if (number == 0) continue;
+        const std::string node = BlockAt(bytes, tableAt, number);
+        if (node.size() < 512 || depth > 40) {
+            checked.problems.push_back("a name tree node is missing");
+            break;
+        }
+        const bool isLeaf = Be32At(node, 32) != 0;
+        if (!isLeaf) pending.emplace_back(Be32At(node, 36), depth + 1);
+        const uint32_t count = Be32At(node, 28);
+        for (uint32_t i = 0; i < count && 40 + 72ull * (i + 1) <= node.size(); ++i) {
+            const uint64_t at = 40 + 72ull * i;
+            const uint32_t value = Be32At(node, at + 68);
+            if (!isLeaf) pending.emplace_back(value, depth + 1);
+            if (Be32At(node, at) != Tag("CRDH")) continue;
+            const auto length = static_cast<unsigned char>(node[at + 4]);
+            checked.cardNameKeys.emplace_back(node.substr(at + 5, length), isLeaf ? value : firstLeafValue(value));
+        }
+    }
+    for (uint32_t number = 1; number <= capacity && number < 100000; ++number) {
+        const std::string block = BlockAt(bytes, tableAt, number);
+        if (block.size() < 16 || Be32At(block, 0) != Tag("CRDH")) continue;
+        for (uint64_t at = 16; at + 12 <= block.size();) {
+            const uint32_t tag = Be32At(block, at);
+            const uint32_t length = Be32At(block, at + 4);
+            at += 12;
+            if (tag == Tag("TAIL") || length == 0 || at + length > block.size()) break;
+            if (tag == Tag("NAME")) {
+                checked.cardNames.emplace_back(block.substr(at + 1, static_cast<unsigned char>(block[at])), number);
+            }
+            at += length;
+        }
+    }
+    for (const auto& [name, number] : checked.cardNames) {
+        bool found = false;
+        for (const auto& [key, keyed] : checked.cardNameKeys) found = found || (key == Lower(name) && keyed == number);
+        if (!found) checked.problems.push_back("card \"" + name + "\" has no name key");
+    }
+    for (const auto& [key, keyed] : checked.cardNameKeys) {
+        bool found = false;
+        for (const auto& [name, number] : checked.cardNames) found = found || (Lower(name) == key && number == keyed);
+        if (!found) checked.problems.push_back("the name key \"" + key + "\" leads to no card of that name");
+    }
+    return checked;
+}
+
+// Ten named cards with a field each; the background's button renames the
+// card it is clicked on, and the stack saves every minute.
+std::string RenamingStack() {
+    std::string text =
+        "stack\n"
+        "  script <<END\n"
+        "on openstack\n"
+        "  set the autosave to 60\n"
+        "end openstack\n"
+        "END\n"
+        "background 1001\n"
+        "  set width 400\n"
+        "  set height 300\n"
+        "  object +BUT 1\n"
+        "    rect 240 150 270 250\n"
+        "    name \"Rename\"\n"
+        "    script <<END\n"
+        "on mouseup\n"
+        "  set the name of this card to \"n\" & the number of this card & \"-\" & the ticks\n"
+        "  go next card\n"
+        "end mouseup\n"
+        "END\n"
+        "  end\n";
+    for (int n = 1; n <= 10; ++n) {
+        text += "card " + std::to_string(2000 + n) + " background 1001\n  name \"c" + std::to_string(n) +
+                "\"\n  object +TXT 1\n    rect 40 40 120 360\n  end\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// A run that renames cards and types into them, killed at 200 moments
+// spread over it, leaves a file the checks accept whose every card is found
+// by the name it bears.
+TEST(StackSaving, AKillAtAnyMomentOfARenameAndTypeRunLeavesNamesAndRecordsInStep) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-kill-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string built = BuildStack(folder, "BUILT.STA", RenamingStack());
+    // Three rounds over the ten cards: type into the field, rename, and let
+    // a minute pass now and then so that autosaves write mid-run.
+    std::vector<std::string> script{"wait 300"};
+    for (int round = 0; round < 3; ++round) {
+        for (int card = 0; card < 10; ++card) {
+            script.insert(script.end(), {"click 323 231", "wait 50", "type r" + std::to_string(round), "wait 50",
+                                         "click 323 406", "wait 100"});
+            if (card % 4 == 3) script.insert(script.end(), {"wait 61000", "wait 100"});
+        }
+    }
+    script.push_back("quit");
+    const std::string stack = (folder / "KILL.STA").string();
+    // The whole run's length sets where the kills fall.
+    std::filesystem::copy_file(built, stack, std::filesystem::copy_options::overwrite_existing);
+    const auto started = std::chrono::steady_clock::now();
+    pid_t whole = StartPlayer(folder, script, stack);
+    ASSERT_NE(whole, 0);
+    waitpid(whole, nullptr, 0);
+    const auto runMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    CheckedStack finished = CheckStack(stack);
+    ASSERT_TRUE(finished.problems.empty()) << finished.problems.front();
+    ASSERT_EQ(finished.cardNames.size(), 10u);
+    uint32_t seed = 85;
+    int failures = 0;
+    for (int kill = 0; kill < 200 && failures < 3; ++kill) {
+        std::filesystem::copy_file(built, stack, std::filesystem::copy_options::overwrite_existing);
+        seed = seed * 1103515245u + 12345u;
+        const auto delay = static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(runMicroseconds + 1));
+        pid_t player = StartPlayer(folder, script, stack);
+        ASSERT_NE(player, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(player, SIGKILL);
+        waitpid(player, nullptr, 0);
+        CheckedStack checked = CheckStack(stack);
+        if (!checked.problems.empty()) {
+            ++failures;
+            ADD_FAILURE() << "killed after " << delay << " us: " << checked.problems.front();
+        }
+    }
+    if (!testing::Test::HasFailure()) std::filesystem::remove_all(folder);
+}
