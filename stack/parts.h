@@ -231,6 +231,7 @@ struct BackgroundObject {
     int32_t rawObjectLength;
     int32_t rawObjectNewOffset; // where the block went in the record last written
     uint8_t saveFailed;         // the last save failed: kept in use, still modified
+    uint8_t pictureStored;      // the record holds a picture chunk
 };
 inline BackgroundObject* BackgroundOf(ObjectHandle background) {
     return static_cast<BackgroundObject*>(HandleData(background));
@@ -354,6 +355,7 @@ struct CardPartObject {
     int32_t rawObjectNewOffset;
     int16_t cardWideValue;
     uint8_t saveFailed;         // the last save failed: kept in use, still modified
+    uint8_t pictureStored;      // the record holds a picture chunk
 };
 inline CardPartObject* CardOf(ObjectHandle card) { return static_cast<CardPartObject*>(HandleData(card)); }
 inline ObjectHandle* CardLayers(ObjectHandle card) {
