@@ -43,21 +43,25 @@ void PutIntoMessageBox(ScriptValue* value, Handle chunkList, int16_t putMode) {
     ObjectHandle box = Box();
     if (box == nullptr) RaiseFailure(kScriptErrorBadChunk);
     Handle text = AllocateHandle(0);
-    if (text == nullptr) RaiseFailure(kMemNotEnough);
-    ReadMessageBoxText(text);
+    Handle result = AllocateHandle(0);
+    if (text == nullptr || result == nullptr) {
+        if (text != nullptr) FreeHandle(text);
+        if (result != nullptr) FreeHandle(result);
+        RaiseFailure(kMemNotEnough);
+    }
+    // The value owns the box's text from here, and frees it on every way out.
     ScriptValue contents;
     InitValue(&contents);
     SetValueTextHandles(text, nullptr, FrameTextContainer(), &contents, false);
     const int16_t code = RunProtected([&] {
+        ReadMessageBoxText(text);
         if (!PutValueChunk(chunkList, putMode, value, &contents)) RaiseFailure(kScriptErrorBadChunk);
-        Handle result = AllocateHandle(0);
-        if (result == nullptr) RaiseFailure(kMemNotEnough);
         ValueToTextInto(&contents, result);
         Send(box, msgSetText, reinterpret_cast<intptr_t>(HandleData(result)), HandleSize(result));
-        FreeHandle(result);
         // The caret goes after what was put, ready for typing on.
         Send(box, msgSetSelection, kTextEnd, kTextEnd);
     });
+    FreeHandle(result);
     DisposeValue(&contents);
     if (code != 0) ReraiseFailure();
 }
