@@ -32,6 +32,20 @@ void ShowMenuBarAndStopNotes() {
     StopNotes();
 }
 
+// The one message window and its box, hidden until a script shows it. A
+// line typed into the box runs as a command of the current card.
+void MakeMessageWindow() {
+    ObjectHandle window = NewObject(kMessageWindowClassCode);
+    ObjectHandle box = NewObject(kMessageBoxClassCode);
+    if (window == nullptr || box == nullptr) return;
+    Send(box, msgSetLineProcedure, reinterpret_cast<intptr_t>(&RunMessageBoxLine), 0);
+    Send(window, msgSetMessageContent, box);
+    // Its strip follows the application's tool and background editing.
+    Send(ApplicationObject(), msgAddDependent, window);
+    SetMessageWindowObject(window);
+    SetMessageBoxObject(box);
+}
+
 }  // namespace
 
 void StartApplication() {
@@ -72,12 +86,9 @@ void StartApplication() {
 
     InitLibraryStacks();
     RegisterSystemMessages();
-    // The program's paint selection joins the application's dependents.
-    // Its class 'PSel' is never registered, so it stays null and the select
-    // and lasso tools do nothing.
-    ObjectHandle paintSelection = LookUpClass(kPaintSelectionClassCode) != nullptr
-                                      ? reinterpret_cast<ObjectHandle>(SendToClassId(kPaintSelectionClassCode, msgNew))
-                                      : nullptr;
+    // The program's one paint selection, through which the select and
+    // lasso tools work, hears of the application's settings.
+    ObjectHandle paintSelection = NewObject(kPaintSelectionClassCode);
     SetProgramPaintSelection(paintSelection);
     if (paintSelection != nullptr) Send(ApplicationObject(), msgAddDependent, paintSelection);
 
@@ -88,6 +99,8 @@ void StartApplication() {
     // come before the bar is drawn again.
     RecordStoreStartup();
     RedrawMenuBar();
+    // Made under the menu bar, which takes the screen's top.
+    MakeMessageWindow();
     SetCardCaching(1);
     RegisterPurgeCallback(AskStacksToReleaseMemory, kAskStacksPurgePriority, 0);
     RegisterPurgeCallback(PurgePartsForMemory, kPurgePartsPriority, 0);

@@ -34,14 +34,14 @@ constexpr BuiltinClassRow kRows[] = {
     {FourCharCode("STEF"), FourCharCode("REVH"), 46, 72, 104, true},
     {FourCharCode("RLST"), FourCharCode("REVH"), 46, 8, 82, true},
     {FourCharCode("Pale"), FourCharCode("OBJC"), 50, 23, 60, true},
-    {FourCharCode("TEHD"), FourCharCode("REVH"), 48, 27, 84, false},
-    {FourCharCode("EDIT"), FourCharCode("TEHD"), 48, 9, 88, false},
-    {FourCharCode("ETEH"), FourCharCode("TEHD"), 48, 1, 96, false},
-    {FourCharCode("MBOX"), FourCharCode("ETEH"), 48, 2, 96, false},
-    {FourCharCode("PSel"), FourCharCode("REVH"), 46, 7, 104, false},
-    {FourCharCode("PTEH"), FourCharCode("TEHD"), 48, 2, 88, false},
-    {FourCharCode("RMWH"), FourCharCode("WINH"), 62, 10, 422, false},
-    {FourCharCode("SFRM"), FourCharCode("FRAM"), 46, 1, 146, false},
+    {FourCharCode("TEHD"), FourCharCode("REVH"), 48, 27, 84, true},
+    {FourCharCode("EDIT"), FourCharCode("TEHD"), 48, 9, 88, true},
+    {FourCharCode("ETEH"), FourCharCode("TEHD"), 48, 1, 96, true},
+    {FourCharCode("MBOX"), FourCharCode("ETEH"), 48, 2, 96, true},
+    {FourCharCode("PSel"), FourCharCode("REVH"), 46, 7, 104, true},
+    {FourCharCode("PTEH"), FourCharCode("TEHD"), 48, 2, 88, true},
+    {FourCharCode("RMWH"), FourCharCode("WINH"), 62, 10, 422, true},
+    {FourCharCode("SFRM"), FourCharCode("FRAM"), 46, 1, 146, true},
 };
 
 }  // namespace

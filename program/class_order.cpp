@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "stack/stack.h"
 #include "text/styled_field.h"
+#include "text/text_objects.h"
 
 void RegisterClasses() {
     CreateRootClass();
@@ -45,11 +46,18 @@ void RegisterClasses() {
     RegisterStyledFieldClass();
     RegisterViewListClass();
     RegisterPaletteClass();
-    // The message window 'RMWH' and its box 'MBOX' are not registered:
-    // nothing makes a message window, and asking for the class finds none.
-    // Nor is the item frame 'SFRM': nothing makes one. Nor are the text
-    // views 'TEHD', 'ETEH' and 'PTEH' (RegisterTextViewClass and the rest
-    // exist uncalled), so the shared text view is none.
+    // Text views 'TEHD', the script editor's 'EDIT' (no handlers of its
+    // own yet), 'ETEH' and the message box 'MBOX'; the paint selection
+    // 'PSel'; the paint text 'PTEH'; the message window 'RMWH'; the item
+    // frame 'SFRM'. Each comes after its superclass.
+    RegisterTextViewClass();
+    RegisterPlaceholderClass(FourCharCode("EDIT"));
+    RegisterEntryTextViewClass();
+    RegisterMessageBoxClass();
+    RegisterPaintSelectionClass();
+    RegisterPaintTextClass();
+    RegisterMessageWindowClass();
+    RegisterItemFrameClass();
 
     SetRootObject(NewObject(kRootClassCode));
     SetApplicationObject(NewObject(kApplicationClassCode));

@@ -125,8 +125,9 @@ intptr_t PutCommand(intptr_t) {
     ScriptValue* accumulator = GetAccumulatorValue();
     if (IsStatementEnd()) {
         if (fromNonText != 0) RaiseFailure(kScriptErrorNoData);
-        // The value would be shown in the message box; the player has none.
         if (accumulator->type == kValueInteger || accumulator->type == kValueReal) FormatNumberForOutput(accumulator);
+        // The message box takes it; a hidden box stays hidden.
+        if (HasMessageBox()) PutIntoMessageBox(accumulator, nullptr, kPutInto);
         if (gMessageBoxPutWatcher != nullptr) {
             Handle text = AllocateHandle(0);
             if (text != nullptr) {

@@ -106,6 +106,11 @@ int16_t IsSpecialDestinationWord();
 bool GetFromDestination(Destination* record, Handle chunkList, ScriptValue* out, int16_t undefinedRule);
 bool PutIntoDestination(Destination* record, Handle chunkList, ScriptValue* value, int16_t putMode, bool format);
 bool GetDestinationKind(Destination* record, Handle chunkList, int16_t* kind, int32_t* value);
+// The message box as a container: false while the player has none. A put
+// raises kScriptErrorBadChunk without one.
+bool HasMessageBox();
+void ReadMessageBoxText(Handle out);
+void PutIntoMessageBox(ScriptValue* value, Handle chunkList, int16_t putMode);
 // Modes of ParseNamedContainer.
 constexpr int16_t kParsePropertyOnly = 0;
 constexpr int16_t kParseDestinationOnly = 1;
@@ -144,6 +149,9 @@ void DivideValues(const ScriptValue* operand, ScriptValue* target);   // kScript
 // Script services. Each that parses text saves the scanner and puts it
 // back, and answers a failure as its error number (0 for none).
 int16_t SendCommandLine(const uint8_t* line);     // ends with a CR
+// The message box's line procedure: the line runs as SendCommandLine's, and
+// a failure no handler reported is shown in the error alert.
+void RunMessageBoxLine(intptr_t lineData, Handle line, uint8_t character);
 bool SendArrowKey(int16_t keyCode);
 // The value's text, cut to bufferSize - 1 bytes and always zero-ended.
 bool EvaluateCString(const char* expression, char* buffer, int32_t bufferSize);

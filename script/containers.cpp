@@ -1,7 +1,7 @@
 // script/containers.cpp: containers named in script syntax. A destination
-// is a variable, an object's contents, the selection or "the target"; a
-// named container is a property, a user property or a destination, with
-// the chunk written before it. Records that hold an object keep it in use
+// is a variable, an object's contents, the selection, the message box or
+// "the target"; a named container is a property, a user property or a
+// destination, with the chunk written before it. Records that hold an object keep it in use
 // until they are freed, so a script cannot dispose of it meanwhile.
 #include <cstring>
 
@@ -24,6 +24,10 @@ const uint8_t kThe[] = {3, 't', 'h', 'e'};
 const uint8_t kOf[] = {2, 'o', 'f'};
 const uint8_t kSelection[] = {9, 's', 'e', 'l', 'e', 'c', 't', 'i', 'o', 'n'};
 const uint8_t kTarget[] = {6, 't', 'a', 'r', 'g', 'e', 't'};
+const uint8_t kMsg[] = {3, 'm', 's', 'g'};
+const uint8_t kMessage[] = {7, 'm', 'e', 's', 's', 'a', 'g', 'e'};
+const uint8_t kBox[] = {3, 'b', 'o', 'x'};
+const uint8_t kWindow[] = {6, 'w', 'i', 'n', 'd', 'o', 'w'};
 
 PartClassData* ClassDataOfObject(ObjectHandle object) {
     return PartClassDataOf(static_cast<RootHeader*>(object->data)->classRecord);
@@ -60,13 +64,20 @@ void EndUse(ObjectHandle object) {
 // left after it when one was found, else where it was.
 int16_t ReadSpecialWord(bool* sawThe) {
     *sawThe = false;
-    if (!TokenIsWord(kThe) && !TokenIsWord(kSelection) && !TokenIsWord(kTarget)) return kDestinationNone;
+    if (!TokenIsWord(kThe) && !TokenIsWord(kSelection) && !TokenIsWord(kTarget) && !TokenIsWord(kMsg) &&
+        !TokenIsWord(kMessage)) {
+        return kDestinationNone;
+    }
     ScannerState before;
     SaveScanner(&before);
     *sawThe = AcceptWord(kThe);
     if (AcceptWord(kSelection)) return kDestinationSelection;
     if (AcceptWord(kTarget)) return *sawThe ? kDestinationTheTarget : kDestinationTarget;
-    // The player has no message box: its words name a variable.
+    // Without a message box its words name a variable.
+    if (HasMessageBox() && (AcceptWord(kMsg) || AcceptWord(kMessage))) {
+        if (!AcceptWord(kBox)) AcceptWord(kWindow);
+        return kDestinationMessageBox;
+    }
     RestoreScanner(before);
     return kDestinationNone;
 }
@@ -243,8 +254,10 @@ bool GetFromDestination(Destination* record, Handle chunkList, ScriptValue* out,
         }
         default: {
             // The selection reads as the selected text of the current card's
-            // selected field; "the target" and the rest as empty.
+            // selected field, the message box as its text; "the target" and
+            // the rest as empty.
             Handle text = AllocateHandle(0);
+            if (record->kind == kDestinationMessageBox) ReadMessageBoxText(text);
             if (record->kind == kDestinationSelection) {
                 auto part = reinterpret_cast<ObjectHandle>(SendUnlessNull(CurrentCard(), msgGetSelectedPart));
                 if (part != nullptr && IsSubclassOf(HeaderOf(part)->classRecord, kFieldClassCode)) {
@@ -292,6 +305,7 @@ bool PutIntoDestination(Destination* record, Handle chunkList, ScriptValue* valu
             }
             return true;
         }
+        case kDestinationMessageBox: PutIntoMessageBox(value, chunkList, putMode); return true;
         default: RaiseFailure(kScriptErrorBadChunk); return false;
     }
 }

@@ -20,6 +20,7 @@
 #include "shell/cursors.h"
 #include "shell/events.h"
 #include "shell/menu_commands.h"
+#include "shell/message_windows.h"
 #include "shell/window_objects.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"
@@ -211,10 +212,14 @@ bool ShowOrHideTarget(bool show) {
         case WindowTarget::kTitleBar: SetTitleBarShown(flag); break;
         case WindowTarget::kMenuBar: SetMenuBarShown(show); break;
         case WindowTarget::kRulers: SetRulersShown(flag); break;
-        // The player has no message, tool or pattern window.
+        // The message window holds the tool strip too.
         case WindowTarget::kMessageWindow:
         case WindowTarget::kToolWindow:
-        case WindowTarget::kPatternWindow: break;
+        case WindowTarget::kPatternWindow: {
+            ObjectHandle window = MessageWindowObjectHandle();
+            if (IsLiveObject(window)) ShowOrHideObject(window, show);
+            break;
+        }
         case WindowTarget::kCardPicture: SendUnlessNull(CurrentCard(), msgSetShowPict, flag); break;
         case WindowTarget::kBackgroundPicture:
             SendUnlessNull(GetParentPart(CurrentCard()), msgSetShowPict, flag);

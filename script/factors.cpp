@@ -393,12 +393,12 @@ bool NamedVariableFactor(Handle chunkList) {
     return true;
 }
 
-// D: the selection (the player has no message box), else a variable.
+// D: the selection or the message box, else a variable.
 bool VariableFactor(Handle chunkList) {
     ScannerState start;
     SaveScanner(&start);
     const int16_t special = IsSpecialDestinationWord();
-    if (special == kDestinationSelection) {
+    if (special == kDestinationSelection || special == kDestinationMessageBox) {
         Destination record{};
         record.kind = special;
         ScriptValue value;
@@ -424,9 +424,9 @@ bool IsPositionWord(int16_t type) { return (type <= kTokenTenth && type >= kToke
 
 // Whether the plain word at the current token can be read only as a
 // variable: it starts no object phrase ("the", "me", "target", "deref",
-// a layer, "object" or a kind word), is no modifier, and neither "(" nor a
-// word that could be "of" follows it. The trial readings are then left out;
-// any doubt takes them.
+// a layer, "object" or a kind word), names no message box, is no modifier,
+// and neither "(" nor a word that could be "of" follows it. The trial
+// readings are then left out; any doubt takes them.
 bool OnlyVariableCanStart() {
     static const uint8_t kMe[] = {2, 'm', 'e'};
     static const uint8_t kDeref[] = {5, 'd', 'e', 'r', 'e', 'f'};
@@ -437,6 +437,9 @@ bool OnlyVariableCanStart() {
     for (const uint8_t* word : kObjectWords) {
         if (TokenIsWord(word)) return false;
     }
+    static const uint8_t kMsg[] = {3, 'm', 's', 'g'};
+    static const uint8_t kMessage[] = {7, 'm', 'e', 's', 's', 'a', 'g', 'e'};
+    if ((TokenIsWord(kMsg) || TokenIsWord(kMessage)) && HasMessageBox()) return false;
     if (TokenIsLayerOrKindWord() || TokenIsModifierWord()) return false;
     const uint8_t* scan = GetScanPointer();
     const uint8_t* next = SkipBlanks();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/dialogs.h"
+#include "shell/message_windows.h"
 #include "shell/windows_internal.h"
 
 namespace {
@@ -231,9 +232,9 @@ void ShowCardInWindow(int32_t mode, bool isFitted) {
         CoordRect cardRect = CardRect(card);
         if (isFitted) Send(cardWindow, msgSetVisible, 1);
         Send(cardWindow, msgBringToFront);
-        // The message box object would be the application's next handler;
-        // nothing makes one, so it is none.
-        Send(ApplicationObject(), msgSetNextHandler, nullptr);
+        // Keys no part of the card takes end in the message box, while its
+        // window shows.
+        Send(ApplicationObject(), msgSetNextHandler, MessageBoxKeyHandler());
         if (IsFullScreen() && !RectsSameSize(cardRect, frameRect)) {
             Send(cardWindow, msgWindowMoved, RectWidth(cardRect), RectHeight(cardRect));
             Send(cardWindow, msgUpdateWithRect, &frameRect);

@@ -212,8 +212,10 @@ QRV_METHOD(DocumentUpdateWithRect) {
     if (isCentred) {
         PaintBand(0, 0, height, offset.h);
         PaintBand(0, offset.h, offset.v, width);
-        PaintBand(0, static_cast<int16_t>(width - offset.h), height, width);
-        PaintBand(shown.bottom, offset.h, height, static_cast<int16_t>(width - offset.h));
+        // From the content's own right and bottom: with an odd margin the
+        // halves differ by one, and width - offset.h would leave a column.
+        PaintBand(0, shown.right, height, width);
+        PaintBand(shown.bottom, offset.h, height, shown.right);
     } else {
         PaintBand(0, shown.right, height, width);
         PaintBand(shown.bottom, shown.left, height, shown.right);

@@ -61,11 +61,22 @@ QRV_METHOD(BoxDispose) {
     return CallParent(receiver, msgDispose);
 }
 
+// While its window shows the box is also the application's next handler,
+// and every key no part of the card took comes to it along the chain. Such
+// a key, once the window is hidden and blind typing is off, ends here
+// unheard, as with no box at all: typing on a card neither beeps nor runs
+// the hidden line.
+bool IsKeyFromTheChain(ObjectHandle self) {
+    const auto next = reinterpret_cast<ObjectHandle>(SendUnlessNull(ApplicationObject(), msgGetNextHandler));
+    return next == self && GetEventTarget() != self;
+}
+bool IsTypingBlind() { return Send(ApplicationObject(), msgGetBlindTyping) != 0; }
+
 QRV_METHOD(BoxKey) {
     ObjectHandle self = SelfOf(receiver);
     NotifyContainingWindow(self);
-    if (!IsMessageWindowShown() && Send(ApplicationObject(), msgGetBlindTyping) == 0) {
-        AlertBeep(1);
+    if (!IsMessageWindowShown() && !IsTypingBlind()) {
+        if (!IsKeyFromTheChain(self)) AlertBeep(1);
         return 0;
     }
     CallParent(receiver, msgKey, a1, a2, a3);
@@ -89,11 +100,14 @@ QRV_METHOD(BoxControlKey) {
     NotifyContainingWindow(self);
     const auto character = static_cast<uint8_t>(a1);
     const auto modifiers = static_cast<uint16_t>(a2);
+    const bool isChained = IsKeyFromTheChain(self);
+    if (isChained && !IsMessageWindowShown() && !IsTypingBlind()) return 0;
     if (character == kReturn || character == kEnter) {
         HandOnLine(self, character);
         return 0;
     }
-    const int16_t number = FunctionKeyNumber(character, modifiers, static_cast<uint8_t>(a3));
+    // A function key or Tab from the chain has been to the card already.
+    const int16_t number = isChained ? 0 : FunctionKeyNumber(character, modifiers, static_cast<uint8_t>(a3));
     if (number >= 1 && number <= kLastFunctionKey) {
         uint8_t parameter[256];
         IntegerToPascal(number, parameter);
@@ -104,7 +118,7 @@ QRV_METHOD(BoxControlKey) {
         }
         return 0;
     }
-    if (character == kTab) {
+    if (character == kTab && !isChained) {
         ObjectHandle card = CurrentCard();
         if (card != nullptr && SendMessageToObject(card, kTabKeyMessage, nullptr)) return 0;
         SendUnlessNull(card, msgTabToField, 0, (modifiers & kShiftModifier) != 0 ? 1 : 0);

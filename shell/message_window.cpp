@@ -301,8 +301,15 @@ QRV_METHOD(MessageMouseDown) {
     ObjectHandle self = SelfOf(receiver);
     MessageWindowOf(self)->tracking = kTrackingNothing;
     const CoordPoint global = *PointArgument(a2);
+    // Global points are in the frame window's client coordinates; the
+    // window under a point is found in the screen's.
+    POINT onScreen{global.h, global.v};
+    if (HWND frame = FrameWindowHandle(); frame != nullptr) ClientToScreen(frame, &onScreen);
     WindowPortRecord* under = nullptr;
-    if (FindWindowAtPoint(PackPoint(global.h, global.v), &under) != kInWindowContent) return 0;
+    if (FindWindowAtPoint(PackPoint(static_cast<int16_t>(onScreen.x), static_cast<int16_t>(onScreen.y)), &under) !=
+        kInWindowContent) {
+        return 0;
+    }
     const CoordPoint local = *PointArgument(a1);
     if (local.h <= kDragBarReach) {
         CoordRect limit;
@@ -603,9 +610,19 @@ QRV_METHOD(MessageCommitChanges) {
     return 0;
 }
 
+// Hiding whenever showing is allowed would hide the window at every change
+// notice, so a shown message window could never stay shown: it shows while
+// it is visible and allowed to, as every window does.
 QRV_METHOD(MessageApplyVisibility) {
     const WindowObject& window = Fields(receiver)->window;
-    if (window.showAllowed != 0) HideWindowPort(window.windowRecord);
+    if (window.visible == 0 || window.showAllowed == 0) {
+        HideWindowPort(window.windowRecord);
+    } else {
+        RevealWindow(window.windowRecord);
+    }
+    if (SelfOf(receiver) == gMessageWindowObject) {
+        SendUnlessNull(ApplicationObject(), msgSetNextHandler, MessageBoxKeyHandler());
+    }
     return 0;
 }
 
@@ -712,6 +729,13 @@ QRV_METHOD(MessageRealize) {
 }  // namespace
 
 ObjectHandle MessageWindowObjectHandle() { return gMessageWindowObject; }
+
+ObjectHandle MessageBoxKeyHandler() {
+    ObjectHandle box = MessageBoxObjectHandle();
+    if (!IsLiveObject(gMessageWindowObject) || !IsLiveObject(box)) return nullptr;
+    const WindowPortRecord* record = MessageWindowOf(gMessageWindowObject)->window.windowRecord;
+    return record != nullptr && record->visible != 0 ? box : nullptr;
+}
 void SetMessageWindowObject(ObjectHandle window) { gMessageWindowObject = window; }
 
 ObjectHandle IsMessageWindowPart(ObjectHandle object) {

@@ -84,6 +84,10 @@ ObjectHandle MessageWindowObjectHandle();
 void SetMessageWindowObject(ObjectHandle window);
 ObjectHandle MessageBoxObjectHandle();
 void SetMessageBoxObject(ObjectHandle box);
+// What the application object hands the keys no part of the card took: the
+// message box while its window is shown, else none, so that a hidden box
+// changes nothing a card's keys do.
+ObjectHandle MessageBoxKeyHandler();
 
 // Sends msgNotifyWindow to the object's window and answers its answer.
 intptr_t NotifyContainingWindow(ObjectHandle object);

@@ -79,14 +79,17 @@ bool IsPlacingWindow() { return WindowManager().isPlacing; }
 
 void MoveWindowPort(WindowPortRecord* record, int16_t left, int16_t top, bool isSelected) {
     if (record == nullptr || IsHostedWindow(record)) return;
-    // The message window's content, not its frame, lands at the point.
-    if (TitleIs(record, kMessageWindowTitle)) {
-        CoordRect insets;
-        GetWindowInsets(&insets);
-        left = static_cast<int16_t>(left - insets.left);
-        top = static_cast<int16_t>(top - insets.top);
-    }
     HWND window = record->frameWindow;
+    // The message window's content, not its frame, lands at the point. The
+    // card window's insets (its caption and menu bar) would put the content
+    // of a message window inside the frame window under its menu bar: its
+    // own border is what lies around its content.
+    if (TitleIs(record, kMessageWindowTitle)) {
+        RECT outer{0, 0, 0, 0};
+        AdjustWindowRect(&outer, static_cast<DWORD>(GetWindowLong(window, GWL_STYLE)), FALSE);
+        left = static_cast<int16_t>(left + outer.left);
+        top = static_cast<int16_t>(top + outer.top);
+    }
     bool isChild = (GetWindowLong(window, GWL_STYLE) & WS_CHILD) != 0;
     if (!isChild || record->dialog != 0) {
         CoordPoint origin;

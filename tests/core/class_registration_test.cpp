@@ -45,8 +45,7 @@ protected:
 };
 
 // Every built-in class in registration order, under its superclass, with
-// the instance size of its 16-bit layout and of ours; the classes not made
-// at start-up are not found.
+// the instance size of its 16-bit layout and of ours.
 TEST_F(ClassRegistration, MakesEveryBuiltinClassInOrderWithItsSizes) {
     struct Row {
         const char* code;
@@ -65,10 +64,10 @@ TEST_F(ClassRegistration, MakesEveryBuiltinClassInOrderWithItsSizes) {
         {"STAK", "++++", 540, 640, true},   {"BKGD", "++++", 146, 216, true},  {"CRDH", "++++", 213, 272, true},
         {"COBJ", "++++", 116, 168, true},   {"+DEF", "COBJ", 142, 216, true},  {"BMAP", "REVH", 110, 160, true},
         {"MPEG", "REVH", 82, 128, true},    {"DYUV", "REVH", 80, 136, true},   {"STEF", "REVH", 104, 160, true},
-        {"RLST", "REVH", 82, 136, true},    {"Pale", "OBJC", 60, 96, true},   {"TEHD", "REVH", 84, 0, false},
-        {"EDIT", "TEHD", 88, 0, false},   {"ETEH", "TEHD", 96, 0, false},  {"MBOX", "ETEH", 96, 0, false},
-        {"PSel", "REVH", 104, 0, false},  {"PTEH", "TEHD", 88, 0, false},  {"RMWH", "WINH", 422, 0, false},
-        {"SFRM", "FRAM", 146, 0, false},
+        {"RLST", "REVH", 82, 136, true},    {"Pale", "OBJC", 60, 96, true},   {"TEHD", "REVH", 84, 136, true},
+        {"EDIT", "TEHD", 88, 140, true},  {"ETEH", "TEHD", 96, 160, true},  {"MBOX", "ETEH", 96, 160, true},
+        {"PSel", "REVH", 104, 160, true},  {"PTEH", "TEHD", 88, 144, true},  {"RMWH", "WINH", 422, 496, true},
+        {"SFRM", "FRAM", 146, 208, true},
     };
     auto code = [](const char* text) {
         uint32_t value = 0;
@@ -106,9 +105,39 @@ TEST_F(ClassRegistration, APlaceholderAnswersAsItsSuperclass) {
     EXPECT_EQ(RegisterPlaceholderClass(kRootClassCode), nullptr);
 }
 
+// The message window's strip class is made by nothing.
 TEST_F(ClassRegistration, AClassNeverRegisteredIsNotFoundAndMakesNoObject) {
-    EXPECT_EQ(LookUpClass(FourCharCode("TEHD")), nullptr);
-    EXPECT_EQ(SendToClassId(FourCharCode("TEHD"), msgNew), 0);
+    EXPECT_EQ(LookUpClass(FourCharCode("STIP")), nullptr);
+    EXPECT_EQ(SendToClassId(FourCharCode("STIP"), msgNew), 0);
+}
+
+// The text views, the message box and window, the paint selection and text
+// and the item frame are made too: each answers with its own handlers.
+TEST_F(ClassRegistration, TheClassesOnceLeftOutAnswerWithTheirOwnHandlers) {
+    struct Row {
+        const char* code;
+        Selector selector;
+    };
+    const Row rows[] = {
+        {"TEHD", msgSetTextFlags},      {"ETEH", msgSetLineProcedure}, {"MBOX", msgShowMessageLine},
+        {"PSel", msgSelectPaintRect},   {"PTEH", msgPlaceAtAnchor},    {"RMWH", msgSetMessageContent},
+        {"SFRM", msgSelectItem},
+    };
+    auto code = [](const char* text) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24 |
+               static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8 | static_cast<uint8_t>(text[3]);
+    };
+    ClassRecord* root = LookUpClass(kRootClassCode);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        ClassRecord* record = LookUpClass(code(row.code));
+        ASSERT_NE(record, nullptr);
+        EXPECT_NE(LookUpMethod(record, row.selector), LookUpMethod(root, row.selector));
+    }
+    // 'EDIT' has no handlers of its own yet: it answers as 'TEHD'.
+    EXPECT_EQ(LookUpMethod(LookUpClass(FourCharCode("EDIT")), msgSetTextFlags),
+              LookUpMethod(LookUpClass(FourCharCode("TEHD")), msgSetTextFlags));
 }
 
 TEST_F(ClassRegistration, AHandlerAddedToASuperclassLaterIsNotSeenByItsSubclasses) {

@@ -487,15 +487,19 @@ TEST_F(CardWindow, FittingWhileFullScreenChangesOnlyThePlaceToGiveBack) {
     EXPECT_EQ(outer.right - outer.left, 300 + extraWidth);
 }
 
+// Its own border, not the card window's caption and menu bar, lies around
+// its content, which lands at the point in the coordinates it was given.
 TEST_F(CardWindow, TheMessageWindowsContentLandsAtThePoint) {
     WindowPortRecord* message = MakeWindow("MessageWindow", CoordRect{10, 10, 60, 210});
-    CoordRect insets;
-    GetWindowInsets(&insets);
     MoveWindowPort(message, 100, 80, false);
-    CoordPoint origin;
-    GetWindowOrigin(message, &origin);
-    EXPECT_EQ(origin.h, 100 - insets.left);
-    EXPECT_EQ(origin.v, 80 - insets.top);
+    POINT content{0, 0};
+    ClientToScreen(message->frameWindow, &content);
+    HWND parent = GetParent(message->frameWindow);
+    if (parent != nullptr && (GetWindowLong(message->frameWindow, GWL_STYLE) & WS_CHILD) != 0) {
+        ScreenToClient(parent, &content);
+    }
+    EXPECT_EQ(content.x, 100);
+    EXPECT_EQ(content.y, 80);
 }
 
 TEST_F(CardWindow, EnablingTheCardWindowMeansTheDialogCardsWindowWhenThereIsOne) {

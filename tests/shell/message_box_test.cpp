@@ -182,6 +182,8 @@ protected:
         Send(window, msgSetMessageContent, box);
         SetMessageWindowObject(window);
         SetMessageBoxObject(box);
+        // The box has the typing focus unless a test moves it.
+        Scene().eventTarget = box;
         gModel.parentHeard.clear();
         return box;
     }
@@ -300,6 +302,42 @@ TEST_F(MessageBoxTest, TypingIntoABoxWithoutAMessageWindowBeepsUnlessBlindTyping
     Send(box, msgKey, 'c', 0, 'C');
     EXPECT_EQ(gModel.parentHeard, std::vector<std::string>{"key 99"});
     EXPECT_EQ(user::BeepsSoFar() - beepsBefore, 1);
+}
+
+// Keys the card and the application left come to the box along the chain:
+// while its window is shown they are typed and Return hands the line on;
+// function keys and Tab, which the card had already, are not sent to it
+// again; while it is hidden, without blind typing, nothing happens at all.
+TEST_F(MessageBoxTest, KeysFromTheChainAreTakenOnlyWhileTheWindowShows) {
+    ObjectHandle box = MakeBox();
+    SetLineProcedure(box);
+    Scene().card = Keep(NewObject(kTestCardClassCode));
+    Scene().eventTarget = Scene().card;
+    Send(ApplicationObject(), msgSetNextHandler, box);
+    Send(box, msgKey, 'a', 0, 'A');
+    EXPECT_EQ(gModel.parentHeard, std::vector<std::string>{"key 97"});
+    Send(box, msgControlKey, 13, 0, 0);
+    EXPECT_EQ(gLines.size(), 1u);
+    gModel.parentHeard.clear();
+    Send(box, msgControlKey, 0, 0, VK_F1 + 2);
+    Send(box, msgControlKey, 9, 0, 0);
+    EXPECT_TRUE(gCard.functionKeys.empty());
+    EXPECT_TRUE(gCard.tabsBackwards.empty());
+    EXPECT_EQ(gModel.parentHeard, (std::vector<std::string>{"control 0", "control 9"}));
+
+    HideWindowPort(MessageWindowOf(MessageWindowObjectHandle())->window.windowRecord);
+    gModel.parentHeard.clear();
+    const int beepsBefore = user::BeepsSoFar();
+    Send(box, msgKey, 'b', 0, 'B');
+    Send(box, msgControlKey, 13, 0, 0);
+    EXPECT_TRUE(gModel.parentHeard.empty());
+    EXPECT_EQ(gLines.size(), 1u);
+    EXPECT_EQ(user::BeepsSoFar(), beepsBefore);
+    gBlindTyping = 1;
+    Send(box, msgKey, 'c', 0, 'C');
+    Send(box, msgControlKey, 13, 0, 0);
+    EXPECT_EQ(gModel.parentHeard, std::vector<std::string>{"key 99"});
+    EXPECT_EQ(gLines.size(), 2u);
 }
 
 TEST_F(MessageBoxTest, ShowsOnlyTheFirstLineOfAText) {

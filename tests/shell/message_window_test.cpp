@@ -251,14 +251,22 @@ TEST_F(MessageWindowTest, PressesInTheContentReachTheContentView) {
     Send(window, msgSetMessageContent, nullptr);
 }
 
-TEST_F(MessageWindowTest, FollowsTheApplicationsToolModeAndHidesOnOtherChanges) {
+TEST_F(MessageWindowTest, FollowsTheApplicationsToolModeAndStaysShownOnOtherChanges) {
     ObjectHandle window = MakeShown();
     gToolMode = 3;
     Send(window, msgChangeNotice, ApplicationObject(), kPropertyChangeCode, msgSetToolMode);
     EXPECT_EQ(MessageWindowOf(window)->tool, 3);
     EXPECT_NE(RecordOf(window)->visible, 0);
-    // A change from another sender applies the visibility, which hides the
-    // window whenever showing is allowed.
+    // A change from another sender applies the visibility: a shown window
+    // stays shown, one made invisible or kept from showing is hidden.
+    Send(window, msgChangeNotice, window, kPropertyChangeCode, 0);
+    EXPECT_NE(RecordOf(window)->visible, 0);
+    Send(window, msgSetWindowSuppressed, 1);
+    Send(window, msgChangeNotice, window, kPropertyChangeCode, 0);
+    EXPECT_EQ(RecordOf(window)->visible, 0);
+    Send(window, msgSetWindowSuppressed, 0);
+    EXPECT_NE(RecordOf(window)->visible, 0);
+    Send(window, msgSetVisible, 0);
     Send(window, msgChangeNotice, window, kPropertyChangeCode, 0);
     EXPECT_EQ(RecordOf(window)->visible, 0);
 }

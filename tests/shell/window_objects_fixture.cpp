@@ -223,6 +223,7 @@ void WindowObjectTest::SetUp() {
     services.currentCard = [] { return Scene().card; };
     services.currentCardWindow = [] { return Scene().cardWindow; };
     services.currentCardFrame = [] { return Scene().cardFrame; };
+    services.getEventTarget = [] { return Scene().eventTarget; };
     services.sendCloseMessages = ScriptedClose;
     services.goToCard = [](ObjectHandle card, int32_t mode) {
         Scene().steps.push_back("go " + std::to_string(mode) + (card == nullptr ? " none" : " card"));

@@ -33,6 +33,7 @@ struct DocumentScene {
     ObjectHandle card = nullptr;
     ObjectHandle cardWindow = nullptr;
     ObjectHandle cardFrame = nullptr;
+    ObjectHandle eventTarget = nullptr;  // what keys are sent to first
     // The answers SendCloseMessages gives, in turn; -2 when they run out.
     std::vector<int16_t> closeAnswers;
     struct CloseCall {
