@@ -2,10 +2,15 @@
 """Writes the seed inputs of the fuzz targets: corpus/<target>/<seed>.
 
 Each seed is a small valid input of its format; the fuzzers grow the rest
-from them. Run from anywhere: python3 tests/fuzz/make_corpus.py
+from them. Run from anywhere: python3 tests/fuzz/make_corpus.py [BUILD_DIR]
+With a build folder, the stack seeds are built from the descriptions of
+stacks/ by its stack builder (which loads the shipped libraries), and the
+object records of each card object class are cut from them.
 """
 import os
 import struct
+import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -531,3 +536,56 @@ write("movie_stream", "settings_v103", bytes(movie_settings))
 write("paint_layer", "empty_256", bytes.fromhex("01000100" "0000000000000000" "00000000"))
 write("paint_layer", "millions_no_mask",
       bytes.fromhex("010005000001000100030008000000108003010100FF000080030401000000FF"))
+
+# A test movie's description (platform/qtw/movie_engine.h).
+write("movie_description", "defaults", "qrv test movie\n")
+write("movie_description", "every_key",
+      "qrv test movie\nscale 600\nduration 1200\nsize 32 24\nframes 4\n# colours\n"
+      "colors FF0000 00FF00 0000FF\ntone 440\n")
+write("movie_description", "one_tick", "qrv test movie\r\nscale 1\nduration 1\nframes 7\nsize 1 1\n")
+
+# Text files a script reads: lines of two kinds of line end, tabs and
+# Shift-JIS with its full stop, and a file without a final line end.
+write("script_text_file", "lines", b"one two,three\rfour\tfive\r\nsix\n\r")
+write("script_text_file", "japanese", b"\x93\xfa\x96\x7b\x8c\xea\x81\x42\xb6\xde\xb7\tkana\r\x81")
+write("script_text_file", "no_line_end", b"a,b,c" * 40)
+
+# The card object classes the plug-in block target picks by its first byte,
+# in its order.
+PLUGIN_CLASSES = [b"+BUT", b"+TXT", b"+RGr", b"+BiO", b"GRPO", b"PALT", b">LST", b"DSHT", b"\0\0\x12\x69",
+                  b"MOOV", b"SOND", b"PATH", b"TMER"]
+
+
+# The object records of a stack file: a class code, a length of whole
+# sixteens, the record version and an ID, then chunks from "INFO" on.
+def object_records(stack):
+    for index, code in enumerate(PLUGIN_CLASSES):
+        at = stack.find(code)
+        while at >= 0:
+            length, version = struct.unpack(">II", stack[at + 4:at + 12])
+            if (version == 0x01000000 and length % 16 == 0 and 32 <= length <= len(stack) - at
+                    and stack[at + 16:at + 20] == b"INFO"):
+                yield index, stack[at:at + length]
+            at = stack.find(code, at + 1)
+
+
+def stack_seeds(build):
+    builder = os.path.join(build, "tools", "stackbuild", "qrvstack")
+    folder = os.path.join(HERE, "stacks")
+    for description in sorted(os.listdir(folder)):
+        name = os.path.splitext(description)[0]
+        target = os.path.join(HERE, "corpus", "card_parts", name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        subprocess.run([builder, "build", os.path.join(folder, description), target], check=True)
+        with open(target, "rb") as built:
+            stack = built.read()
+        seen = set()
+        for index, record in object_records(stack):
+            if record in seen:
+                continue
+            seen.add(record)
+            write("plugin_block", "%s_%d" % (name, len(seen)), bytes([index]) + record[16:])
+
+
+if len(sys.argv) > 1:
+    stack_seeds(sys.argv[1])

@@ -284,7 +284,10 @@ TEST_F(PickListStorage, ADamagedObjectDataBlockIsRefusedAndTheListKeepsItsState)
     Bytes tooManyHilites = written;
     PutBe(tooManyHilites, kBaseBytes + 538, 2049, 2);
     tooManyHilites.resize(kBaseBytes + 560 + 2049, 0);
+    Bytes negativeRowHeight = written;
+    PutBe(negativeRowHeight, kBaseBytes + 20, 0xFFFF, 2);
     const Row rows[] = {
+        {"a row height below 0", negativeRowHeight},
         {"hilites past the end", moreHilites},
         {"more hilites than rows can be", tooManyHilites},
         {"cut inside the fields", Bytes(written.begin(), written.begin() + kBaseBytes + 300)},

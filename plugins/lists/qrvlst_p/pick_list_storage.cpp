@@ -258,6 +258,8 @@ QRV_PLUGIN_HANDLER(PickListReadObjectData) {
         if (fieldsStart + fieldBytes > blockSize) return Damaged();
         PickListFields fields = *FieldsOf(object);
         ReadStoredFields(BytesOf(a1) + fieldsStart, fieldBytes, &fields);
+        // Rows are counted by their pitch, rowHeight + 1: it must be above 0.
+        if (fields.rowHeight < 0) return Damaged();
         if (version < kColResizeSenseVersion && fieldBytes >= kCountThroughColResize) {
             fields.colResize = fields.colResize != 0 ? 0 : 1;
         }
