@@ -13,12 +13,16 @@ RecordRef* RefOf(RecordRefHandle ref) { return static_cast<RecordRef*>(HandleDat
 bool IsLiveStore(RecordStoreHandle store) { return store != nullptr && StoreOf(store)->rootBlock != 0; }
 bool IsLiveRef(RecordRefHandle ref) { return ref != nullptr && RefOf(ref)->blockNumber != 0; }
 
-// Ends a change: commit after success, revert after failure.
+// Ends a change: commit after success, unless a batch is open; revert
+// after failure, which takes back the open batch's changes too.
 ErrorCode Conclude(StackFileHandle stackFile, ErrorCode code) {
     if (code != kNoError) {
         RevertStackFile(stackFile);
+        StackFile* file = StackFileOf(stackFile);
+        if (file->batchDepth > 0 && file->batchFailure == kNoError) file->batchFailure = code;
         return code;
     }
+    if (StackFileOf(stackFile)->batchDepth > 0) return kNoError;
     return CommitStackFile(stackFile);
 }
 
@@ -127,6 +131,24 @@ ErrorCode StoreClose(RecordStoreHandle store) {
     DisposeStackFile(stackFile);
     FreeHandle(store);
     return kNoError;
+}
+
+ErrorCode StoreBeginBatch(RecordStoreHandle store) {
+    if (store == nullptr) return kStoreNoStore;
+    StackFile* file = StackFileOf(StoreOf(store)->stackFile);
+    if (file->batchDepth++ == 0) file->batchFailure = kNoError;
+    return kNoError;
+}
+
+ErrorCode StoreEndBatch(RecordStoreHandle store, ErrorCode* failureInside) {
+    if (failureInside != nullptr) *failureInside = kNoError;
+    if (store == nullptr) return kStoreNoStore;
+    StackFileHandle stackFile = StoreOf(store)->stackFile;
+    StackFile* file = StackFileOf(stackFile);
+    if (file->batchDepth == 0 || --file->batchDepth > 0) return kNoError;
+    if (failureInside != nullptr) *failureInside = file->batchFailure;
+    file->batchFailure = kNoError;
+    return CommitStackFile(stackFile);
 }
 
 ErrorCode StorePurge(RecordStoreHandle store, int32_t* bytesFreed) {

@@ -490,6 +490,10 @@ void BuildStack(const StackDescription& description, const std::string& path) {
         Send(card, msgMarkModified);
         cards.push_back(card);
     }
+    // Every part goes into one commit: a commit a part would cost time in
+    // the number of parts already written.
+    RecordStoreHandle partStore = StackOf(stack)->store;
+    StoreBeginBatch(partStore);
     // The last card bound gives its data back to its own record.
     for (ObjectHandle background : backgrounds) {
         if (Send(background, msgSaveToStack) != 0) Fail("saving a background: " + gSaveFailure);
@@ -499,6 +503,10 @@ void BuildStack(const StackDescription& description, const std::string& path) {
     }
     Send(stack, msgMarkModified);
     if (Send(stack, msgSaveToStack) != 0) Fail("saving the stack: " + gSaveFailure);
+    ErrorCode failedInside = kNoError;
+    if (StoreEndBatch(partStore, &failedInside) != kNoError || failedInside != kNoError) {
+        Fail("the record store refused the parts");
+    }
     // The stack's record is the store's root, found by no ID.
     if (!description.chunks.empty()) Fail("chunks are added to backgrounds, cards and objects");
     for (const BackgroundDescription& part : description.backgrounds) {
