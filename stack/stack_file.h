@@ -120,6 +120,7 @@ struct StackFile {
     Handle file;    // the OpenFileRecord, owned by the store
     FreeSizeIndex* freeBySize;  // null until needed and after the list is read or rebuilt
     uint32_t gapsOverwritten;   // free space of the last commit written since: its gap headers may be gone
+    uint32_t firstFreeNumberFrom;  // no number below is free; 0 until known, and after the table is read
     int32_t batchDepth;         // open store batches; 0: each operation commits
     ErrorCode batchFailure;     // the first failure inside the open batch, 0 for none
 };

@@ -110,6 +110,7 @@ ErrorCode CommitStackFile(StackFileHandle stackFile) {
 }
 
 ErrorCode RevertStackFile(StackFileHandle stackFile) {
+    StackFileOf(stackFile)->firstFreeNumberFrom = 0;  // numbers taken since come back
     for (int32_t slot = 0; slot < kCacheSlotCount; ++slot) {
         if (CacheOf(stackFile)->slots[slot].blockNumber != 0 && CacheOf(stackFile)->slots[slot].dirty != 0) {
             DropCacheSlot(stackFile, slot);

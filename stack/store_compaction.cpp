@@ -279,6 +279,7 @@ ErrorCode StoreCompact(RecordStoreHandle store) {
     file->header = made->header;
     file->freeList = made->freeList;
     file->blockTable = made->blockTable;
+    file->firstFreeNumberFrom = 0;
     file->file = copy.record;
     file->headerChanged = 0;
     file->freeListChanged = 0;

@@ -15,6 +15,7 @@
 #include "core/plugins.h"
 #include "core/record_list.h"
 #include "core/script_services.h"
+#include "core/sjis_text.h"
 #include "host/host_services.h"
 #include "graphics/color.h"
 #include "graphics/fonts.h"
@@ -72,9 +73,39 @@ void CheckSettings(const PartDescription& part, std::set<std::string> known, con
     }
 }
 
-// Name, script and user properties, as the part base takes them.
+// A name folded as the player compares names: double-byte characters and
+// katakana as they are, every other byte through the fold table.
+std::string FoldedName(const std::string& name) {
+    std::string folded = name;
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(folded[i]);
+        if (IsDbcsLeadByte(byte) && i + 1 < folded.size()) {
+            ++i;
+        } else if (!IsHalfwidthKana(byte)) {
+            folded[i] = static_cast<char>(FoldChar(byte));
+        }
+    }
+    return folded;
+}
+
+// The folded names of the cards and of the backgrounds built so far.
+std::set<std::string> gCardNames;
+std::set<std::string> gBackgroundNames;
+
+// Name, script and user properties, as the part base takes them. A card's
+// or background's name is checked against the names given before, not by
+// the part, which would compare it with every part open: all of them are.
 void SetPartBasics(ObjectHandle part, const PartDescription& description) {
-    if (!description.name.empty() && Send(part, msgSetName, Pascal(description.name).data()) != 0) {
+    std::set<std::string>* taken = IsKindOf(part, kCardClassCode)         ? &gCardNames
+                                   : IsKindOf(part, kBackgroundClassCode) ? &gBackgroundNames
+                                                                          : nullptr;
+    if (!description.name.empty() && taken != nullptr) {
+        if (!taken->insert(FoldedName(description.name)).second) Fail("the name " + description.name + " is taken");
+        const int16_t loadState = PartOf(part)->loadState;
+        PartOf(part)->loadState = kPartLoading;
+        Send(part, msgSetName, Pascal(description.name).data());
+        PartOf(part)->loadState = loadState;
+    } else if (!description.name.empty() && Send(part, msgSetName, Pascal(description.name).data()) != 0) {
         Fail("the name " + description.name + " is taken");
     }
     if (!description.script.empty()) {
@@ -379,6 +410,8 @@ void UsePluginLibraries(const std::vector<std::string>& paths) { gPluginLibrarie
 
 void BuildStack(const StackDescription& description, const std::string& path) {
     StartRuntime(std::filesystem::absolute(path).parent_path().string());
+    gCardNames.clear();
+    gBackgroundNames.clear();
     std::filesystem::remove(path);
     const std::string dos = DosPath(path);
     RecordStoreHandle store = nullptr;
