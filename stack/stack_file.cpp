@@ -425,17 +425,19 @@ intptr_t CloseStackFile(ObjectHandle stack, bool force) {
     if (saved != 0 && !force) return saved;
     StopUsingStack(stack);
     // Every part saved on the way out goes into one commit. A part whose
-    // save fails tells so itself; a commit that fails is told here.
+    // save fails tells so itself; since its failure took back the saves
+    // before it too, the stack tells so as well, as it does a failed commit.
     RecordStoreHandle store = StackOf(stack)->store;
     StoreBeginBatch(store);
     // Cards go first: their saves write their backgrounds' objects' data.
     DisposeOpenCardsOf(stack);
     DisposeOpenBackgroundsOf(stack);
-    ErrorCode committed = StoreEndBatch(store, nullptr);
-    if (committed != kNoError) {
-        ReportSaveFailure(stack, committed);
-        if (!force) return committed;
+    ErrorCode failedInside = kNoError;
+    ErrorCode committed = StoreEndBatch(store, &failedInside);
+    if (committed != kNoError || failedInside != kNoError) {
+        ReportSaveFailure(stack, committed != kNoError ? committed : failedInside);
     }
+    if (committed != kNoError && !force) return committed;
     ErrorCode closed = StoreClose(StackOf(stack)->store);
     if (closed != kNoError && !force) return closed;
     StackOf(stack)->store = nullptr;
