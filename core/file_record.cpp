@@ -32,7 +32,7 @@ struct FaultState {
     FileRecordFault fault;
     int32_t calls;
 };
-FaultState faults[kFaultRename + 1] = {};
+FaultState faults[kFaultFlush + 1] = {};
 
 // Counts the call; true with *code set when the call is to fail.
 bool InjectedFault(int16_t operation, ErrorCode* code) {
@@ -125,9 +125,13 @@ ErrorCode FileRecordExtend(Handle record, int32_t count) {
     if (count == 0) return kNoError;
     // A negative count would seek back into the file and overwrite a byte.
     if (count < 0) return kInputOutputError;
-    const uint8_t zero = 0;
-    if (_llseek(file->fileHandle, count - 1, FILE_END) == HFILE_ERROR) return kInputOutputError;
-    return _lwrite(file->fileHandle, &zero, 1) == 1 ? kNoError : kInputOutputError;
+    LONG end = _llseek(file->fileHandle, 0, FILE_END);
+    if (end == HFILE_ERROR || _llseek(file->fileHandle, count, FILE_END) == HFILE_ERROR) return kInputOutputError;
+    // Writing nothing past the end sets the end there with its room taken.
+    if (_lwrite(file->fileHandle, "", 0) == 0) return kNoError;
+    ErrorCode code = DosLastError() == ERROR_HANDLE_DISK_FULL ? kDiskFull : kInputOutputError;
+    if (_llseek(file->fileHandle, end, FILE_BEGIN) != HFILE_ERROR) _lwrite(file->fileHandle, "", 0);
+    return code;
 }
 
 ErrorCode FileRecordShorten(Handle record, int32_t count) {
@@ -181,6 +185,13 @@ ErrorCode FileRecordSize(Handle record, int32_t* length) {
 ErrorCode FileRecordReserved(uint8_t* out) {
     *out = 0;
     return kNoError;
+}
+
+ErrorCode FileRecordFlush(Handle record) {
+    OpenFileRecord* file = RecordOf(record);
+    if (file == nullptr) return kBadFileReference;
+    if (ErrorCode injected = kNoError; InjectedFault(kFaultFlush, &injected)) return injected;
+    return DosCommitFile(file->fileHandle) == 0 ? kNoError : kInputOutputError;
 }
 
 bool FileRecordIsOpen(Handle record) {

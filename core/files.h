@@ -51,6 +51,9 @@ ErrorCode FileRecordClose(Handle record);
 // buffer is a handle that holds at least count bytes.
 ErrorCode FileRecordReadAt(Handle record, int32_t count, int32_t offset, Handle buffer);
 ErrorCode FileRecordWriteAt(Handle record, int32_t count, int32_t offset, Handle buffer);
+// Lengthens the file by count bytes of room really taken on the medium, so
+// that a full disk answers here and not at a later write; a failure leaves
+// the length as it was.
 ErrorCode FileRecordExtend(Handle record, int32_t count);
 ErrorCode FileRecordShorten(Handle record, int32_t count);
 ErrorCode FileRecordWriteZeros(Handle record, int32_t count, int32_t offset);
@@ -58,6 +61,8 @@ ErrorCode FileRecordWriteZeros(Handle record, int32_t count, int32_t offset);
 ErrorCode FileRecordSize(Handle record, int32_t* length);
 ErrorCode FileRecordReserved(uint8_t* out);
 bool FileRecordIsOpen(Handle record);
+// Returns once what was written to the file is on the medium.
+ErrorCode FileRecordFlush(Handle record);
 ErrorCode FileRecordRename(Handle record, const char* newPath);
 // Renames the record's file to newPath in one step, replacing any file
 // there; the record, open or not, then names newPath.
@@ -73,6 +78,7 @@ constexpr int16_t kFaultWrite = 1;
 constexpr int16_t kFaultExtend = 2;
 constexpr int16_t kFaultShorten = 3;
 constexpr int16_t kFaultRename = 4;  // FileRecordRename and FileRecordReplace
+constexpr int16_t kFaultFlush = 5;
 constexpr int32_t kFaultEveryLaterCall = -1;
 struct FileRecordFault {
     int16_t operation;

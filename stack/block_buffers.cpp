@@ -6,6 +6,8 @@
 //      4      4   block size, a non-zero multiple of 512
 //      8      4   reserved, 0
 //     12      4   the block's own number (numbered blocks)
+#include <algorithm>
+
 #include "stack/stack_internal.h"
 
 namespace {
@@ -22,6 +24,12 @@ ErrorCode ResizeWithoutFatality(Handle buffer, int32_t size) {
     int16_t code = ResizeHandle(buffer, size);
     SetMemoryFatalMode(wasFatal);
     return code == kNoError ? kNoError : kStoreOutOfMemory;
+}
+
+// The block size a read buffer can stand behind: a damaged size field
+// beyond the buffer counts only what the buffer holds.
+int32_t HeldBlockSize(Handle buffer) {
+    return static_cast<int32_t>(std::min<uint64_t>(BlockSizeField(buffer), static_cast<uint64_t>(HandleSize(buffer))));
 }
 
 }  // namespace
@@ -100,7 +108,7 @@ ErrorCode RecordBufferInfo(Handle buffer, int32_t* contentCapacity, int32_t* con
         *type = 0;
         return kStoreOutOfMemory;
     }
-    *contentCapacity = static_cast<int32_t>(BlockSizeField(buffer)) - kRecordBlockHeaderSize;
+    *contentCapacity = HeldBlockSize(buffer) - kRecordBlockHeaderSize;
     *contentStart = kRecordBlockHeaderSize;
     *type = ReadBe32(BlockBytes(buffer) + kBlockTypeAt);
     return kNoError;
@@ -112,7 +120,7 @@ ErrorCode RecordBufferSpace(Handle buffer, int32_t* contentCapacity, int32_t* sp
         *spareBytes = -1;
         return kStoreOutOfMemory;
     }
-    int32_t blockSize = static_cast<int32_t>(BlockSizeField(buffer));
+    int32_t blockSize = HeldBlockSize(buffer);
     *contentCapacity = blockSize - kRecordBlockHeaderSize;
     *spareBytes = HandleSize(buffer) - blockSize;
     return kNoError;

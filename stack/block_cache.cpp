@@ -32,7 +32,12 @@ ErrorCode FreeSlotFor(StackFileHandle stackFile, uint32_t number, int32_t* slot)
     *slot = FindCacheSlot(stackFile, number, &found);
     if (*slot >= 0) return kNoError;
     int32_t freed = 0;
-    if (EvictCleanBlocks(stackFile, 1, kPriorityDirectory, &freed) != kNoError) return kStoreCacheFull;
+    if (EvictCleanBlocks(stackFile, 1, kPriorityDirectory, &freed) != kNoError) {
+        // A table full of changes, as a batch of many parts makes: their
+        // data go to their new places now, and their slots may be reused.
+        if (ErrorCode code = SpillDirtyBlocks(stackFile)) return code;
+        if (EvictCleanBlocks(stackFile, 1, kPriorityDirectory, &freed) != kNoError) return kStoreCacheFull;
+    }
     *slot = FindCacheSlot(stackFile, number, &found);
     return *slot >= 0 ? kNoError : kStoreCacheFull;
 }
@@ -82,6 +87,21 @@ ErrorCode DropCacheSlot(StackFileHandle stackFile, int32_t slot) {
     return kNoError;
 }
 
+ErrorCode SpillDirtyBlocks(StackFileHandle stackFile) {
+    for (int32_t slot = 0; slot < kCacheSlotCount; ++slot) {
+        BlockCacheEntry& entry = CacheOf(stackFile)->slots[slot];
+        if (entry.blockNumber == 0 || entry.dirty != kBlockDirty) continue;
+        StackFileOf(stackFile)->gapsOverwritten = 1;
+        BlockTableEntry place = ReadTableEntry(stackFile, entry.blockNumber);
+        if (ErrorCode code = FileRecordWriteAt(StackFileOf(stackFile)->file, static_cast<int32_t>(place.size),
+                                               static_cast<int32_t>(place.offset), entry.buffer)) {
+            return code;
+        }
+        CacheOf(stackFile)->slots[slot].dirty = kBlockSpilled;
+    }
+    return kNoError;
+}
+
 ErrorCode EvictCleanBlocks(StackFileHandle stackFile, int32_t bytesWanted, uint8_t highestPriority, int32_t* bytesFreed) {
     *bytesFreed = 0;
     BlockCache* cache = CacheOf(stackFile);
@@ -91,7 +111,7 @@ ErrorCode EvictCleanBlocks(StackFileHandle stackFile, int32_t bytesWanted, uint8
     for (int32_t slot = 0; slot < kCacheSlotCount && freed < bytesWanted; ++slot) {
         cache = CacheOf(stackFile);
         const BlockCacheEntry& entry = cache->slots[slot];
-        if (entry.blockNumber == 0 || entry.useCount > 0 || entry.dirty != 0 || entry.priority > highestPriority ||
+        if (entry.blockNumber == 0 || entry.useCount > 0 || entry.dirty == kBlockDirty || entry.priority > highestPriority ||
             entry.buffer == beingResized) {
             continue;
         }
@@ -179,13 +199,11 @@ ErrorCode WriteBackBlock(StackFileHandle stackFile, uint32_t number, Handle buff
         FreeHandle(cached.buffer);
         cached.buffer = buffer;
     }
-    if (cached.dirty != 0) {
-        // The place it had was given since the last commit and never committed.
-        EndUse(cache, cached);
-        return FreeExtentRange(stackFile, entry.size, entry.offset);
-    }
-    cached.dirty = 1;
+    bool placeUncommitted = cached.dirty != kBlockClean;
+    cached.dirty = kBlockDirty;
     EndUse(cache, cached);
+    // The place it had was given since the last commit and never committed.
+    if (placeUncommitted) return FreeExtentRange(stackFile, entry.size, entry.offset);
     return kNoError;
 }
 
@@ -202,7 +220,7 @@ ErrorCode PlaceNewBlock(StackFileHandle stackFile, uint32_t number, Handle buffe
     uint32_t offset = 0;
     if (ErrorCode code = AllocateFileSpace(stackFile, size, &offset)) return code;
     BlockCache* cache = CacheOf(stackFile);
-    cache->slots[slot] = BlockCacheEntry{number, buffer, 1, priority, 0};
+    cache->slots[slot] = BlockCacheEntry{number, buffer, kBlockDirty, priority, 0};
     ++cache->usedSlots;
     WriteTableEntry(stackFile, number, {size, offset, entry.directory});
     StackFileOf(stackFile)->blockTableChanged = 1;

@@ -35,7 +35,10 @@ ErrorCode NewBlockNumber(StackFileHandle stackFile, uint32_t* number) {
     uint32_t capacity = TableCapacity(stackFile);
     uint32_t found = 0;
     if (used != capacity) {
-        for (uint32_t candidate = 1; candidate <= capacity; ++candidate) {
+        // The first free number from 1, found from where the last search
+        // left off: no number below that is free.
+        uint32_t from = StackFileOf(stackFile)->firstFreeNumberFrom;
+        for (uint32_t candidate = from > 1 ? from : 1; candidate <= capacity; ++candidate) {
             if (ReadTableEntry(stackFile, candidate).offset == kOffsetFree) {
                 found = candidate;
                 break;
@@ -49,6 +52,7 @@ ErrorCode NewBlockNumber(StackFileHandle stackFile, uint32_t* number) {
     WriteTableEntry(stackFile, found, {0, kOffsetUnwritten, 0});
     SetTableField(stackFile, kTableUsedCountAt, used + 1);
     StackFileOf(stackFile)->blockTableChanged = 1;
+    StackFileOf(stackFile)->firstFreeNumberFrom = found + 1;
     *number = found;
     return kNoError;
 }
@@ -73,5 +77,6 @@ ErrorCode FreeBlockNumber(StackFileHandle stackFile, uint32_t number) {
     WriteTableEntry(stackFile, number, {0, kOffsetFree, 0});
     SetTableField(stackFile, kTableUsedCountAt, TableUsedCount(stackFile) - 1);
     StackFileOf(stackFile)->blockTableChanged = 1;
+    if (number < StackFileOf(stackFile)->firstFreeNumberFrom) StackFileOf(stackFile)->firstFreeNumberFrom = number;
     return kNoError;
 }

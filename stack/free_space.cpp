@@ -12,7 +12,18 @@
 //     28    8 x n {size, offset} by ascending offset, none touching; zeros past the count
 // Gap header, at the start of every free extent after a commit:
 //   {"GAP ", extent size, 0, 0}, 16 bytes.
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "stack/stack_internal.h"
+
+// {size, offset}: the smallest extent that fits, the lowest offset among
+// equal sizes, is the first not below {size, 0}.
+struct FreeSizeIndex {
+    std::set<std::pair<uint32_t, uint32_t>> extents;
+};
 
 namespace {
 
@@ -24,9 +35,67 @@ uint32_t FreeCapacity(StackFileHandle stackFile) { return ReadBe32(FreeBytes(sta
 
 void MarkFreeListChanged(StackFileHandle stackFile) { StackFileOf(stackFile)->freeListChanged = 1; }
 
+FreeSizeIndex* SizeIndexOf(StackFileHandle stackFile) { return StackFileOf(stackFile)->freeBySize; }
+
 void SetExtent(StackFileHandle stackFile, uint32_t index, uint32_t size, uint32_t offset) {
+    if (FreeSizeIndex* bySize = SizeIndexOf(stackFile)) {
+        FreeExtent old = ReadFreeExtent(stackFile, index);
+        bySize->extents.erase({old.size, old.offset});
+        if (size != 0) bySize->extents.insert({size, offset});
+    }
     WriteBe32(EntryAt(stackFile, index), size);
     WriteBe32(EntryAt(stackFile, index) + 4, offset);
+}
+
+// The first entry whose offset is not below offset; the entries are sorted
+// by offset.
+uint32_t FirstEntryFrom(StackFileHandle stackFile, uint32_t offset) {
+    uint32_t low = 0;
+    uint32_t high = FreeExtentCount(stackFile);
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        if (ReadFreeExtent(stackFile, middle).offset < offset) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+// The index of the entry {size, offset}, -1 when the list has none.
+int64_t EntryIndexOf(StackFileHandle stackFile, uint32_t size, uint32_t offset) {
+    uint32_t index = FirstEntryFrom(stackFile, offset);
+    if (index >= FreeExtentCount(stackFile)) return -1;
+    FreeExtent extent = ReadFreeExtent(stackFile, index);
+    return extent.offset == offset && extent.size == size ? index : -1;
+}
+
+FreeSizeIndex* BuildSizeIndex(StackFileHandle stackFile) {
+    DropFreeSizeIndex(stackFile);
+    auto* bySize = new FreeSizeIndex;
+    uint32_t count = FreeExtentCount(stackFile);
+    for (uint32_t index = 0; index < count; ++index) {
+        FreeExtent extent = ReadFreeExtent(stackFile, index);
+        bySize->extents.insert({extent.size, extent.offset});
+    }
+    StackFileOf(stackFile)->freeBySize = bySize;
+    return bySize;
+}
+
+// Best fit: the index of the smallest entry of at least size, the lowest
+// offset among equal sizes; -1 when none fits.
+int64_t BestFit(StackFileHandle stackFile, uint32_t size) {
+    FreeSizeIndex* bySize = SizeIndexOf(stackFile);
+    if (bySize == nullptr) bySize = BuildSizeIndex(stackFile);
+    auto candidate = bySize->extents.lower_bound({size, 0});
+    if (candidate == bySize->extents.end()) return -1;
+    int64_t index = EntryIndexOf(stackFile, candidate->first, candidate->second);
+    if (index >= 0) return index;
+    // The list changed behind the index: trust the list.
+    bySize = BuildSizeIndex(stackFile);
+    candidate = bySize->extents.lower_bound({size, 0});
+    return candidate == bySize->extents.end() ? -1 : EntryIndexOf(stackFile, candidate->first, candidate->second);
 }
 
 void AddToTotal(StackFileHandle stackFile, int64_t delta) {
@@ -66,7 +135,9 @@ ErrorCode InsertFreeEntry(StackFileHandle stackFile, uint32_t index, uint32_t si
     }
     uint8_t* at = EntryAt(stackFile, index);
     MoveBytes(at, at + kFreeEntrySize, static_cast<int32_t>((count - index) * kFreeEntrySize));
-    SetExtent(stackFile, index, size, offset);
+    WriteBe32(at, size);
+    WriteBe32(at + 4, offset);
+    if (FreeSizeIndex* bySize = SizeIndexOf(stackFile)) bySize->extents.insert({size, offset});
     WriteBe32(FreeBytes(stackFile) + kFreeCountAt, count + 1);
     MarkFreeListChanged(stackFile);
     return kNoError;
@@ -74,25 +145,22 @@ ErrorCode InsertFreeEntry(StackFileHandle stackFile, uint32_t index, uint32_t si
 
 void RemoveFreeEntry(StackFileHandle stackFile, uint32_t index) {
     uint32_t count = FreeExtentCount(stackFile);
+    if (FreeSizeIndex* bySize = SizeIndexOf(stackFile)) {
+        FreeExtent removed = ReadFreeExtent(stackFile, index);
+        bySize->extents.erase({removed.size, removed.offset});
+    }
     uint8_t* at = EntryAt(stackFile, index);
     MoveBytes(at + kFreeEntrySize, at, static_cast<int32_t>((count - index - 1) * kFreeEntrySize));
-    SetExtent(stackFile, count - 1, 0, 0);  // entries past the count stay zero
+    FillBytes(EntryAt(stackFile, count - 1), kFreeEntrySize, 0);  // entries past the count stay zero
     WriteBe32(FreeBytes(stackFile) + kFreeCountAt, count - 1);
     MarkFreeListChanged(stackFile);
 }
 
 ErrorCode AllocateFileSpace(StackFileHandle stackFile, uint32_t size, uint32_t* offset) {
     uint32_t count = FreeExtentCount(stackFile);
-    int64_t best = -1;
-    uint32_t bestSize = 0;
-    for (uint32_t index = 0; index < count; ++index) {
-        FreeExtent extent = ReadFreeExtent(stackFile, index);
-        if (extent.size >= size && (best < 0 || extent.size < bestSize)) {
-            best = index;
-            bestSize = extent.size;
-        }
-    }
+    int64_t best = BestFit(stackFile, size);
     if (best >= 0) {
+        uint32_t bestSize = ReadFreeExtent(stackFile, static_cast<uint32_t>(best)).size;
         uint32_t index = static_cast<uint32_t>(best);
         *offset = ReadFreeExtent(stackFile, index).offset;
         if (bestSize == size) {
@@ -131,8 +199,7 @@ ErrorCode AllocateFileSpace(StackFileHandle stackFile, uint32_t size, uint32_t* 
 
 ErrorCode FreeExtentRange(StackFileHandle stackFile, uint32_t size, uint32_t offset) {
     uint32_t count = FreeExtentCount(stackFile);
-    uint32_t i = 0;
-    while (i < count && ReadFreeExtent(stackFile, i).offset < offset) ++i;
+    uint32_t i = FirstEntryFrom(stackFile, offset);
     bool below = false;
     if (i > 0) {
         FreeExtent before = ReadFreeExtent(stackFile, i - 1);
@@ -157,9 +224,11 @@ ErrorCode FreeExtentRange(StackFileHandle stackFile, uint32_t size, uint32_t off
 }
 
 ErrorCode ClaimExtent(StackFileHandle stackFile, uint32_t size, uint32_t offset) {
-    uint32_t count = FreeExtentCount(stackFile);
-    int64_t last = -1;
-    for (uint32_t index = 0; index < count && ReadFreeExtent(stackFile, index).offset <= offset; ++index) last = index;
+    // The last entry whose offset is not above the range's.
+    int64_t last = static_cast<int64_t>(FirstEntryFrom(stackFile, offset));
+    if (last >= FreeExtentCount(stackFile) || ReadFreeExtent(stackFile, static_cast<uint32_t>(last)).offset != offset) {
+        --last;
+    }
     if (last < 0) return QRV_STORE_DAMAGE(kStoreNotStackFile);
     uint32_t e = static_cast<uint32_t>(last);
     FreeExtent extent = ReadFreeExtent(stackFile, e);
@@ -193,24 +262,14 @@ ErrorCode EnsureFreeListRoom(StackFileHandle stackFile) {
 
 ErrorCode RebuildFreeList(StackFileHandle stackFile) {
     MarkFreeListChanged(stackFile);
-    uint8_t* bytes = FreeBytes(stackFile);
-    uint32_t capacity = FreeCapacity(stackFile);
-    WriteBe32(bytes + kFreeCountAt, 0);
-    WriteBe32(bytes + kFreeTotalAt, 0);
-    FillBytes(bytes + kFreeFixedBytes, static_cast<int32_t>(capacity * kFreeEntrySize), 0);
-
-    uint32_t fileSize = RecordedFileSize(stackFile);
-    if (fileSize > kHeaderBlockSize) {
-        if (ErrorCode code = FreeExtentRange(stackFile, fileSize - kHeaderBlockSize, kHeaderBlockSize)) return code;
-    }
+    DropFreeSizeIndex(stackFile);
+    // The live places in offset order; the gaps between them, from the end
+    // of the header to the recorded end of the file, are the free list.
     const uint8_t* header = BlockBytes(StackFileOf(stackFile)->header);
-    uint32_t tableOffset = ReadBe32(header + kHeaderTableOffsetAt);
-    uint32_t tableSize = ReadBe32(header + kHeaderTableSizeAt);
-    uint32_t freeOffset = ReadBe32(header + kHeaderFreeListOffsetAt);
-    uint32_t freeSize = ReadBe32(header + kHeaderFreeListSizeAt);
-    if (ErrorCode code = ClaimExtent(stackFile, tableSize, tableOffset)) return code;
-    if (ErrorCode code = ClaimExtent(stackFile, freeSize, freeOffset)) return code;
-
+    std::vector<FreeExtent> live;
+    live.reserve(TableUsedCount(stackFile) + 2);
+    live.push_back({ReadBe32(header + kHeaderTableSizeAt), ReadBe32(header + kHeaderTableOffsetAt)});
+    live.push_back({ReadBe32(header + kHeaderFreeListSizeAt), ReadBe32(header + kHeaderFreeListOffsetAt)});
     uint32_t usedCount = TableUsedCount(stackFile);
     uint32_t capacityOfTable = TableCapacity(stackFile);
     uint32_t seen = 0;
@@ -219,9 +278,44 @@ ErrorCode RebuildFreeList(StackFileHandle stackFile) {
         if (entry.offset == kOffsetFree) continue;
         ++seen;
         if (entry.offset == kOffsetUnwritten || entry.size == 0) continue;
-        if (ErrorCode code = ClaimExtent(stackFile, entry.size, entry.offset)) return code;
+        live.push_back({entry.size, entry.offset});
     }
+    std::sort(live.begin(), live.end(),
+              [](const FreeExtent& a, const FreeExtent& b) { return a.offset < b.offset; });
+
+    uint8_t* bytes = FreeBytes(stackFile);
+    uint32_t capacity = FreeCapacity(stackFile);
+    WriteBe32(bytes + kFreeCountAt, 0);
+    WriteBe32(bytes + kFreeTotalAt, 0);
+    FillBytes(bytes + kFreeFixedBytes, static_cast<int32_t>(capacity * kFreeEntrySize), 0);
+    uint64_t fileSize = RecordedFileSize(stackFile);
+    uint64_t freeFrom = kHeaderBlockSize;
+    uint32_t count = 0;
+    uint64_t total = 0;
+    auto addGap = [&](uint64_t from, uint64_t to) {
+        if (to <= from) return true;
+        // A list that must grow while rebuilt would pass the place it was given.
+        if (count >= capacity) return false;
+        SetExtent(stackFile, count++, static_cast<uint32_t>(to - from), static_cast<uint32_t>(from));
+        total += to - from;
+        return true;
+    };
+    for (const FreeExtent& place : live) {
+        uint64_t placeEnd = uint64_t{place.offset} + place.size;
+        // Two live places that overlap, or one outside the file, are damage.
+        if (place.offset < freeFrom || placeEnd > fileSize) return QRV_STORE_DAMAGE(kStoreNotStackFile);
+        if (!addGap(freeFrom, place.offset)) return QRV_STORE_DAMAGE(kStoreNotStackFile);
+        freeFrom = placeEnd;
+    }
+    if (!addGap(freeFrom, fileSize)) return QRV_STORE_DAMAGE(kStoreNotStackFile);
+    WriteBe32(FreeBytes(stackFile) + kFreeCountAt, count);
+    WriteBe32(FreeBytes(stackFile) + kFreeTotalAt, static_cast<uint32_t>(total));
     return kNoError;
+}
+
+void DropFreeSizeIndex(StackFileHandle stackFile) {
+    delete StackFileOf(stackFile)->freeBySize;
+    StackFileOf(stackFile)->freeBySize = nullptr;
 }
 
 ErrorCode WriteGapHeaders(StackFileHandle stackFile) {

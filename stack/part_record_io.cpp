@@ -91,8 +91,7 @@ ErrorCode WriteRecordAndNameKey(RecordStoreHandle store, RecordRefHandle ref, Ha
     if (code != kNoError) {
         DisposeBuffer(fresh);
         if (stored != nullptr) RecordRelease(ref, stored);
-        RevertStackFile(place.stackFile);
-        return code;
+        return ConcludeStackFileChange(place.stackFile, code);
     }
     const bool wasPlaced = ReadTableEntry(place.stackFile, place.blockNumber).offset != kOffsetUnwritten;
     code = WriteBackBlock(place.stackFile, place.blockNumber, fresh);
@@ -102,10 +101,9 @@ ErrorCode WriteRecordAndNameKey(RecordStoreHandle store, RecordRefHandle ref, Ha
         } else {
             DisposeBuffer(fresh);
         }
-        RevertStackFile(place.stackFile);
-        return code;
+        return ConcludeStackFileChange(place.stackFile, code);
     }
-    return CommitStackFile(place.stackFile);
+    return ConcludeStackFileChange(place.stackFile, kNoError);
 }
 
 ErrorCode AddPartRecord(ObjectHandle part, uint32_t classCode, RecordStoreHandle store) {

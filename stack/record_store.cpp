@@ -13,15 +13,6 @@ RecordRef* RefOf(RecordRefHandle ref) { return static_cast<RecordRef*>(HandleDat
 bool IsLiveStore(RecordStoreHandle store) { return store != nullptr && StoreOf(store)->rootBlock != 0; }
 bool IsLiveRef(RecordRefHandle ref) { return ref != nullptr && RefOf(ref)->blockNumber != 0; }
 
-// Ends a change: commit after success, revert after failure.
-ErrorCode Conclude(StackFileHandle stackFile, ErrorCode code) {
-    if (code != kNoError) {
-        RevertStackFile(stackFile);
-        return code;
-    }
-    return CommitStackFile(stackFile);
-}
-
 ErrorCode NewFileRecord(const char* path, Handle* out) {
     *out = nullptr;
     size_t length = strnlen(path, sizeof(OpenFileRecord::path));
@@ -58,6 +49,19 @@ ErrorCode NewRef(StackFileHandle stackFile, uint32_t number, RecordRefHandle* re
 }
 
 }  // namespace
+
+// Ends a change: commit after success, unless a batch is open; revert
+// after failure, which takes back the open batch's changes too.
+ErrorCode ConcludeStackFileChange(StackFileHandle stackFile, ErrorCode code) {
+    if (code != kNoError) {
+        RevertStackFile(stackFile);
+        StackFile* file = StackFileOf(stackFile);
+        if (file->batchDepth > 0 && file->batchFailure == kNoError) file->batchFailure = code;
+        return code;
+    }
+    if (StackFileOf(stackFile)->batchDepth > 0) return kNoError;
+    return CommitStackFile(stackFile);
+}
 
 ErrorCode StoreCreate(const char* path, RecordStoreHandle* store, Handle rootBuffer) {
     *store = nullptr;
@@ -127,6 +131,24 @@ ErrorCode StoreClose(RecordStoreHandle store) {
     DisposeStackFile(stackFile);
     FreeHandle(store);
     return kNoError;
+}
+
+ErrorCode StoreBeginBatch(RecordStoreHandle store) {
+    if (store == nullptr) return kStoreNoStore;
+    StackFile* file = StackFileOf(StoreOf(store)->stackFile);
+    if (file->batchDepth++ == 0) file->batchFailure = kNoError;
+    return kNoError;
+}
+
+ErrorCode StoreEndBatch(RecordStoreHandle store, ErrorCode* failureInside) {
+    if (failureInside != nullptr) *failureInside = kNoError;
+    if (store == nullptr) return kStoreNoStore;
+    StackFileHandle stackFile = StoreOf(store)->stackFile;
+    StackFile* file = StackFileOf(stackFile);
+    if (file->batchDepth == 0 || --file->batchDepth > 0) return kNoError;
+    if (failureInside != nullptr) *failureInside = file->batchFailure;
+    file->batchFailure = kNoError;
+    return CommitStackFile(stackFile);
 }
 
 ErrorCode StorePurge(RecordStoreHandle store, int32_t* bytesFreed) {
@@ -210,7 +232,7 @@ ErrorCode RecordWrite(RecordRefHandle ref, Handle buffer) {
             DisposeBuffer(buffer);
         }
     }
-    return Conclude(stackFile, code);
+    return ConcludeStackFileChange(stackFile, code);
 }
 
 ErrorCode RecordAdd(RecordStoreHandle store, const RecordKey& key, RecordRefHandle* ref, Handle buffer) {
@@ -226,7 +248,7 @@ ErrorCode RecordAdd(RecordStoreHandle store, const RecordKey& key, RecordRefHand
     if (code == kNoError) code = AddChildRecord(stackFile, StoreOf(store)->rootBlock, &number, buffer, key);
     // A buffer not placed is still ours to free.
     if (code != kNoError && buffer != nullptr && SlotHolding(stackFile, buffer) < 0) DisposeBuffer(buffer);
-    code = Conclude(stackFile, code);
+    code = ConcludeStackFileChange(stackFile, code);
     if (code != kNoError) {
         if (made != nullptr) FreeHandle(made);
         return code;
@@ -240,7 +262,7 @@ ErrorCode RecordDelete(RecordStoreHandle store, RecordRefHandle ref) {
     if (!IsLiveStore(store) || !IsLiveRef(ref)) return kStoreNoStore;
     StackFileHandle stackFile = StoreOf(store)->stackFile;
     ErrorCode code = DeleteChildRecord(stackFile, StoreOf(store)->rootBlock, RefOf(ref)->blockNumber);
-    code = Conclude(stackFile, code);
+    code = ConcludeStackFileChange(stackFile, code);
     if (code == kNoError) FreeHandle(ref);
     return code;
 }
@@ -249,7 +271,7 @@ ErrorCode RecordSetName(RecordStoreHandle store, RecordRefHandle ref, uint32_t t
     if (!IsLiveStore(store) || !IsLiveRef(ref)) return kStoreNoStore;
     StackFileHandle stackFile = StoreOf(store)->stackFile;
     ErrorCode code = SetRecordName(stackFile, StoreOf(store)->rootBlock, RefOf(ref)->blockNumber, type, name);
-    return Conclude(stackFile, code);
+    return ConcludeStackFileChange(stackFile, code);
 }
 
 void RecordRefDispose(RecordRefHandle ref) {

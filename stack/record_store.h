@@ -1,9 +1,10 @@
 // stack/record_store.h: the record store, through which the stack,
 // background and card classes keep their records in a stack file. Every
-// operation that changes the file commits at once: the changed blocks, the
-// block table, the free list and last the header are written, so the file
-// always holds the state after the last completed operation; an operation
-// that fails half-way is reverted from the file. Each answers 0 or a code:
+// operation that changes the file commits at once, or at the end of the
+// batch it runs in: the changed blocks, the block table, the free list and
+// last the header are written, so the file always holds the state after
+// the last completed commit; an operation that fails half-way is reverted
+// from the file. Each answers 0 or a code:
 // kStore* (error_codes.h), a file-system or a memory code; kStoreNoStore for
 // a null store or reference, or one whose block number is 0.
 #pragma once
@@ -68,6 +69,16 @@ ErrorCode StoreCompact(RecordStoreHandle store);
 // A compacted copy at path, replacing what is there in one step; the store
 // stays on its own file.
 ErrorCode StoreSaveCopy(RecordStoreHandle store, const char* path);
+// Batches: between StoreBeginBatch and StoreEndBatch the changing record
+// operations do not commit; the outermost StoreEndBatch commits them all in
+// one commit and answers its code. Batches nest. An operation that fails
+// inside answers its code and reverts to the last commit, so every change
+// the batch made before it is gone too; the batch goes on, and the
+// outermost StoreEndBatch gives that first failure in *failureInside (0 for
+// none; may be null). Closing, compacting and saving a copy commit whatever
+// is pending, batch or not.
+ErrorCode StoreBeginBatch(RecordStoreHandle store);
+ErrorCode StoreEndBatch(RecordStoreHandle store, ErrorCode* failureInside);
 // Drops every clean record block nobody uses; not freeing enough is no error.
 ErrorCode StorePurge(RecordStoreHandle store, int32_t* bytesFreed);
 ErrorCode StoreFileSize(RecordStoreHandle store, uint32_t* size);

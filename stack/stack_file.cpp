@@ -2,9 +2,12 @@
 // record store, reading and storing the record, saving and closing. The
 // record copy kept at each read and write shows when another writer
 // changed the file meanwhile.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/fonts.h"
+#include "platform/kernel/codepage.h"
 #include "shell/dialogs.h"
 #include "stack/stack_internal.h"
 
@@ -167,7 +170,7 @@ int32_t WriteStackInfo(ObjectHandle stack, Handle block, int32_t position, bool 
 void ReportSaveFailure(ObjectHandle stack, intptr_t code) {
     uint8_t text[256];
     ComposeSaveFailureText(stack, code, text);
-    if (gSaveFailureReporter != nullptr) gSaveFailureReporter(text);
+    ReportSaveFailureText(text);
 }
 
 }  // namespace
@@ -194,6 +197,15 @@ void AppendSaveFailureReason(intptr_t code, uint8_t* text) {
 }
 
 void ReportSaveFailureText(const uint8_t* text) {
+    // The terminal hears it too: a player ending, or run without a screen,
+    // may show no alert.
+    std::string sjis(reinterpret_cast<const char*>(text + 1), text[0]);
+    for (char& c : sjis) {
+        if (c == '\r') c = ' ';
+    }
+    std::string utf8;
+    if (!SjisToUtf8(sjis, utf8)) utf8 = sjis;
+    std::fprintf(stderr, "QRVPLAY: %s\n", utf8.c_str());
     if (gSaveFailureReporter != nullptr) gSaveFailureReporter(text);
 }
 
@@ -410,9 +422,20 @@ intptr_t CloseStackFile(ObjectHandle stack, bool force) {
     intptr_t saved = Send(stack, msgSaveToStack);
     if (saved != 0 && !force) return saved;
     StopUsingStack(stack);
+    // Every part saved on the way out goes into one commit. A part whose
+    // save fails tells so itself; since its failure took back the saves
+    // before it too, the stack tells so as well, as it does a failed commit.
+    RecordStoreHandle store = StackOf(stack)->store;
+    StoreBeginBatch(store);
     // Cards go first: their saves write their backgrounds' objects' data.
     DisposeOpenCardsOf(stack);
     DisposeOpenBackgroundsOf(stack);
+    ErrorCode failedInside = kNoError;
+    ErrorCode committed = StoreEndBatch(store, &failedInside);
+    if (committed != kNoError || failedInside != kNoError) {
+        ReportSaveFailure(stack, committed != kNoError ? committed : failedInside);
+    }
+    if (committed != kNoError && !force) return committed;
     ErrorCode closed = StoreClose(StackOf(stack)->store);
     if (closed != kNoError && !force) return closed;
     StackOf(stack)->store = nullptr;

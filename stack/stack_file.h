@@ -81,10 +81,16 @@ constexpr uint8_t kPriorityDirectory = 1;  // tree nodes, anchors, order lists
 // Tree nodes are fetched with room for one more entry than they hold.
 constexpr int32_t kNodeSpareBytes = 72;
 
+// A block with a new place since the last commit is dirty until the commit
+// writes it there; one written there early, to free its slot, is spilled:
+// it may be dropped like a clean block, but a revert drops it too.
+constexpr uint8_t kBlockClean = 0;
+constexpr uint8_t kBlockDirty = 1;
+constexpr uint8_t kBlockSpilled = 2;
 struct BlockCacheEntry {
     uint32_t blockNumber;  // 0: empty slot
     Handle buffer;         // block size bytes, then the spare bytes of its first fetch
-    uint8_t dirty;         // 1: has a new place since the last commit, to be written there
+    uint8_t dirty;         // kBlockClean, kBlockDirty or kBlockSpilled
     uint8_t priority;      // kPriorityRecord or kPriorityDirectory
     uint16_t useCount;     // fetches not yet ended by a release, write-back or discard
 };
@@ -95,6 +101,10 @@ struct BlockCache {
     uint32_t slotsInUse;   // slots whose use count is above 0
     BlockCacheEntry slots[kCacheSlotCount];
 };
+
+// The free list's extents ordered by size, then offset: an in-memory index
+// over the free-list block, made when first needed (free_space.cpp).
+struct FreeSizeIndex;
 
 // One open stack file, in a relocatable block. The fixed blocks live in
 // buffers of their own for as long as the file is open. blockTableChanged
@@ -108,6 +118,11 @@ struct StackFile {
     uint32_t blockTableChanged;
     Handle cache;   // a BlockCache
     Handle file;    // the OpenFileRecord, owned by the store
+    FreeSizeIndex* freeBySize;  // null until needed and after the list is read or rebuilt
+    uint32_t gapsOverwritten;   // free space of the last commit written since: its gap headers may be gone
+    uint32_t firstFreeNumberFrom;  // no number below is free; 0 until known, and after the table is read
+    int32_t batchDepth;         // open store batches; 0: each operation commits
+    ErrorCode batchFailure;     // the first failure inside the open batch, 0 for none
 };
 using StackFileHandle = Handle;
 
@@ -165,6 +180,8 @@ ErrorCode EvictCleanBlocks(StackFileHandle stackFile, int32_t bytesWanted, uint8
 // go, else -1 when the table is full.
 int32_t FindCacheSlot(StackFileHandle stackFile, uint32_t number, bool* found);
 ErrorCode DropCacheSlot(StackFileHandle stackFile, int32_t slot);
+// Writes every dirty block at its new place and marks it spilled.
+ErrorCode SpillDirtyBlocks(StackFileHandle stackFile);
 // The slot whose buffer is buffer, -1 when none.
 int32_t SlotHolding(StackFileHandle stackFile, Handle buffer);
 
@@ -180,6 +197,8 @@ ErrorCode FreeExtentRange(StackFileHandle stackFile, uint32_t size, uint32_t off
 ErrorCode ClaimExtent(StackFileHandle stackFile, uint32_t size, uint32_t offset);
 ErrorCode EnsureFreeListRoom(StackFileHandle stackFile);
 ErrorCode RebuildFreeList(StackFileHandle stackFile);
+// Forgets the size index, after the free-list block was replaced or read.
+void DropFreeSizeIndex(StackFileHandle stackFile);
 ErrorCode WriteGapHeaders(StackFileHandle stackFile);
 // Free-list entries; each marks the list changed. AdjustFreeEntry adds
 // sizeDelta to the total too; InsertFreeEntry grows a full list first.

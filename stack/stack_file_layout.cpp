@@ -222,6 +222,8 @@ void DisposeStackFileBuffers(StackFileHandle stackFile) {
     file->headerChanged = 0;
     file->freeListChanged = 0;
     file->blockTableChanged = 0;
+    file->firstFreeNumberFrom = 0;
+    DropFreeSizeIndex(stackFile);
 }
 
 uint32_t RecordedFileSize(StackFileHandle stackFile) {

@@ -18,6 +18,9 @@ ErrorCode RemoveEmptyDirectory(StackFileHandle stackFile, uint32_t number);
 // headers; it does nothing when nothing changed, and a failure reverts.
 ErrorCode CommitStackFile(StackFileHandle stackFile);
 ErrorCode RevertStackFile(StackFileHandle stackFile);
+// Ends a change: commit after success, unless a batch is open; revert
+// after failure, which takes back the open batch's changes too.
+ErrorCode ConcludeStackFileChange(StackFileHandle stackFile, ErrorCode code);
 // Copies the live blocks of a committed store into an empty open file
 // without free space; destination gets its fixed blocks.
 ErrorCode CopyLiveBlocks(StackFileHandle source, StackFileHandle destination);

@@ -1,7 +1,10 @@
 // stack/store_commit.cpp: commit and revert. The file is never written over
 // its committed state: changed blocks, the block table and the free list go
 // to free space, and the header's first 40 bytes, written last, switch the
-// file to the new state in one write. Until then the old state stands.
+// file to the new state in one write. Until then the old state stands. The
+// places are all taken before the first write, so a full disk stops the
+// commit before it has written anything; the data are flushed before the
+// header that names them, and the header before the commit returns.
 #include "stack/stack_internal.h"
 
 namespace {
@@ -10,10 +13,11 @@ BlockCache* CacheOf(StackFileHandle stackFile) {
     return static_cast<BlockCache*>(HandleData(StackFileOf(stackFile)->cache));
 }
 
+// Spilled blocks are already there.
 ErrorCode WriteDirtyBlocks(StackFileHandle stackFile) {
     for (int32_t slot = 0; slot < kCacheSlotCount; ++slot) {
         BlockCacheEntry& entry = CacheOf(stackFile)->slots[slot];
-        if (entry.blockNumber == 0 || entry.dirty == 0) continue;
+        if (entry.blockNumber == 0 || entry.dirty != kBlockDirty) continue;
         BlockTableEntry place = ReadTableEntry(stackFile, entry.blockNumber);
         if (ErrorCode code = FileRecordWriteAt(StackFileOf(stackFile)->file, static_cast<int32_t>(place.size),
                                                static_cast<int32_t>(place.offset), entry.buffer)) {
@@ -32,18 +36,11 @@ void MarkBlocksClean(StackFileHandle stackFile) {
 ErrorCode WriteCommit(StackFileHandle stackFile) {
     // Room first: the rebuilt list must fit the place it is given below.
     if (ErrorCode code = EnsureFreeListRoom(stackFile)) return code;
-    if (ErrorCode code = WriteDirtyBlocks(stackFile)) return code;
-    StackFile* file = StackFileOf(stackFile);
-    Handle fileRecord = file->file;
-    uint32_t tableSize = BlockSizeField(file->blockTable);
+    uint32_t tableSize = BlockSizeField(StackFileOf(stackFile)->blockTable);
     uint32_t tableAt = 0;
     if (ErrorCode code = AllocateFileSpace(stackFile, tableSize, &tableAt)) return code;
     WriteBe32(BlockBytes(StackFileOf(stackFile)->header) + kHeaderTableOffsetAt, tableAt);
     StackFileOf(stackFile)->headerChanged = 1;  // a revert reads the header again first
-    if (ErrorCode code = FileRecordWriteAt(fileRecord, static_cast<int32_t>(tableSize), static_cast<int32_t>(tableAt),
-                                           StackFileOf(stackFile)->blockTable)) {
-        return code;
-    }
     uint32_t freeSize = BlockSizeField(StackFileOf(stackFile)->freeList);
     uint32_t freeAt = 0;
     if (ErrorCode code = AllocateFileSpace(stackFile, freeSize, &freeAt)) return code;
@@ -51,14 +48,30 @@ ErrorCode WriteCommit(StackFileHandle stackFile) {
     if (ErrorCode code = RebuildFreeList(stackFile)) return code;
     // A list that grew while rebuilt would pass its place.
     if (BlockSizeField(StackFileOf(stackFile)->freeList) != freeSize) return QRV_STORE_DAMAGE(kStoreNotStackFile);
+
+    Handle fileRecord = StackFileOf(stackFile)->file;
+    StackFileOf(stackFile)->gapsOverwritten = 1;
+    if (ErrorCode code = WriteDirtyBlocks(stackFile)) return code;
+    if (ErrorCode code = FileRecordWriteAt(fileRecord, static_cast<int32_t>(tableSize), static_cast<int32_t>(tableAt),
+                                           StackFileOf(stackFile)->blockTable)) {
+        return code;
+    }
     if (ErrorCode code = FileRecordWriteAt(fileRecord, static_cast<int32_t>(freeSize), static_cast<int32_t>(freeAt),
                                            StackFileOf(stackFile)->freeList)) {
         return code;
     }
+    if (ErrorCode code = FileRecordFlush(fileRecord)) return code;
     if (ErrorCode code = FileRecordWriteAt(fileRecord, kHeaderWrittenBytes, 0, StackFileOf(stackFile)->header)) {
         return code;
     }
-    return WriteGapHeaders(stackFile);
+    StackFileOf(stackFile)->gapsOverwritten = 0;
+    // The header has switched the file; gap headers that could not be
+    // written are written again by the revert that follows.
+    if (ErrorCode code = WriteGapHeaders(stackFile)) {
+        StackFileOf(stackFile)->gapsOverwritten = 1;
+        return code;
+    }
+    return FileRecordFlush(fileRecord);
 }
 
 void ClearChangedFlags(StackFileHandle stackFile) {
@@ -97,6 +110,7 @@ ErrorCode CommitStackFile(StackFileHandle stackFile) {
 }
 
 ErrorCode RevertStackFile(StackFileHandle stackFile) {
+    StackFileOf(stackFile)->firstFreeNumberFrom = 0;  // numbers taken since come back
     for (int32_t slot = 0; slot < kCacheSlotCount; ++slot) {
         if (CacheOf(stackFile)->slots[slot].blockNumber != 0 && CacheOf(stackFile)->slots[slot].dirty != 0) {
             DropCacheSlot(stackFile, slot);
@@ -116,6 +130,7 @@ ErrorCode RevertStackFile(StackFileHandle stackFile) {
         }
     }
     if (code == kNoError && StackFileOf(stackFile)->freeListChanged != 0) {
+        DropFreeSizeIndex(stackFile);
         code = ReadFixedBlockAgain(stackFile, StackFileOf(stackFile)->freeList, kHeaderFreeListOffsetAt,
                                    kHeaderFreeListSizeAt);
     }
@@ -124,5 +139,10 @@ ErrorCode RevertStackFile(StackFileHandle stackFile) {
                                    kHeaderTableSizeAt);
     }
     ClearChangedFlags(stackFile);
+    // What a failed commit or a spill wrote into free space took the place
+    // of its gap headers: the committed file gets them back.
+    if (code == kNoError && StackFileOf(stackFile)->gapsOverwritten != 0 && WriteGapHeaders(stackFile) == kNoError) {
+        StackFileOf(stackFile)->gapsOverwritten = 0;
+    }
     return code;
 }

@@ -196,9 +196,8 @@ ErrorCode MakeCompactedCopy(StackFileHandle source, const char* besidePath, Comp
     }
     code = NewStackFile(copy->record, &copy->stackFile);
     if (code == kNoError) code = CopyLiveBlocks(source, copy->stackFile);
-    if (code == kNoError) {
-        code = CommitFile(static_cast<HFILE>(static_cast<OpenFileRecord*>(HandleData(copy->record))->fileHandle));
-    }
+    // The copy is on the medium before it takes any name.
+    if (code == kNoError) code = FileRecordFlush(copy->record);
     if (code != kNoError) DiscardCopy(*copy);
     return code;
 }
@@ -271,6 +270,7 @@ ErrorCode StoreCompact(RecordStoreHandle store) {
                 sizeof newFile->ownerData);
     FileRecordClose(oldRecord);
     FreeHandle(oldRecord);
+    DropFreeSizeIndex(stackFile);
     StackFile* file = StackFileOf(stackFile);
     FreeHandle(file->header);
     FreeHandle(file->freeList);
@@ -279,6 +279,7 @@ ErrorCode StoreCompact(RecordStoreHandle store) {
     file->header = made->header;
     file->freeList = made->freeList;
     file->blockTable = made->blockTable;
+    file->firstFreeNumberFrom = 0;
     file->file = copy.record;
     file->headerChanged = 0;
     file->freeListChanged = 0;

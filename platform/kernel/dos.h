@@ -59,11 +59,15 @@ int DosDeleteFile(const char* path);
 int DosRenameFile(const char* oldPath, const char* newPath);
 // Renames oldPath to newPath in one step, replacing a file there (open or
 // not): at every moment newPath names the old file or the new one. Either
-// file may be open in this process; 5 when newPath is a directory.
+// file may be open in this process; 5 when newPath is a directory. The
+// folder is flushed after, so that the new name outlives a power cut.
 int DosReplaceFile(const char* oldPath, const char* newPath);
 
 // Writes a file's buffers to the disk (HFILE from files.h).
 int DosCommitFile(HFILE file);
+// Fuzz targets, which write thousands of files a second, may turn commits
+// (and the folder flush of a replacement) into no-ops; they are on by default.
+void SetDosCommitsDurable(bool isDurable);
 
 // Drives and current directories. Every drive keeps its own current
 // directory; DosChangeDirectory changes the directory of the drive the path

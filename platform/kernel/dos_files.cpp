@@ -1,8 +1,10 @@
 // platform/kernel/dos_files.cpp: attributes, deleting and renaming by path.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
@@ -28,6 +30,16 @@ WORD AttributesOf(const ResolvedPath& path) {
 int ResolveExisting(const char* dosPath, ResolvedPath& path) {
     if (int error = ResolveDosPath(dosPath, path); error != 0) return error;
     return path.exists ? 0 : ERROR_FILE_NOT_FOUND;
+}
+
+void FlushFolderOf(const std::string& linuxPath) {
+    if (!DosCommitsDurable()) return;
+    size_t slash = linuxPath.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : linuxPath.substr(0, slash);
+    int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
 }
 
 }  // namespace
@@ -101,5 +113,8 @@ int DosReplaceFile(const char* oldPath, const char* newPath) {
     if (from.drive != to.drive) return SetDosResult(ERROR_NOT_SAME_DEVICE);
     if (to.exists && S_ISDIR(to.info.st_mode)) return SetDosResult(ERROR_ACCESS_DENIED);
     if (std::rename(from.linuxPath.c_str(), to.linuxPath.c_str()) != 0) return SetDosResult(DosErrorFromErrno(errno));
+    // The new name is on the medium only once its folder is; the rename
+    // stands whether or not the folder could be flushed.
+    FlushFolderOf(to.linuxPath);
     return SetDosResult(0);
 }

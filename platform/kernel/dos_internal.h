@@ -29,6 +29,7 @@ bool FindNameNoCase(const std::string& folder, const std::string& name, std::str
 // service ends with `return SetDosResult(error)`.
 int DosErrorFromErrno(int error);
 int SetDosResult(int error);
+bool DosCommitsDurable();
 
 // Opening a resolved path with OF_ access and sharing modes: an open, a
 // create (emptying the file, read-only when attribute has bit 0), or a probe

@@ -2,9 +2,11 @@
 // sharing rules between them, and the calls that read, write and move
 // through an open file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
@@ -29,6 +31,7 @@ struct OpenFileEntry {
 };
 
 std::mutex gFilesMutex;
+std::atomic<bool> gCommitsDurable{true};
 std::vector<OpenFileEntry> gFiles(kDefaultHandleCount);
 
 bool CanRead(int access) { return access == static_cast<int>(OF_READ) || access == static_cast<int>(OF_READWRITE); }
@@ -83,6 +86,18 @@ LONG ReadBytes(HFILE file, void* buffer, int64_t count) {
     return static_cast<LONG>(done);
 }
 
+// A DOS file has no holes: a longer file gets its new room on the medium
+// now, and a disk without it leaves the file as it was.
+int SetFileEnd(int descriptor, off_t end) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) return DosErrorFromErrno(errno);
+    if (end <= info.st_size) return ftruncate(descriptor, end) == 0 ? 0 : DosErrorFromErrno(errno);
+    int error = posix_fallocate(descriptor, info.st_size, end - info.st_size);
+    if (error == 0) return 0;
+    if (ftruncate(descriptor, info.st_size) != 0) return DosErrorFromErrno(errno);
+    return DosErrorFromErrno(error);
+}
+
 LONG WriteBytes(HFILE file, const void* data, int64_t count) {
     std::lock_guard lock(gFilesMutex);
     OpenFileEntry* entry = EntryOf(file);
@@ -91,7 +106,8 @@ LONG WriteBytes(HFILE file, const void* data, int64_t count) {
     if (count < 0 || count > INT32_MAX) return Fail(ERROR_INVALID_PARAMETER);
     if (count == 0) {
         off_t position = lseek(entry->descriptor, 0, SEEK_CUR);
-        if (position < 0 || ftruncate(entry->descriptor, position) != 0) return Fail(DosErrorFromErrno(errno));
+        if (position < 0) return Fail(DosErrorFromErrno(errno));
+        if (int error = SetFileEnd(entry->descriptor, position); error != 0) return Fail(error);
         SetDosResult(0);
         return 0;
     }
@@ -153,6 +169,9 @@ int OpenDosFile(const ResolvedPath& path, int access, UINT share, OpenKind kind,
     int descriptor = open(path.linuxPath.c_str(), flags, createMode);
     // A new name that finds no room is DOS's full directory, not a full disk.
     if (descriptor < 0 && isCreate && (errno == ENOSPC || errno == EDQUOT)) return ERROR_CANNOT_MAKE;
+    // Read-only media refuse writing as a read-only file does, so that callers
+    // that fall back to reading on access denied do so here too.
+    if (descriptor < 0 && errno == EROFS) return ERROR_ACCESS_DENIED;
     if (descriptor < 0) return DosErrorFromErrno(errno);
     struct stat info {};
     if (fstat(descriptor, &info) != 0) {
@@ -239,6 +258,12 @@ int DosCommitFile(HFILE file) {
     std::lock_guard lock(gFilesMutex);
     OpenFileEntry* entry = EntryOf(file);
     if (entry == nullptr) return SetDosResult(ERROR_INVALID_HANDLE);
-    if (fsync(entry->descriptor) != 0 && errno != EINVAL) return SetDosResult(DosErrorFromErrno(errno));
+    if (gCommitsDurable.load(std::memory_order_relaxed) && fsync(entry->descriptor) != 0 && errno != EINVAL) {
+        return SetDosResult(DosErrorFromErrno(errno));
+    }
     return SetDosResult(0);
 }
+
+void SetDosCommitsDurable(bool isDurable) { gCommitsDurable.store(isDurable, std::memory_order_relaxed); }
+
+bool DosCommitsDurable() { return gCommitsDurable.load(std::memory_order_relaxed); }

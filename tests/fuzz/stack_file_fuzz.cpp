@@ -5,6 +5,7 @@
 // must open as a sound stack file.
 #include <string>
 
+#include "platform/kernel/dos.h"
 #include "stack/stack.h"
 #include "tests/fuzz/fuzz_environment.h"
 
@@ -45,6 +46,9 @@ void FindEach(RecordStoreHandle store, uint32_t kind, uint32_t type) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartFuzzEnvironment();
+    // The files are scratch: waiting for the disk at each commit would hold
+    // the target to a few runs a second.
+    SetDosCommitsDurable(false);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "tests/core/memory_fixture.h"
@@ -306,4 +307,92 @@ TEST_F(BlockBuffers, AnAllocationThatFailsAnswersTenAndTheProgramGoesOn) {
     EXPECT_EQ(ResizeRecordBuffer(buffer, 4 * 1024 * 1024, 0), kStoreOutOfMemory);
     EXPECT_EQ(BlockSizeField(buffer), 512u);
     SetPlatformHeapLimit(0);
+}
+
+// The free list answers as a walk of its entries would, however long it
+// is: best fit, the lowest offset among equal sizes, the file grown when
+// nothing fits; freed ranges merge with their neighbours.
+TEST_F(FreeSpace, ALongListAnswersAsAWalkOfItsEntriesWould) {
+    Extents model;
+    uint32_t fileSize = 5632;  // a free list of 4,096 bytes at 512, the table after it
+    for (uint32_t i = 0; i < 400; ++i) {
+        uint32_t size = 512 * (1 + (i * 7) % 5);
+        model.emplace_back(size, fileSize);
+        fileSize += size + 512;
+    }
+    StackImage image(512, 4096, 4608, 1024, fileSize);
+    for (const auto& [size, offset] : model) image.Free(size, offset);
+    ASSERT_EQ(OpenImage(image), kNoError);
+    std::vector<std::pair<uint32_t, uint32_t>> given;  // {size, offset}
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        if (given.empty() || next() % 3 != 0) {
+            uint32_t request = 512 * (1 + next() % 6);
+            int64_t best = -1;
+            for (size_t i = 0; i < model.size(); ++i) {
+                if (model[i].first >= request && (best < 0 || model[i].first < model[static_cast<size_t>(best)].first)) {
+                    best = static_cast<int64_t>(i);
+                }
+            }
+            uint32_t expected = 0;
+            if (best >= 0) {
+                auto& extent = model[static_cast<size_t>(best)];
+                expected = extent.second;
+                extent = {extent.first - request, extent.second + request};
+                if (extent.first == 0) model.erase(model.begin() + best);
+            } else if (!model.empty() && model.back().first + model.back().second == fileSize) {
+                expected = model.back().second;
+                fileSize = expected + request;
+                model.pop_back();
+            } else {
+                expected = fileSize;
+                fileSize += request;
+            }
+            uint32_t offset = 0;
+            ASSERT_EQ(AllocateFileSpace(stack_, request, &offset), kNoError);
+            ASSERT_EQ(offset, expected);
+            given.emplace_back(request, offset);
+        } else {
+            size_t pick = next() % given.size();
+            auto [size, offset] = given[pick];
+            given.erase(given.begin() + static_cast<std::ptrdiff_t>(pick));
+            ASSERT_EQ(FreeExtentRange(stack_, size, offset), kNoError);
+            auto at = std::lower_bound(model.begin(), model.end(), offset,
+                                       [](const std::pair<uint32_t, uint32_t>& e, uint32_t o) { return e.second < o; });
+            at = model.insert(at, {size, offset});
+            if (at + 1 != model.end() && at->second + at->first == (at + 1)->second) {
+                at->first += (at + 1)->first;
+                model.erase(at + 1);
+            }
+            if (at != model.begin() && (at - 1)->second + (at - 1)->first == at->second) {
+                (at - 1)->first += at->first;
+                model.erase(at);
+            }
+        }
+        ASSERT_EQ(RecordedFileSize(stack_), fileSize);
+    }
+    EXPECT_EQ(Pairs(FreeExtents()), model);
+}
+
+// A damaged size field beyond what the buffer holds counts only what it
+// holds: the reader never runs past the buffer.
+TEST_F(BlockBuffers, ASizeFieldPastTheBufferCountsWhatTheBufferHolds) {
+    Handle buffer = nullptr;
+    ASSERT_EQ(NewRecordBuffer(FourCharCode("STAK"), 100, 0, &buffer), kNoError);
+    for (uint32_t size : {0x80000000u, 0xFFFFFE00u, 1024u}) {
+        SCOPED_TRACE(size);
+        WriteBe32(BlockBytes(buffer) + kBlockSizeAt, size);
+        int32_t capacity = 0;
+        int32_t start = 0;
+        uint32_t type = 0;
+        EXPECT_EQ(RecordBufferInfo(buffer, &capacity, &start, &type), kNoError);
+        EXPECT_EQ(capacity, 512 - 16);
+        int32_t spare = -1;
+        EXPECT_EQ(RecordBufferSpace(buffer, &capacity, &spare), kNoError);
+        EXPECT_EQ(capacity, 512 - 16);
+        EXPECT_EQ(spare, 0);
+    }
+    EXPECT_EQ(DisposeBuffer(buffer), kNoError);
 }

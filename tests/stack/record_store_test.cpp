@@ -390,3 +390,160 @@ TEST_F(RecordStores, ACommitCutOffAnywhereLeavesTheStateBeforeOrAfter) {
         }
     }
 }
+
+namespace {
+
+// The free extents the file's header names, {size, offset}.
+std::vector<std::pair<uint32_t, uint32_t>> FileFreeExtents(const std::vector<uint8_t>& file) {
+    uint32_t listAt = Be32At(file, kHeaderFreeListOffsetAt);
+    uint32_t count = Be32At(file, listAt + kFreeCountAt);
+    std::vector<std::pair<uint32_t, uint32_t>> extents;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t at = listAt + kFreeFixedBytes + kFreeEntrySize * i;
+        extents.emplace_back(Be32At(file, at), Be32At(file, at + 4));
+    }
+    return extents;
+}
+
+// Whether after is before as far as a committed file goes: every byte the
+// same but those inside free extents past their gap headers.
+::testing::AssertionResult SameCommittedFile(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+    if (before.size() != after.size()) {
+        return ::testing::AssertionFailure() << "length " << after.size() << " for " << before.size();
+    }
+    std::vector<bool> counts(before.size(), true);
+    for (const auto& [size, offset] : FileFreeExtents(before)) {
+        for (uint32_t at = offset + kGapHeaderSize; at < offset + size && at < counts.size(); ++at) counts[at] = false;
+    }
+    for (size_t at = 0; at < before.size(); ++at) {
+        if (counts[at] && before[at] != after[at]) return ::testing::AssertionFailure() << "byte " << at << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A full disk is found when the file must grow, and every place a commit
+// needs is taken before it writes: the file stays as it was. A write that
+// fails once leaves free space written over; the revert puts the gap
+// headers back.
+TEST_F(RecordStores, AFailedCommitLeavesTheFileAsItsLastCommitLeftIt) {
+    struct Fault { const char* name; int16_t operation; int32_t callCount; };
+    const Fault faults[] = {{"the disk is full", kFaultExtend, kFaultEveryLaterCall},
+                            {"a write fails once", kFaultWrite, 1}};
+    for (const Fault& fault : faults) {
+        for (int32_t cut = 1;; ++cut) {
+            SCOPED_TRACE(std::string(fault.name) + " from call " + std::to_string(cut));
+            if (store_ != nullptr) StoreClose(store_);
+            store_ = nullptr;
+            ClearFileRecordFaults();
+            CreateWithRoot();
+            for (uint32_t id = 1; id <= 12; ++id) ASSERT_EQ(Add(kCard, id, kAppendPosition, "c" + std::to_string(id)), kNoError);
+            RecordRefHandle ref = nullptr;
+            ASSERT_EQ(RecordFind(store_, Question(kFindById, 0, 9, 0), &ref, nullptr), kNoError);
+            ASSERT_EQ(RecordDelete(store_, ref), kNoError);
+            std::vector<uint8_t> committed = ReadFile("STACK.STA");
+
+            SetFileRecordFault({fault.operation, cut, fault.callCount, kDiskFull});
+            ErrorCode code = Add(kCard, 40, 3, "added", 1500);
+            if (code == kNoError) {
+                committed = ReadFile("STACK.STA");
+                code = Add(kCard, 41, kAppendPosition, "more", 6000);
+            }
+            bool reachedCut = FileRecordCallCount(fault.operation) >= cut;
+            ClearFileRecordFaults();
+            if (!reachedCut) {
+                EXPECT_EQ(code, kNoError);
+                break;
+            }
+            ASSERT_EQ(code, kDiskFull);
+            std::vector<uint8_t> file = ReadFile("STACK.STA");
+            // A failure once the header is written leaves the new state.
+            bool tookEffect = !std::equal(file.begin(), file.begin() + kHeaderWrittenBytes, committed.begin());
+            if (!tookEffect) {
+                EXPECT_TRUE(SameCommittedFile(committed, file));
+            }
+            for (const auto& [size, offset] : FileFreeExtents(file)) {
+                EXPECT_EQ(Be32At(file, offset), kGapHeaderType) << offset;
+                EXPECT_EQ(Be32At(file, offset + 4), size) << offset;
+            }
+            if (fault.operation == kFaultExtend) {
+                EXPECT_EQ(file, committed) << "a full disk writes nothing";
+            }
+        }
+    }
+}
+
+// The data are on the medium before the header names them, and the commit
+// returns only once the header is too.
+TEST_F(RecordStores, ACommitFlushesItsDataBeforeTheHeaderAndTheHeaderBeforeItReturns) {
+    CreateWithRoot();
+    for (uint32_t id = 1; id <= 4; ++id) ASSERT_EQ(Add(kCard, id), kNoError);
+    SetFileRecordFault({kFaultFlush, 1, 0, kNoError});
+    ASSERT_EQ(Add(kCard, 5), kNoError);
+    EXPECT_EQ(FileRecordCallCount(kFaultFlush), 2);
+
+    std::vector<uint8_t> committed = ReadFile("STACK.STA");
+    SetFileRecordFault({kFaultFlush, 1, 1, kInputOutputError});
+    EXPECT_EQ(Add(kCard, 6), kInputOutputError);
+    ClearFileRecordFaults();
+    std::vector<uint8_t> file = ReadFile("STACK.STA");
+    EXPECT_TRUE(std::equal(committed.begin(), committed.begin() + kHeaderWrittenBytes, file.begin()));
+    EXPECT_TRUE(SameCommittedFile(committed, file));
+    EXPECT_EQ(Find(Question(kFindById, 0, 6, 0)), kStoreNotFound);
+    EXPECT_EQ(Find(Question(kFindById, 0, 5, 0)), kNoError);
+}
+
+// A batch writes nothing until its end, however many parts it holds (more
+// changed blocks than the cache has slots), and then commits once.
+TEST_F(RecordStores, ABatchCommitsEveryChangeAtItsEndInOneCommit) {
+    CreateWithRoot();
+    std::vector<uint8_t> before = ReadFile("STACK.STA");
+    SetFileRecordFault({kFaultFlush, 1, 0, kNoError});
+    ASSERT_EQ(StoreBeginBatch(store_), kNoError);
+    ASSERT_EQ(StoreBeginBatch(store_), kNoError);  // batches nest
+    constexpr uint32_t kCards = 700;
+    for (uint32_t id = 1; id <= kCards; ++id) {
+        ASSERT_EQ(Add(kCard, id, kAppendPosition, "card " + std::to_string(id)), kNoError) << id;
+    }
+    ErrorCode inside = -1;
+    ASSERT_EQ(StoreEndBatch(store_, &inside), kNoError);
+    EXPECT_EQ(inside, kNoError);
+    std::vector<uint8_t> file = ReadFile("STACK.STA");
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + kHeaderWrittenBytes, file.begin()));
+    EXPECT_EQ(FileRecordCallCount(kFaultFlush), 0);
+    ASSERT_EQ(StoreEndBatch(store_, &inside), kNoError);
+    EXPECT_EQ(FileRecordCallCount(kFaultFlush), 2);
+
+    ASSERT_EQ(StoreClose(store_), kNoError);
+    store_ = nullptr;
+    ASSERT_EQ(StoreOpen(Path().c_str(), kFileRecordRead, &store_, nullptr), kNoError);
+    for (uint32_t id : {1u, 300u, 522u, kCards}) {
+        uint32_t first = 0;
+        ASSERT_EQ(Find(Question(kFindByName, kCard, 0, 0, "card " + std::to_string(id)), &first), kNoError) << id;
+        EXPECT_EQ(first, id & 0xFF);
+        EXPECT_EQ(IdAtPosition(static_cast<int32_t>(id)), id & 0xFF);
+    }
+    file = ReadFile("STACK.STA");
+    for (const auto& [size, offset] : FileFreeExtents(file)) EXPECT_EQ(Be32At(file, offset), kGapHeaderType) << offset;
+}
+
+// A failure inside a batch takes back what the batch did before it, and the
+// batch's end says so; what comes after is committed.
+TEST_F(RecordStores, AFailureInsideABatchIsGivenAtItsEnd) {
+    CreateWithRoot();
+    ASSERT_EQ(Add(kCard, 1), kNoError);
+    ASSERT_EQ(StoreBeginBatch(store_), kNoError);
+    ASSERT_EQ(Add(kCard, 2), kNoError);
+    EXPECT_EQ(Add(kCard, 1), kStoreKeyTaken);
+    ASSERT_EQ(Add(kCard, 3), kNoError);
+    ErrorCode inside = kNoError;
+    ASSERT_EQ(StoreEndBatch(store_, &inside), kNoError);
+    EXPECT_EQ(inside, kStoreKeyTaken);
+    ASSERT_EQ(StoreClose(store_), kNoError);
+    store_ = nullptr;
+    ASSERT_EQ(StoreOpen(Path().c_str(), kFileRecordRead, &store_, nullptr), kNoError);
+    EXPECT_EQ(Find(Question(kFindById, 0, 1, 0)), kNoError);
+    EXPECT_EQ(Find(Question(kFindById, 0, 2, 0)), kStoreNotFound);
+    EXPECT_EQ(Find(Question(kFindById, 0, 3, 0)), kNoError);
+}

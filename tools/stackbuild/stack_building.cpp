@@ -18,6 +18,7 @@
 #include "core/plugins.h"
 #include "core/record_list.h"
 #include "core/script_services.h"
+#include "core/sjis_text.h"
 #include "host/host_services.h"
 #include "graphics/color.h"
 #include "graphics/fonts.h"
@@ -95,9 +96,39 @@ void CheckSettings(const PartDescription& part, std::set<std::string> known, con
     }
 }
 
-// Name, script and user properties, as the part base takes them.
+// A name folded as the player compares names: double-byte characters and
+// katakana as they are, every other byte through the fold table.
+std::string FoldedName(const std::string& name) {
+    std::string folded = name;
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(folded[i]);
+        if (IsDbcsLeadByte(byte) && i + 1 < folded.size()) {
+            ++i;
+        } else if (!IsHalfwidthKana(byte)) {
+            folded[i] = static_cast<char>(FoldChar(byte));
+        }
+    }
+    return folded;
+}
+
+// The folded names of the cards and of the backgrounds built so far.
+std::set<std::string> gCardNames;
+std::set<std::string> gBackgroundNames;
+
+// Name, script and user properties, as the part base takes them. A card's
+// or background's name is checked against the names given before, not by
+// the part, which would compare it with every part open: all of them are.
 void SetPartBasics(ObjectHandle part, const PartDescription& description) {
-    if (!description.name.empty() && Send(part, msgSetName, Pascal(description.name).data()) != 0) {
+    std::set<std::string>* taken = IsKindOf(part, kCardClassCode)         ? &gCardNames
+                                   : IsKindOf(part, kBackgroundClassCode) ? &gBackgroundNames
+                                                                          : nullptr;
+    if (!description.name.empty() && taken != nullptr) {
+        if (!taken->insert(FoldedName(description.name)).second) FailAt(description.LineOf("name"), "the name " + description.name + " is taken");
+        const int16_t loadState = PartOf(part)->loadState;
+        PartOf(part)->loadState = kPartLoading;
+        Send(part, msgSetName, Pascal(description.name).data());
+        PartOf(part)->loadState = loadState;
+    } else if (!description.name.empty() && Send(part, msgSetName, Pascal(description.name).data()) != 0) {
         FailAt(description.LineOf("name"), "the name " + description.name + " is taken");
     }
     if (!description.script.empty()) {
@@ -523,6 +554,8 @@ void SetFontTable(ObjectHandle stack, const std::string& bytes) {
 }
 
 void BuildInto(const StackDescription& description, const std::string& path) {
+    gCardNames.clear();
+    gBackgroundNames.clear();
     const std::string dos = DosPath(path);
     RecordStoreHandle store = nullptr;
     if (StoreCreate(dos.c_str(), &store, nullptr) != kNoError || StoreClose(store) != kNoError) Fail("cannot make " + path);
@@ -644,6 +677,10 @@ void BuildInto(const StackDescription& description, const std::string& path) {
         Send(card, msgMarkModified);
         cards.push_back(card);
     }
+    // Every part goes into one commit: a commit a part would cost time in
+    // the number of parts already written.
+    RecordStoreHandle partStore = StackOf(stack)->store;
+    StoreBeginBatch(partStore);
     // The last card bound gives its data back to its own record.
     for (ObjectHandle background : backgrounds) {
         if (Send(background, msgSaveToStack) != 0) Fail("saving a background: " + gSaveFailure);
@@ -653,6 +690,10 @@ void BuildInto(const StackDescription& description, const std::string& path) {
     }
     Send(stack, msgMarkModified);
     if (Send(stack, msgSaveToStack) != 0) Fail("saving the stack: " + gSaveFailure);
+    ErrorCode failedInside = kNoError;
+    if (StoreEndBatch(partStore, &failedInside) != kNoError || failedInside != kNoError) {
+        Fail("the record store refused the parts");
+    }
     // The stack's record is the store's root, found by no ID.
     if (!description.chunks.empty()) FailAt(description.LineOf("chunk"), "chunks are added to backgrounds, cards and objects");
     if (description.hasFonts) SetStackRecordChunk(stack, kTagFonts, description.fonts.empty() ? nullptr : &description.fonts);
