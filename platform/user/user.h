@@ -337,6 +337,14 @@ LRESULT DispatchMessage(const MSG* message);
 LONG GetMessageTime();
 DWORD GetMessagePos();  // MAKELONG(x, y) in screen coordinates
 BOOL GetInputState();  // whether mouse or keyboard input waits
+// Not of Windows: lets ms pass, or less when input arrives first, for a
+// program that has a step to make again soon and nothing else to do. The
+// virtual clock moves by ms.
+void IdleFor(UINT ms);
+// Not of Windows: something of the program falls due in ms (a wait's end),
+// so that a wait for input ends by then, and a virtual clock leaps no
+// further.
+void WakeUpAfter(UINT ms);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Painting. Update regions belong to client areas; BeginPaint sends
