@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "  QRV_MOVIE_ENGINE     ffmpeg, test or none\n"
     "\n"
     "Exit statuses:\n"
-    "  255  ended through the player's shutdown (quit, end of input, SIGTERM, SIGINT)\n"
+    "  255  ended through the player's shutdown (a quit, the input's end, a closed window)\n"
     "  2    the input script is missing, unreadable or has a bad line\n"
     "  3    a bad setting, or a backend that cannot start\n"
     "  4    the stack argument cannot be named as a drive path\n"

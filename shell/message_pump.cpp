@@ -27,8 +27,12 @@ void SetScriptAcceleratorTable(HACCEL table) { scriptAccelerators = table; }
 bool IsMessageWaiting() {
     MSG waiting;
     // A look at every message that finds none tells the platform the
-    // program is idle: it waits there for the next tick, timer or input.
-    return PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+    // program is idle: it waits there for the next tick, timer or input, and
+    // a virtual clock leaps to the next thing due. Idle objects have a step
+    // every tick (which lets time pass itself): then the look covers the
+    // same range without saying so.
+    const UINT last = HasIdleObjects() ? 0xFFFFFFFFu : 0;
+    return PeekMessage(&waiting, nullptr, 0, last, PM_NOREMOVE) != FALSE;
 }
 
 bool PumpOneMessage() {

@@ -85,11 +85,13 @@ std::string JoinLinux(const std::string& root, const PathParts& parts, size_t co
     return path;
 }
 
-// "C:\DIR\NAME" in Shift-JIS, the parts below root as DOS sees them (a
-// long name by its alias); false when Shift-JIS cannot spell it.
+// "C:\DIR\NAME" in Shift-JIS, a long file name by its alias (the player
+// takes folders by any name, files by DOS names only; a folder's alias could
+// change as others come and go in its parent); false when Shift-JIS cannot
+// spell it.
 bool FullDosPath(int drive, const std::string& root, const PathParts& parts, std::string& dosPath) {
-    PathParts dosParts;
-    for (size_t i = 0; i < parts.size(); ++i) dosParts.push_back(DosNameInFolder(JoinLinux(root, parts, i), parts[i]));
+    PathParts dosParts = parts;
+    if (!parts.empty()) dosParts.back() = DosNameInFolder(JoinLinux(root, parts, parts.size() - 1), parts.back());
     std::string utf8 = std::string(1, static_cast<char>('A' + drive - 1)) + ":\\" + JoinDos(dosParts);
     return Utf8ToSjis(utf8, dosPath);
 }
@@ -348,12 +350,7 @@ int DosGetCurrentDirectory(int drive, std::string& directory) {
         PathState& state = LockedState();
         if (drive == 0) drive = state.currentDrive;
         if (!IsMapped(state, drive)) return SetDosResult(ERROR_INVALID_DRIVE);
-        const Drive& entry = *state.drives[drive];
-        PathParts dosParts;
-        for (size_t i = 0; i < entry.current.size(); ++i) {
-            dosParts.push_back(DosNameInFolder(JoinLinux(entry.root, entry.current, i), entry.current[i]));
-        }
-        utf8 = JoinDos(dosParts);
+        utf8 = JoinDos(state.drives[drive]->current);
     }
     if (!Utf8ToSjis(utf8, directory)) return SetDosResult(ERROR_PATH_NOT_FOUND);
     return SetDosResult(0);

@@ -35,8 +35,7 @@ TEST_F(StackArgumentTest, SpellsTheFileOnTheDriveThatHoldsIt) {
     const Row rows[] = {
         // Blanks stay; Japanese in UTF-8 becomes Shift-JIS ("スタック").
         {"dir with spaces/\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\x83\xE3\x82\xAF.sta",
-         // A folder name with blanks is spelled by its alias.
-         "Q:\\DIRWIT~1\\\x83\x58\x83\x5E\x83\x62\x83\x4E.sta"},
+         "Q:\\dir with spaces\\\x83\x58\x83\x5E\x83\x62\x83\x4E.sta"},
         {"./dir with spaces/../Home.sta", "Q:\\Home.sta"},
         // A file that does not exist is the opener's to refuse, with its alert.
         {"missing.sta", "Q:\\missing.sta"},
