@@ -9,9 +9,11 @@
 #include "platform/backend/settings.h"
 #include "platform/backend/stack_argument.h"
 #include "platform/kernel/module.h"
+#include "program/command_line_help.h"
 #include "program/player.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && PrintCommandLineHelp(argv[1], stdout)) return 0;
     // A setting the platform cannot use stops the run before anything starts.
     backend::CheckSettings();
     std::string commandLine;

@@ -5,6 +5,7 @@
 
 #include "shell/dialogs.h"
 #include "shell/message_windows.h"
+#include "shell/press_serial.h"
 #include "shell/windows_internal.h"
 
 namespace {
@@ -212,6 +213,8 @@ public:
 }  // namespace
 
 void ShowCardInWindow(int32_t mode, bool isFitted) {
+    // A click on the card shown before does not pair with one on this.
+    AdvancePressSerial();
     ObjectHandle cardWindow = CurrentCardWindow();
     ObjectHandle frame = CurrentCardFrame();
     ObjectHandle card = CurrentCard();
@@ -230,7 +233,9 @@ void ShowCardInWindow(int32_t mode, bool isFitted) {
         Send(frame, msgGetRect, &frameRect);
         Send(frame, msgSetActiveView, card, 1);
         CoordRect cardRect = CardRect(card);
-        if (isFitted) Send(cardWindow, msgSetVisible, 1);
+        // Full screen fits nothing, yet a window made full screen before
+        // its first card was shown is still hidden: show it too.
+        if (isFitted || IsFullScreen()) Send(cardWindow, msgSetVisible, 1);
         Send(cardWindow, msgBringToFront);
         // Keys no part of the card takes end in the message box, while its
         // window shows.

@@ -4,6 +4,7 @@
 // as Escape.
 #include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
+#include "shell/press_serial.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void PostDialogMouse(int16_t type, WindowPortRecord* record, LPARAM lParam) {
                       static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam))));
     event.mouse.modifiers = MessageModifiers();
     if (type == kMouseDownEvent) {
+        AdvancePressSerial();
         ClickState& clicks = Clicks();
         const int32_t time = ClickTimeOfMessage();
         if (IsMultipleClick(record, clicks.lastDialogClickWindow, time, event.mouse.globalPoint)) {

@@ -1,7 +1,6 @@
 // shell/event_fetch.cpp: fetching the next event without waiting, the
 // front-window tracking that makes activate events, and the pointer poll that
 // makes null, pointer-moved, still-down and up events.
-#include "platform/backend/clock.h"
 #include "shell/cursors.h"
 #include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
@@ -117,10 +116,9 @@ void FetchNextEvent(QueuedEvent& event) {
         uint32_t now = CurrentTicks();
         // One idle step a tick; the dispatcher runs the idle objects.
         if (HasIdleObjects() && now == lastPassTicks) {
-            // The virtual clock moves only when asked: the idle steps of a
-            // tick move it on, as real time does while they run, or the
-            // tick would never end.
-            if (ClockIsVirtual()) AdvanceVirtualClock(1);
+            // Each idle step of a tick lets a millisecond pass, on either
+            // clock: the tick ends without the steps spinning through it.
+            IdleFor(1);
             AnswerType(event, kIdleStepEvent);
             return;
         }

@@ -1,6 +1,7 @@
 // shell/message_pump.cpp: how one platform message is taken, translated with
 // the accelerator tables and dispatched; the paint-and-idle service that a
 // running script calls; whether the player is the active application.
+#include "platform/kernel/clock.h"
 #include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
 #include "shell/events.h"
@@ -26,9 +27,10 @@ void SetScriptAcceleratorTable(HACCEL table) { scriptAccelerators = table; }
 bool IsMessageWaiting() {
     MSG waiting;
     // A look at every message that finds none tells the platform the
-    // program is idle, and a virtual clock leaps to the next thing due. Idle
-    // objects have a step every tick: then the look covers the same range
-    // without saying so.
+    // program is idle: it waits there for the next tick, timer or input, and
+    // a virtual clock leaps to the next thing due. Idle objects have a step
+    // every tick (which lets time pass itself): then the look covers the
+    // same range without saying so.
     const UINT last = HasIdleObjects() ? 0xFFFFFFFFu : 0;
     return PeekMessage(&waiting, nullptr, 0, last, PM_NOREMOVE) != FALSE;
 }
@@ -103,6 +105,13 @@ void ServicePaintAndIdle() {
 }
 
 void MaybeServicePaintAndIdle(int32_t span) {
+    // A wait's end is due, at the first millisecond of its last tick: a
+    // look for work while it waits stops there.
+    if (span > 0) {
+        const uint64_t now = GetTickCount();
+        const uint64_t endTick = now * 3 / 50 + static_cast<uint64_t>(span);
+        WakeUpAfter(static_cast<UINT>((endTick * 50 + 2) / 3 - now));
+    }
     const int16_t statementsBefore = serviceCounter++;
     if (statementsBefore >= kServicePeriod || span > kServiceThreshold || span == 0) {
         serviceCounter = 0;

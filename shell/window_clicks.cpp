@@ -3,10 +3,15 @@
 #include <cstdlib>
 
 #include "shell/dispatch_internal.h"
+#include "shell/press_serial.h"
 
 namespace {
 ClickState clicks{};
+uint32_t pressSerial = 0;
 }  // namespace
+
+uint32_t PressSerial() { return pressSerial; }
+void AdvancePressSerial() { ++pressSerial; }
 
 ClickState& Clicks() { return clicks; }
 

@@ -8,6 +8,7 @@
 #include "platform/kernel/kernel.h"
 #include "shell/dialogs.h"
 #include "shell/dispatch_internal.h"
+#include "shell/press_serial.h"
 #include "shell/menus.h"
 #include "shell/program_entry.h"
 #include "shell/views.h"
@@ -132,6 +133,7 @@ LRESULT OnLeftButtonDown(HWND window, WindowPortRecord* record, UINT message, WP
     ClientPointToPort(record, &localPoint, &globalPoint, ClientX(lParam), ClientY(lParam));
     const int32_t time = ClickTimeOfMessage();
     ClickState& clicks = Clicks();
+    AdvancePressSerial();
     if (IsMultipleClick(record, ClickWindow(), time, globalPoint)) {
         CaptureMouse(nullptr);
         ++clicks.clickCount;

@@ -5,9 +5,15 @@
 
 #include "core/sjis_text.h"
 #include "shell/events.h"
+#include "shell/press_serial.h"
 #include "text/text_internal.h"
 
 namespace {
+
+// The record of the last click and the press count after it, for pairing
+// multiple clicks.
+Handle gLastClickRecord = nullptr;
+uint32_t gLastClickSerial = 0;
 
 bool IsAsciiLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 bool IsAsciiDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
@@ -211,7 +217,10 @@ void EditTrackClick(CoordPoint point, uint8_t extend, Handle record) {
     uint16_t cur = static_cast<uint16_t>(EditFields(record)->hitSide == 1 ? hit + 1 : hit);
     EditRecord* r = EditFields(record);
     int16_t kind = kClickCharacters;
-    if (cur == r->clickOffset && CurrentTicks() - r->clickTime <= kMultiClickTicks) {
+    // A multiple click pairs with the press just before, in this record:
+    // not across a press elsewhere or a card change.
+    const bool isPressBefore = record == gLastClickRecord && PressSerial() - gLastClickSerial <= 1;
+    if (cur == r->clickOffset && CurrentTicks() - r->clickTime <= kMultiClickTicks && isPressBefore) {
         kind = (r->editFlags & kEditFlagMultiClick) != 0 ? kClickLines : kClickWords;
     }
     r->editFlags = static_cast<uint8_t>(r->editFlags & ~kEditFlagMultiClick);
@@ -246,6 +255,8 @@ void EditTrackClick(CoordPoint point, uint8_t extend, Handle record) {
     }
     EditToggleCaret(record);
     EditFields(record)->clickTime = CurrentTicks();
+    gLastClickRecord = record;
+    gLastClickSerial = PressSerial();
     LeaveEditPort(&state);
 }
 

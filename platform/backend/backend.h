@@ -79,10 +79,16 @@ public:
     // Lets time pass until input may be waiting, at most maxMs.
     virtual void WaitForInput(uint32_t maxMs) = 0;
     // The program found nothing to do and the next thing due of its own (a
-    // timer) is untilDueMs away (-1: none). A backend whose clock it moves
-    // may move it on to that, or to its own next input, whichever is first;
-    // the others ignore it.
+    // tick of its polling, a timer) is untilDueMs away (-1: none). A backend
+    // lets that time pass, or less when input comes first: on the real clock
+    // it sleeps or waits for input, on a virtual clock that it moves it moves
+    // the clock on.
     virtual void NothingDue(int64_t untilDueMs) { (void)untilDueMs; }
+    // Whether the program still holds input it was given and has not taken
+    // as messages yet; told before each round of polls. A backend that feeds
+    // input from a script holds its next line back meanwhile, so that lines
+    // reach the program in order and none overflows a queue on the way.
+    virtual void NoteInputHeld(bool isHeld) { (void)isHeld; }
     // Current pointer position and held buttons (bit 0 left, 1 right, 2 middle).
     virtual void PointerState(int& x, int& y, uint32_t& buttons) = 0;
 
@@ -99,7 +105,7 @@ public:
 
 // The backend of this process, started at first use from QRV_BACKEND
 // ("sdl" or "headless"; sdl when a display is present) and QRV_SCREEN
-// ("WxH" or "WxHxDEPTH", default 640x480x8). A backend that cannot start
+// ("WxH" or "WxHxDEPTH", default 1024x768x24). A backend that cannot start
 // says so on stderr and exits the process with status 3.
 Backend& TheBackend();
 

@@ -21,10 +21,12 @@ std::string EscapedForMessage(const std::string& text);
 [[noreturn]] void StopProcess(int exitStatus, const std::string& line);
 
 // Screen start-up.
+// The default shows a stack's first card whole, frame and all, with
+// pictures of millions of colours as they were made.
 struct ScreenMode {
-    int width = 640;
-    int height = 480;
-    int bitsPerPixel = 8;
+    int width = 1024;
+    int height = 768;
+    int bitsPerPixel = 24;
 };
 constexpr int kMaxScreenSide = 8192;
 // Reads "WxH" or "WxHxDEPTH" (depth 8 or 24); false when malformed.

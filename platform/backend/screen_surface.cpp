@@ -37,7 +37,9 @@ bool ReadNumber(const std::string& text, size_t& pos, int& value) {
 }  // namespace
 
 bool ParseScreenMode(const std::string& text, ScreenMode& mode) {
+    // "WxH" alone is the original's 8 bits.
     ScreenMode parsed;
+    parsed.bitsPerPixel = 8;
     size_t pos = 0;
     if (!ReadNumber(text, pos, parsed.width) || pos >= text.size() || text[pos++] != 'x' ||
         !ReadNumber(text, pos, parsed.height)) {

@@ -32,8 +32,10 @@ bool IsByteCount(const char* text) {
     return errno == 0 && *end == '\0';
 }
 
-// Entries "L=/folder" separated by ';' (empty entries are skipped).
+// Entries "L=/folder" separated by ';' (empty entries are skipped), each
+// letter once: a second folder for a drive would be taken without a word.
 bool IsDriveList(const std::string& text) {
+    bool isNamed[26] = {};
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(';', start);
@@ -44,6 +46,9 @@ bool IsDriveList(const std::string& text) {
         char letter = entry[0];
         bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
         if (entry.size() < 3 || !isLetter || entry[1] != '=' || entry[2] != '/') return false;
+        bool& named = isNamed[(letter | 0x20) - 'a'];
+        if (named) return false;
+        named = true;
     }
     return true;
 }
@@ -88,7 +93,7 @@ std::string FirstBadSetting() {
         return Quoted("QRV_GLOBAL_LIMIT", text) + " is not a number of bytes (0 to 18446744073709551615)";
     }
     if (const char* text = value("QRV_DRIVES"); text != nullptr && !IsDriveList(text)) {
-        return Quoted("QRV_DRIVES", text) + " is not a drive list: use LETTER=/absolute/folder;... as in C=/;D=/media/cd";
+        return Quoted("QRV_DRIVES", text) + " is not a drive list: use LETTER=/absolute/folder;... as in C=/;D=/media/cd, each letter once";
     }
     if (const char* text = value("QRV_TRUSTED_FOLDERS"); text != nullptr && !IsFolderList(text)) {
         return Quoted("QRV_TRUSTED_FOLDERS", text) + " is not a folder list: use /absolute/folder;... as in /opt/stacks;/media/cd";

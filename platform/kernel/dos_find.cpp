@@ -80,7 +80,9 @@ bool IsWanted(BYTE attribute, WORD filter) {
     return (attribute & kOnlyOnRequest & ~filter) == 0;
 }
 
-bool MakeEntry(const std::string& folder, const std::string& utf8Name, WORD filter, DosFindData& entry) {
+// utf8Name is the name on disk, dosName the one DOS sees (an alias for a long name).
+bool MakeEntry(const std::string& folder, const std::string& utf8Name, const std::string& dosName, WORD filter,
+               DosFindData& entry) {
     struct stat info {};
     if (stat((folder == "/" ? "/" + utf8Name : folder + "/" + utf8Name).c_str(), &info) != 0) return false;
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return false;
@@ -92,7 +94,7 @@ bool MakeEntry(const std::string& folder, const std::string& utf8Name, WORD filt
         if (IsReadOnlyMode(info.st_mode)) attribute |= FILE_ATTRIBUTE_READONLY;
     }
     if (utf8Name.size() > 1 && utf8Name[0] == '.' && utf8Name != "..") attribute |= FILE_ATTRIBUTE_HIDDEN;
-    if (!IsWanted(attribute, filter) || !Utf8ToSjis(utf8Name, entry.name)) return false;
+    if (!IsWanted(attribute, filter) || !Utf8ToSjis(dosName, entry.name)) return false;
     entry.attribute = attribute;
     entry.size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<DWORD>(info.st_size);
     DosDateTimeOf(info.st_mtime, entry.writeDate, entry.writeTime);
@@ -125,28 +127,31 @@ int DosFindFirst(const char* pattern, WORD attributes, DosFindData& found) {
     if (int error = ResolveUtf8Path(folderPart, folder); error != 0) return SetDosResult(error);
     if (!folder.exists || !S_ISDIR(folder.info.st_mode)) return SetDosResult(ERROR_PATH_NOT_FOUND);
 
-    std::vector<std::string> names;
-    if (DIR* directory = opendir(folder.linuxPath.c_str())) {
-        while (dirent* item = readdir(directory)) {
-            std::string name = item->d_name;
-            if (name == "." || name == "..") continue;
-            if (MatchesPattern(namePattern, name)) names.push_back(name);
-        }
-        closedir(directory);
-    } else {
-        return SetDosResult(ERROR_PATH_NOT_FOUND);
+    // Each name as DOS sees it, a long one by its alias; the pattern is
+    // matched against that.
+    std::vector<std::pair<std::string, std::string>> names;
+    DIR* directory = opendir(folder.linuxPath.c_str());
+    if (directory == nullptr) return SetDosResult(ERROR_PATH_NOT_FOUND);
+    while (dirent* item = readdir(directory)) {
+        std::string name = item->d_name;
+        if (name == "." || name == ".." || !FitsDosName(name)) continue;
+        if (MatchesPattern(namePattern, name)) names.emplace_back(name, name);
+    }
+    closedir(directory);
+    for (const DosAlias& alias : FolderAliases(folder.linuxPath)) {
+        if (MatchesPattern(namePattern, alias.dosName)) names.emplace_back(alias.linuxName, alias.dosName);
     }
     std::sort(names.begin(), names.end());
     // DOS lists "." and ".." first in every folder but a root.
     bool isRoot = folder.lastName.empty();
     if (!isRoot && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (namePattern == "*.*" || namePattern == "*")) {
-        names.insert(names.begin(), {".", ".."});
+        names.insert(names.begin(), {{".", "."}, {"..", ".."}});
     }
 
     auto search = std::make_shared<DosSearch>();
-    for (const std::string& name : names) {
+    for (const auto& [linuxName, dosName] : names) {
         DosFindData entry;
-        if (MakeEntry(folder.linuxPath, name, attributes, entry)) search->entries.push_back(std::move(entry));
+        if (MakeEntry(folder.linuxPath, linuxName, dosName, attributes, entry)) search->entries.push_back(std::move(entry));
     }
     found.search = search;
     return TakeNext(found);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -22,8 +23,28 @@ struct ResolvedPath {
 int ResolveDosPath(const char* sjisPath, ResolvedPath& path);
 int ResolveUtf8Path(const std::string& utf8Path, ResolvedPath& path);
 
-// The name in folder that equals name, exactly or else without ASCII case.
+// The name in folder that equals name, exactly or else without ASCII case,
+// or else whose alias it is.
 bool FindNameNoCase(const std::string& folder, const std::string& name, std::string& actual);
+
+// Aliases. A Linux name that DOS cannot spell as it stands (more than 8.3
+// bytes of Shift-JIS, a blank, a second dot, a character Shift-JIS lacks or
+// DOS forbids) has a short name in its folder, as a long-name volume gives:
+// its first letters made capitals, "~" and a number, and the first three
+// letters of its extension ("three-cards.STA" is "THREE-~1.STA"). Numbers
+// go to the long names in the folder's byte order, each the first that no
+// other name there has, so a folder's listing gives each its alias.
+// Names are UTF-8.
+bool FitsDosName(const std::string& utf8Name);
+struct DosAlias {
+    std::string linuxName;
+    std::string dosName;
+};
+std::vector<DosAlias> FolderAliases(const std::string& folder);
+// The name DOS sees for a name in folder: itself when it fits, else its alias.
+std::string DosNameInFolder(const std::string& folder, const std::string& utf8Name);
+// The Linux name in folder whose alias is dosName, without regard to case.
+bool FindAliasedName(const std::string& folder, const std::string& dosName, std::string& linuxName);
 
 // Errors: the DOS number for an errno value, and the last-error store. A
 // service ends with `return SetDosResult(error)`.

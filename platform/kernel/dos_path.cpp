@@ -76,12 +76,6 @@ std::string JoinDos(const PathParts& parts) {
     return text;
 }
 
-// "C:\DIR\NAME" in Shift-JIS; false when Shift-JIS cannot spell it.
-bool FullDosPath(int drive, const PathParts& parts, std::string& dosPath) {
-    std::string utf8 = std::string(1, static_cast<char>('A' + drive - 1)) + ":\\" + JoinDos(parts);
-    return Utf8ToSjis(utf8, dosPath);
-}
-
 std::string JoinLinux(const std::string& root, const PathParts& parts, size_t count) {
     std::string path = root;
     for (size_t i = 0; i < count; ++i) {
@@ -89,6 +83,17 @@ std::string JoinLinux(const std::string& root, const PathParts& parts, size_t co
         path += parts[i];
     }
     return path;
+}
+
+// "C:\DIR\NAME" in Shift-JIS, a long file name by its alias (the player
+// takes folders by any name, files by DOS names only; a folder's alias could
+// change as others come and go in its parent); false when Shift-JIS cannot
+// spell it.
+bool FullDosPath(int drive, const std::string& root, const PathParts& parts, std::string& dosPath) {
+    PathParts dosParts = parts;
+    if (!parts.empty()) dosParts.back() = DosNameInFolder(JoinLinux(root, parts, parts.size() - 1), parts.back());
+    std::string utf8 = std::string(1, static_cast<char>('A' + drive - 1)) + ":\\" + JoinDos(dosParts);
+    return Utf8ToSjis(utf8, dosPath);
 }
 
 // True and the parts below root when path lies in root's folder.
@@ -253,7 +258,9 @@ int ResolveLocked(PathState& state, const std::string& utf8Path, ResolvedPath& p
         path.drive = DriveHolding(state, path.linuxPath, below);
         parts = below;
     }
-    if (path.drive != 0 && !FullDosPath(path.drive, parts, path.dosPath)) path.dosPath.clear();
+    if (path.drive != 0 && !FullDosPath(path.drive, state.drives[path.drive]->root, parts, path.dosPath)) {
+        path.dosPath.clear();
+    }
     if (driveParts != nullptr) *driveParts = parts;
     return 0;
 }
@@ -289,7 +296,7 @@ bool FindNameNoCase(const std::string& folder, const std::string& name, std::str
         found = true;
     }
     closedir(directory);
-    return found;
+    return found || FindAliasedName(folder, name, actual);
 }
 
 int ResolveUtf8Path(const std::string& utf8Path, ResolvedPath& path) {
@@ -316,12 +323,10 @@ bool DosPathToLinux(const char* dosPath, std::string& linuxPath) {
 bool LinuxPathToDos(const std::string& linuxPath, std::string& dosPath) {
     if (linuxPath.empty() || linuxPath[0] != '/') return false;
     PathParts parts;
-    int drive;
-    {
-        std::lock_guard lock(gPathMutex);
-        drive = DriveHolding(LockedState(), linuxPath, parts);
-    }
-    return drive != 0 && FullDosPath(drive, parts, dosPath);
+    std::lock_guard lock(gPathMutex);
+    PathState& state = LockedState();
+    const int drive = DriveHolding(state, linuxPath, parts);
+    return drive != 0 && FullDosPath(drive, state.drives[drive]->root, parts, dosPath);
 }
 
 int DosGetCurrentDrive() {

@@ -34,19 +34,24 @@ bool ParseUsedMessages(const std::string& text, MovieEngine& engine) {
 }
 
 // Reads "test[:error=N][,version=V]" into engine; false when it is not that.
+// Each choice is named once: a second one would leave unclear which holds.
 bool ParseTestChoice(const char* value, MovieEngine& engine) {
     engine = TestMovieEngine();
     if (std::strcmp(value, "test") == 0) return true;
-    if (std::strncmp(value, "test:", 5) != 0) return false;
+    if (std::strncmp(value, "test:", 5) != 0 || value[5] == '\0') return false;
     std::string rest = value + 5;
-    while (!rest.empty()) {
+    std::string seen = ",";
+    for (bool isLast = false; !isLast;) {
         const size_t comma = rest.find(',');
+        isLast = comma == std::string::npos;
         const std::string item = rest.substr(0, comma);
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        rest = isLast ? "" : rest.substr(comma + 1);
         const size_t equals = item.find('=');
         if (equals == std::string::npos) return false;
         const std::string key = item.substr(0, equals);
         const std::string number = item.substr(equals + 1);
+        if (seen.find("," + key + ",") != std::string::npos) return false;
+        seen += key + ",";
         if (key == "used") {
             if (!ParseUsedMessages(number, engine)) return false;
             continue;
@@ -56,7 +61,7 @@ bool ParseTestChoice(const char* value, MovieEngine& engine) {
         if (number.empty() || *end != 0 || parsed < INT32_MIN || parsed > UINT32_MAX) return false;
         if (key == "error") {
             engine.startError = static_cast<int32_t>(parsed);
-        } else if (key == "version") {
+        } else if (key == "version" && parsed >= 0) {
             engine.version = static_cast<uint32_t>(parsed);
         } else {
             return false;

@@ -478,6 +478,7 @@ bool IsRawKeyboardInput(const QueuedInput& raw) {
 
 void PumpBackendInput() {
     backend::Backend& backend = backend::CurrentBackend();
+    backend.NoteInputHeld(HasQueuedInput());
     backend::InputEvent event;
     while (backend.PollInput(event)) {
         NoteModifiers(event.modifiers);

@@ -5,6 +5,14 @@
 // WM_PAINT for a window with an update region, a due WM_TIMER. SendMessage
 // calls the window procedure at once. GetMessage with nothing to answer
 // lets the backend wait until the next timer is due or input arrives.
+//
+// A program that polls (a look at every message, as its idle loop makes)
+// is paced by the tick, 1/60 s: the first look of a tick that finds nothing
+// answers at once, a later one waits in the backend until the next tick,
+// timer, wake-up or input. So a polling program makes its null events once
+// a tick and sleeps between them. The virtual clock, which moves only while
+// the program waits, leaps instead to the next timer or wake-up (or the
+// input script's next line), so that a run costs what happens in it.
 #include <algorithm>
 
 #include "platform/backend/backend.h"
@@ -20,6 +28,10 @@ constexpr size_t kMaxPostedMessages = 65536;
 // Longest single wait when no timer is due; the wait is repeated.
 constexpr uint32_t kIdleWaitMs = 1000;
 
+// Ticks as the tick clock counts them: milliseconds x 3, kept to 32 bits, / 50.
+uint32_t TickOf(uint32_t ms) { return ms * 3u / 50u; }
+uint32_t MsUntilNextTick(uint32_t ms) { return (50u - ms * 3u % 50u + 2u) / 3u; }
+
 struct Queue {
     std::deque<MSG> posted;
     std::deque<QueuedInput> input;
@@ -27,6 +39,10 @@ struct Queue {
     int quitCode = 0;
     DWORD lastTime = 0;
     POINT lastPoint{0, 0};
+    bool hasLookedIdle = false;
+    uint32_t idleLookTick = 0;  // the tick of the last look that found nothing
+    bool hasWakeUp = false;
+    uint32_t wakeUpMs = 0;
 };
 
 Queue& TheQueue() {
@@ -118,6 +134,34 @@ bool TakeInput(MSG& message, HWND filter, UINT first, UINT last, bool remove) {
     return false;
 }
 
+// The pace of a polling program (see the top of the file).
+void WaitForIdleLook(uint32_t now) {
+    Queue& queue = TheQueue();
+    int64_t untilDue = MsUntilNextTimer(now, nullptr);
+    if (queue.hasWakeUp) {
+        const auto untilWakeUp = static_cast<int32_t>(queue.wakeUpMs - now);
+        if (untilWakeUp <= 0) {
+            // Due now: the program is to look again before anything waits.
+            queue.hasWakeUp = false;
+            return;
+        }
+        if (untilDue < 0 || untilWakeUp < untilDue) {
+            untilDue = untilWakeUp;
+        }
+    }
+    if (!ClockIsVirtual()) {
+        const uint32_t tick = TickOf(now);
+        if (!queue.hasLookedIdle || tick != queue.idleLookTick) {
+            queue.hasLookedIdle = true;
+            queue.idleLookTick = tick;
+            return;
+        }
+        const int64_t untilTick = MsUntilNextTick(now);
+        untilDue = untilDue < 0 ? untilTick : std::min(untilDue, untilTick);
+    }
+    if (untilDue != 0) backend::CurrentBackend().NothingDue(untilDue);
+}
+
 }  // namespace
 
 uint32_t NowMs() {
@@ -183,7 +227,7 @@ bool PeekQueue(MSG& message, HWND filter, UINT first, UINT last, UINT flags) {
     }
     // Only a look at every message that finds none shows the program idle.
     if (filter == nullptr && first == 0 && last == 0) {
-        backend::CurrentBackend().NothingDue(MsUntilNextTimer(now, nullptr));
+        WaitForIdleLook(now);
     }
     return false;
 }
@@ -268,6 +312,25 @@ BOOL WaitMessage() {
         }
         user::WaitForWork(nullptr, 0, 0);
     }
+}
+
+void WakeUpAfter(UINT ms) {
+    user::Queue& queue = user::TheQueue();
+    const uint32_t when = user::NowMs() + ms;
+    if (!queue.hasWakeUp || static_cast<int32_t>(when - queue.wakeUpMs) < 0) {
+        queue.hasWakeUp = true;
+        queue.wakeUpMs = when;
+    }
+}
+
+void IdleFor(UINT ms) {
+    if (ClockIsVirtual()) {
+        AdvanceVirtualClock(ms);
+        return;
+    }
+    user::PumpBackendInput();
+    if (user::HasQueuedInput() || !user::TheQueue().posted.empty()) return;
+    backend::CurrentBackend().WaitForInput(ms);
 }
 
 BOOL GetInputState() {

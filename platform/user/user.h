@@ -344,6 +344,14 @@ BOOL GetInputState();  // whether mouse or keyboard input waits
 // other typing queued.
 BOOL IsQuitPosted();
 BOOL TakeControlKeyDown(int virtualKey);
+// Not of Windows: lets ms pass, or less when input arrives first, for a
+// program that has a step to make again soon and nothing else to do. The
+// virtual clock moves by ms.
+void IdleFor(UINT ms);
+// Not of Windows: something of the program falls due in ms (a wait's end),
+// so that a wait for input ends by then, and a virtual clock leaps no
+// further.
+void WakeUpAfter(UINT ms);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Painting. Update regions belong to client areas; BeginPaint sends

@@ -148,6 +148,8 @@ QueuedInput* LastQueuedInput();
 void RememberTypedText(const QueuedInput& input);
 // Takes every waiting backend event and queues it raw.
 void PumpBackendInput();
+// Whether input (raw or made into messages) waits in the queue.
+bool HasQueuedInput();
 // The messages a raw event makes now (none for a click that is eaten or
 // lands nowhere). Mouse events send WM_NCHITTEST, WM_SETCURSOR and
 // WM_MOUSEACTIVATE on the way; keyboard events send nothing.

@@ -22,6 +22,11 @@ TEST(BadSettings, EachStopsThePlayerWithOneLineNamingItAndStatus3) {
         "QRV_DRIVES=1=/tmp",
         "QRV_DRIVES=C=relative/dir",
         "QRV_DRIVES=C=/;D",
+        "QRV_DRIVES=C=/;C=/srv",
+        "QRV_DRIVES=C=/;c=/tmp",
+        "QRV_MOVIE_ENGINE=test:",
+        "QRV_MOVIE_ENGINE=test:version=-1",
+        "QRV_MOVIE_ENGINE=test:error=1,error=2",
         "QRV_GLOBAL_LIMIT=abc",
         "QRV_GLOBAL_LIMIT=-5",
         "QRV_GLOBAL_LIMIT=100000000000000000000000",
@@ -52,6 +57,7 @@ TEST(BadSettings, GoodValuesRunToTheShutdown) {
         "QRV_CLOCK=virtual",
         "QRV_PRINT_DIR=" + ::testing::TempDir(),
         "QRV_DRIVES=",
+        "QRV_MOVIE_ENGINE=test:error=1,version=2",
     };
     for (const std::string& row : rows) {
         SCOPED_TRACE(row);

@@ -25,7 +25,10 @@ std::string MakeRunFolder() {
 }  // namespace
 
 PlayerRun::PlayerRun(PlayerRun&& other) noexcept
-    : exitStatus(other.exitStatus), folder(std::move(other.folder)), errorOutput(std::move(other.errorOutput)) {
+    : exitStatus(other.exitStatus),
+      folder(std::move(other.folder)),
+      errorOutput(std::move(other.errorOutput)),
+      output(std::move(other.output)) {
     other.folder.clear();
 }
 
@@ -81,6 +84,8 @@ PlayerRun RunProgram(const std::string& program, const std::vector<std::string>&
     envStrings.push_back("QRV_CLOCK=virtual");
     envStrings.push_back("QRV_INPUT=" + scriptPath);
     envStrings.push_back("QRV_WINDIR=" + run.folder);
+    // The goldens were drawn on this screen; a test may name another.
+    envStrings.push_back("QRV_SCREEN=640x480x8");
     // getenv finds the first of two items with one name: later ones go first.
     envStrings.insert(envStrings.begin(), environment.rbegin(), environment.rend());
     std::vector<char*> envp;
@@ -91,6 +96,8 @@ PlayerRun RunProgram(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string outputPath = run.folder + "/stdout.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, run.folder.c_str());
     pid_t pid = 0;
     int spawnError = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -106,6 +113,10 @@ PlayerRun RunProgram(const std::string& program, const std::vector<std::string>&
     std::stringstream text;
     text << errors.rdbuf();
     run.errorOutput = text.str();
+    std::ifstream output(outputPath);
+    std::stringstream outputText;
+    outputText << output.rdbuf();
+    run.output = outputText.str();
     return run;
 }
 

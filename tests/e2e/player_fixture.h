@@ -16,6 +16,7 @@ struct PlayerRun {
     int exitStatus = -1;      // the process's exit status; -1 when it did not exit
     std::string folder;       // the run's working folder (its Windows directory too)
     std::string errorOutput;  // what the player wrote on stderr
+    std::string output;       // what it wrote on stdout
 };
 
 // Every run's folder holds a copy of the demo stack under this name; a run

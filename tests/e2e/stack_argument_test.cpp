@@ -69,3 +69,57 @@ TEST(StackArgument, AFileThatIsNoStackEndsTheRunAfterItsAlerts) {
     }
     std::filesystem::remove_all(folder);
 }
+
+// A Linux name that DOS cannot spell (too long, a blank, a second dot, too
+// many bytes of Shift-JIS) opens by the alias the platform gives it: the
+// stack's card names itself by `the long name of this stack`, which the
+// test reads back from the file the player saved.
+TEST(StackArgument, ANameThatIsNot8Dot3OpensByItsAlias) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-long-names-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "named.txt") << "stack\n"
+                                           "background 1001\n"
+                                           "  set width 400\n"
+                                           "  set height 300\n"
+                                           "card 2001 background 1001\n"
+                                           "  script <<END\n"
+                                           "on opencard\n"
+                                           "  set the name of this card to the long name of this stack\n"
+                                           "end opencard\n"
+                                           "END\n";
+    const std::string built = (folder / "NAMED.STA").string();
+    const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack build " +
+                              (folder / "named.txt").string() + " " + built;
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    struct Row { std::string name; std::string alias; };
+    const Row rows[] = {
+        {"Abcdefghi.sta", "ABCDEF~1.STA"},
+        {"three-cards.STA", "THREE-~1.STA"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA7\xE3\x81\x99.sta", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E~1.STA"},
+        {"abcdefghijklm", "ABCDEF~1"},
+        {"my stack.sta", "MYSTAC~1.STA"},
+    };
+    for (const Row& row : rows) std::filesystem::copy_file(built, folder / row.name);
+    std::filesystem::remove(built);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerRun run = RunPlayer({"wait 300", "quit"}, {(folder / row.name).string()});
+        EXPECT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+        EXPECT_EQ(run.errorOutput.find("no stack was started"), std::string::npos) << run.errorOutput;
+        // The lister takes DOS names only: it reads a copy.
+        std::filesystem::copy_file(folder / row.name, folder / "LISTED.STA",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::string command =
+            std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + (folder / "LISTED.STA").string();
+        std::string listed;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) listed.append(buffer, count);
+            pclose(pipe);
+        }
+        EXPECT_NE(listed.find("name \"stack "), std::string::npos) << listed;
+        EXPECT_NE(listed.find("\\" + row.alias), std::string::npos) << listed;
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,10 @@ void HeadlessBackend::RunScript() {
             }
             isWaiting_ = false;
         }
+        const bool isInputNext = nextStep_ == steps_.size() || steps_[nextStep_].kind == ScriptStep::Kind::Events;
+        if (isInputNext && isInputHeld_ && ClockNowMs() - heldSinceMs_ < kMaxInputHoldMs) {
+            return;
+        }
         if (nextStep_ == steps_.size()) {
             // The end of the script asks the player to quit, and asks again
             // while it runs on: a modal loop that took the first request
@@ -116,6 +121,8 @@ void HeadlessBackend::RunScript() {
                 isQuitQueued_ = isQuitQueued_ || event.kind == InputKind::Quit;
                 pending_.push_back(event);
             }
+            isInputHeld_ = isInputReported_ && !step.events.empty();
+            heldSinceMs_ = ClockNowMs();
             break;
         }
     }
@@ -146,14 +153,28 @@ void HeadlessBackend::WaitForInput(uint32_t maxMs) {
 }
 
 void HeadlessBackend::NothingDue(int64_t untilDueMs) {
-    if (!ClockIsVirtual() || !pending_.empty() || !isWaiting_ || buttons_ != 0) {
+    if (!pending_.empty()) {
         return;
     }
-    uint32_t spanMs = WaitLeftMs();
+    uint32_t spanMs = isWaiting_ ? WaitLeftMs() : UINT32_MAX;
     if (untilDueMs >= 0) {
         spanMs = static_cast<uint32_t>(std::min<int64_t>(spanMs, untilDueMs));
     }
+    if (!ClockIsVirtual()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(spanMs, kMaxSleepMs)));
+        return;
+    }
+    if (!isWaiting_ || buttons_ != 0) {
+        return;
+    }
     AdvanceVirtualClock(spanMs);
+}
+
+void HeadlessBackend::NoteInputHeld(bool isHeld) {
+    isInputReported_ = true;
+    if (!isHeld && pending_.empty()) {
+        isInputHeld_ = false;
+    }
 }
 
 void HeadlessBackend::PointerState(int& x, int& y, uint32_t& buttons) {

@@ -10,15 +10,22 @@
 //
 // A program that polls rather than blocks would pay a poll for every
 // millisecond of a wait: when it finds nothing to do (NothingDue) during a
-// wait, the virtual clock jumps to the next thing due, its next timer or
-// the wait's end, so that a run costs what happens in it, not how long it
+// wait, the virtual clock jumps to the next thing due, whatever comes first
+// of what the program named (its next tick, timer or wake-up) and the
+// wait's end, so that a run costs what happens in it, not how long it
 // waits. While a button is held the program may be tracking it against the
-// clock, so time then moves a poll at a time.
+// clock, so time then moves a poll at a time. On the real clock NothingDue
+// sleeps for that span instead.
 //
 // The script runs as the program asks for input: lines run in order while
 // no event is pending, so a snapshot after a click is taken once the
 // program has taken the click's events; a wait before it gives the program
-// time to draw. When the script ends without quit, Quit is delivered.
+// time to draw. A line of input (a quit included) waits until the program
+// has taken the last line's input as messages, for a program that tells
+// (NoteInputHeld), so lines reach it in their order and none is lost to a
+// full queue; a program that
+// leaves input untaken for kMaxInputHoldMs of clock gets the next line
+// anyway. When the script ends without quit, Quit is delivered.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -44,6 +51,7 @@ public:
     bool PollInput(InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
     void NothingDue(int64_t untilDueMs) override;
+    void NoteInputHeld(bool isHeld) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
 
     // The union of the areas reported changed since the last call, or an
@@ -60,9 +68,14 @@ private:
     size_t nextStep_ = 0;
     bool isWaiting_ = false;
     uint32_t waitEndMs_ = 0;
+    bool isInputReported_ = false;  // the program tells what input it holds (NoteInputHeld)
+    bool isInputHeld_ = false;      // the program has not yet taken the last line's input
+    uint32_t heldSinceMs_ = 0;
+    static constexpr uint32_t kMaxInputHoldMs = 2000;
     bool isQuitQueued_ = false;
     uint32_t lastQuitMs_ = 0;
     static constexpr uint32_t kQuitRepeatMs = 100;
+    static constexpr uint32_t kMaxSleepMs = 1000;
     std::deque<InputEvent> pending_;
     int pointerX_ = 0;
     int pointerY_ = 0;

@@ -3,6 +3,7 @@
 // tasks waiting for it, then pulls the source. The device is opened at
 // 44100 Hz, 16-bit stereo; SDL converts that to the card's own format.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -15,6 +16,22 @@
 
 namespace backend {
 namespace {
+
+// The sound library that SDL loads prints its own lines on stderr for every
+// card it tries and misses; the player says once, in its own words, that
+// sound plays silently. Loaded here first, the library is the one SDL then
+// finds, and its printer is replaced by one that prints nothing.
+void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceSoundLibraryErrors() {
+    using ErrorPrinter = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorPrinter = int (*)(ErrorPrinter);
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (library == nullptr) return;
+    auto set = reinterpret_cast<SetErrorPrinter>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set != nullptr) set(&IgnoreSoundLibraryError);
+    // Kept loaded: the printer must stay in place while SDL uses the library.
+}
 
 constexpr int kSdlRate = 44100;
 constexpr Uint16 kCallbackFrames = 1024;
@@ -29,6 +46,7 @@ public:
     }
 
     bool Open() {
+        SilenceSoundLibraryErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
         }

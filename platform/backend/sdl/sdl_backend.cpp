@@ -4,11 +4,13 @@
 //
 // On the virtual clock (QRV_CLOCK=virtual) time moves as in the headless
 // backend: WaitForInput moves it by the time it waited, a poll that finds
-// nothing by 1 ms.
+// nothing by 1 ms. On the real clock a program with nothing due sleeps in
+// SDL's event wait.
 #include <SDL.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/backend/backend_internal.h"
 #include "platform/backend/clock.h"
@@ -60,6 +62,7 @@ public:
     void PaletteChanged() override;
     bool PollInput(InputEvent& event) override;
     void WaitForInput(uint32_t maxMs) override;
+    void NothingDue(int64_t untilDueMs) override;
     void PointerState(int& x, int& y, uint32_t& buttons) override;
     void SetPointerImage(const PointerImage* image) override;
     bool GetDesktopClipboardText(std::string& utf8) override;
@@ -77,6 +80,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Cursor* cursor_ = nullptr;  // the program's pointer shape, while one is shown
     std::vector<uint32_t> rowBuffer_;  // one area's pixels, 0x00RRGGBB
+    uint32_t lastPumpMs_ = 0;          // SDL_GetTicks of the last look at the display
+    static constexpr uint32_t kPumpSpacingMs = 8;
 };
 
 SdlBackend::~SdlBackend() {
@@ -252,8 +257,16 @@ bool SdlBackend::Translate(const SDL_Event& sdlEvent, InputEvent& event) {
 }
 
 bool SdlBackend::PollInput(InputEvent& event) {
+    // The program polls many times a pass; asking the display a few times a
+    // tick is enough (a wait for input asks it too), and each ask is a round
+    // of system calls.
+    const uint32_t now = SDL_GetTicks();
+    if (now - lastPumpMs_ >= kPumpSpacingMs) {
+        SDL_PumpEvents();
+        lastPumpMs_ = now;
+    }
     SDL_Event sdlEvent;
-    while (SDL_PollEvent(&sdlEvent)) {
+    while (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (Translate(sdlEvent, event)) {
             return true;
         }
@@ -266,6 +279,15 @@ void SdlBackend::WaitForInput(uint32_t maxMs) {
     uint32_t startMs = SDL_GetTicks();
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(maxMs, INT_MAX)));
     AdvanceVirtualClock(std::min(maxMs, SDL_GetTicks() - startMs));
+}
+
+// A real window's program sleeps until its next thing due or the next
+// event; on the virtual clock time moves by the polls alone.
+void SdlBackend::NothingDue(int64_t untilDueMs) {
+    if (ClockIsVirtual() || untilDueMs <= 0) {
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(untilDueMs, 1000)));
 }
 
 void SdlBackend::PointerState(int& x, int& y, uint32_t& buttons) {
@@ -285,13 +307,41 @@ void SdlBackend::PointerState(int& x, int& y, uint32_t& buttons) {
     }
 }
 
+// The display a window would open on, as SDL's desktop drivers find it;
+// empty when there is none. Left to SDL when SDL_VIDEODRIVER names a driver.
+std::string DisplayName() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0') {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+        return std::string("WAYLAND_DISPLAY=") + wayland;
+    }
+    if (x11 != nullptr && *x11 != '\0') {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return std::string("DISPLAY=") + x11;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> StartSdlBackend(const ScreenMode& mode) {
+    // Without a desktop, SDL may fall back on a driver that shows nothing.
+    std::string display = std::string("SDL_VIDEODRIVER=") + (std::getenv("SDL_VIDEODRIVER") != nullptr ? std::getenv("SDL_VIDEODRIVER") : "");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver == nullptr || *driver == '\0') {
+        display = DisplayName();
+        if (display.empty()) {
+            StopProcess(kExitBackendCannotStart,
+                        "qrv: the SDL backend has no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        }
+    }
     auto sdl = std::make_unique<SdlBackend>(MakeScreenSurface(mode));
     std::string error;
     if (!sdl->Open(error)) {
-        StopProcess(kExitBackendCannotStart, "qrv: the SDL backend cannot open a window: " + error);
+        StopProcess(kExitBackendCannotStart, "qrv: the SDL backend cannot open a window: " +
+                                                 EscapedForMessage(error) + " (on " + EscapedForMessage(display) +
+                                                 ")");
     }
     return sdl;
 }

@@ -274,7 +274,7 @@ TEST(TheBackend, StartsTheHeadlessScreenThatQrvScreenAsksFor) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(TheBackend, IsHeadlessAt640x480x8WhenNothingIsSetAndNoDisplayIsThere) {
+TEST(TheBackend, IsHeadlessAt1024x768x24WhenNothingIsSetAndNoDisplayIsThere) {
     EXPECT_EXIT(
         {
             unsetenv("QRV_BACKEND");
@@ -282,9 +282,8 @@ TEST(TheBackend, IsHeadlessAt640x480x8WhenNothingIsSetAndNoDisplayIsThere) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             Backend& backend = TheBackend();
-            bool isRight = std::string(backend.Name()) == "headless" && backend.Screen().width == 640 &&
-                           backend.Screen().height == 480 && backend.Screen().bitsPerPixel == 8 &&
-                           backend.Screen().palette[255] == 0xFFFFFF;
+            bool isRight = std::string(backend.Name()) == "headless" && backend.Screen().width == 1024 &&
+                           backend.Screen().height == 768 && backend.Screen().bitsPerPixel == 24;
             std::exit(isRight ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -360,7 +359,7 @@ TEST(TheBackend, WithoutAScriptWritesTheLastScreenInTheTempFolder) {
         RgbImage image;
         std::string error;
         EXPECT_TRUE(ReadPng(entry.path().string(), image, error)) << error;
-        EXPECT_EQ(image.width, 640);
+        EXPECT_EQ(image.width, 1024);
         ++found;
     }
     EXPECT_EQ(found, 1);

@@ -104,4 +104,39 @@ TEST_F(DosPath, MapsLinuxPathsBackThroughTheClosestDrive) {
     EXPECT_EQ(DosGetCurrentDrive(), 4);
 }
 
+// Every Linux name has a DOS name: a long one its alias, numbered in the
+// folder's byte order past the names already there, and the alias leads
+// back to the long name.
+TEST_F(DosPath, GivesANameThatDoesNotFitDosAnAliasThatLeadsBack) {
+    MakeLinuxFolder("Long Folder Name");
+    struct Row { std::string name; std::string alias; };
+    const Row rows[] = {
+        {"Abcdefghi.sta", "ABCDEF~1.STA"},
+        {"abcdefghij.sta", "ABCDEF~3.STA"},  // ~2 is a file's own name
+        {"abcdefghijklm", "ABCDEF~1"},
+        {"three-cards.STA", "THREE-~1.STA"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA7\xE3\x81\x99.sta", "\x93\xFA\x96\x7B\x8C\xEA~1.STA"},  // 日本語です
+        {"my first stack.sta", "MYFIRS~1.STA"},
+        {"two.dots.here", "TWODOT~1.HER"},
+        {"short.sta", "short.sta"},
+    };
+    WriteLinuxFile("Long Folder Name/ABCDEF~2.STA", "taken");
+    for (const Row& row : rows) WriteLinuxFile("Long Folder Name/" + row.name, row.name);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.alias);
+        std::string dos;
+        ASSERT_TRUE(LinuxPathToDos(Linux("Long Folder Name/" + row.name), dos));
+        EXPECT_EQ(dos, Dos("Long Folder Name\\" + row.alias));
+        std::string linux;
+        ASSERT_TRUE(DosPathToLinux(dos.c_str(), linux));
+        EXPECT_EQ(linux, Linux("Long Folder Name/" + row.name));
+        HFILE file = _lopen(dos.c_str(), READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        _lclose(file);
+    }
+    std::string linux;
+    EXPECT_TRUE(DosPathToLinux(Dos("long folder name\\three-~1.sta").c_str(), linux));
+    EXPECT_EQ(linux, Linux("Long Folder Name/three-cards.STA"));
+}
+
 }  // namespace

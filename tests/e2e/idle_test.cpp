@@ -1,0 +1,205 @@
+// tests/e2e/idle_test.cpp: the player on the real clock, on a card where
+// nothing happens, sleeps instead of polling: the processor time it spends
+// over a few seconds of stillness (read from /proc) stays under 2% of one
+// core, headless and in a real window on Xvfb. On the virtual clock a
+// script's wait lasts as long as it asks, whatever the input script waits.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/player_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kMostIdleShare = 0.02;
+constexpr auto kSettleTime = std::chrono::milliseconds(5000);
+constexpr auto kMeasuredTime = std::chrono::milliseconds(4000);
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// User and system time of a process, in clock ticks (fields 14 and 15).
+long ProcessorTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::stringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14) ticks += std::stol(field);
+    }
+    return ticks;
+}
+
+// Starts QRVPLAY on the demo with the given settings over the test's own
+// (QRV_ and display settings left out), stderr into the folder.
+pid_t StartPlayer(const std::string& folder, const std::vector<std::string>& settings) {
+    std::filesystem::create_directories(folder);
+    const std::string stack = folder + "/DEMO.STA";
+    std::filesystem::copy_file(std::string(QRV_BINARY_DIR) + "/stacks/Demo.sta", stack,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> environment = settings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string item = *entry;
+        if (item.rfind("QRV_", 0) != 0 && item.rfind("DISPLAY=", 0) != 0 && item.rfind("WAYLAND_DISPLAY=", 0) != 0) {
+            environment.push_back(item);
+        }
+    }
+    environment.push_back("QRV_WINDIR=" + folder);
+    std::vector<char*> envp;
+    for (std::string& item : environment) envp.push_back(item.data());
+    envp.push_back(nullptr);
+    std::string program = std::string(QRV_BINARY_DIR) + "/bin/QRVPLAY";
+    std::vector<char*> argv{program.data(), const_cast<char*>(stack.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// The share of one core the player spends while it stands still, once its
+// start-up is over; it is then stopped.
+double IdleShare(pid_t pid) {
+    std::this_thread::sleep_for(kSettleTime);
+    const long before = ProcessorTicks(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(kMeasuredTime);
+    const long after = ProcessorTicks(pid);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+std::string RunFolder(const std::string& name) {
+    return std::string(QRV_BINARY_DIR) + "/idle_cpu/" + name + "-" + std::to_string(getpid());
+}
+
+}  // namespace
+
+TEST(IdleProcessorTime, AStillCardHeadlessOnTheRealClockCostsUnderTwoPercent) {
+    const std::string folder = RunFolder("headless");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/input.txt") << "wait 60000\nquit\n";
+    const pid_t pid = StartPlayer(folder, {"QRV_BACKEND=headless", "QRV_INPUT=" + folder + "/input.txt"});
+    ASSERT_GT(pid, 0);
+    EXPECT_LT(IdleShare(pid), kMostIdleShare);
+}
+
+TEST(IdleProcessorTime, AStillCardInAWindowOnXvfbCostsUnderTwoPercent) {
+    const std::string xvfb = FindOnPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";
+    int displayPipe[2];
+    ASSERT_EQ(pipe(displayPipe), 0);
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        close(displayPipe[0]);
+        const std::string fd = std::to_string(displayPipe[1]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 2);
+        execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+              "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(displayPipe[1]);
+    std::string display;
+    char c;
+    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
+    close(displayPipe[0]);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+
+    const pid_t pid = StartPlayer(RunFolder("sdl"), {"QRV_BACKEND=sdl", "DISPLAY=:" + display,
+                                                     "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"});
+    ASSERT_GT(pid, 0);
+    const double share = IdleShare(pid);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_LT(share, kMostIdleShare);
+}
+
+namespace {
+
+// The text `qrvstack list` gives for a stack file.
+std::string ListStack(const std::string& stack) {
+    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, count);
+        pclose(pipe);
+    }
+    return text;
+}
+
+}  // namespace
+
+// The card's script measures its waits in ticks and names its card by what
+// it found.
+TEST(IdlePace, ScriptWaitsLastWhatTheyAskOnTheVirtualClock) {
+    const std::filesystem::path folder = RunFolder("pace");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "pace.txt") << "stack\n"
+                                          "background 1001\n"
+                                          "  set width 400\n"
+                                          "  set height 300\n"
+                                          "card 2001 background 1001\n"
+                                          "  script <<END\n"
+                                          "on opencard\n"
+                                          "  global gWaits\n"
+                                          "  put the ticks into t\n"
+                                          "  wait 30\n"
+                                          "  put the ticks - t into gWaits\n"
+                                          "  put the ticks into t\n"
+                                          "  wait 2 seconds\n"
+                                          "  put \",\" & the ticks - t after gWaits\n"
+                                          "  set the name of this card to gWaits\n"
+                                          "end opencard\n"
+                                          "END\n";
+    const std::string stack = (folder / "PACE.STA").string();
+    const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack build " +
+                              (folder / "pace.txt").string() + " " + stack;
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    PlayerRun run = RunPlayer({"wait 10000", "quit"}, {stack});
+    ASSERT_EQ(run.exitStatus, 255) << run.errorOutput;
+    const std::string listed = ListStack(stack);
+    const size_t named = listed.find("card 2001");
+    ASSERT_NE(named, std::string::npos) << listed;
+    const size_t quote = listed.find("name \"", named) + 5;
+    ASSERT_NE(quote, std::string::npos + 5) << listed;
+    const std::string found = listed.substr(quote + 1, listed.find('"', quote + 1) - quote - 1);
+    int firstWait = 0;
+    int secondWait = 0;
+    ASSERT_EQ(std::sscanf(found.c_str(), "%d,%d", &firstWait, &secondWait), 2) << listed;
+    EXPECT_EQ(firstWait, 30);
+    EXPECT_EQ(secondWait, 120);
+    std::filesystem::remove_all(folder);
+}
