@@ -400,15 +400,14 @@ bool RunOnScratchCard(const Options& options, Outcome* outcome, std::string* pro
 
 }  // namespace
 
-// No wait: a wait of the input would be skipped whole by the first idle
-// moment. The quit asked at its end reaches the player's main loop only,
-// which the run never returns to.
+// One endless wait: the clock leaps only to what falls due (a script's wait
+// ends first), and the quit asked at an input's end would stop the script.
 bool UseQuietInput() {
     const char* input = std::getenv("QRV_INPUT");
     if (input != nullptr && *input != '\0') return true;
     if (!MakeRunFolder()) return false;
     const std::string path = gStackFolder + "/input.txt";
-    std::ofstream(path) << "# qrvscript: no input\n";
+    std::ofstream(path) << "# qrvscript: no input\nwait 2147483647\n";
     setenv("QRV_INPUT", path.c_str(), 1);
     return true;
 }
