@@ -66,8 +66,11 @@ ObjectHandle GetHighlightOwner() { return ResolveObjectRef(gHighlight.owner); }
 bool IsHighlightOwner(ObjectHandle object) {
     const ObjectRef& owner = gHighlight.owner;
     if (object == nullptr) return owner.kind == kPartKindNone;
-    if (!IsLiveObject(object)) return false;
+    if (!IsLiveObject(object) || owner.kind == kPartKindNone) return false;
     const RootHeader* header = HeaderOf(object);
+    // Text views and paint layers carry no part identity (all of it 0): only
+    // the object itself is the owner.
+    if (header->kind == 0 || owner.kind == 0) return owner.cachedObject == object;
     return header->kind == owner.kind && header->subKind == owner.subKind &&
            header->stackNumber == owner.stackNumber && header->id == owner.id &&
            header->objectNumber == owner.objectNumber;

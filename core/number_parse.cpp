@@ -1,4 +1,6 @@
 // core/number_parse.cpp: the integer and real grammars of the system.
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 
 #include "core/numbers.h"
@@ -75,24 +77,22 @@ bool ParseInteger(const uint8_t* text, int32_t length, int32_t* out)
     return true;
 }
 
-// Fraction digits past this many change no double, and more of them would
-// overflow the sum (and then their power of ten) to infinity.
-constexpr int16_t kMaxFractionDigits = 308;
-
+// The nearest double to the decimal text, as the library's conversion reads
+// it; a text past the double range reads as infinity, one below it as zero.
 bool ParseUnsignedReal(const uint8_t* text, int32_t length, double* out)
 {
-    double integerPart = 0;
-    int32_t at = 0;
-    for (; at < length && text[at] != '.'; ++at) {
-        integerPart = integerPart * 10 + (text[at] - '0');
+    const char* first = reinterpret_cast<const char*>(text);
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, first + length, value, std::chars_format::fixed);
+    if (error == std::errc::result_out_of_range) {
+        bool isLarge = false;
+        for (int32_t at = 0; at < length && text[at] != '.'; ++at) {
+            isLarge = isLarge || text[at] != '0';
+        }
+        value = isLarge ? HUGE_VAL : 0.0;
     }
-    double fraction = 0;
-    int16_t fractionDigits = 0;
-    for (++at; at < length && fractionDigits < kMaxFractionDigits; ++at, ++fractionDigits) {
-        fraction = fraction * 10 + (text[at] - '0');
-    }
-    *out = integerPart + fraction / *PowerOfTen(fractionDigits);
-    return true;
+    *out = value;
+    return error == std::errc() || error == std::errc::result_out_of_range;
 }
 
 bool ParseReal(const uint8_t* text, int32_t length, double* out)

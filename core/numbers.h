@@ -38,7 +38,8 @@ int16_t ClampOrWrap(int32_t value, int32_t low, int32_t high, bool wrap);
 // Blanks, an optional sign and spaces, digits with an optional fraction
 // (".5" yes, "5." no), blanks.
 bool ParseReal(const uint8_t* text, int32_t length, double* out);
-// Digits and an optional fraction the caller has checked.
+// Digits and an optional fraction the caller has checked, read as the
+// nearest double.
 bool ParseUnsignedReal(const uint8_t* text, int32_t length, double* out);
 const double* PowerOfTen(int16_t n);
 // The value with decimals digits after the point in width bytes at out,

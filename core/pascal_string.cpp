@@ -264,7 +264,10 @@ uint8_t* LineToPascal(const uint8_t* line, uint8_t* out)
 uint8_t* BytesToPascal(const uint8_t* address, int32_t count, uint8_t* out)
 {
     const int32_t copied = std::clamp<int32_t>(count, 0, kPascalMaximum);
-    std::memmove(out + 1, address, copied);
+    // An empty text may have no bytes at all: a null address.
+    if (copied > 0) {
+        std::memmove(out + 1, address, copied);
+    }
     out[0] = static_cast<uint8_t>(copied);
     return out;
 }

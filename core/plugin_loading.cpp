@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kPluginPattern[] = "*.KBX";
 
+HINSTANCE gInstallingLibrary = nullptr;
+
 void ReportEntry(const InstallEntryRecord& record, const char* what) {
     char name[kLibraryPathBytes] = "";
     GetModuleFileName(record.module, name, sizeof name);
@@ -46,14 +48,19 @@ void LoadObjectLibrary(const char* path, intptr_t entryList) {
     }
 }
 
+HINSTANCE InstallingLibrary() { return gInstallingLibrary; }
+
 void CollectPluginEntries(Handle entryList) {
     ScanObjectsFolder(kPluginPattern, LoadObjectLibrary, reinterpret_cast<intptr_t>(entryList));
 }
 
 int32_t CallInstallEntry(const InstallEntryRecord& record) {
     int32_t answer = kInstallRefused;
+    HINSTANCE outer = gInstallingLibrary;
+    gInstallingLibrary = record.module;
     // A plug-in's failure is its own: the player goes on without it.
     int16_t code = RunProtected([&] { answer = record.entry(reinterpret_cast<intptr_t>(RootObject())); });
+    gInstallingLibrary = outer;
     if (code == kNoError) return answer;
     char what[64];
     std::snprintf(what, sizeof what, "failed (%d) and is skipped", code);

@@ -49,6 +49,9 @@ void RunInstallPasses(Handle entryList);
 // The entry's answer when called with the root object; kInstallRefused
 // when it raised a failure, which is reported.
 int32_t CallInstallEntry(const InstallEntryRecord& record);
+// The library whose install entry runs now; null outside install entries.
+// What an entry registers belongs to this library.
+HINSTANCE InstallingLibrary();
 
 // External-command libraries.
 void LoadExternalLibraries();

@@ -29,6 +29,7 @@ ScriptServices gScript{.isExternalDrawing = NoExternalDrawing,
                        .abortRequested = NoAbort,
                        .messageNestingCount = NoMessages,
                        .setMessageNestingCount = KeepNoCount,
+                       .autosaveWhenDue = NothingToStart,
                        .fontLineHeight = LineAsTallAsSize,
                        .initScriptTables = NothingToStart,
                        .registerExternalRequests = NothingToStart,
@@ -63,6 +64,7 @@ void InstallScriptServices(const ScriptServices& services) {
     Keep(gScript.sendMessageToCard, services.sendMessageToCard);
     Keep(gScript.sendNavigationMessage, services.sendNavigationMessage);
     Keep(gScript.internPropertyName, services.internPropertyName);
+    Keep(gScript.autosaveWhenDue, services.autosaveWhenDue);
     Keep(gScript.modifierAtom, services.modifierAtom);
     Keep(gScript.internModifierAtom, services.internModifierAtom);
     Keep(gScript.valueToInteger, services.valueToInteger);
@@ -151,6 +153,8 @@ void SetBusyCursorFrame(int16_t frame) { Installed(gScript.setBusyCursorFrame)(f
 bool AcceptWord(const uint8_t* word) { return Installed(gScript.acceptWord)(word); }
 void EvaluateString(uint8_t* text) { Installed(gScript.evaluateString)(text); }
 void EvaluateToText(Handle text) { Installed(gScript.evaluateToText)(text); }
+
+void AutosaveWhenDue() { Installed(gScript.autosaveWhenDue)(); }
 
 bool IsScriptActive() { return gScriptRunning != 0; }
 void SetScriptRunningFlag(uint8_t running) { gScriptRunning = running; }

@@ -72,6 +72,9 @@ struct ScriptServices {
     // the outermost ends. Until the engine installs them the count is 0.
     int32_t (*messageNestingCount)() = nullptr;
     void (*setMessageNestingCount)(int32_t count) = nullptr;
+    // At idle time: the application saves the changed parts once its
+    // autosave interval has passed, never while a handler runs.
+    void (*autosaveWhenDue)() = nullptr;
     // Appends a line (a PascalString) to the script global of that name
     // unless it holds an equal line already; no stand-in, as the context
     // that keeps globals is the engine's.
@@ -152,6 +155,7 @@ const ScriptPropertyAdapter& FontPropertyAdapter();
 const ScriptPropertyAdapter& TextAlignPropertyAdapter();
 const ScriptPropertyAdapter& TextStylePropertyAdapter();
 bool AbortRequested();
+void AutosaveWhenDue();
 int32_t GetMessageNestingCount();
 void PutMessageNestingCount(int32_t count);
 void AddLineToGlobal(const uint8_t* globalName, const uint8_t* line);

@@ -72,6 +72,9 @@ bool IsPaletteForeground();
 const ColorTableEntry* CurrentColorTable();
 const ColorTableEntry* SixteenColorTable();
 const uint8_t* InverseColorTable();
+// The entry of the 256-entry table whose colour is 0xRRGGBB exactly (the
+// lowest such index), or -1.
+int16_t ExactColorIndex(uint32_t rgb);
 // The ColorRgb of entry index of the 256-entry table.
 void ColorTableRgb(int16_t index, ColorRgb* out);
 int16_t NearestColorIndex(const ColorRgb& rgb);

@@ -94,6 +94,25 @@ bool EqualsWordWithoutCase(const uint8_t* name, const char* word) {
 
 ColorState& Colors() { return colorState; }
 
+void RebuildColorLookups(ColorState& state) {
+    if (state.inverseTable) BuildInverseTable(state.table256, kColorTableEntries, state.inverseTable);
+    state.exactColors.clear();
+    if (!state.table256) return;
+    for (int32_t i = 0; i < kColorTableEntries; ++i) {
+        const ColorTableEntry& entry = state.table256[i];
+        state.exactColors.push_back(static_cast<uint32_t>(entry.red) << 24 | entry.green << 16 | entry.blue << 8 |
+                                    static_cast<uint32_t>(i));
+    }
+    std::sort(state.exactColors.begin(), state.exactColors.end());
+}
+
+int16_t ExactColorIndex(uint32_t rgb) {
+    const std::vector<uint32_t>& colors = colorState.exactColors;
+    auto found = std::lower_bound(colors.begin(), colors.end(), (rgb & 0xFFFFFF) << 8);
+    if (found == colors.end() || (*found >> 8) != (rgb & 0xFFFFFF)) return -1;
+    return static_cast<int16_t>(*found & 0xFF);
+}
+
 void SetGraphicsWindowContext(HWND frameWindow, bool insideHostWindow) {
     colorState.frameWindow = frameWindow;
     colorState.insideHostWindow = insideHostWindow;
@@ -124,7 +143,7 @@ void ColorStartup() {
     DeleteDC(info);
     AdjustForStaticColors(state.table256);
     state.inverseTable = static_cast<uint8_t*>(AllocateClearedPointer(kInverseTableSize));
-    if (state.inverseTable) BuildInverseTable(state.table256, kColorTableEntries, state.inverseTable);
+    RebuildColorLookups(state);
     state.palette = state.depthCode == kDepthColor16
                         ? CreateLogicalPalette(state.table16, kSixteenColorEntries)
                         : CreateLogicalPalette(state.table256, kColorTableEntries);
@@ -140,6 +159,7 @@ void ColorShutdown() {
     FreeTable(state.staticColors);
     if (state.inverseTable) FreePointer(state.inverseTable);
     state.inverseTable = nullptr;
+    state.exactColors.clear();
     if (state.palette) DeleteObject(state.palette);
     state.palette = nullptr;
     FreeTable(state.table256);

@@ -264,5 +264,8 @@ int16_t Rgb16ToColorIndex(uint16_t pixel) {
 int16_t Rgb32ToColorIndex(uint32_t pixel) {
     const uint8_t* inverse = InverseColorTable();
     if (inverse == nullptr) return 0;
+    // The table's cells are 4 bits a component: a colour of the table itself
+    // would get a neighbour in its cell.
+    if (const int16_t exact = ExactColorIndex(pixel); exact >= 0) return exact;
     return inverse[((pixel >> 20) & 0xF) * 256 + ((pixel >> 12) & 0xF) * 16 + ((pixel >> 4) & 0xF)];
 }

@@ -1,6 +1,7 @@
 // graphics/graphics_internal.h: what the files of the graphics layer share
 // and no other subsystem sees.
 #pragma once
+#include <vector>
 #include "core/memory.h"
 #include "graphics/color.h"
 #include "graphics/region.h"
@@ -31,6 +32,9 @@ struct ColorState {
     ColorTableEntry* table16 = nullptr;
     ColorTableEntry* staticColors = nullptr;  // staticCount entries of the system palette
     uint8_t* inverseTable = nullptr;  // kInverseTableSize cells
+    // The 256-entry table's colours as 0xRRGGBB << 8 | index, ascending, so
+    // that a colour of the table finds its own entry.
+    std::vector<uint32_t> exactColors;
     HPALETTE palette = nullptr;
     bool hasSavedSystemColors = false;
     uint32_t savedSystemColors[kSavedSystemColors] = {};
@@ -38,6 +42,8 @@ struct ColorState {
     bool insideHostWindow = false;
 };
 ColorState& Colors();
+// The inverse table and the exact colours, after the 256-entry table changed.
+void RebuildColorLookups(ColorState& state);
 
 // Headers and default colours of the bitmap-information templates.
 void FillBitmapInfoTemplates(const ColorTableEntry* table16, const ColorTableEntry* table256);

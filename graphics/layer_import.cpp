@@ -3,6 +3,7 @@
 // rectangles (the layer then takes the picture's size through the import
 // bracket of the paint layer), else at the owner's paint rectangle, or the
 // layer's own.
+#include <algorithm>
 #include <vector>
 
 #include "core/coords.h"
@@ -94,7 +95,16 @@ ErrorCode ReadBmpFile(ObjectHandle layer, const uint8_t* path, CoordRect* outRec
         if (BeginWorldDrawing(world) == world) {
             CoordRect decodedBounds;
             GetOffscreenWorldBounds(decoded, &decodedBounds);
-            DrawOffscreenWorld(decoded, &decodedBounds, &placement.target, 0);
+            // No scaling: the picture's top-left lands at the target's, what
+            // does not fit is cut off and a smaller picture covers only its
+            // own part.
+            const CoordRect& target = placement.target;
+            const CoordRect shown{0, 0,
+                                  std::min<int16_t>(decodedBounds.bottom - decodedBounds.top, target.bottom - target.top),
+                                  std::min<int16_t>(decodedBounds.right - decodedBounds.left, target.right - target.left)};
+            const CoordRect into{target.top, target.left, static_cast<int16_t>(target.top + shown.bottom),
+                                 static_cast<int16_t>(target.left + shown.right)};
+            DrawOffscreenWorld(decoded, &shown, &into, 0);
             EndWorldDrawing();
             isDrawn = true;
         }

@@ -119,7 +119,7 @@ void ApplyColorTable(int16_t count, const ColorRgb* table, intptr_t) {
     AdjustForStaticColors(entries.data());
     if (!state.table256) return;
     std::copy(entries.begin(), entries.end(), state.table256);
-    if (state.inverseTable) BuildInverseTable(state.table256, kColorTableEntries, state.inverseTable);
+    RebuildColorLookups(state);
     SetPaletteColors(state.table256, kColorTableEntries);
     if (state.frameWindow && IsWindow(state.frameWindow)) {
         SendMessage(state.frameWindow, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(state.frameWindow), 0);

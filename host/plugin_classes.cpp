@@ -3,12 +3,15 @@
 #include "host/plugin_classes.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/exit_list.h"
 #include "core/name_table.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/pascal_string.h"
+#include "core/plugins.h"
 #include "core/sjis_text.h"
 #include "script/script.h"
 #include "shell/views.h"
@@ -31,6 +34,8 @@ struct ClassNameRecord {
 };
 Handle gClassNames = nullptr;
 ClassRecord* gLastPluginClass = nullptr;
+// Each plug-in class's code with the library that made it.
+std::vector<std::pair<uint32_t, HINSTANCE>> gClassLibraries;
 
 void DisposeClassNames() {
     if (gClassNames != nullptr) FreeHandle(gClassNames);
@@ -91,6 +96,8 @@ ClassRecord* RegisterPluginClass(uint32_t superclassCode, uint32_t classCode, ui
     if (data != nullptr) data->pluginKindId = kindId;
     AddClassName(name);
     gLastPluginClass = record;
+    std::erase_if(gClassLibraries, [classCode](const auto& entry) { return entry.first == classCode; });
+    gClassLibraries.emplace_back(classCode, InstallingLibrary());
     return record;
 }
 
@@ -127,6 +134,13 @@ ClassRecord* CreatePluginClassFromExtendedDescriptor(const ExtendedPluginClassDe
 }
 
 ClassRecord* LastPluginClass() { return gLastPluginClass; }
+
+HINSTANCE PluginClassLibrary(uint32_t classCode) {
+    for (const auto& [code, library] : gClassLibraries) {
+        if (code == classCode) return library;
+    }
+    return nullptr;
+}
 
 int16_t AddPluginClassSynonym(const uint8_t* shortName, const uint8_t* className) {
     PascalString shortLower;
@@ -185,4 +199,5 @@ void GetHostEnvironment(HostEnvironmentInfo* out) {
 void ResetPluginClasses() {
     gClassNames = nullptr;
     gLastPluginClass = nullptr;
+    gClassLibraries.clear();
 }

@@ -29,6 +29,9 @@ ClassRecord* CreatePluginClassFromExtendedDescriptor(const ExtendedPluginClassDe
 // The class the most recent RegisterPluginClass made; property
 // registration attaches to it.
 ClassRecord* LastPluginClass();
+// The library whose install entry made the class; null for a class of the
+// program's own or one made outside an install entry.
+HINSTANCE PluginClassLibrary(uint32_t classCode);
 
 // Both names lower-cased and cut to 15; the pair goes into the alias table
 // and the short name into the plug-in class name table. Answers its ID

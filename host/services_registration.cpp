@@ -1,11 +1,14 @@
 // host/services_registration.cpp: the slots through which a plug-in enters
 // words into the script engine's tables while it is installed: atoms,
 // properties of its class and global ones, chunk words and their counters,
-// commands and functions. A command or function
-// registered under a built-in's name replaces it for every script.
+// commands and functions. A command or function registered under a
+// built-in's name replaces it for every script; a command word that several
+// libraries register keeps each one's handler (shared_commands.h).
+#include "core/plugins.h"
 #include "core/sjis_text.h"
 #include "host/host_services_internal.h"
 #include "host/plugin_classes.h"
+#include "host/shared_commands.h"
 #include "script/chunks.h"
 #include "script/commands.h"
 #include "script/properties.h"
@@ -56,7 +59,7 @@ HostUnit RegisterChunkCounterSlot(HostUnit name, HostUnit counter) {
 
 HostUnit RegisterCommandSlot(HostUnit name, HostUnit handler) {
     if (name == 0 || handler == 0) return 0;
-    return RegisterCommand(String(name), reinterpret_cast<CommandHandler>(handler)) ? 1 : 0;
+    return RegisterPluginCommand(String(name), reinterpret_cast<CommandHandler>(handler), InstallingLibrary()) ? 1 : 0;
 }
 
 HostUnit RegisterFunctionSlot(HostUnit name, HostUnit handler) {
@@ -72,6 +75,7 @@ HostUnit GetPropertyNameSlot(HostUnit objectTable, HostUnit atom, HostUnit out) 
 }  // namespace
 
 void FillRegistrationSlots(HostInterfaceTable* table) {
+    ForgetPluginCommands();
     FillSlot(table, kHostInternAtom, InternAtomSlot);
     FillSlot(table, kHostRegisterChunkName, RegisterChunkNameSlot);
     FillSlot(table, kHostRegisterChunkCounter, RegisterChunkCounterSlot);

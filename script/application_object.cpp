@@ -782,6 +782,19 @@ void ServiceSetBusyCursorFrame(int16_t frame) {
     if (application != nullptr) ApplicationFieldsOf(application)->busyFrame = frame;
 }
 
+// Only between messages: a handler never finds its parts saved under it.
+// An interval of 0 saves nothing.
+void ServiceAutosaveWhenDue() {
+    ObjectHandle application = TheApplication();
+    if (application == nullptr || IsScriptActive() || MessageNestingCount() > 0) return;
+    ApplicationObjectFields* fields = ApplicationFieldsOf(application);
+    if (fields->autosaveInterval <= 0) return;
+    const uint32_t now = CurrentTicks();
+    if (static_cast<int32_t>(now - static_cast<uint32_t>(fields->autosaveDue)) < 0) return;
+    fields->autosaveDue = static_cast<int32_t>(now + static_cast<uint32_t>(fields->autosaveInterval));
+    Send(application, msgSaveAll);
+}
+
 }  // namespace
 
 ClassRecord* RegisterApplicationClass() {
@@ -792,8 +805,9 @@ ClassRecord* RegisterApplicationClass() {
     if (record == nullptr) return nullptr;
     for (const MethodRow& row : kMethods) AddMethod(record, row.selector, row.handler);
     InternClassWords(reinterpret_cast<ApplicationClassRecord*>(record));
-    InstallScriptServices(
-        ScriptServices{.getBusyCursor = ServiceGetBusyCursor, .setBusyCursorFrame = ServiceSetBusyCursorFrame});
+    InstallScriptServices(ScriptServices{.autosaveWhenDue = ServiceAutosaveWhenDue,
+                                         .getBusyCursor = ServiceGetBusyCursor,
+                                         .setBusyCursorFrame = ServiceSetBusyCursorFrame});
     return record;
 }
 

@@ -1,5 +1,6 @@
-// script/chunk_descriptions.cpp: the descriptions of a part and of a line of
-// its text ("line 3 of card field 2") that the selection functions report.
+// script/chunk_descriptions.cpp: the descriptions of a part, of a range of
+// its characters and of a line of its text ("char 2 to 4 of card field 1",
+// "line 3 of card field 2") that the selection functions report.
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "core/selectors.h"
@@ -28,21 +29,62 @@ void PartShortName(ObjectHandle part, uint8_t* out) {
     AppendIntegerToPascal(number, out, kTextMaximum);
 }
 
+namespace {
+
+// The part's text, as its contents answer it.
+class PartText {
+public:
+    explicit PartText(ObjectHandle part) {
+        InitValue(&contents_);
+        // A part's contents: (chunk list, out value).
+        Send(part, msgGetContents, nullptr, &contents_);
+        ValueToTextHandle(&contents_);
+    }
+    ~PartText() { DisposeValue(&contents_); }
+    PartText(const PartText&) = delete;
+    PartText& operator=(const PartText&) = delete;
+    const uint8_t* bytes() const {
+        Handle text = contents_.text.text;
+        return text != nullptr ? static_cast<const uint8_t*>(text->data) : nullptr;
+    }
+    int32_t size() const { return bytes() != nullptr ? HandleSize(contents_.text.text) : 0; }
+    int32_t Clamped(int32_t offset) const { return offset < 0 ? 0 : (offset > size() ? size() : offset); }
+
+private:
+    ScriptValue contents_;
+};
+
+}  // namespace
+
+void CharacterDescription(ObjectHandle part, int32_t startByte, int32_t endByte, uint8_t* out) {
+    out[0] = 0;
+    int32_t first = 1;
+    int32_t last = 0;
+    {
+        const PartText text(part);
+        if (text.bytes() != nullptr) {
+            // Chunk expressions count characters: a double-byte one is one.
+            first = CountCharactersIn(text.bytes(), text.Clamped(startByte)) + 1;
+            last = CountCharactersIn(text.bytes(), text.Clamped(endByte));
+        }
+    }
+    AppendCToPascal("char ", out);
+    AppendIntegerToPascal(first, out, kTextMaximum);
+    AppendCToPascal(" to ", out);
+    AppendIntegerToPascal(last, out, kTextMaximum);
+    AppendCToPascal(" of ", out);
+    PascalString name;
+    PartShortName(part, name);
+    AppendPascal(name, out, kTextMaximum);
+}
+
 void LineDescription(ObjectHandle part, int32_t byteOffset, uint8_t* out) {
     out[0] = 0;
-    // A part's contents: (chunk list, out value).
-    ScriptValue contents;
-    InitValue(&contents);
-    Send(part, msgGetContents, nullptr, &contents);
-    ValueToTextHandle(&contents);
     int32_t line = 1;
-    Handle text = contents.text.text;
-    if (text != nullptr && text->data != nullptr) {
-        const int32_t size = HandleSize(text);
-        const int32_t offset = byteOffset < 0 ? 0 : (byteOffset > size ? size : byteOffset);
-        line = LineOfOffset(static_cast<const uint8_t*>(HandleData(text)), offset, nullptr);
+    {
+        const PartText text(part);
+        if (text.bytes() != nullptr) line = LineOfOffset(text.bytes(), text.Clamped(byteOffset), nullptr);
     }
-    DisposeValue(&contents);
     AppendCToPascal("line ", out);
     AppendIntegerToPascal(line, out, kTextMaximum);
     AppendCToPascal(" of ", out);

@@ -72,7 +72,7 @@ bool InsertAtRangeEnd(Range* range, uint8_t byte, int64_t count) {
         range->start = range->end;
         return true;
     }
-    if (size + count > kLargestTextSize) return false;
+    if (!TextSizeFits(size + count)) return false;
     const uint8_t wasFatal = SetMemoryFatalMode(0);
     const int16_t error = ResizeHandle(range->text, static_cast<int32_t>(size + count));
     SetMemoryFatalMode(wasFatal);
@@ -97,7 +97,7 @@ bool MakeMissing(Range* range, uint8_t delimiter, int64_t missing, bool extend, 
     }
     if (textObject == nullptr) return InsertAtRangeEnd(range, delimiter, missing);
     const int32_t size = HandleSize(range->text);
-    if (size + missing > kLargestTextSize) return false;
+    if (!TextSizeFits(size + missing)) return false;
     const std::vector<uint8_t> delimiters(static_cast<size_t>(missing), delimiter);
     const int32_t at = atTextEnd ? size : range->end;
     SetTextObjectSelection(textObject, at, at);

@@ -81,9 +81,12 @@ int32_t CountRowsIn(const uint8_t* text, int32_t length);
 // Descriptions for the selection functions. PartShortName: "card " or
 // "bkgnd " for a card object, the class's script name, a space and the
 // part's number among the objects of its class on its layer ("card field
-// 2"). LineDescription: "line ", the line of the byte offset in the part's
-// text, " of " and the short name. Both write a PascalString.
+// 2"). CharacterDescription: "char S to E of " and the short name, where S
+// and E count the characters of the part's text up to the byte offsets (S
+// from 1). LineDescription: "line ", the line of the byte offset in the
+// part's text, " of " and the short name. All write a PascalString.
 void PartShortName(ObjectHandle part, uint8_t* out);
+void CharacterDescription(ObjectHandle part, int32_t startByte, int32_t endByte, uint8_t* out);
 void LineDescription(ObjectHandle part, int32_t byteOffset, uint8_t* out);
 
 // The item delimiter: the application object's "itemdelim", "," without one.

@@ -2,6 +2,7 @@
 // Waits serve paint and the idle objects while they run, and end with
 // error 1 once the user asks to stop. The lock counts belong to the
 // application object; a card's lock is its lock in the card cache.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -72,15 +73,19 @@ void EndStatement() {
 
 // One turn of a wait: error 1 once the user asked to stop, else paint and
 // the idle objects served. On a clock that moves only as the queue is
-// looked at, a turn that served nothing looks once.
+// looked at, a turn that served nothing looks once. The turn counts the
+// ticks it waited, at most the span left when there is one.
 void WaitTurn(int32_t span) {
-    if (ScriptAbortRequested()) RaiseFailure(kScriptErrorSilentCancel);
+    RaiseIfStopRequested();
     const uint32_t before = CurrentTicks();
     MaybeServicePaintAndIdle(span);
     if (CurrentTicks() == before) {
         MSG message;
         PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
     }
+    int64_t waited = static_cast<uint32_t>(CurrentTicks() - before);
+    if (span > 0) waited = std::min<int64_t>(waited, span);
+    CountWaitTicks(std::max<int64_t>(waited, 1));
 }
 
 // The unit word after a wait's count, consumed: its count in ticks.

@@ -35,7 +35,11 @@ void AnswerTextOfAccumulator(uint8_t* out) {
 // outlives the source.
 template <typename Body>
 int16_t TryEvaluate(ObjectHandle object, Body&& body) {
-    ObjectHandle previous = object != nullptr ? EnterObjectScript(object) : nullptr;
+    // The script in use before, put back afterwards: an object that has no
+    // script of its own (the root object) enters none.
+    Handle entered = CurrentHandlerFrame();
+    ObjectHandle previous = entered != nullptr ? static_cast<HandlerFrame*>(entered->data)->currentScript : nullptr;
+    if (object != nullptr) EnterObjectScript(object);
     const int32_t depth = EvaluatorStackDepth();
     PushSecondOperand();
     const int16_t code = RunProtected([&] {

@@ -7,6 +7,7 @@
 #include "core/dyn_array.h"
 #include "core/error_codes.h"
 #include "core/failure.h"
+#include "core/numbers.h"
 #include "core/object.h"
 #include "core/object_kinds.h"
 #include "script/commands.h"
@@ -88,7 +89,7 @@ bool IntegerLiteral(Handle chunkList) {
         SetAccumulatorInteger(value);
     } else {
         double real = 0.0;
-        for (int16_t i = 0; i < length; ++i) real = real * 10.0 + (digits[i] - '0');
+        ParseUnsignedReal(digits, length, &real);
         SetAccumulatorReal(real);
     }
     NextToken();
@@ -104,20 +105,9 @@ bool RealLiteral() {
     const uint8_t* digits = GetTokenStart();
     const int16_t length = GetTokenLength();
     if (length == 1 && digits[0] == '.') RaiseFailure(kScriptErrorNotInteger);
+    // The same reading as a text's, so that a literal equals its own text.
     double real = 0.0;
-    double scale = 0.0;
-    for (int16_t i = 0; i < length; ++i) {
-        if (digits[i] == '.') {
-            scale = 1.0;
-            continue;
-        }
-        if (scale > 0.0) {
-            scale /= 10.0;
-            real += (digits[i] - '0') * scale;
-        } else {
-            real = real * 10.0 + (digits[i] - '0');
-        }
-    }
+    ParseUnsignedReal(digits, length, &real);
     SetAccumulatorReal(real);
     NextToken();
     return true;

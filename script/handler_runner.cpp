@@ -142,10 +142,7 @@ bool RunBody(bool function, const uint8_t* name, const uint8_t* text) {
                 EvaluateExpression();
             }
             if (!function) {
-                Handle value = AllocateHandle(0);
-                ValueToTextInto(GetAccumulatorValue(), value);
-                SetResultFromHandle(value);
-                FreeHandle(value);
+                SetResultFromValue(GetAccumulatorValue());
                 SetAccumulatorEmpty();
             }
             return true;

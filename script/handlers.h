@@ -60,8 +60,15 @@ constexpr int16_t kStatementExit = 4;
 int16_t ExecuteStatement(Handle structureIndex, const uint8_t* textStart);
 // Called once per statement; a test tool may end a run from it.
 void SetStatementHook(void (*hook)());
+// Called after each turn of a wait with the ticks it let pass (at least 1),
+// so that a test tool bounds waits as it bounds statements.
+void SetWaitHook(void (*hook)(int64_t ticks));
+void CountWaitTicks(int64_t ticks);
 void ClearAbortRequest();
-// Nothing in the player asks to abort; tests set the request here.
+// The user's stop keys (Control with "." or Break) and a quit of the
+// player set the request, looked for between statements and in waits; the
+// running handlers then end with the silent cancel. Tests may set it.
+void RaiseIfStopRequested();
 void SetAbortRequestForTesting();
 bool ScriptAbortRequested();
 

@@ -219,7 +219,7 @@ intptr_t SelectedTextFunction(intptr_t, intptr_t modifier, intptr_t) {
     return 0;
 }
 
-// char S to E of D: the selection's byte offsets, the start from 1.
+// char S to E of D, counted in characters as chunk expressions count them.
 intptr_t SelectedChunkFunction(intptr_t, intptr_t modifier, intptr_t) {
     RejectModifier(modifier);
     PascalString text;
@@ -229,14 +229,7 @@ intptr_t SelectedChunkFunction(intptr_t, intptr_t modifier, intptr_t) {
         int32_t start = 0;
         int32_t end = 0;
         Send(field, msgGetSelection, &start, &end);
-        PascalString description;
-        PartShortName(field, description);
-        AppendCToPascal("char ", text);
-        AppendIntegerToPascal(start + 1, text, kPascalMaximum);
-        AppendCToPascal(" to ", text);
-        AppendIntegerToPascal(end, text, kPascalMaximum);
-        AppendCToPascal(" of ", text);
-        AppendPascal(description, text, kPascalMaximum);
+        CharacterDescription(field, start, end, text);
     }
     SetAccumulatorPascal(text);
     return 0;

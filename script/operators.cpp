@@ -222,14 +222,14 @@ void Concatenate(ScriptValue* left, ScriptValue* right, bool withSpace, ScriptVa
     const TextBytes a = TextOf(left);
     const TextBytes b = TextOf(right);
     const int64_t total = static_cast<int64_t>(a.length) + (withSpace ? 1 : 0) + b.length;
-    if (total > kLargestTextSize) RaiseFailure(kMemNotEnough);
-    std::vector<uint8_t> joined;
-    joined.reserve(static_cast<size_t>(total));
-    if (a.length > 0) joined.insert(joined.end(), a.bytes, a.bytes + a.length);
-    if (withSpace) joined.push_back(' ');
-    if (b.length > 0) joined.insert(joined.end(), b.bytes, b.bytes + b.length);
-    SetValueTextHandles(HandleFromBytes(joined.data(), static_cast<int32_t>(joined.size())), nullptr, nullptr, result,
-                        true);
+    if (!TextSizeFits(total)) RaiseFailure(kMemNotEnough);
+    // Straight into the result's handle: no second copy of a long text.
+    Handle joined = AllocateHandle(static_cast<int32_t>(total));
+    auto* bytes = static_cast<uint8_t*>(HandleData(joined));
+    if (a.length > 0) std::memcpy(bytes, a.bytes, static_cast<size_t>(a.length));
+    if (withSpace) bytes[a.length] = ' ';
+    if (b.length > 0) std::memcpy(bytes + a.length + (withSpace ? 1 : 0), b.bytes, static_cast<size_t>(b.length));
+    SetValueTextHandles(joined, nullptr, nullptr, result, true);
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ void ValueListToText(Handle list, Handle out);
 // "The result".
 void SetResult(const uint8_t* text);               // null empties it
 void SetResultFromHandle(Handle text);             // a copy; null empties it
+// The value's text as a user reads it (numbers by the number format); the
+// value is left as that text.
+void SetResultFromValue(ScriptValue* value);
 bool ResultIsEmpty();
 Handle GetResultHandle();                          // never freed by the caller
 

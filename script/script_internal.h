@@ -33,6 +33,11 @@ void PrepareItValue();
 // The largest text a chunk operation may make: the memory manager's
 // largest request.
 constexpr int64_t kLargestTextSize = 0x7FFFFF00;
+// Whether a text may be made of the size: within the largest request and,
+// for a large one, with room left in the heap for it and for the copy that
+// reading it takes. A text past that is refused before it is built; made,
+// its first reading would end the player for want of memory.
+bool TextSizeFits(int64_t size);
 
 // Text walks for words and characters, never past length: the bytes of a
 // word blank at at (0 when none), of the character at at, and the end of

@@ -12,7 +12,12 @@
 namespace {
 
 void (*gStatementHook)() = nullptr;
+void (*gWaitHook)(int64_t) = nullptr;
 bool gAbortRequested = false;
+// Statements between two looks for the user's stop request, which walk
+// the platform's queue.
+constexpr int16_t kStopLookPeriod = 8;
+int16_t gStatementsSinceStopLook = 0;
 
 const uint8_t kForever[] = "\x07" "forever";
 const uint8_t kFor[] = "\x03" "for";
@@ -27,6 +32,15 @@ void ServiceStatement() {
     // A function handler's statements count their own readings.
     ResetOperandReadings();
     if (gStatementHook != nullptr) gStatementHook();
+    // Between statements only a new request stops the run; one made before
+    // it began is for the waits and beeps that look for it.
+    if (++gStatementsSinceStopLook >= kStopLookPeriod) {
+        gStatementsSinceStopLook = 0;
+        if (TakeStopRequest()) {
+            gAbortRequested = true;
+            RaiseFailure(kScriptErrorSilentCancel);
+        }
+    }
     MaybeServicePaintAndIdle(1);
 }
 
@@ -255,6 +269,16 @@ int16_t Repeat(Handle structures, const uint8_t* textStart) {
 }  // namespace
 
 void SetStatementHook(void (*hook)()) { gStatementHook = hook; }
+void SetWaitHook(void (*hook)(int64_t ticks)) { gWaitHook = hook; }
+void CountWaitTicks(int64_t ticks) {
+    if (gWaitHook != nullptr) gWaitHook(ticks);
+}
+
+void RaiseIfStopRequested() {
+    if (TakeStopRequest()) gAbortRequested = true;
+    if (gAbortRequested) RaiseFailure(kScriptErrorSilentCancel);
+}
+
 bool ScriptAbortRequested() { return gAbortRequested; }
 void ClearAbortRequest() { gAbortRequested = false; }
 void SetAbortRequestForTesting() { gAbortRequested = true; }

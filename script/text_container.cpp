@@ -11,6 +11,8 @@
 namespace {
 
 constexpr uint16_t kTextContainerMethodHint = 5;
+// Texts below this always fit: asking the heap for its room compacts it.
+constexpr int64_t kTextSizeAlwaysFitting = 1 << 20;
 
 bool HoldsData(Handle handle) { return handle != nullptr && handle->data != nullptr; }
 
@@ -21,7 +23,7 @@ ClassRecord* ClassOfReceiver(void* receiver) { return HeaderOf(static_cast<Objec
 bool ReplaceBytes(Handle text, int32_t start, int32_t end, const uint8_t* bytes, int32_t count) {
     const int32_t size = HandleSize(text);
     const int64_t newSize = static_cast<int64_t>(size) - (end - start) + count;
-    if (newSize > kLargestTextSize) return false;
+    if (newSize > size && !TextSizeFits(newSize)) return false;
     const int32_t tail = size - end;
     if (newSize > size && ResizeHandle(text, static_cast<int32_t>(newSize)) != 0) return false;
     auto* data = static_cast<uint8_t*>(HandleData(text));
@@ -145,6 +147,13 @@ QRV_METHOD(TextFindChunk) {
 }
 
 }  // namespace
+
+bool TextSizeFits(int64_t size) {
+    if (size > kLargestTextSize) return false;
+    if (size < kTextSizeAlwaysFitting) return true;
+    // The text, the bytes it grows from, and one copy.
+    return 2 * size <= AvailableMemory();
+}
 
 const TextContainerClassData* TextContainerDataOf(ClassRecord* textContainerClass) {
     if (textContainerClass == nullptr ||

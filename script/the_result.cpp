@@ -27,6 +27,11 @@ void SetResultFromHandle(Handle text) {
     }
 }
 
+void SetResultFromValue(ScriptValue* value) {
+    ValueToText(value);
+    if (!GetValueTextInto(value, gResultHandle)) ResizeHandle(gResultHandle, 0);
+}
+
 bool ResultIsEmpty() { return HandleSize(gResultHandle) == 0; }
 
 Handle GetResultHandle() { return gResultHandle; }

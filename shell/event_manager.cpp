@@ -6,6 +6,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "shell/events.h"
+#include "shell/program_entry.h"
 
 namespace {
 uint8_t areButtonsSwapped = 0;
@@ -68,6 +69,14 @@ bool IsControlDown() { return WasKeyDown(VK_CONTROL); }
 
 bool CommandPeriodDown() {
     return IsKeyDownNow(VK_CONTROL) && (IsKeyDownNow(kPeriodKey) || IsKeyDownNow(kCommaKey));
+}
+
+bool TakeStopRequest() {
+    // Only a running player has a main loop to take the quit; a harness of
+    // the engine alone lets its scripts run on.
+    if (ProgramInstance() != nullptr && IsQuitPosted()) return true;
+    // Break arrives as Cancel, or as Pause where nothing translated it.
+    return TakeControlKeyDown(kPeriodKey) || TakeControlKeyDown(VK_CANCEL) || TakeControlKeyDown(VK_PAUSE);
 }
 
 bool KeyMatchesShortcut(uint8_t character, uint8_t keyCode, uint16_t eventModifiers, uint8_t shortcut,

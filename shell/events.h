@@ -181,6 +181,11 @@ bool IsAltDown();
 bool IsControlDown();
 // Control with "." or "," held now.
 bool CommandPeriodDown();
+// Whether the user asked a running script to stop, as far as the input
+// taken so far tells: Control with "." or with Break pressed (the press is
+// taken out of the queue), or, in a running player, the platform's quit
+// waiting (left for the main loop).
+bool TakeStopRequest();
 // Whether a key event (character, key code, modifiers) gives a menu
 // shortcut character with the required modifiers (kModifierControl and
 // kModifierShift); the keypad's Insert and Delete stand for "," and ".".

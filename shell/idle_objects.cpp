@@ -79,6 +79,7 @@ void RunIdleObjects() {
 }
 
 void DispatchIdle() {
+    AutosaveWhenDue();
     if (HasIdleObjects()) {
         RunIdleObjects();
         if (CurrentTicks() % kChainIdleTickSpacing != 0) return;

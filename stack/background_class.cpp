@@ -407,14 +407,9 @@ QRV_METHOD(BackgroundSetName) {
     if (IsObjectNamed(background, name)) return 0;
     ObjectHandle stack = OpenStackByNumber(HeaderOf(background)->stackNumber);
     if (IsLiveObject(stack) && StackOf(stack)->hasRecord != 0) {
+        // The record's name key changes when the background is saved, in
+        // the commit that writes its record.
         if (BackgroundNameInUse(HeaderOf(background)->stackNumber, name, background)) return -1;
-        RecordStoreHandle store = BackgroundStackStore(background);
-        if (PartOf(background)->recordRef != nullptr && store != nullptr) {
-            uint8_t lower[kRecordNameFieldSize];
-            CopyLowerPascal(name, lower, kRecordNameFieldSize - 1);
-            ErrorCode code = RecordSetName(store, PartOf(background)->recordRef, kBackgroundClassCode, lower);
-            if (code != kNoError) return code;
-        }
     }
     return SendToPartBase(background, msgSetName, reinterpret_cast<intptr_t>(name));
 }
@@ -442,10 +437,28 @@ QRV_METHOD(BackgroundGetModified) {
     return 0;
 }
 
+// The objects' unshared contents are the bound card's: clearing their
+// flags for the background would lose its changes, so the card takes them
+// over first.
+void HandOverCardDataChanges(ObjectHandle background) {
+    const int32_t bound = BackgroundOf(background)->boundCardID;
+    if (bound == 0 || BackgroundOf(background)->layers == nullptr) return;
+    ObjectHandle card = FindOpenCard(HeaderOf(background)->stackNumber, bound);
+    if (card == nullptr) return;
+    for (int32_t i = 1; i <= BackgroundOf(background)->objectCount; ++i) {
+        ObjectHandle object = BackgroundLayers(background)[i];
+        if (IsLiveObject(object) && CardObjectOf(object)->sharedData == 0 && Send(object, msgGetModified) != 0) {
+            Send(card, msgMarkModified);
+            return;
+        }
+    }
+}
+
 QRV_METHOD(BackgroundSetModified) {
     ObjectHandle background = Self(receiver);
     SendToPartBase(background, msgSetModified, a1);
     if (a1 != 0) return 0;
+    HandOverCardDataChanges(background);
     const int32_t count = BackgroundOf(background)->objectCount;
     for (int32_t i = 0; i <= count; ++i) {
         ObjectHandle layer = BackgroundLayers(background)[i];
@@ -478,12 +491,6 @@ ObjectHandle BackgroundPictureLayer(ObjectHandle background) {
     Send(layer, msgSetDataChanged, 1);
     BackgroundLayers(background)[0] = layer;
     return layer;
-}
-
-RecordStoreHandle BackgroundStackStore(ObjectHandle background) {
-    ObjectHandle stack = OpenStackByNumber(HeaderOf(background)->stackNumber);
-    if (!IsLiveObject(stack) || StackOf(stack)->fileOpen == 0) return nullptr;
-    return StackOf(stack)->store;
 }
 
 void DisposeOpenBackgroundsOf(ObjectHandle stack) {

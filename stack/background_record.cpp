@@ -200,7 +200,8 @@ QRV_STACK_METHOD(BackgroundSetRecord) {
         if (layer != nullptr) {
             HeaderOf(layer)->stackNumber = HeaderOf(background)->stackNumber;
             HeaderOf(layer)->id = 0;
-            Send(layer, msgSetDataChanged, 1);
+            // An empty picture in place of none is no change to the record.
+            Send(layer, msgSetDataChanged, 0);
             BackgroundLayers(background)[0] = layer;
         }
     }
@@ -227,6 +228,7 @@ QRV_STACK_METHOD(BackgroundSetChunk) {
         ObjectHandle layer = BackgroundLayers(background)[0];
         bool read = ReadPictureLayerChunk(background, &layer, tag, block, position, length);
         BackgroundLayers(background)[0] = layer;
+        if (read) BackgroundOf(background)->pictureStored = 1;
         return read ? length : kChunkRefused;
     }
     return 0;
@@ -245,7 +247,9 @@ QRV_STACK_METHOD(BackgroundGetChunk) {
     if (tag == kTagCardIds) return base + WriteCardIds(background, measureOnly, block, at);
     ObjectHandle layer = BackgroundLayers(background)[0];
     if (IsPictureClass(tag) && IsLiveObject(layer) && ClassIdOf(layer) == tag) {
+        if (!PictureLayerToBeStored(layer, BackgroundOf(background)->pictureStored)) return base;
         intptr_t size = Send(layer, msgWriteObjectStream, measureOnly, block, at);
+        if (!measureOnly && size > 0) BackgroundOf(background)->pictureStored = 1;
         return base + (size > 0 ? size : 0);
     }
     return base;

@@ -415,13 +415,9 @@ QRV_METHOD(CardSetName) {
     if (IsObjectNamed(card, name)) return 0;
     ObjectHandle stack = OpenStackByNumber(HeaderOf(card)->stackNumber);
     if (IsLiveObject(stack) && StackOf(stack)->hasRecord != 0) {
+        // The record's name key changes when the card is saved, in the
+        // commit that writes its record.
         if (CardNameInUse(HeaderOf(card)->stackNumber, name, card)) return kCardNameInUse;
-        if (PartOf(card)->recordRef != nullptr && StackOf(stack)->fileOpen != 0) {
-            uint8_t lower[kRecordNameFieldSize];
-            CopyLowerPascal(name, lower, kRecordNameFieldSize - 1);
-            ErrorCode code = RecordSetName(StackOf(stack)->store, PartOf(card)->recordRef, kCardClassCode, lower);
-            if (code != kNoError) return code;
-        }
     }
     return SendToPartBase(card, msgSetName, reinterpret_cast<intptr_t>(name));
 }

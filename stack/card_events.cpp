@@ -291,39 +291,55 @@ QRV_METHOD(CardMouseUp) {
     return 0;
 }
 
-// Tab: the next visible object that takes the focus, background objects
-// first, then the card's; the focus wraps to the first.
-QRV_METHOD(CardFocusNextField) {
-    ObjectHandle card = Self(receiver);
-    auto current = reinterpret_cast<ObjectHandle>(a1);
-    if (current == nullptr) current = PartByNumber(card, CardOf(card)->selectedPart);
-    const bool backwards = a2 != 0;
+bool IsTabStop(ObjectHandle object) {
+    return IsLiveObject(object) && IsKindOf(object, kCardObjectClassCode) && CardObjectOf(object)->visible != 0 &&
+           Send(object, msgTakesTabFocus) != 0;
+}
+
+// Tab order: the next visible object after from that takes the focus,
+// background objects first, then the card's, wrapping to the first; null
+// when none takes it.
+ObjectHandle NextTabStop(ObjectHandle card, ObjectHandle from, bool backwards) {
     std::vector<ObjectHandle> walk;
     ObjectHandle background = CardOf(card)->background;
     const int32_t backgroundCount = IsLiveObject(background) ? BackgroundOf(background)->objectCount : 0;
     for (int32_t n = 1; n <= backgroundCount; ++n) walk.push_back(GetBackgroundPart(card, n));
     for (int32_t n = 1; n <= CardOf(card)->objectCount; ++n) walk.push_back(GetCardPart(card, n));
     if (backwards) std::reverse(walk.begin(), walk.end());
-    auto isStop = [](ObjectHandle object) {
-        return IsLiveObject(object) && IsKindOf(object, kCardObjectClassCode) && CardObjectOf(object)->visible != 0 &&
-               Send(object, msgTakesTabFocus) != 0;
-    };
     ObjectHandle first = nullptr;
-    ObjectHandle chosen = nullptr;
-    bool passedCurrent = !isStop(current);
+    // An object out of the order starts the walk at the first stop.
+    bool passedFrom = std::find(walk.begin(), walk.end(), from) == walk.end();
     for (ObjectHandle object : walk) {
-        if (!isStop(object)) continue;
-        if (first == nullptr) first = object;
-        if (passedCurrent) {
-            chosen = object;
-            break;
+        if (object == from) {
+            passedFrom = true;
+            continue;
         }
-        if (object == current) passedCurrent = true;
+        if (!IsTabStop(object)) continue;
+        if (passedFrom) return object;
+        if (first == nullptr) first = object;
     }
-    if (chosen == nullptr) chosen = first;
+    return first;
+}
+
+QRV_METHOD(CardFocusNextField) {
+    ObjectHandle card = Self(receiver);
+    auto current = reinterpret_cast<ObjectHandle>(a1);
+    if (current == nullptr) current = PartByNumber(card, CardOf(card)->selectedPart);
+    // From a part that takes no focus the walk starts at the first stop.
+    if (!IsTabStop(current)) current = nullptr;
+    ObjectHandle chosen = NextTabStop(card, current, a2 != 0);
+    if (chosen == nullptr) chosen = current;
     if (chosen == nullptr) return 0;
     Send(chosen, msgSetSelection, 0, 32767);
     return Send(card, msgSetSelectedPart, chosen);
+}
+
+// (part, backwards): the part Tab leads to from part; part itself when no
+// other takes the focus.
+QRV_METHOD(CardGetNextTabPart) {
+    auto from = reinterpret_cast<ObjectHandle>(a1);
+    ObjectHandle next = NextTabStop(Self(receiver), from, a2 != 0);
+    return reinterpret_cast<intptr_t>(next != nullptr ? next : from);
 }
 
 const char* ArrowName(int16_t code) {
@@ -587,6 +603,7 @@ bool AddCardEventMethods(ClassRecord* record) {
         {msgGetTarget, CardGetTarget},
         {msgSetSelectedPart, CardSetSelectedPart},
         {msgTabToField, CardFocusNextField},
+        {msgGetNextTabPart, CardGetNextTabPart},
         {msgContainsPoint, CardContainsPoint},
         {msgFunctionKey, CardFunctionKey},
         {msgAdjustCursor, CardAdjustCursor},

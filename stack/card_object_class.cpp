@@ -155,7 +155,8 @@ QRV_METHOD(CardObjectCommitChanges) {
 QRV_METHOD(CardObjectGetSelected) {
     ObjectHandle object = Self(receiver);
     ObjectHandle owner = OwnerOf(object);
-    return owner != nullptr && Send(owner, msgGetSelectedPart) == HeaderOf(object)->objectNumber ? 1 : 0;
+    // The card answers the selected part itself, not its number.
+    return owner != nullptr && reinterpret_cast<ObjectHandle>(Send(owner, msgGetSelectedPart)) == object ? 1 : 0;
 }
 
 QRV_METHOD(CardObjectIsActive) { return SendUnlessNull(OwnerOf(Self(receiver)), msgIsActive); }

@@ -323,6 +323,7 @@ QRV_STACK_METHOD(CardSetChunk) {
         CardLayers(card)[0] = layer;
         if (!read) return kChunkRefused;
         LinkLayer(card, layer);
+        CardOf(card)->pictureStored = 1;
         return length;
     }
     return 0;
@@ -341,7 +342,9 @@ QRV_STACK_METHOD(CardGetChunk) {
     if (tag == kTagBackgroundObjects) return base + WriteBackgroundData(card, measureOnly, block, at);
     ObjectHandle layer = CardLayers(card)[0];
     if (IsPictureClass(tag) && IsLiveObject(layer) && ClassIdOf(layer) == tag) {
+        if (!PictureLayerToBeStored(layer, CardOf(card)->pictureStored)) return base;
         intptr_t size = Send(layer, msgWriteObjectStream, measureOnly, block, at);
+        if (!measureOnly && size > 0) CardOf(card)->pictureStored = 1;
         return base + (size > 0 ? size : 0);
     }
     return base;

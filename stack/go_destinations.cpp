@@ -91,7 +91,7 @@ ObjectHandle ResolveInStack(ObjectHandle stack, GoDestination& destination, bool
             return Fail(destination, kGoNoSuchPart);
     }
     if (!resolved && background != nullptr && HeaderOf(background)->stackNumber == stackNumber) {
-        resolved = (kind == kSelectByName && IsObjectNamed(background, destination.backgroundName)) ||
+        resolved = (kind == kSelectByName && IsObjectNamedOrCut(background, destination.backgroundName)) ||
                    (kind == kSelectByNumber && BackgroundOf(background)->number == number);
     }
     if (!resolved && kind == kSelectByName) {
@@ -141,7 +141,7 @@ ObjectHandle ResolveInStack(ObjectHandle stack, GoDestination& destination, bool
         }
         case kSelectByName: {
             if (current != nullptr && HeaderOf(current)->stackNumber == stackNumber &&
-                IsObjectNamed(current, destination.cardName)) {
+                IsObjectNamedOrCut(current, destination.cardName)) {
                 return current;
             }
             ObjectHandle card = FindCardByName(stackNumber, destination.cardName);

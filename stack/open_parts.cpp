@@ -18,7 +18,7 @@ bool HasIdentity(ObjectHandle part, int16_t stackNumber, int32_t id) {
 }
 
 bool HasName(ObjectHandle part, int16_t stackNumber, const uint8_t* name) {
-    return IsLiveObject(part) && HeaderOf(part)->stackNumber == stackNumber && IsObjectNamed(part, name);
+    return IsLiveObject(part) && HeaderOf(part)->stackNumber == stackNumber && IsObjectNamedOrCut(part, name);
 }
 
 void MakeDescriptor(uint32_t type, int32_t id, const uint8_t* name, RecordDescriptor* descriptor) {
@@ -33,9 +33,21 @@ void MakeDescriptor(uint32_t type, int32_t id, const uint8_t* name, RecordDescri
     }
 }
 
+// The open card or background of the stack with the ID other than except.
+ObjectHandle OpenPartWithId(uint32_t type, int16_t stackNumber, int32_t id, ObjectHandle except) {
+    const bool cards = type == kCardClassCode;
+    const int32_t count = cards ? OpenCardSlotCount() : OpenBackgroundSlotCount();
+    for (int32_t slot = 0; slot < count; ++slot) {
+        ObjectHandle part = cards ? OpenCardBySlot(slot) : OpenBackgroundBySlot(slot);
+        if (part != except && HasIdentity(part, stackNumber, id)) return part;
+    }
+    return nullptr;
+}
+
 // Reads the new part from the stack's store; a failure disposes it. The
 // store keeps at most 63 characters of a name, so a part read by a longer
-// name must bear the whole of it, else it is another part.
+// name must bear the whole of it, else it is another part; a name of 63 may
+// be a longer one cut.
 ObjectHandle LoadPart(ObjectHandle stack, ObjectHandle part, uint32_t type, int32_t id, const uint8_t* name) {
     if (part == nullptr) return nullptr;
     RecordDescriptor descriptor;
@@ -45,7 +57,15 @@ ObjectHandle LoadPart(ObjectHandle stack, ObjectHandle part, uint32_t type, int3
         code = SendWhileInUse(part, msgLoad, reinterpret_cast<intptr_t>(StackOf(stack)->store),
                               reinterpret_cast<intptr_t>(&descriptor));
     }
-    if (code != 0 || !IsLiveObject(part) || (name != nullptr && !IsObjectNamed(part, name))) {
+    // A record found by a name key not yet changed for an open part's
+    // rename is that part, which no longer bears the name.
+    if (code == 0 && IsLiveObject(part) && OpenPartWithId(type, HeaderOf(part)->stackNumber, HeaderOf(part)->id, part)) {
+        code = kStackNoRecord;
+    }
+    if (code != 0 || !IsLiveObject(part) || (name != nullptr && !IsObjectNamedOrCut(part, name))) {
+        // What was read of a record that failed is not the record: the part
+        // goes without writing it back.
+        if (IsLiveObject(part)) Send(part, msgSetModified, 0);
         if (IsLiveObject(part)) Send(part, msgDispose);
         return nullptr;
     }
@@ -111,9 +131,12 @@ bool StoreHasName(ObjectHandle stack, uint32_t type, const uint8_t* name, Object
         uint32_t recordType = 0;
         RecordBufferInfo(buffer, &capacity, &start, &recordType);
         const auto* bytes = static_cast<const uint8_t*>(HandleData(buffer));
-        if (IsLiveObject(excluded) && HandleSize(buffer) >= start + kChunkHeaderSize + 4 &&
-            ReadBe32(bytes + start) == kTagInfo) {
-            inUse = static_cast<int32_t>(ReadBe32(bytes + start + kChunkHeaderSize)) != HeaderOf(excluded)->id;
+        if (HandleSize(buffer) >= start + kChunkHeaderSize + 4 && ReadBe32(bytes + start) == kTagInfo) {
+            const auto id = static_cast<int32_t>(ReadBe32(bytes + start + kChunkHeaderSize));
+            // An open part's own name was asked already: its key may still
+            // hold a name it gave up and has not saved yet.
+            inUse = !(IsLiveObject(excluded) && id == HeaderOf(excluded)->id) &&
+                    OpenPartWithId(type, HeaderOf(stack)->stackNumber, id, nullptr) == nullptr;
         }
         RecordRelease(ref, buffer);
     }

@@ -416,6 +416,15 @@ bool IsObjectNamed(ObjectHandle part, const uint8_t* name) {
     return stored[0] == name[0] && EqualTextFolded(stored + 1, name + 1, name[0]);
 }
 
+bool IsObjectNamedOrCut(ObjectHandle part, const uint8_t* name) {
+    if (IsObjectNamed(part, name)) return true;
+    if (name == nullptr || name[0] < kRecordNameFieldSize - 1) return false;
+    if (!IsLiveObject(part) || !IsKindOf(part, kPartClassCode)) return false;
+    uint8_t stored[256];
+    GetPartName(part, stored);
+    return stored[0] > name[0] && EqualTextFolded(stored + 1, name + 1, name[0]);
+}
+
 const uint8_t* PartScriptName(ObjectHandle part) {
     PartClassData* data = PartClassDataOf(HeaderOf(part)->classRecord);
     return data != nullptr && data->scriptName != nullptr ? data->scriptName : kEmptyName;

@@ -66,6 +66,10 @@ int32_t ReadTrailingDataItem(ObjectHandle part, Handle block, int32_t position);
 void GetPartName(ObjectHandle part, uint8_t* name);
 // Whether the part's name equals name (a PascalString), case-blind.
 bool IsObjectNamed(ObjectHandle part, const uint8_t* name);
+// IsObjectNamed, or, for a name as long as a go destination or the record
+// store's name key keeps (63 characters), whether the part's name begins
+// with it: such a name may be a longer one cut.
+bool IsObjectNamedOrCut(ObjectHandle part, const uint8_t* name);
 
 // The stored font table of a stack (the FONT chunk's content): version
 // words 1 and 0, then entries {number u32, carried u32, reserved u32, name
@@ -227,6 +231,7 @@ struct BackgroundObject {
     int32_t rawObjectLength;
     int32_t rawObjectNewOffset; // where the block went in the record last written
     uint8_t saveFailed;         // the last save failed: kept in use, still modified
+    uint8_t pictureStored;      // the record holds a picture chunk
 };
 inline BackgroundObject* BackgroundOf(ObjectHandle background) {
     return static_cast<BackgroundObject*>(HandleData(background));
@@ -350,6 +355,7 @@ struct CardPartObject {
     int32_t rawObjectNewOffset;
     int16_t cardWideValue;
     uint8_t saveFailed;         // the last save failed: kept in use, still modified
+    uint8_t pictureStored;      // the record holds a picture chunk
 };
 inline CardPartObject* CardOf(ObjectHandle card) { return static_cast<CardPartObject*>(HandleData(card)); }
 inline ObjectHandle* CardLayers(ObjectHandle card) {

@@ -208,6 +208,10 @@ bool ReadPictureLayerChunk(ObjectHandle owner, ObjectHandle* layerHolder, uint32
     return true;
 }
 
+bool PictureLayerToBeStored(ObjectHandle layer, uint8_t pictureStored) {
+    return pictureStored != 0 || Send(layer, msgGetDataChanged) != 0 || Send(layer, msgGetModified) != 0;
+}
+
 ClassRecord* RegisterPictureLayerClass(uint32_t classCode) {
     ClassRecord* record =
         CreateClass(classCode, kRectViewClassCode, sizeof(ClassRecord), kLayerMethodHint, sizeof(PictureLayerObject));

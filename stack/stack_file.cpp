@@ -367,21 +367,19 @@ QRV_STACK_METHOD(StackStoreRecord) {
     if (root == nullptr) return kStoreOutOfMemory;
     Handle buffer = nullptr;
     ErrorCode code = RecordRead(root, &buffer);
-    if (code == kStoreNeverWritten) code = NewRecordBuffer(kStackClassCode, 0, 0, &buffer);
-    if (code != kNoError) {
-        RecordRefDispose(root);
-        return code;
-    }
-    bool filled = false;
-    code = FillPartRecordBuffer(stack, kStackClassCode, buffer, &filled);
-    if (code == kNoError && filled) {
-        Handle copy = CloneHandle(buffer);
+    if (code == kStoreNeverWritten) code = kNoError;
+    Handle fresh = nullptr;
+    if (code == kNoError) code = ChangedRecordBuffer(stack, kStackClassCode, buffer, &fresh);
+    if (fresh != nullptr) {
+        Handle copy = CloneHandle(fresh);
         if (copy == nullptr) {
             code = kStoreOutOfMemory;
+            DisposeBuffer(fresh);
         } else {
             if (StackOf(stack)->recordCopy != nullptr) FreeHandle(StackOf(stack)->recordCopy);
             StackOf(stack)->recordCopy = copy;
-            code = RecordWrite(root, buffer);
+            // The new buffer takes the fetched one's place in the cache.
+            code = RecordWrite(root, fresh);
             buffer = nullptr;
         }
     }

@@ -67,6 +67,14 @@ intptr_t PartGetReferenceText(void*, Selector, intptr_t, intptr_t, intptr_t, int
 // part's record, sizes the buffer to it and writes it there under classCode,
 // zeroing what follows; *filled is false when the part has nothing to write.
 ErrorCode FillPartRecordBuffer(ObjectHandle part, uint32_t classCode, Handle buffer, bool* filled);
+// Whether two record buffers hold the same type and content, zeros after
+// the shorter content counting as its end.
+bool SameRecordContent(Handle stored, Handle written);
+// A new buffer holding the part's record to write over stored (null for a
+// record never written); *fresh stays null when the part writes nothing or
+// its stored form would not change, so that such a part leaves the file
+// alone.
+ErrorCode ChangedRecordBuffer(ObjectHandle part, uint32_t classCode, Handle stored, Handle* fresh);
 // Writes the part's record to the store, found by its ID when the part has
 // no record yet and added when the store has none.
 ErrorCode StorePartRecord(ObjectHandle part, uint32_t classCode, RecordStoreHandle store);
@@ -105,12 +113,15 @@ QRV_STACK_METHOD(StackGetProperty);
 void AppendSaveFailureReason(intptr_t code, uint8_t* text);
 void ReportSaveFailureText(const uint8_t* text);
 
+// Whether a card's or background's picture layer goes into its record: one
+// made empty for a record without a picture goes only once it was changed,
+// so that the record keeps its stored form.
+bool PictureLayerToBeStored(ObjectHandle layer, uint8_t pictureStored);
+
 // 'BKGD' (background_class.cpp, background_record.cpp).
 // The picture layer, made as an empty 'BMAP' when there is none; null when
 // memory runs out.
 ObjectHandle BackgroundPictureLayer(ObjectHandle background);
-// The store of the background's stack while its file is open, else null.
-RecordStoreHandle BackgroundStackStore(ObjectHandle background);
 // Whether an object of the background is in use.
 bool BackgroundObjectsInUse(ObjectHandle background);
 void InstallBackgroundClassServices();

@@ -107,6 +107,8 @@ intptr_t OpenStackFileAt(const uint8_t* name, int16_t directory, bool readOnly, 
     StackOf(stack)->hasRecord = 1;
     intptr_t code = Send(stack, msgLoad);
     if (code != 0) {
+        // A stack that fails to open is never written.
+        Send(stack, msgSetModified, 0);
         Send(stack, msgDispose);
         if (code == kStackUnsupportedVersion) {
             Report(kUnsupportedVersionAlertId);

@@ -15,6 +15,26 @@ bool ModifiersMatch(BYTE flags, const std::array<BYTE, 256>& keys) {
     return shift == ((flags & FSHIFT) != 0) && control == ((flags & FCONTROL) != 0) && alt == ((flags & FALT) != 0);
 }
 
+// As a user opening the menu would: the owner hears WM_INITMENU and, for the
+// bar's pop-up that holds the command, WM_INITMENUPOPUP, so that the item's
+// state is the one the owner gives it now.
+void InitMenusOf(HWND window, UINT command) {
+    HMENU bar = GetMenu(window);
+    ItemPlace place{};
+    if (bar == nullptr || !LocateItem(bar, command, MF_BYCOMMAND, place)) {
+        return;
+    }
+    SendMessage(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    const int count = GetMenuItemCount(bar);
+    for (int position = 0; position < count; ++position) {
+        HMENU popup = GetSubMenu(bar, position);
+        if (popup != nullptr && popup == place.menu->handle) {
+            SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(position, 0));
+            return;
+        }
+    }
+}
+
 bool CommandIsDisabled(HWND window, UINT command) {
     ItemPlace place{};
     HMENU menu = GetMenu(window);
@@ -68,6 +88,7 @@ int TranslateAccelerator(HWND window, HACCEL table, const MSG* message) {
     if (!matched) {
         return 0;
     }
+    user::InitMenusOf(window, command);
     if (!user::CommandIsDisabled(window, command)) {
         SendMessage(window, WM_COMMAND, command, MAKELPARAM(0, 1));
     }

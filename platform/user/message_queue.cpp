@@ -303,3 +303,23 @@ DWORD GetMessagePos() {
     POINT point = user::TheQueue().lastPoint;
     return MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
 }
+
+BOOL IsQuitPosted() {
+    return user::TheQueue().isQuitPosted ? TRUE : FALSE;
+}
+
+BOOL TakeControlKeyDown(int virtualKey) {
+    auto& input = user::TheQueue().input;
+    const auto isTheKey = [virtualKey](const user::QueuedInput& queued) {
+        const bool isDown = queued.isRaw ? queued.event.kind == backend::InputKind::KeyDown
+                                         : queued.msg.message == WM_KEYDOWN || queued.msg.message == WM_SYSKEYDOWN;
+        const int key = queued.isRaw ? queued.event.virtualKey & 0xFF : static_cast<int>(queued.msg.wParam);
+        return isDown && key == virtualKey && (queued.keyStates[VK_CONTROL] & 0x80) != 0;
+    };
+    const auto found = std::find_if(input.begin(), input.end(), isTheKey);
+    if (found == input.end()) {
+        return FALSE;
+    }
+    input.erase(found);
+    return TRUE;
+}

@@ -337,6 +337,13 @@ LRESULT DispatchMessage(const MSG* message);
 LONG GetMessageTime();
 DWORD GetMessagePos();  // MAKELONG(x, y) in screen coordinates
 BOOL GetInputState();  // whether mouse or keyboard input waits
+// Not Windows calls: they look at what the queue holds, taking no new
+// input from the backend (retrieval does). Whether the quit message waits;
+// whether a key-down of the key made while Control was held waits, which is
+// then taken out. A running script looks for its stop keys so, leaving
+// other typing queued.
+BOOL IsQuitPosted();
+BOOL TakeControlKeyDown(int virtualKey);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Painting. Update regions belong to client areas; BeginPaint sends

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugins/chart/chart_drawing.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvchart {
 namespace {
@@ -55,9 +56,9 @@ void SendChartMouseMessage(intptr_t object, Selector selector, intptr_t point, i
     f->drawMode = kDrawModeHitTest;
     DrawChartStyle(object, nullptr);
     FieldsOf(object)->drawMode = kDrawModeDraw;
-    const char* name = "\x07mouseup";
-    if (selector == msgMouseStillDown) name = "\x0Emousestilldown";
-    if (selector == msgMouseDown) name = clicks == 2 ? "\x0B" "doubleclick" : "\x09mousedown";
+    const uint8_t* name = "mouseup"_pascal;
+    if (selector == msgMouseStillDown) name = "mousestilldown"_pascal;
+    if (selector == msgMouseDown) name = clicks == 2 ? "doubleclick"_pascal : "mousedown"_pascal;
     // The parameter text is zero-ended.
     const std::string text = FieldsOf(object)->hitText;
     PluginCall(object, kHostSendScriptMessage, object, Unit(name), text.empty() ? 0 : Unit(text.c_str()));

@@ -5,13 +5,14 @@
 
 #include "plugins/chart/chart_object.h"
 #include "plugins/common/install_support.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvchart {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\x05" "chart";
-constexpr uint8_t kDisplayName[] = "\x05" "Chart";
-constexpr uint8_t kShortName[] = "\x03" "cht";
+constexpr const auto& kScriptName = "chart"_pascal;
+constexpr const auto& kDisplayName = "Chart"_pascal;
+constexpr const auto& kShortName = "cht"_pascal;
 
 intptr_t gChartClass = 0;
 

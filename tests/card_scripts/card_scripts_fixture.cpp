@@ -49,10 +49,9 @@ void CardScripts::SetUp() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
     setenv("QRV_DRIVES", ("C=/;Q=" + folder_).c_str(), 1);
-    const std::string library = std::string(QRV_BINARY_DIR) + "/bin/objects/QRVBTN_P.KBX";
     std::ofstream(folder_ + "/EDIT.txt") << Description();
-    std::vector<std::string> libraries{library};
-    for (const std::string& more : MoreLibraries()) libraries.push_back(std::string(QRV_BINARY_DIR) + "/bin/objects/" + more);
+    std::vector<std::string> libraries;
+    for (const std::string& each : Libraries()) libraries.push_back(std::string(QRV_BINARY_DIR) + "/bin/objects/" + each);
     std::string plugins;
     for (const std::string& each : libraries) plugins += " --plugin " + each;
     const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack" + plugins +
@@ -82,6 +81,19 @@ void CardScripts::SetUp() {
 }
 
 const char* CardScripts::Description() const { return kDescription; }
+
+std::vector<std::string> CardScripts::ShippedLibraries() {
+    // By file name, as the objects folder is read.
+    return {"AQRVCR_P.KBX", "QRVBMP_P.KBX", "QRVBTN_P.KBX", "QRVCHRTP.KBX", "QRVFLD_P.KBX",
+            "QRVGRP_P.KBX", "QRVLST_P.KBX", "QRVMCQTP.KBX", "QRVMOV_P.KBX", "QRVPAL_P.KBX",
+            "QRVPAT_P.KBX", "QRVSHP_P.KBX", "QRVSND_P.KBX", "QRVTMR_P.KBX", "XQRDST_P.KBX"};
+}
+
+std::vector<std::string> CardScripts::Libraries() const {
+    std::vector<std::string> libraries{"QRVBTN_P.KBX"};
+    for (const std::string& more : MoreLibraries()) libraries.push_back(more);
+    return libraries;
+}
 
 void CardScripts::TearDown() {
     StopApplication();

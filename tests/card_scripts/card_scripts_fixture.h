@@ -22,6 +22,10 @@ protected:
     virtual const char* Description() const;
     // More libraries to install beside the button library.
     virtual std::vector<std::string> MoreLibraries() const { return {}; }
+    // Every library to install, in order: the button library, then the more.
+    virtual std::vector<std::string> Libraries() const;
+    // The fifteen shipped libraries in the order the player loads them.
+    static std::vector<std::string> ShippedLibraries();
 
     // The handler's return value, or "error N" for the error it met.
     static std::string Run(const std::string& body);

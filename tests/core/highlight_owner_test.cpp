@@ -113,3 +113,22 @@ TEST_F(HighlightOwner, LeavingTheOwnersCardClearsIt) {
     ClearHighlightOwnerOf(card);
     EXPECT_EQ(GetHighlightOwner(), nullptr);
 }
+
+// Text views and paint layers have no part identity: their headers are all
+// zero, so only the owner itself may count as it.
+TEST_F(HighlightOwner, AnObjectWithoutIdentityOwnsOnlyItself) {
+    ObjectHandle view = NewObject(FourCharCode("FLDS"));
+    ObjectHandle otherView = NewObject(FourCharCode("FLDS"));
+    ASSERT_EQ(HeaderOf(view)->kind, 0);
+    SetHighlightOwner(view, kActivate);
+    EXPECT_TRUE(IsHighlightOwner(view));
+    EXPECT_FALSE(IsHighlightOwner(otherView));
+    SettleHighlightOwner();
+    MessageLog().clear();
+    // The other view's activation is a new owner, not the first's again.
+    SetHighlightOwner(otherView, kActivate);
+    EXPECT_EQ(Phases(), (std::vector<Phase>{{view, kHighlightStopOwning}, {otherView, kHighlightBecomeOwner}}));
+    EXPECT_FALSE(IsHighlightOwner(view));
+    Send(view, msgDispose);
+    Send(otherView, msgDispose);
+}

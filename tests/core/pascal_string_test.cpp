@@ -208,6 +208,9 @@ TEST(PascalConversion, LinesAndBytesToPascal)
     EXPECT_EQ(text[0], 255);
     BytesToPascal(Bytes("xyz"), 2, text);
     EXPECT_EQ(PascalText(text), "xy");
+    // An empty text may have no bytes: its address is not read.
+    BytesToPascal(nullptr, 0, text);
+    EXPECT_EQ(text[0], 0);
 }
 
 TEST(PascalConversion, PadsToAWidth)

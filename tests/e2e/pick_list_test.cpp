@@ -96,9 +96,11 @@ std::string Quoted(const std::string& text) {
 }
 
 // What the script harness answers for the text on a copy of the stack.
+// The engine's own bytes, CR line ends included.
 std::string AskStack(const fs::path& stack, const std::string& text) {
     const std::string command = "env -u QRV_INPUT QRV_DRIVES=C=/ " + std::string(QRV_BINARY_DIR) +
-                                "/bin/qrvscript --stack " + Quoted(stack.string()) + " -e " + Quoted(text) + " 2>&1";
+                                "/bin/qrvscript --sjis --stack " + Quoted(stack.string()) + " -e " + Quoted(text) +
+                                " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return "cannot run the harness";

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +30,10 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-HarnessRun RunHarness(const std::vector<std::string>& arguments) {
-    std::string command = "env -u QRV_INPUT QRV_DRIVES=C=/ " + std::string(QRV_BINARY_DIR) + "/bin/qrvscript";
+// environment: more NAME=VALUE words for the run.
+HarnessRun RunHarness(const std::vector<std::string>& arguments, const std::string& environment = "") {
+    std::string command = "env -u QRV_INPUT QRV_DRIVES=C=/ " + environment + " " + std::string(QRV_BINARY_DIR) +
+                          "/bin/qrvscript";
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " 2>&1";
     HarnessRun run;
@@ -268,23 +269,16 @@ TEST_F(HarnessRunEnd, TheClockMovesAsTheScriptWaitsAndNothingIsLeft) {
     const fs::path stack = Stack("CLOCK", kTwoCards);
     const std::string waits = "put the ticks into a\rwait 60\rput the ticks - a into b\rwait 2 seconds\r"
                               "return a && b && the ticks - a";
-    auto runFiles = [] {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("qrvscript-", 0) == 0 || name.rfind("qrv-last-screen-", 0) == 0) found.push_back(name);
-        }
-        return found;
-    };
-    const std::vector<std::string> before = runFiles();
-    HarnessRun run = RunHarness({"--stack", stack.string(), "-e", waits});
+    // The runs' temporary folder is the test's own.
+    const fs::path temporary = folder_ / "tmp";
+    fs::create_directories(temporary);
+    const std::string environment = "TMPDIR=" + Quoted(temporary.string());
+    HarnessRun run = RunHarness({"--stack", stack.string(), "-e", waits}, environment);
     EXPECT_EQ(run.output, "0 60 180\n");
     // Without a stack, a run of virtual seconds saves no last screen.
-    run = RunHarness({"-e", "wait 5 seconds\rreturn \"waited\""});
+    run = RunHarness({"-e", "wait 5 seconds\rreturn \"waited\""}, environment);
     EXPECT_EQ(run.output, "waited\n");
-    std::vector<std::string> after = runFiles();
-    for (const std::string& name : before) after.erase(std::remove(after.begin(), after.end(), name), after.end());
-    EXPECT_TRUE(after.empty()) << after.front();
+    EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
 }
 
 // What the script shows is printed, each on its own line: the dialogs take

@@ -18,6 +18,19 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
+HarnessAnswer RunCommand(const std::string& command) {
+    HarnessAnswer answer;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return answer;
+    char buffer[512];
+    while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) answer.output.append(buffer, count);
+    const int status = pclose(pipe);
+    answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return answer;
+}
+
+std::string Qrvscript() { return " timeout 60 " + std::string(QRV_BINARY_DIR) + "/bin/qrvscript"; }
+
 }  // namespace
 
 std::string HarnessAnswer::LastLine() const {
@@ -25,6 +38,14 @@ std::string HarnessAnswer::LastLine() const {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     const size_t newline = text.rfind('\n');
     return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+HarnessAnswer RunHarness(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::string command = "env -u QRV_INPUT QRV_DRIVES=C=/";
+    for (const std::string& item : environment) command += " " + Quoted(item);
+    command += Qrvscript();
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    return RunCommand(command);
 }
 
 void StackHarness::SetUp() {
@@ -61,15 +82,18 @@ HarnessAnswer StackHarness::Ask(const fs::path& stack, const std::string& text,
         for (const std::string& line : inputLines) script << line << '\n';
         command += " QRV_CLOCK=virtual QRV_INPUT=" + Quoted(input.string());
     }
-    command += " " + std::string(QRV_BINARY_DIR) + "/bin/qrvscript --stack " + Quoted(stack.string());
+    command += Qrvscript() + " --stack " + Quoted(stack.string());
     if (!target.empty()) command += " --to " + Quoted(target);
-    command += " -e " + Quoted(text) + " 2>&1";
-    HarnessAnswer answer;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return answer;
-    char buffer[512];
-    while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) answer.output.append(buffer, count);
-    const int status = pclose(pipe);
-    answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return answer;
+    return RunCommand(command + " -e " + Quoted(text));
+}
+
+std::string StackHarness::Run(const fs::path& stack, const std::string& text, const std::vector<std::string>& more,
+                              const std::vector<std::string>& environment) {
+    std::vector<std::string> arguments{"--stack", stack.string()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.push_back("-e");
+    arguments.push_back(text);
+    const HarnessAnswer run = RunHarness(arguments, environment);
+    EXPECT_EQ(run.status, 0) << text << "\n" << run.output;
+    return run.output;
 }

@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-// The scratch card the harness runs on comes after card 1.
+// The scratch card the harness runs on comes after the last card.
 TEST_F(StackModelScripts, RecentCardIsTheCardShownBeforeTheCurrentOne) {
     const Row rows[] = {
         {"go to card 1\rgo to card 4\rreturn the id of recent card", "card id 2001"},
@@ -72,12 +72,12 @@ TEST_F(StackModelScripts, RecentCardIsTheCardShownBeforeTheCurrentOne) {
     ExpectRows(rows);
 }
 
-// The scratch card is card 2: "Two" is card 3.
+// The scratch card comes last: "Two" is card 2.
 TEST_F(StackModelScripts, EveryKindOfPartTakesUserProperties) {
     const Row rows[] = {
         {"add property mood to this card\rset the mood of this card to \"calm\"\rreturn the mood of this card",
          "calm"},
-        {"add property mood to card \"Two\"\rset the mood of card 3 to \"calm\"\rreturn the mood of card id 2002",
+        {"add property mood to card \"Two\"\rset the mood of card 2 to \"calm\"\rreturn the mood of card id 2002",
          "calm"},
         {"add property mood to this background\rset the mood of this bkgnd to \"calm\"\r"
          "return the mood of background 1",

@@ -1,9 +1,10 @@
 // tests/e2e/timed_objects_test.cpp: time-based objects driven by the
 // script's play command in the real player, headless on the virtual clock:
 // a sound object sounds its samples into the captured output and tells the
-// card's script it started and stopped (the script writes what it heard as
-// its card's name in a copy of the stack); a path carries a button across
-// the card.
+// card's script it started, repeated and stopped (the script writes what it
+// heard as its card's name in a copy of the stack); a path carries a button
+// across the card, round a corner of two legs, and stops when a leg is
+// inserted.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -290,4 +291,166 @@ TEST_F(TimedObjects, APathCarriesAButtonAcrossTheCard) {
     EXPECT_EQ(PixelAt(mid, kCardLeft + 60, y), kWhite);
     ExpectGoldenImage("tests/e2e/golden", "PathCarriesButtonMidWay", mid);
     ExpectGoldenImage("tests/e2e/golden", "PathCarriesButtonToItsEnd", end);
+}
+
+// The same sound played three times: the card's script hears it start, two
+// repeats and its stop, and the capture holds three lengths of the tone.
+TEST_F(TimedObjects, ASoundPlayedThreeTimesRepeatsTwiceAndTellsTheScript) {
+    WriteToneWave(folder_ / "tone.wav", 22050, 11025, 441, 8000);
+    qrvsnd::SoundSettings settings;
+    const std::string tone = (folder_ / "tone.wav").string();
+    ASSERT_LT(tone.size(), sizeof settings.soundFilePath);
+    tone.copy(settings.soundFilePath, tone.size());
+    settings.playDuration = 11025;
+    settings.bufferSize = 500;
+    settings.playNumber = 3;
+    std::vector<uint8_t> info(qrvsnd::SoundObjectDataLength(0, 0));
+    qrvsnd::WriteSoundObjectData(settings, info.data());
+    const std::string stack = (folder_ / "SOUND.STA").string();
+    ASSERT_TRUE(BuildStack(folder_,
+                           "stack\n"
+                           "background 1001\n"
+                           "  set width 400\n"
+                           "  set height 300\n"
+                           "card 2001 background 1001\n"
+                           "  script <<END\n"
+                           "on mouseup\n"
+                           "  play sound 1\n"
+                           "end mouseup\n"
+                           "on playstarted\n"
+                           "  heard \"playstarted\"\n"
+                           "end playstarted\n"
+                           "on playrepeated\n"
+                           "  heard \"playrepeated\"\n"
+                           "end playrepeated\n"
+                           "on playstopped\n"
+                           "  heard \"playstopped\"\n"
+                           "end playstopped\n"
+                           "on heard what\n"
+                           "  global gHeard\n"
+                           "  put what & \",\" after gHeard\n"
+                           "  set the name of this card to gHeard\n"
+                           "  if what is \"playstopped\" then save a copy as \"HEARD.STA\"\n"
+                           "end heard\n"
+                           "END\n"
+                           "  object SOND 1\n"
+                           "    rect 10 10 40 40\n"
+                           "    info " +
+                               Hex(info.data(), info.size()) +
+                               "\n"
+                               "  end\n",
+                           stack, {}));
+
+    PlayerRun run = RunPlayer({"wait 500", kClick, "wait 3000", "quit"}, {stack}, {"QRV_AUDIO_OUT=capture.wav"});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    const std::string heard = ListStack(run.folder + "/HEARD.STA");
+    EXPECT_NE(heard.find("name \"playstarted,playrepeated,playrepeated,playstopped,\""), std::string::npos) << heard;
+    const std::vector<int16_t> left = ReadCaptureLeft(run.folder + "/capture.wav");
+    int crossings = 0;
+    for (size_t i = 1; i < left.size(); ++i) {
+        if ((left[i - 1] < 0) != (left[i] < 0)) ++crossings;
+    }
+    // Half a second of 441 Hz three times.
+    EXPECT_NEAR(crossings, 3 * 441, 18);
+}
+
+// A path of two legs, 140 and 90 long, timed as a whole over 60 ticks: the
+// button goes right along v 150 to h 200, then up to v 60. A second play is
+// stopped on its first leg by an insert: the button stays where the play
+// left it.
+TEST_F(TimedObjects, APathOfTwoLegsTurnsTheCornerAndAnInsertStopsItsPlay) {
+    qrvpat::PathSettings settings;
+    settings.pathLength = 230;
+    uint8_t info[qrvpat::kPathSettingsSize] = {};
+    ASSERT_EQ(qrvpat::WritePathSettings(settings, info), qrvpat::kPathSettingsSize);
+    qrvpat::PathContents contents;
+    qrvpat::PathLeg first;
+    first.startPoint = {150, 60};
+    first.endPoint = {150, 200};
+    first.legLength = 140;
+    qrvpat::PathLeg second;
+    second.startPoint = {150, 200};
+    second.endPoint = {60, 200};
+    second.legLength = 90;
+    contents.legs = {first, second};
+    contents.playListIds.push_back(-1);
+    std::vector<uint8_t> stream(qrvpat::WritePathStream(contents, {}));
+    ASSERT_EQ(qrvpat::WritePathStream(contents, stream), stream.size());
+
+    const std::string stack = (folder_ / "PATH.STA").string();
+    ASSERT_TRUE(BuildStack(folder_,
+                           "stack\n"
+                           "background 1001\n"
+                           "  set width 400\n"
+                           "  set height 300\n"
+                           "  picture \"" +
+                               WhitePicture(folder_) +
+                               "\"\n"
+                               "card 2001 background 1001\n"
+                               "  script <<END\n"
+                               "on insertleg\n"
+                               "  insert leg 3 into path 1\n"
+                               "  set the name of this card to the isplaying of path 1 & \",\" & the number of legs of path 1\n"
+                               "  save a copy as \"STOPPED.STA\"\n"
+                               "end insertleg\n"
+                               "END\n"
+                               "  object PATH 2\n"
+                               "    rect 0 0 20 20\n"
+                               "    info " +
+                               Hex(info, sizeof info) +
+                               "\n"
+                               "    stream " +
+                               Hex(stream.data(), stream.size()) +
+                               "\n"
+                               "  end\n"
+                               "  object +BUT 1\n"
+                               "    rect 135 10 165 110\n"
+                               "    name \"Carried\"\n"
+                               "    property style native\n"
+                               "    script <<END\n"
+                               "on mouseup\n"
+                               "  play path 1\n"
+                               "end mouseup\n"
+                               "END\n"
+                               "  end\n"
+                               "  object +BUT 3\n"
+                               "    rect 260 300 290 390\n"
+                               "    name \"Insert\"\n"
+                               "    script <<END\n"
+                               "on mouseup\n"
+                               "  send \"insertleg\" to this card\n"
+                               "end mouseup\n"
+                               "END\n"
+                               "  end\n",
+                           stack, {"QRVBTN_P.KBX"}));
+
+    // The player saves the moved button on quitting: the second run starts
+    // from a copy made before the first.
+    const std::string again = (folder_ / "AGAIN.STA").string();
+    std::filesystem::copy_file(stack, again);
+    const std::string click = "click " + std::to_string(kCardLeft + 60) + " " + std::to_string(kCardTop + 150);
+    const std::string clickInsert = "click " + std::to_string(kCardLeft + 345) + " " + std::to_string(kCardTop + 275);
+    PlayerRun run = RunPlayer({"wait 500", click, "wait 1500", "snapshot corner.png", "quit"}, {stack});
+    ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
+    const backend::RgbImage corner = ReadSnapshot(run, "corner.png");
+    // The button (100 wide, 30 high) ends with its centre at h 200, v 60.
+    EXPECT_EQ(PixelAt(corner, kCardLeft + 200, kCardTop + 60), kFaceColor);
+    EXPECT_EQ(PixelAt(corner, kCardLeft + 200, kCardTop + 150), kWhite);
+    EXPECT_EQ(PixelAt(corner, kCardLeft + 60, kCardTop + 150), kWhite);
+    ExpectGoldenImage("tests/e2e/golden", "PathOfTwoLegsAtItsEnd", corner);
+
+    // Played again from the start, stopped by the insert after 20 ticks,
+    // on the first leg; later it has not moved on.
+    PlayerRun stopped = RunPlayer(
+        {"wait 500", click, "wait 333", clickInsert, "wait 100", "snapshot stopped.png", "wait 1500",
+         "snapshot later.png", "quit"},
+        {again});
+    ASSERT_EQ(stopped.exitStatus, kShutdownStatus) << stopped.errorOutput;
+    const backend::RgbImage atStop = ReadSnapshot(stopped, "stopped.png");
+    const backend::RgbImage later = ReadSnapshot(stopped, "later.png");
+    EXPECT_EQ(atStop.rgb, later.rgb) << "the play went on after the insert";
+    EXPECT_EQ(PixelAt(later, kCardLeft + 200, kCardTop + 60), kWhite);
+    const std::string listed = ListStack(stopped.folder + "/STOPPED.STA");
+    EXPECT_NE(listed.find("name \"false,3\""), std::string::npos) << listed;
+    ExpectGoldenImage("tests/e2e/golden", "PathStoppedByAnInsert", later);
 }

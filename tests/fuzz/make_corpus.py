@@ -327,7 +327,8 @@ write("scanner", "long_word", b"\x02" + b"a" * 300 + b"\x8a\xbf is in the toolbo
 
 # Script values (script/value_conversions.cpp): the text of a value.
 for name, text in [("integer", b" 42 "), ("real", b"-42.9\r"), ("boolean", b" TRUE "), ("point", b"10,20"),
-                   ("rect", b"1, 2,3 ,4"), ("date", b"3000000000"), ("long_digits", b"12345678901")]:
+                   ("rect", b"1, 2,3 ,4"), ("date", b"3000000000"), ("long_digits", b"12345678901"),
+                   ("empty", b"")]:
     write("script_values", name, text)
 
 # Stack files (stack/stack_file.h): a new file, and one with a root record

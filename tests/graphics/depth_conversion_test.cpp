@@ -36,9 +36,10 @@ uint32_t PixelOf(int16_t depth, int color) {
 // What a pixel of a colour becomes, from one depth to another.
 uint32_t Converted(int16_t from, int16_t to, int color) {
     if (from == kDepthBlackWhite) return PixelOf(to, PixelOf(from, color) != 0 ? kBlack : kWhite);
-    // White through the inverse table: (255, 251, 240) at index 246 shares
-    // white's cell and, as the higher index, holds it.
-    if ((from == kDepthThousands || from == kDepthMillions) && to == kDepthColor256 && color == kWhite) return 246;
+    // Sixteen-bit white goes through the inverse table: (255, 251, 240) at
+    // index 246 shares white's cell and, as the higher index, holds it. A
+    // 32-bit colour of the table is its own entry.
+    if (from == kDepthThousands && to == kDepthColor256 && color == kWhite) return 246;
     if (from == kDepthThousands && to == kDepthMillions) {
         static constexpr uint32_t kTimesEight[kColorCount] = {0xFFFFFF, 0x000000, 0xF80000, 0x00F800,
                                                                 0x0000F8, 0x808080, 0xC0C0C0, 0xF8F800};
@@ -123,4 +124,19 @@ TEST_F(DepthConversion, MapsDirectColorsThroughTheInverseTable) {
     EXPECT_EQ(Rgb16ToColorIndex(0x0000), 255);
     EXPECT_EQ(Rgb32ToColorIndex(0x0F0F0F), 255) << "the low four bits of each byte do not count";
     EXPECT_EQ(Rgb16ToColorIndex(0x4210), 248);
+}
+
+// The cells are coarse: white and (255, 251, 240) share one. Each colour of
+// the table itself comes back as its own entry; others go by the cell.
+TEST_F(DepthConversion, AColorOfTheTableIsItsOwnEntry) {
+    struct Row {
+        uint32_t rgb;
+        int16_t index;
+    };
+    const Row rows[] = {{0xFFFFFF, 0}, {0xFFFBF0, 246}, {0xFEFEFE, 246}, {0xFF0000, 249}, {0x000000, 255},
+                        {0xC0C0C0, 7}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rgb);
+        EXPECT_EQ(Rgb32ToColorIndex(row.rgb), row.index);
+    }
 }

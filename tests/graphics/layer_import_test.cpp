@@ -234,13 +234,19 @@ TEST_F(LayerImport, APictThatCannotBeReadAnswersMinus61AndLeavesTheLayerAlone) {
     CloseFileHandle(file);
 }
 
-TEST_F(LayerImport, ABmpGivesTheLayersWorldTheTargetRectangleAndIsStretchedOntoIt) {
+// No scaling: the 3 x 2 picture lands at the top-left of the 6 x 4 target,
+// the rest of the new world white.
+TEST_F(LayerImport, ABmpGivesTheLayersWorldTheTargetRectangleAndFillsItsTopLeft) {
     state.paintRect = CoordRect{0, 0, 4, 6};
     CoordRect placed{};
     ASSERT_EQ(ReadBmpFile(layer, File("A.BMP", BmpFile()), &placed), kNoError);
     EXPECT_TRUE(SameRect(placed, CoordRect{0, 0, 4, 6}));
     EXPECT_TRUE(SameRect(Bounds(state.picture), CoordRect{0, 0, 4, 6}));
-    EXPECT_EQ(Picture(state.picture), Rows({"rrggbb", "rrggbb", "..##rr", "..##rr"}));
+    EXPECT_EQ(Picture(state.picture), Rows({"rgb...", ".#r...", "......", "......"}));
+    // A larger target than the picture cuts nothing; a smaller one cuts it.
+    state.paintRect = CoordRect{0, 0, 1, 2};
+    ASSERT_EQ(ReadBmpFile(layer, File("A.BMP", BmpFile()), &placed), kNoError);
+    EXPECT_EQ(Picture(state.picture), Rows({"rg"}));
 }
 
 TEST_F(LayerImport, ABmpImportDiscardsTheLayersBackupAndTheBracketKeepsItsRectangle) {

@@ -211,6 +211,13 @@ TEST_F(HostValueServices, TypedValuesHoldRectanglesPointsAndUnsignedIntegers) {
     uint32_t unsignedValue = 0;
     EXPECT_EQ(Entry<Call2>(kHostTvalSuite, kTvalGetNonNegativeInteger)(U(&value), U(&unsignedValue)), 1);
     EXPECT_EQ(unsignedValue, 3000000000u);
+    // An empty owned text, whose handle holds no bytes, is no date: refused
+    // without its bytes being read.
+    SetValueTextHandles(AllocateHandle(0), nullptr, nullptr, &value, true);
+    unsignedValue = 7;
+    EXPECT_EQ(Entry<Call2>(kHostTvalSuite, kTvalGetNonNegativeInteger)(U(&value), U(&unsignedValue)), 0);
+    EXPECT_EQ(unsignedValue, 7u);
+    DisposeValue(&value);
     Entry<Call1>(kHostTvalSuite, kTvalInitValue)(U(&value));
     EXPECT_EQ(value.type, kValueEmpty);
 }

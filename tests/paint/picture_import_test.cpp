@@ -229,6 +229,14 @@ TEST_F(PictureImport, AWholeFileImportReadsABmpFromThePathItIsGiven) {
     EXPECT_EQ(MaskOf(layer), Join({"####", "####"}));
 }
 
+// No scaling: the picture at the top-left of a layer made white anew.
+TEST_F(PictureImport, ASmallerBmpFillsTheTopLeftWithoutScaling) {
+    ObjectHandle layer = RedLayer(3, 6);
+    ASSERT_TRUE(ImportPictureFile(layer, Write("SMALL.BMP", Bmp24({"#r#", "r##"}))));
+    EXPECT_EQ(PictureOf(layer), Join({"#r#...", "r##...", "......"}));
+    EXPECT_EQ(MaskOf(layer), Join({"######", "######", "######"}));
+}
+
 TEST_F(PictureImport, MacPaintDataFillsTheLayerFromTheTopLeftOfItsPage) {
     ObjectHandle layer = RedLayer(2, 4);
     Handle data = HandleOf(Fixture("checks.mac"));

@@ -29,6 +29,7 @@
 #include "plugin_host_fixture.h"
 #include "tests/plugins/held_values.h"
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+#include "plugins/common/pascal_literal.h"
 #include "script/chunks.h"
 #include "script/script.h"
 #include "shell/labels.h"
@@ -195,8 +196,8 @@ TEST_F(BitmapObject, InstallMakesTheBitmapClassWithItsNamesNumberAndProperties) 
     ClassRecord* found = nullptr;
     EXPECT_GE(KindTableFind(PluginClassTable(), reinterpret_cast<const uint8_t*>("\006bitmap"), &found), 0);
     EXPECT_EQ(found, bitmap);
-    for (const char* synonym : {"\003bmp", "\014paintobject", "\003pnt"}) {
-        EXPECT_TRUE(IsClassName(reinterpret_cast<const uint8_t*>(synonym))) << synonym + 1;
+    for (const uint8_t* synonym : {"bmp"_pascal, "paintobject"_pascal, "pnt"_pascal}) {
+        EXPECT_TRUE(IsClassName(synonym)) << reinterpret_cast<const char*>(synonym + 1);
     }
     EXPECT_EQ(SendToClassId(kBitmap, msgGetClassNumber), 2500);
     const char* names[] = {"style",     "forecolor",  "inkcolor",   "scaletofit", "showname",

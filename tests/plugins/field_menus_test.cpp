@@ -23,9 +23,9 @@ constexpr intptr_t kColorItem = 10;
 // The card makes the field selected and active; the application gives the
 // usermodify setting; the host's suites give the protection level and the
 // user's right to modify, and note the text menus set up.
-intptr_t gSelectedNumber = 0;
+intptr_t gSelectedPart = 0;
 intptr_t gActive = 1;
-QRV_METHOD(CardSelectedNumber) { return gSelectedNumber; }
+QRV_METHOD(CardSelectedPart) { return gSelectedPart; }
 QRV_METHOD(CardActive) { return gActive; }
 intptr_t gEditMode = 0;
 QRV_METHOD(CardEditMode) { return gEditMode; }
@@ -76,7 +76,7 @@ protected:
         ASSERT_EQ(InitHighlightOwner(), 0);
         ClassRecord* card = CreateClass(kCardClass, kRootClassCode, sizeof(ClassRecord), 4, sizeof(RootHeader));
         ASSERT_NE(card, nullptr);
-        AddMethod(card, msgGetSelectedPart, CardSelectedNumber);
+        AddMethod(card, msgGetSelectedPart, CardSelectedPart);
         AddMethod(card, msgIsActive, CardActive);
         AddMethod(card, msgGetEditMode, CardEditMode);
         card_ = Keep(NewObject(kCardClass));
@@ -113,7 +113,7 @@ protected:
         ObjectHandle field = MakeTextField(card_, text, false, multifont ? qrvfld::kOptionMultiFont : 0);
         if (field == nullptr) return nullptr;
         if (multifont && styledText) ::Send(TextObject(field), msgSetMultiFont, 1);
-        gSelectedNumber = HeaderOf(field)->objectNumber;
+        gSelectedPart = reinterpret_cast<intptr_t>(field);
         EXPECT_EQ(RunProtected([&] { ::Send(field, msgEndEditing, 1); }), 0);
         return field;
     }

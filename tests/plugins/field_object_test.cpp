@@ -1040,10 +1040,11 @@ TEST_F(FieldImports, AFileIsCutToTheRoomLeftInTheField) {
 
 namespace {
 
-// The card's answers the Edit menu depends on.
-intptr_t gSelectedNumber = -1;
+// The card's answers the Edit menu depends on; it answers its selected part
+// itself, as the real card does.
+intptr_t gSelectedPart = 0;
 intptr_t gCardActive = 0;
-QRV_METHOD(CardSelectedNumber) { return gSelectedNumber; }
+QRV_METHOD(CardSelectedPart) { return gSelectedPart; }
 QRV_METHOD(CardActive) { return gCardActive; }
 int gTextMenuSetUps = 0;
 QRV_METHOD(CountTextMenuSetUp) {
@@ -1053,7 +1054,7 @@ QRV_METHOD(CountTextMenuSetUp) {
 
 TEST_F(FieldObject, SelectAllInTheEditMenuSelectsTheTextOnlyOfTheSelectedActiveField) {
     ClassRecord* cardClass = LookUpClass(kTestCard);
-    ASSERT_TRUE(AddMethod(cardClass, msgGetSelectedPart, CardSelectedNumber));
+    ASSERT_TRUE(AddMethod(cardClass, msgGetSelectedPart, CardSelectedPart));
     ASSERT_TRUE(AddMethod(cardClass, msgIsActive, CardActive));
     ObjectHandle card = NewObject(kTestCard);
     kept_.push_back(card);
@@ -1067,7 +1068,7 @@ TEST_F(FieldObject, SelectAllInTheEditMenuSelectsTheTextOnlyOfTheSelectedActiveF
         ::Send(field, msgSetOwner, card);
         SetText(field, "abcdef");
         ::Send(field, msgSetSelection, 1, 2);
-        gSelectedNumber = row.selected ? HeaderOf(field)->objectNumber : -1;
+        gSelectedPart = row.selected ? reinterpret_cast<intptr_t>(field) : 0;
         gCardActive = row.active ? 1 : 0;
         EXPECT_EQ(::Send(field, msgMenuCommand, 3, 8), 0);
         int32_t start = -1;

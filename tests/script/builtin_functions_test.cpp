@@ -46,6 +46,10 @@ void ExpectRows(std::initializer_list<Row> rows, std::string (*run)(const std::s
 
 std::string FromPascal(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
+// "The result" shows numbers by the number format: with all the decimals a
+// real is written with, a row tells a real from an integer.
+const char kAllDecimals[] = "set the numberformat to \"0.0000000000000\"\r";
+
 }  // namespace
 
 TEST_F(InputCard, ExtremesAndMeansAreRealsOfTheirArgumentLists) {
@@ -59,7 +63,7 @@ TEST_F(InputCard, ExtremesAndMeansAreRealsOfTheirArgumentLists) {
                 {"return max(1, \"a\")", "error 9"},
                 {"return max(\"a\", 1)", "error 9"},
                 {"return the long max of 3", "error 11"}},
-               Run);
+               [](const std::string& body) { return Run(kAllDecimals + body); });
 }
 
 TEST_F(InputCard, AbsRandomTruncAndRoundKeepTheirTypes) {
@@ -79,7 +83,7 @@ TEST_F(InputCard, AbsRandomTruncAndRoundKeepTheirTypes) {
                 {"return round(2.5) && round(-2.5) && round(-0.4)", "3 -3 0"},
                 {"return round(0.5) && round(-0.5) && round(1.49)", "1 -1 1"},
                 {"return the round of 7.5 + 1", "9"}},
-               Run);
+               [](const std::string& body) { return Run(kAllDecimals + body); });
     for (int n : {-6, 6, 100}) {
         SCOPED_TRACE(n);
         for (int i = 0; i < 20; ++i) {
@@ -99,7 +103,8 @@ TEST_F(InputCard, ExponentsAndLogarithmsAnswerNanOutsideTheirDomains) {
                 {"return sqrt(0)", "0.0000000000000"},
                 {"return ln1(0)", "0.0000000000000"},
                 {"return ln(0) & \",\" & log2(-1) & \",\" & sqrt(-1) & \",\" & ln1(-1)", "NAN,NAN,NAN,NAN"},
-                {"return cos(0) & \",\" & sin(0) & \",\" & tan(0) & \",\" & atan(0)", "1,0,0,0"},
+                {"set the numberformat to \"0.######\"\rreturn cos(0) & \",\" & sin(0) & \",\" & tan(0) & \",\" & atan(0)",
+                 "1,0,0,0"},
                 {"return the sqrt of 16 + 1", "5.0000000000000"},
                 {"return sqrt(\"nine\")", "error 9"},
                 {"return annuity(0, 12)", "12.0000000000000"},
@@ -108,7 +113,7 @@ TEST_F(InputCard, ExponentsAndLogarithmsAnswerNanOutsideTheirDomains) {
                 {"return the compound of 1, 3", "8.0000000000000"},
                 {"return compound(0.1 2)", "error 25"},
                 {"return compound(\"a\", 2)", "error 9"}},
-               Run);
+               [](const std::string& body) { return Run(kAllDecimals + body); });
 }
 
 TEST_F(InputCard, ValueEvaluatesTheFirst255BytesAndSwallowsTheirFailures) {
@@ -477,10 +482,15 @@ constexpr uint32_t kTestFieldClass = FourCharCode("+TXT");
 ObjectHandle gField = nullptr;
 const uint8_t kFieldWord[] = {5, 'f', 'i', 'e', 'l', 'd'};
 
-// The field holds "one\rtwo\rthree" with bytes 5 to 7 selected ("wo\r").
+// The field holds "one\rtwo\rthree" with bytes 5 to 7 selected ("wo\r"),
+// unless a test gives it another text and selection.
+std::string gFieldText = "one\rtwo\rthree";
+int32_t gSelectionStart = 5;
+int32_t gSelectionEnd = 7;
+
 QRV_METHOD(FieldSelection) {
-    *reinterpret_cast<int32_t*>(a1) = 5;
-    *reinterpret_cast<int32_t*>(a2) = 7;
+    *reinterpret_cast<int32_t*>(a1) = gSelectionStart;
+    *reinterpret_cast<int32_t*>(a2) = gSelectionEnd;
     return 0;
 }
 
@@ -490,8 +500,8 @@ QRV_METHOD(FieldSelectedText) {
 }
 
 QRV_METHOD(FieldContents) {
-    SetValueTextHandles(HandleFromBytes("one\rtwo\rthree", 13), nullptr, nullptr, reinterpret_cast<ScriptValue*>(a2),
-                        false);
+    SetValueTextHandles(HandleFromBytes(gFieldText.data(), static_cast<int32_t>(gFieldText.size())), nullptr, nullptr,
+                        reinterpret_cast<ScriptValue*>(a2), false);
     return 1;
 }
 
@@ -528,6 +538,45 @@ TEST_F(InputCard, SelectionFunctionsDescribeASelectedFieldByLayerClassAndNumber)
                     {"return the long selectedtext", "error 11"}},
                    Run);
     }
+    Send(gField, msgDispose);
+    gField = nullptr;
+}
+
+TEST_F(InputCard, TheSelectedChunkCountsCharactersAsChunkExpressionsDo) {
+    ClassRecord* like = LookUpClass(kCardObjectClassCode);
+    ASSERT_NE(like, nullptr);
+    ClassRecord* field = CreateClass(kTestFieldClass, kCardObjectClassCode, like->recordSize, 4, like->instanceSize);
+    ASSERT_NE(field, nullptr);
+    PartClassDataOf(field)->scriptName = kFieldWord;
+    AddMethod(field, msgGetSelection, FieldSelection);
+    AddMethod(field, msgGetContents, FieldContents);
+    ClassRecord* card = LookUpClass(FourCharCode("CRDT"));
+    AddMethod(card, msgGetSelectedPart, CardSelectsTheField);
+    AddMethod(card, msgGetNumberOf, CardNumbersTheField);
+    gField = NewObject(kTestFieldClass);
+    ASSERT_NE(gField, nullptr);
+    HeaderOf(gField)->kind = kPartKindCardObject;
+    HeaderOf(gField)->objectNumber = -2;
+    // "ab", two double-byte characters, "c": 7 bytes, 5 characters.
+    gFieldText = "ab\x82\xA0\x82\xA2" "c";
+    struct Row { int32_t start; int32_t end; const char* chunk; };
+    const Row rows[] = {
+        {2, 6, "char 3 to 4 of card field 2"},
+        {4, 4, "char 4 to 3 of card field 2"},
+        {6, 7, "char 5 to 5 of card field 2"},
+        {0, 7, "char 1 to 5 of card field 2"},
+        // Offsets past the text count its characters only.
+        {7, 40, "char 6 to 5 of card field 2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chunk);
+        gSelectionStart = row.start;
+        gSelectionEnd = row.end;
+        EXPECT_EQ(Run("return the selectedchunk"), row.chunk);
+    }
+    gFieldText = "one\rtwo\rthree";
+    gSelectionStart = 5;
+    gSelectionEnd = 7;
     Send(gField, msgDispose);
     gField = nullptr;
 }

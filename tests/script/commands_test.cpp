@@ -121,8 +121,9 @@ TEST_F(Commands, PutStoresIntoVariablesAndChunksWithEachMode) {
         {"put \"one two three\" into x\rput \"TWO\" into word 2 of x\rreturn x", "one TWO three"},
         {"put \"a,b\" into x\rput \"d\" into item 4 of x\rreturn x", "a,b,,d"},
         {"put \"a\" into line 3 of x\rreturn x", "\r\ra"},
-        // A number stays a number in a variable: all its decimals come back.
-        {"put 1 / 3 into x\rreturn x", "0.3333333333333"},
+        // A number stays a number in a variable: all its decimals come back
+        // when the number format shows them.
+        {"set the numberformat to \"0.0000000000000\"\rput 1 / 3 into x\rreturn x", "0.3333333333333"},
         {"put 7 x", "error 33"},
         {"put 7 into", "error 34"},
         {"put (1 into x", "error 7"},
@@ -184,7 +185,11 @@ TEST_F(Commands, ArithmeticKeepsIntegersWithinTheirRangeAndChecksItsOperands) {
         {"put 1 into x\rmultiply x by \"two\"", "error 9"},
         {"add 1 to y", "error 9"},
     };
-    ExpectRows(std::begin(rows), std::end(rows), Run);
+    // "The result" shows numbers by the number format: with all the decimals
+    // a real is written with, a real tells itself from an integer.
+    ExpectRows(std::begin(rows), std::end(rows),
+               [](const std::string& body) { return Run("set the numberformat to \"0.0000000000000\"\r" + body); });
+    Run("set the numberformat to \"0.######\"");
     // The operand is found to be no number before the container is read:
     // reading a picture's contents as text is refused with 8.
     EXPECT_EQ(Run("add 1 to card picture 1"), "error 8");

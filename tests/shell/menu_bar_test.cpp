@@ -269,19 +269,23 @@ TEST_F(MenuBar, AcceleratorKeysBecomeTheMenuEventsOfTable777sCommands) {
     }
 }
 
+// An accelerator sets its menu up first, as opening the menu would: Quit is
+// always there, however it was left, and Copy is grey with nothing to copy.
 TEST_F(MenuBar, ADisabledItemTakesNoAcceleratorAndScriptShortcutsServeTheRest) {
     DisableMenuItemAt(MenuById(kFileMenuId), 1);
     PressWith({VK_CONTROL}, 'Q');
-    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(Commands(), std::vector<WPARAM>{0x0201});
+    MessageLog().clear();
 
     MenuHandle tools = NewPopUpMenuRecord(201, Pascal("Tools"));
     AppendMenuItems(tools, Pascal("Yes/y;Copy/c"));
     InsertMenuIntoParent(tools, 0);
     PressWith({VK_CONTROL}, 'Y');
     PressWith({VK_CONTROL, VK_SHIFT}, 'Y');
-    // Table 777 comes first: Ctrl+C stays the Edit menu's Copy.
+    // Table 777 comes first: Ctrl+C stays the Edit menu's Copy, grey here,
+    // and never becomes the Tools menu's.
     PressWith({VK_CONTROL}, 'C');
-    EXPECT_EQ(Commands(), (std::vector<WPARAM>{0xC901, 0xC901, 0x0304}));
+    EXPECT_EQ(Commands(), (std::vector<WPARAM>{0xC901, 0xC901}));
 
     MessageLog().clear();
     DisableMenuItemAt(tools, 1);

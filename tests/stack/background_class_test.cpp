@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/stack/document_fixture.h"
 
 namespace {
@@ -72,6 +74,43 @@ TEST_F(BackgroundClass, ARecordRoundTripsByteForByteWithItsObjectBlockUnread) {
     EXPECT_EQ(StoredRecord(store, kBackgroundClassCode, 2030), record);
 }
 
+// The empty picture a record without one gets is no change: stored again,
+// the record stays as it was and the file is not written; once painted, the
+// picture goes into the record.
+TEST_F(BackgroundClass, ARecordWithoutAPictureStaysWithoutOneUntilThePictureChanges) {
+    ObjectHandle stack = NewOpenStack();
+    SetBackgroundIds(stack, {2030});
+    std::vector<uint8_t> record;
+    AddChunk(record, "INFO", Info(2030));
+    AddChunk(record, "IDCD", CardIds({2031}));
+    record = Closed(record);
+    RecordStoreHandle store = StackOf(stack)->store;
+    AddRecord(store, kBackgroundClassCode, 2030, "", record);
+    uint32_t sizeBefore = 0;
+    ASSERT_EQ(StoreFileSize(store, &sizeBefore), kNoError);
+
+    ObjectHandle background = NewBackground(stack, 2030);
+    ASSERT_EQ(Send(background, msgLoad, store, nullptr), 0);
+    ASSERT_NE(Layer(background), nullptr);
+    Send(background, msgMarkModified);
+    ASSERT_EQ(Send(background, msgSaveToStack), 0);
+    EXPECT_EQ(StoredRecord(store, kBackgroundClassCode, 2030), record);
+    uint32_t sizeAfter = 0;
+    ASSERT_EQ(StoreFileSize(store, &sizeAfter), kNoError);
+    EXPECT_EQ(sizeAfter, sizeBefore) << "nothing was written";
+
+    ObjectHandle layer = Layer(background);
+    ASSERT_EQ(ResizeHandle(PictureLayerOf(layer)->stream, 3), 0);
+    std::memcpy(HandleData(PictureLayerOf(layer)->stream), "\x01\x02\x03", 3);
+    Send(layer, msgSetDataChanged, 1);
+    ASSERT_EQ(Send(background, msgSaveToStack), 0);
+    std::vector<uint8_t> painted;
+    AddChunk(painted, "INFO", Info(2030));
+    AddChunk(painted, "BMAP", {1, 2, 3});
+    AddChunk(painted, "IDCD", CardIds({2031}));
+    EXPECT_EQ(StoredRecord(store, kBackgroundClassCode, 2030), Closed(painted));
+}
+
 TEST_F(BackgroundClass, ANewBackgroundIsSavedAsANewRecordAndLoadsAgain) {
     ObjectHandle stack = NewOpenStack();
     SetBackgroundIds(stack, {2030});
@@ -105,7 +144,8 @@ TEST_F(BackgroundClass, ReadWithoutAPictureChunkGetsAnEmptyBitmapLayer) {
     EXPECT_EQ(ClassIdOf(layer), kBitmapClassCode);
     EXPECT_EQ(HeaderOf(layer)->objectNumber, kPictureLayerNumber);
     EXPECT_EQ(HandleSize(PictureLayerOf(layer)->stream), 0);
-    EXPECT_EQ(Send(layer, msgGetDataChanged), 1);
+    // An empty picture in place of none changes nothing of the record.
+    EXPECT_EQ(Send(layer, msgGetDataChanged), 0);
     EXPECT_EQ(RectViewOf(layer)->bounds.right, 512);
 }
 

@@ -480,6 +480,34 @@ TEST(Qrvstack, ABuildLoadsTheProgramsLibrariesUnlessToldNotTo) {
         << bare.err;
 }
 
+// A stack the player changed and saved a copy of lists back as a description
+// that builds that copy's bytes, with or without the libraries.
+TEST(Qrvstack, AStackThePlayerSavedListsBackAsItsOwnBytes) {
+    Build(kEveryClass, "PLAYED.STA");
+    const std::filesystem::path saved = WorkFolder() / "SAVED.STA";
+    std::string dosSaved = "C:";
+    for (char c : saved.string()) dosSaved += c == '/' ? '\\' : c;
+    const std::string command = "env -u QRV_INPUT QRV_DRIVES=C=/ " + std::string(QRV_BINARY_DIR) +
+                                "/bin/qrvscript --stack " + (WorkFolder() / "PLAYED.STA").string() +
+                                " -e 'put \"changed\" into bkgnd field 1\rset the name of this card to \"Played\"\r"
+                                "go next card\rsave a copy as \"" + dosSaved + "\"' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string copy = ReadFile(saved);
+    ASSERT_GT(copy.size(), 512u);
+    const std::string listing = List(saved.string());
+    // The run's own card, as the player left it.
+    EXPECT_NE(listing.find("name \"Played\""), std::string::npos) << listing;
+    EXPECT_NE(listing.find("bkgddata 1 text \"changed\""), std::string::npos) << listing;
+    const std::filesystem::path source = WriteText("saved.txt", listing);
+    for (const char* options : {"", "--no-plugins "}) {
+        SCOPED_TRACE(options);
+        const BuilderRun run =
+            Qrvstack(std::string(options) + "build " + source.string() + " " + (WorkFolder() / "REBUILT.STA").string());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(ReadFile(WorkFolder() / "REBUILT.STA") == copy) << "the listing builds the copy's bytes";
+    }
+}
+
 // A build that fails leaves what was at the output and nothing beside it,
 // and says which line it refuses and the word refused.
 TEST(Qrvstack, AFailedBuildLeavesTheOutputAsItWasAndNamesTheLine) {

@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
         std::cerr << "qrvscript: --to needs --stack\n";
         return 2;
     }
-    qrvscript::PrintCommandDialogs();
+    // An input script of the user's answers the dialogs itself.
+    const char* userInput = std::getenv("QRV_INPUT");
+    if (userInput == nullptr || *userInput == '\0') qrvscript::PrintCommandDialogs();
     qrvscript::Outcome outcome;
     if (options.stack.empty()) {
         if (!qrvscript::UseQuietInput()) {

@@ -79,12 +79,15 @@ int16_t PrintAlert(int16_t alertId, int16_t) {
     return 1;
 }
 
-void CountStep() {
+void CountSteps(int64_t steps) {
     if (!gStepLimited) return;
-    if (--gStepsLeft >= 0) return;
+    gStepsLeft -= steps;
+    if (gStepsLeft >= 0) return;
     if (gOutcome != nullptr) gOutcome->stopped = true;
     RaiseFailure(kStepLimitCode);
 }
+
+void CountStep() { CountSteps(1); }
 
 std::string ResultText() {
     Handle result = GetResultHandle();
@@ -162,6 +165,8 @@ bool StartPlayerOn(const std::string& copy, Outcome* outcome, std::string* probl
     // The run's own last line tells of the run alone.
     outcome->error = 0;
     outcome->word.clear();
+    // Each tick of a wait is a step, so that the limit ends waits too.
+    SetWaitHook(CountSteps);
     return true;
 }
 
@@ -283,6 +288,8 @@ void RestartHarness() {
     StartExecutionContext();
     SetScriptErrorDisplay(Display);
     SetStatementHook(CountStep);
+    // Each tick of a wait is a step, so that the limit ends waits too.
+    SetWaitHook(CountSteps);
     InitDialogManager();
     SetAlertRunner(PrintAlert);
 }

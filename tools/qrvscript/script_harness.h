@@ -21,7 +21,8 @@ struct Options {
     // An object of the stack ("card 1", "button \"Next\""): the text is sent
     // to it as a message line instead of run as a handler's body.
     std::string target;
-    // Statements run before the run is ended; 0 for no limit.
+    // Statements run before the run is ended (each tick of a wait counts as
+    // one); 0 for no limit.
     int64_t steps = 0;
 };
 

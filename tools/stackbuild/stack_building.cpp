@@ -374,8 +374,6 @@ std::filesystem::path BuildingPath(const std::filesystem::path& target) {
     }
 }
 
-std::set<std::string> PlainSet(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
-
 // The libraries' install entries run over the root object, as at the
 // player's start-up, with the script tables their properties enter.
 void InstallPluginLibraries() {
@@ -531,8 +529,8 @@ void BuildInto(const StackDescription& description, const std::string& path) {
     ObjectHandle stack = NewStackObject(dos.c_str(), false);
     if (stack == nullptr || Send(stack, msgOpen) != 0) Fail("cannot open " + path);
     CheckSettings(description,
-                  PlainSet({"cantmodify", "cantdelete", "fullscreen", "hidemenubar", "userlevel", "protection",
-                            "colorplatform", "nextid", "reserveda", "reservedb"}),
+                  {"cantmodify", "cantdelete", "fullscreen", "hidemenubar", "userlevel", "protection", "colorplatform",
+                   "nextid", "reserveda", "reservedb"},
                   "the stack");
     std::vector<int32_t> cardIds;
     std::vector<int32_t> backgroundIds;
@@ -573,8 +571,7 @@ void BuildInto(const StackDescription& description, const std::string& path) {
     std::vector<ObjectHandle> backgrounds;
     for (const BackgroundDescription& part : description.backgrounds) {
         CheckSettings(part,
-                      PlainSet({"width", "height", "style", "showpict", "dontprint", "cantdelete", "cantmodify",
-                                "lastobjectid"}),
+                      {"width", "height", "style", "showpict", "dontprint", "cantdelete", "cantmodify", "lastobjectid"},
                       "a background");
         ObjectHandle background = NewBackgroundObject(stack, part.id);
         if (background == nullptr) Fail("out of memory");
@@ -603,7 +600,7 @@ void BuildInto(const StackDescription& description, const std::string& path) {
 
     std::vector<ObjectHandle> cards;
     for (const CardDescription& part : description.cards) {
-        CheckSettings(part, PlainSet({"showpict", "dontprint", "cantdelete", "cantmodify", "lastobjectid"}), "a card");
+        CheckSettings(part, {"showpict", "dontprint", "cantdelete", "cantmodify", "lastobjectid"}, "a card");
         ObjectHandle background = nullptr;
         for (ObjectHandle candidate : backgrounds) {
             if (HeaderOf(candidate)->id == part.backgroundId) background = candidate;
@@ -673,6 +670,8 @@ void BuildInto(const StackDescription& description, const std::string& path) {
         Send(background, msgSetModified, 0);
         Send(background, msgDispose);
     }
+    // Without free space, as the player's saved copy is.
+    if (StoreCompact(StackOf(stack)->store) != kNoError) Fail("compacting " + path);
     if (CloseStackFile(stack, true) != 0) Fail("closing " + path);
     Send(stack, msgDispose);
 

@@ -23,9 +23,10 @@ std::string BytesOf(Handle handle) {
     return std::string(static_cast<const char*>(HandleData(handle)), static_cast<size_t>(HandleSize(handle)));
 }
 
-// The stored form of a paint layer that holds pixels; an empty layer is what
-// every background gets anyway and is not listed.
-std::string PictureOf(ObjectHandle layer) {
+// The stored form of a paint layer that holds pixels; an empty layer is
+// listed only when the record stores it (a card the player made does), as
+// a part gets none otherwise.
+std::string PictureOf(ObjectHandle layer, bool stored) {
     if (!IsLiveObject(layer) || !IsKindOf(layer, kPaintLayerClassCode)) return "";
     const int32_t size = MeasurePaintLayer(layer);
     Handle block = AllocateHandle(size);
@@ -34,9 +35,8 @@ std::string PictureOf(ObjectHandle layer) {
     std::string bytes(static_cast<const char*>(HandleData(block)), static_cast<size_t>(end > 0 ? end : 0));
     FreeHandle(block);
     constexpr size_t kPictureLengthAt = 12;
-    if (bytes.size() < kPictureLengthAt + 4 || ReadBe32(reinterpret_cast<const uint8_t*>(bytes.data()) + kPictureLengthAt) == 0) {
-        return "";
-    }
+    if (bytes.size() < kPictureLengthAt + 4) return "";
+    if (!stored && ReadBe32(reinterpret_cast<const uint8_t*>(bytes.data()) + kPictureLengthAt) == 0) return "";
     return bytes;
 }
 
@@ -64,8 +64,9 @@ void ListBasics(ObjectHandle part, PartDescription* into) {
     }
 }
 
-// The stored record's chunks that the part does not list.
-void ListAddedChunks(ObjectHandle stack, ObjectHandle part, uint32_t type, PartDescription* into) {
+// The stored record's chunks that the part does not list; answers whether
+// the record stores a picture layer.
+bool ListAddedChunks(ObjectHandle stack, ObjectHandle part, uint32_t type, PartDescription* into) {
     RecordDescriptor descriptor;
     InitRecordDescriptor(&descriptor);
     descriptor.kind = kFindById;
@@ -75,7 +76,7 @@ void ListAddedChunks(ObjectHandle stack, ObjectHandle part, uint32_t type, PartD
     Handle buffer = nullptr;
     if (RecordFind(StackOf(stack)->store, descriptor, &ref, &buffer) != kNoError || buffer == nullptr) {
         if (ref != nullptr) RecordRefDispose(ref);
-        return;
+        return false;
     }
     uint32_t tags[kChunkTagListSize] = {};
     Send(part, msgGetChunkTags, tags, 0, 0);
@@ -89,15 +90,18 @@ void ListAddedChunks(ObjectHandle stack, ObjectHandle part, uint32_t type, PartD
     RecordRefDispose(ref);
     const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
     size_t at = 0;
+    bool picture = false;
     while (at + kChunkHeaderSize <= content.size()) {
         uint32_t tag = ReadBe32(bytes + at);
         uint32_t length = ReadBe32(bytes + at + 4);
         if (tag == kTagTail || at + kChunkHeaderSize + length > content.size()) break;
+        picture = picture || tag == kPaintLayerClassCode;
         if (known.count(tag) == 0) {
             into->chunks.push_back(RawChunk{tag, ReadBe32(bytes + at + 8), content.substr(at + kChunkHeaderSize, length)});
         }
         at += kChunkHeaderSize + length;
     }
+    return picture;
 }
 
 ObjectDescription ListObject(ObjectHandle object, bool onBackground) {
@@ -235,8 +239,8 @@ StackDescription ListStack(const std::string& path) {
                 if (object != nullptr) part.objects.push_back(ListObject(object, true));
             }
         }
-        part.picture = PictureOf(BackgroundLayers(background)[0]);
-        ListAddedChunks(stack, background, kBackgroundClassCode, &part);
+        const bool stored = ListAddedChunks(stack, background, kBackgroundClassCode, &part);
+        part.picture = PictureOf(BackgroundLayers(background)[0], stored);
         into.backgrounds.push_back(part);
     }
     for (ObjectHandle card : cards) {
@@ -265,8 +269,8 @@ StackDescription ListStack(const std::string& path) {
                 if (data.hasText || !data.stream.empty()) part.backgroundData.push_back(data);
             }
         }
-        part.picture = PictureOf(CardLayers(card)[0]);
-        ListAddedChunks(stack, card, kCardClassCode, &part);
+        const bool stored = ListAddedChunks(stack, card, kCardClassCode, &part);
+        part.picture = PictureOf(CardLayers(card)[0], stored);
         into.cards.push_back(part);
     }
     for (ObjectHandle card : cards) {

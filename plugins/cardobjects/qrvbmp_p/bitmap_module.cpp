@@ -3,15 +3,15 @@
 // "paintobject", "pnt"), names the element word "label" and the fifteen
 // properties and adds the handlers, and the host calls the handlers share.
 #include "plugins/cardobjects/qrvbmp_p/bitmap_object.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvbmp {
 namespace {
 
-// Counted strings; the counts are octal escapes.
-constexpr uint8_t kScriptName[] = "\006bitmap";
-constexpr uint8_t kDisplayName[] = "\006Bitmap";
-constexpr const char* kSynonyms[] = {"\003bmp", "\014paintobject", "\003pnt"};
-constexpr uint8_t kLabelWord[] = "\005label";
+constexpr const auto& kScriptName = "bitmap"_pascal;
+constexpr const auto& kDisplayName = "Bitmap"_pascal;
+constexpr const uint8_t* kSynonyms[] = {"bmp"_pascal, "paintobject"_pascal, "pnt"_pascal};
+constexpr const auto& kLabelWord = "label"_pascal;
 
 intptr_t gBitmapClass = 0;
 
@@ -93,10 +93,10 @@ constexpr HandlerEntry kHandlers[] = {
 };
 
 // Registration order is the atoms' order in the class data.
-constexpr const char* kPropertyNames[kPropertyCount] = {
-    "\005style",     "\011forecolor",  "\010inkcolor",   "\012scaletofit", "\010showname",
-    "\011autoalign", "\012autoresize", "\012colordepth", "\011inkeffect",  "\011textstyle",
-    "\010textfont",  "\010textsize",   "\011textcolor",  "\011backcolor",  "\011textalign",
+constexpr const uint8_t* kPropertyNames[kPropertyCount] = {
+    "style"_pascal,     "forecolor"_pascal,  "inkcolor"_pascal,   "scaletofit"_pascal, "showname"_pascal,
+    "autoalign"_pascal, "autoresize"_pascal, "colordepth"_pascal, "inkeffect"_pascal,  "textstyle"_pascal,
+    "textfont"_pascal,  "textsize"_pascal,   "textcolor"_pascal,  "backcolor"_pascal,  "textalign"_pascal,
 };
 
 }  // namespace

@@ -2,14 +2,14 @@
 // which makes the button class ("button", synonym "btn"), names its four
 // properties and adds its handlers, and the host calls the handlers share.
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvbtn {
 namespace {
 
-// Counted strings; the counts are octal escapes.
-constexpr uint8_t kScriptName[] = "\006button";
-constexpr uint8_t kDisplayName[] = "\006Button";
-constexpr uint8_t kShortName[] = "\003btn";
+constexpr const auto& kScriptName = "button"_pascal;
+constexpr const auto& kDisplayName = "Button"_pascal;
+constexpr const auto& kShortName = "btn"_pascal;
 
 intptr_t gButtonClass = 0;
 
@@ -67,7 +67,7 @@ constexpr HandlerEntry kHandlers[] = {
 };
 
 // Registration order is the atoms' order in the class data.
-constexpr const char* kPropertyNames[kPropertyCount] = {"\012autohilite", "\004icon", "\010showname", "\005style"};
+constexpr const uint8_t* kPropertyNames[kPropertyCount] = {"autohilite"_pascal, "icon"_pascal, "showname"_pascal, "style"_pascal};
 
 }  // namespace
 

@@ -4,15 +4,15 @@
 // handlers share.
 #include "plugins/cardobjects/qrvfld_p/field_object.h"
 #include "plugins/common/install_support.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvfld {
 namespace {
 
-// Counted strings; the counts are octal escapes.
-constexpr uint8_t kScriptName[] = "\005field";
-constexpr uint8_t kDisplayName[] = "\005Field";
-constexpr const char* kSynonyms[] = {"\003fld", "\007wpfield", "\003wpf", "\007dbfield", "\003dbf"};
-constexpr uint8_t kLabelName[] = "\005label";
+constexpr const auto& kScriptName = "field"_pascal;
+constexpr const auto& kDisplayName = "Field"_pascal;
+constexpr const uint8_t* kSynonyms[] = {"fld"_pascal, "wpfield"_pascal, "wpf"_pascal, "dbfield"_pascal, "dbf"_pascal};
+constexpr const auto& kLabelName = "label"_pascal;
 
 intptr_t gFieldClass = 0;
 
@@ -162,7 +162,7 @@ static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 138);
 
 // Registration order; each answer goes to its place in the class data.
 struct PropertyName {
-    const char* name;
+    const uint8_t* name;
     int16_t* (*place)();
 };
 template <int K>
@@ -174,28 +174,28 @@ int16_t* LateAtom() {
     return &ClassData()->lateAtoms[K];
 }
 constexpr PropertyName kPropertyNames[kPropertyCount] = {
-    {"\011multifont", LateAtom<kPropMultiFont>},
-    {"\007isvalid", LateAtom<kPropIsValid>},
-    {"\005style", FirstAtom<kPropStyle>},
-    {"\011scrolling", FirstAtom<kPropScrolling>},
-    {"\011showlines", FirstAtom<kPropShowLines>},
-    {"\010showname", FirstAtom<kPropShowName>},
-    {"\013widemargins", FirstAtom<kPropWideMargins>},
-    {"\010locktext", FirstAtom<kPropLockText>},
-    {"\016scrollposition", FirstAtom<kPropScrollPosition>},
-    {"\012scrollline", FirstAtom<kPropScrollLine>},
-    {"\011selection", FirstAtom<kPropSelection>},
-    {"\007autotab", FirstAtom<kPropAutoTab>},
-    {"\010wordwrap", FirstAtom<kPropWordWrap>},
-    {"\006enable", FirstAtom<kPropEnable>},
-    {"\011forecolor", FirstAtom<kPropForeColor>},
-    {"\011backcolor", FirstAtom<kPropBackColor>},
-    {"\011textcolor", FirstAtom<kPropTextColor>},
-    {"\011textalign", FirstAtom<kPropTextAlign>},
-    {"\010textfont", FirstAtom<kPropTextFont>},
-    {"\012textheight", FirstAtom<kPropTextHeight>},
-    {"\010textsize", FirstAtom<kPropTextSize>},
-    {"\011textstyle", FirstAtom<kPropTextStyle>},
+    {"multifont"_pascal, LateAtom<kPropMultiFont>},
+    {"isvalid"_pascal, LateAtom<kPropIsValid>},
+    {"style"_pascal, FirstAtom<kPropStyle>},
+    {"scrolling"_pascal, FirstAtom<kPropScrolling>},
+    {"showlines"_pascal, FirstAtom<kPropShowLines>},
+    {"showname"_pascal, FirstAtom<kPropShowName>},
+    {"widemargins"_pascal, FirstAtom<kPropWideMargins>},
+    {"locktext"_pascal, FirstAtom<kPropLockText>},
+    {"scrollposition"_pascal, FirstAtom<kPropScrollPosition>},
+    {"scrollline"_pascal, FirstAtom<kPropScrollLine>},
+    {"selection"_pascal, FirstAtom<kPropSelection>},
+    {"autotab"_pascal, FirstAtom<kPropAutoTab>},
+    {"wordwrap"_pascal, FirstAtom<kPropWordWrap>},
+    {"enable"_pascal, FirstAtom<kPropEnable>},
+    {"forecolor"_pascal, FirstAtom<kPropForeColor>},
+    {"backcolor"_pascal, FirstAtom<kPropBackColor>},
+    {"textcolor"_pascal, FirstAtom<kPropTextColor>},
+    {"textalign"_pascal, FirstAtom<kPropTextAlign>},
+    {"textfont"_pascal, FirstAtom<kPropTextFont>},
+    {"textheight"_pascal, FirstAtom<kPropTextHeight>},
+    {"textsize"_pascal, FirstAtom<kPropTextSize>},
+    {"textstyle"_pascal, FirstAtom<kPropTextStyle>},
 };
 
 }  // namespace

@@ -8,15 +8,15 @@
 
 #include "plugins/cardobjects/qrvgrp_p/group_object.h"
 #include "plugins/common/chunk_link.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvgrp {
 namespace {
 
-// Counted strings; the counts are octal escapes.
-constexpr uint8_t kScriptName[] = "\005group";
-constexpr uint8_t kDisplayName[] = "\005Group";
-constexpr uint8_t kShortName[] = "\003grp";
-constexpr uint8_t kMemberWord[] = "\006member";
+constexpr const auto& kScriptName = "group"_pascal;
+constexpr const auto& kDisplayName = "Group"_pascal;
+constexpr const auto& kShortName = "grp"_pascal;
+constexpr const auto& kMemberWord = "member"_pascal;
 constexpr intptr_t kChunkOfNumbers = 1;
 
 constexpr int16_t kNewTextSize = 12;
@@ -169,9 +169,9 @@ constexpr HandlerEntry kHandlers[] = {
     {msgWriteObjectData, GroupWriteObjectData},
 };
 
-constexpr const char* kPropertyNames[kPropertyCount] = {
-    "\010showname",  "\010textfont",  "\011textstyle", "\010textsize", "\012textheight",
-    "\011textalign", "\011forecolor", "\011backcolor", "\007members",  "\005style"};
+constexpr const uint8_t* kPropertyNames[kPropertyCount] = {
+    "showname"_pascal,  "textfont"_pascal,  "textstyle"_pascal, "textsize"_pascal, "textheight"_pascal,
+    "textalign"_pascal, "forecolor"_pascal, "backcolor"_pascal, "members"_pascal,  "style"_pascal};
 
 // The host's property procedures, one pair per property.
 template <int Property>

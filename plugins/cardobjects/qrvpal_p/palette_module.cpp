@@ -9,18 +9,19 @@
 
 #include "plugins/cardobjects/qrvpal_p/palette_object.h"
 #include "plugins/common/chunk_link.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/common/stored_fields.h"
 
 namespace qrvpal {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\007palette";
-constexpr uint8_t kDisplayName[] = "\007Palette";
-constexpr uint8_t kShortName[] = "\003pal";
-constexpr uint8_t kEntryWord[] = "\005entry";
-constexpr uint8_t kEntriesName[] = "\007entries";
-constexpr uint8_t kTypeName[] = "\004type";
-constexpr uint8_t kRealizeWord[] = "\007realize";
+constexpr const auto& kScriptName = "palette"_pascal;
+constexpr const auto& kDisplayName = "Palette"_pascal;
+constexpr const auto& kShortName = "pal"_pascal;
+constexpr const auto& kEntryWord = "entry"_pascal;
+constexpr const auto& kEntriesName = "entries"_pascal;
+constexpr const auto& kTypeName = "type"_pascal;
+constexpr const auto& kRealizeWord = "realize"_pascal;
 constexpr intptr_t kChunkOfNumbers = 1;
 
 constexpr int32_t kHeaderSize = 16;

@@ -3,16 +3,16 @@
 // "drw"), names its thirteen properties and adds its handlers, and the host
 // calls the handlers share.
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvshp {
 namespace {
 
-// Counted strings; the counts are octal escapes.
-constexpr uint8_t kScriptName[] = "\005shape";
-constexpr uint8_t kDisplayName[] = "\005Shape";
-constexpr uint8_t kShp[] = "\003shp";
-constexpr uint8_t kDrawObject[] = "\012drawobject";
-constexpr uint8_t kDrw[] = "\003drw";
+constexpr const auto& kScriptName = "shape"_pascal;
+constexpr const auto& kDisplayName = "Shape"_pascal;
+constexpr const auto& kShp = "shp"_pascal;
+constexpr const auto& kDrawObject = "drawobject"_pascal;
+constexpr const auto& kDrw = "drw"_pascal;
 constexpr const uint8_t* kSynonyms[] = {kShp, kDrawObject, kDrw};
 
 intptr_t gShapeClass = 0;
@@ -86,15 +86,15 @@ constexpr HandlerEntry kHandlers[] = {
 
 // Registered in this order; each atom goes to its place in the class data.
 struct PropertyName {
-    const char* name;
+    const uint8_t* name;
     ShapeProperty slot;
 };
 constexpr PropertyName kPropertyNames[kPropertyCount] = {
-    {"\012autohilite", kPropAutoHilite},   {"\010showname", kPropShowName},       {"\005style", kPropStyle},
-    {"\007pattern", kPropPattern},         {"\013linepattern", kPropLinePattern}, {"\011linecolor", kPropLineColor},
-    {"\013hilitecolor", kPropHiliteColor}, {"\010linesize", kPropLineSize},       {"\012startarrow", kPropStartArrow},
-    {"\010endarrow", kPropEndArrow},       {"\011endpoints", kPropEndpoints},     {"\006filled", kPropFilled},
-    {"\010noevents", kPropNoEvents},
+    {"autohilite"_pascal, kPropAutoHilite},   {"showname"_pascal, kPropShowName},       {"style"_pascal, kPropStyle},
+    {"pattern"_pascal, kPropPattern},         {"linepattern"_pascal, kPropLinePattern}, {"linecolor"_pascal, kPropLineColor},
+    {"hilitecolor"_pascal, kPropHiliteColor}, {"linesize"_pascal, kPropLineSize},       {"startarrow"_pascal, kPropStartArrow},
+    {"endarrow"_pascal, kPropEndArrow},       {"endpoints"_pascal, kPropEndpoints},     {"filled"_pascal, kPropFilled},
+    {"noevents"_pascal, kPropNoEvents},
 };
 
 }  // namespace

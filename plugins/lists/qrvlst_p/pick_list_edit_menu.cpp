@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list_editing.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 
@@ -22,12 +23,12 @@ struct EditItem {
     const uint8_t* text;  // PascalString
 };
 // 元に戻す(U), ｺﾋﾟｰ(C), ｶｯﾄ(T), ｸﾘｱ(L), すべてを選択(A), ﾍﾟｰｽﾄ(P)
-constexpr uint8_t kUndoText[] = "\013\x8C\xB3\x82\xC9\x96\xDF\x82\xB7(U)";
-constexpr uint8_t kCopyText[] = "\007\xBA\xCB\xDF\xB0(C)";
-constexpr uint8_t kCutText[] = "\006\xB6\xAF\xC4(T)";
-constexpr uint8_t kClearText[] = "\006\xB8\xD8\xB1(L)";
-constexpr uint8_t kSelectAllText[] = "\017\x82\xB7\x82\xD7\x82\xC4\x82\xF0\x91\x49\x91\xF0(A)";
-constexpr uint8_t kPasteText[] = "\010\xCD\xDF\xB0\xBD\xC4(P)";
+constexpr const auto& kUndoText = "\x8c\xb3\x82\xc9\x96\xdf\x82\xb7(U)"_pascal;
+constexpr const auto& kCopyText = "\xba\xcb\xdf\xb0(C)"_pascal;
+constexpr const auto& kCutText = "\xb6\xaf\xc4(T)"_pascal;
+constexpr const auto& kClearText = "\xb8\xd8\xb1(L)"_pascal;
+constexpr const auto& kSelectAllText = "\x82\xb7\x82\xd7\x82\xc4\x82\xf0\x91I\x91\xf0(A)"_pascal;
+constexpr const auto& kPasteText = "\xcd\xdf\xb0\xbd\xc4(P)"_pascal;
 constexpr EditItem kEditItems[] = {
     {kUndo, kUndoText},   {kCopy, kCopyText},           {kCut, kCutText},
     {kClear, kClearText}, {kSelectAll, kSelectAllText}, {kPaste, kPasteText},

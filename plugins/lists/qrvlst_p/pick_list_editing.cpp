@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
 
@@ -20,8 +21,8 @@ using editor_cells::kGetCellSize;
 using editor_cells::kGetCellText;
 using editor_cells::kSetCellText;
 
-constexpr uint8_t kOpenCellMessage[] = "\010opencell";
-constexpr uint8_t kCloseCellMessage[] = "\011closecell";
+constexpr const auto& kOpenCellMessage = "opencell"_pascal;
+constexpr const auto& kCloseCellMessage = "closecell"_pascal;
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 PickListViewState* View(intptr_t object) { return FieldsOf(object)->viewState; }

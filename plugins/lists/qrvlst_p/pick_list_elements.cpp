@@ -3,6 +3,7 @@
 // element expressions against the list's table.
 #include <algorithm>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 
 namespace qrvlst {
@@ -13,11 +14,11 @@ struct KeywordEntry {
     int indexes;          // -1: a plural counted by msgCountElements
 };
 const KeywordEntry kKeywords[kElementKeywordCount] = {
-    {reinterpret_cast<const uint8_t*>("\004cell"), 2},      {reinterpret_cast<const uint8_t*>("\003row"), 1},
-    {reinterpret_cast<const uint8_t*>("\003col"), 1},       {reinterpret_cast<const uint8_t*>("\006column"), 1},
-    {reinterpret_cast<const uint8_t*>("\011collabels"), 0}, {reinterpret_cast<const uint8_t*>("\005hgrid"), 0},
-    {reinterpret_cast<const uint8_t*>("\005vgrid"), 0},     {reinterpret_cast<const uint8_t*>("\004rows"), -1},
-    {reinterpret_cast<const uint8_t*>("\007columns"), -1},
+    {reinterpret_cast<const uint8_t*>("cell"_pascal), 2},      {reinterpret_cast<const uint8_t*>("row"_pascal), 1},
+    {reinterpret_cast<const uint8_t*>("col"_pascal), 1},       {reinterpret_cast<const uint8_t*>("column"_pascal), 1},
+    {reinterpret_cast<const uint8_t*>("collabels"_pascal), 0}, {reinterpret_cast<const uint8_t*>("hgrid"_pascal), 0},
+    {reinterpret_cast<const uint8_t*>("vgrid"_pascal), 0},     {reinterpret_cast<const uint8_t*>("rows"_pascal), -1},
+    {reinterpret_cast<const uint8_t*>("columns"_pascal), -1},
 };
 
 bool Within(int32_t first, int32_t last, int32_t most) { return first >= 1 && first <= last && last <= most; }

@@ -3,12 +3,13 @@
 // which finds the object after "into" and lets it parse the whole command.
 #include <string>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
 
 namespace qrvlst {
 namespace {
 
-constexpr uint8_t kInto[] = "\004into";
+constexpr const auto& kInto = "into"_pascal;
 constexpr uint8_t kReturn = 13;
 
 bool TokenIsSymbolChar(intptr_t root, uint8_t character) {
@@ -120,10 +121,10 @@ void RegisterPickListFunctions(intptr_t root) {
     const Command insert = PickListInsertCommand;
     const Function visibleRows = VisibleRowsFunction;
     const Function visibleColumns = VisibleColumnsFunction;
-    PluginCall(root, kHostRegisterFunction, Unit("\013hilitedrows"), reinterpret_cast<intptr_t>(hilitedRows));
-    PluginCall(root, kHostRegisterCommand, Unit("\006insert"), reinterpret_cast<intptr_t>(insert));
-    PluginCall(root, kHostRegisterFunction, Unit("\013visiblerows"), reinterpret_cast<intptr_t>(visibleRows));
-    PluginCall(root, kHostRegisterFunction, Unit("\013visiblecols"), reinterpret_cast<intptr_t>(visibleColumns));
+    PluginCall(root, kHostRegisterFunction, Unit("hilitedrows"_pascal), reinterpret_cast<intptr_t>(hilitedRows));
+    PluginCall(root, kHostRegisterCommand, Unit("insert"_pascal), reinterpret_cast<intptr_t>(insert));
+    PluginCall(root, kHostRegisterFunction, Unit("visiblerows"_pascal), reinterpret_cast<intptr_t>(visibleRows));
+    PluginCall(root, kHostRegisterFunction, Unit("visiblecols"_pascal), reinterpret_cast<intptr_t>(visibleColumns));
 }
 
 }  // namespace qrvlst

@@ -3,6 +3,7 @@
 // handlers, names its element keywords and registers its tell messages,
 // functions and command.
 #include "plugins/common/install_support.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
 #include "plugins/lists/qrvlst_p/pick_list_drawing.h"
@@ -13,9 +14,9 @@
 namespace qrvlst {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\010picklist";
-constexpr uint8_t kDisplayName[] = "\010Picklist";
-constexpr uint8_t kShortName[] = "\003lst";
+constexpr const auto& kScriptName = "picklist"_pascal;
+constexpr const auto& kDisplayName = "Picklist"_pascal;
+constexpr const auto& kShortName = "lst"_pascal;
 
 constexpr HandlerEntry kHandlers[] = {
     {msgGetClassNumber, PickListGetClassNumber},
@@ -85,7 +86,7 @@ constexpr HandlerEntry kHandlers[] = {
 };
 static_assert(sizeof kHandlers / sizeof kHandlers[0] == 64);
 
-constexpr TellEntry kTellMessages[] = {{"\006insert", msgCmdInsert}, {"\006delete", msgCmdDelete}};
+constexpr TellEntry kTellMessages[] = {{"insert"_pascal, msgCmdInsert}, {"delete"_pascal, msgCmdDelete}};
 
 intptr_t CreatePickListClass(intptr_t root) {
     const intptr_t picklist = CreateClassFromDescription(root, {.classCode = kPickListClassCode,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugins/common/install_support.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -559,8 +560,8 @@ void RegisterPickListProperties(intptr_t root, intptr_t picklist) {
         data->propertyAtoms[k] = static_cast<int16_t>(RegisterProperty(root, name.bytes));
     }
     data->propertyAtoms[kAtomHorizontal] =
-        static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("\012horizontal")));
-    data->propertyAtoms[kAtomVertical] = static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("\010vertical")));
+        static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("horizontal"_pascal)));
+    data->propertyAtoms[kAtomVertical] = static_cast<int16_t>(PluginCall(root, kHostInternAtom, Unit("vertical"_pascal)));
 }
 
 int PropertyOfAtom(intptr_t object, intptr_t atom) {

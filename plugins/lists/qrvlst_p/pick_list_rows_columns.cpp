@@ -5,6 +5,7 @@
 // the columns.
 #include <algorithm>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list_contents.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
@@ -48,10 +49,10 @@ struct InsertArguments {
 
 // "row" | "col" | "column", a number, optionally "to" and a number.
 bool ParseInsertArguments(intptr_t object, InsertArguments* out) {
-    static constexpr uint8_t kRow[] = "\003row";
-    static constexpr uint8_t kCol[] = "\003col";
-    static constexpr uint8_t kColumn[] = "\006column";
-    static constexpr uint8_t kTo[] = "\002to";
+    static constexpr const auto& kRow = "row"_pascal;
+    static constexpr const auto& kCol = "col"_pascal;
+    static constexpr const auto& kColumn = "column"_pascal;
+    static constexpr const auto& kTo = "to"_pascal;
     if (MatchScriptKeyword(object, kRow)) {
         out->rows = true;
     } else if (MatchScriptKeyword(object, kCol) || MatchScriptKeyword(object, kColumn)) {
@@ -162,7 +163,7 @@ QRV_PLUGIN_HANDLER(PickListDeleteElement) {
 
 QRV_PLUGIN_HANDLER(PickListParseInsertCommand) {
     const intptr_t object = Self(receiver);
-    static constexpr uint8_t kInto[] = "\004into";
+    static constexpr const auto& kInto = "into"_pascal;
     PluginCall(object, kHostNextToken);
     InsertArguments arguments{};
     if (!ParseInsertArguments(object, &arguments)) return 0;

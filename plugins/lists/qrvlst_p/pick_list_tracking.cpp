@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/qrvlst_p/pick_list_editing.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
@@ -330,7 +331,7 @@ QRV_PLUGIN_HANDLER(PickListMouseUp) {
     if (point == nullptr || View(object) == nullptr || Ignores(object)) return 0;
     const int16_t part = View(object)->hitPart;
     if (IsBarPart(part)) {
-        const uint8_t name[] = "\006scroll";
+        const auto& name = "scroll"_pascal;
         const char* parameter = part == kAreaHorizontalBar ? "H\r" : "V\r";
         PluginCall(object, kHostSendScriptMessage, object, Unit(name), Unit(parameter));
         PassToBar(object, BarAt(object, part), selector, a1, a2, a3, 0);

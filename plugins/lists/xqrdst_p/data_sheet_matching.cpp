@@ -4,12 +4,13 @@
 // or column with its cells' texts in place.
 #include <cstring>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/xqrdst_p/data_sheet.h"
 
 namespace xqrdst {
 namespace {
 
-constexpr uint8_t kWhere[] = "\005where";
+constexpr const auto& kWhere = "where"_pascal;
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 

@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "plugins/common/install_support.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/xqrdst_p/data_sheet.h"
 
 namespace xqrdst {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\011datasheet";
-constexpr uint8_t kDisplayName[] = "\011DataSheet";
-constexpr uint8_t kShortName[] = "\004dsht";
+constexpr const auto& kScriptName = "datasheet"_pascal;
+constexpr const auto& kDisplayName = "DataSheet"_pascal;
+constexpr const auto& kShortName = "dsht"_pascal;
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }
 
@@ -21,9 +22,9 @@ constexpr HandlerEntry kHandlers[] = {
     {msgFindMatches, FindMatchesHandler},         {msgCmdSort, SortTellHandler},
 };
 
-constexpr CommandEntry kCommands[] = {{"\004sort", SortCommand}};
+constexpr CommandEntry kCommands[] = {{"sort"_pascal, SortCommand}};
 constexpr TellEntry kTellMessages[] = {
-    {"\004sort", msgCmdSort}, {"\006insert", msgCmdInsert}, {"\006delete", msgCmdDelete}};
+    {"sort"_pascal, msgCmdSort}, {"insert"_pascal, msgCmdInsert}, {"delete"_pascal, msgCmdDelete}};
 
 intptr_t CreateDataSheetClass(intptr_t root) {
     const PluginClassDescriptor descriptor = DescriptorOf({.classCode = kDataSheetClassCode,
@@ -49,8 +50,8 @@ intptr_t CreateDataSheetClass(intptr_t root) {
 // Their signature is not a command's: the host calls them with the
 // modifier and whether the argument was in parentheses.
 void RegisterDataSheetFunctions(intptr_t root) {
-    PluginCall(root, kHostRegisterFunction, Unit("\013matchedrows"), reinterpret_cast<intptr_t>(MatchedRowsFunction));
-    PluginCall(root, kHostRegisterFunction, Unit("\013matchedcols"), reinterpret_cast<intptr_t>(MatchedColsFunction));
+    PluginCall(root, kHostRegisterFunction, Unit("matchedrows"_pascal), reinterpret_cast<intptr_t>(MatchedRowsFunction));
+    PluginCall(root, kHostRegisterFunction, Unit("matchedcols"_pascal), reinterpret_cast<intptr_t>(MatchedColsFunction));
 }
 
 uint8_t* BytesOf(intptr_t handle) { return *reinterpret_cast<uint8_t**>(handle); }

@@ -1,20 +1,21 @@
 // plugins/lists/xqrdst_p/data_sheet_sorting.cpp: the command
 // "sort sheet by row|col|column index [ascending|descending] [as number]",
 // its tell form, and the compare procedure the cell table calls back.
+#include "plugins/common/pascal_literal.h"
 #include "plugins/lists/xqrdst_p/data_sheet.h"
 
 namespace xqrdst {
 namespace {
 
-constexpr uint8_t kBy[] = "\002by";
-constexpr uint8_t kRow[] = "\003row";
-constexpr uint8_t kCol[] = "\003col";
-constexpr uint8_t kColumn[] = "\006column";
-constexpr uint8_t kAscending[] = "\011ascending";
-constexpr uint8_t kDescending[] = "\012descending";
-constexpr uint8_t kAs[] = "\002as";
-constexpr uint8_t kNumber[] = "\006number";
-constexpr uint8_t kElse[] = "\004else";
+constexpr const auto& kBy = "by"_pascal;
+constexpr const auto& kRow = "row"_pascal;
+constexpr const auto& kCol = "col"_pascal;
+constexpr const auto& kColumn = "column"_pascal;
+constexpr const auto& kAscending = "ascending"_pascal;
+constexpr const auto& kDescending = "descending"_pascal;
+constexpr const auto& kAs = "as"_pascal;
+constexpr const auto& kNumber = "number"_pascal;
+constexpr const auto& kElse = "else"_pascal;
 constexpr int kMostIgnoredWords = 255;
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }

@@ -118,7 +118,7 @@ bool BarShown(intptr_t player);
 void ShowBar(intptr_t player, bool show);
 int16_t LabelHeight(intptr_t player);
 void SetOwnerRect(intptr_t player, const PlayerRect& rect);
-void SendScriptMessage(intptr_t player, const char* pascalName);
+void SendScriptMessage(intptr_t player, const uint8_t* pascalName);
 // Leaves the window that holds the owner's card, when it watched it.
 void StopBeingDependent(intptr_t player);
 void HaltPlaying(intptr_t player, uint8_t state);

@@ -10,6 +10,7 @@
 #include "core/host_interface.h"
 #include "platform/backend/clock.h"
 #include "platform/qtw/qtw.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvmcqtp/movie_player.h"
 
 namespace qrvmcqt {
@@ -87,7 +88,7 @@ void ReplayRange(intptr_t player) {
     }
     SetMovieRateValue(player, OwnerRate(player) * factor);
     FieldsOf(player)->playState = kPlaying;
-    SendScriptMessage(player, "\x0Cplayrepeated");
+    SendScriptMessage(player, "playrepeated"_pascal);
     SendToOwner(player, msgResyncTimedMessages);
 }
 
@@ -116,12 +117,12 @@ void PlayBlocking(intptr_t player, double rate) {
         }
         SetMovieRateValue(player, rate);
         FieldsOf(player)->playState = kPlaying;
-        SendScriptMessage(player, "\x0Cplayrepeated");
+        SendScriptMessage(player, "playrepeated"_pascal);
     }
     FieldsOf(player)->remainingPlays = 0;
     FieldsOf(player)->playState = kReady;
     SendToOwner(player, msgFlushTimedMessages);
-    SendScriptMessage(player, "\x0Bplaystopped");
+    SendScriptMessage(player, "playstopped"_pascal);
 }
 
 void StartPlaying(intptr_t player) {
@@ -130,7 +131,7 @@ void StartPlaying(intptr_t player) {
     if (f->remainingPlays > 0) {
         if (f->direction == 0) rate = -rate;
         if (f->seekPending != 0) GoToMovieTime(player, f->pendingSeekTime);
-        SendScriptMessage(player, "\x0Bplaystarted");
+        SendScriptMessage(player, "playstarted"_pascal);
         SetMovieRateValue(player, rate);
         return;
     }
@@ -164,13 +165,13 @@ void StartPlaying(intptr_t player) {
     int mode = 0;
     if (SendToOwner(player, msgGetPlayForever) != 0) mode = SendToOwner(player, msgGetReverseOnReplay) != 0 ? 2 : 1;
     SetLoopMode(player, mode);
-    SendScriptMessage(player, "\x0Bplaystarted");
+    SendScriptMessage(player, "playstarted"_pascal);
     SetMovieRateValue(player, rate);
 }
 
 }  // namespace
 
-void SendScriptMessage(intptr_t player, const char* pascalName) {
+void SendScriptMessage(intptr_t player, const uint8_t* pascalName) {
     const intptr_t owner = OwnerOf(player);
     if (owner != 0) PluginCall(player, kHostSendScriptMessage, owner, Unit(pascalName), 0);
 }
@@ -213,7 +214,7 @@ QRV_PLUGIN_HANDLER(PlayerPlayTick) {
             FieldsOf(player)->playState = kStopped;
             StopIdling(player);
             SendToOwner(player, msgFlushTimedMessages);
-            SendScriptMessage(player, "\x0Bplaystopped");
+            SendScriptMessage(player, "playstopped"_pascal);
             PostOwnerRedraw(player);
         }
         return 0;
@@ -229,7 +230,7 @@ QRV_PLUGIN_HANDLER(PlayerPlayTick) {
     }
     HaltPlaying(player, kReady);
     SendToOwner(player, msgFlushTimedMessages);
-    SendScriptMessage(player, "\x0Bplaystopped");
+    SendScriptMessage(player, "playstopped"_pascal);
     FieldsOf(player)->direction = SendToOwner(player, msgGetMovieDirection) != 0 ? 1 : 0;
     return 0;
 }
@@ -289,7 +290,7 @@ QRV_PLUGIN_HANDLER(PlayerPlay) {
     // The start waits for the next tick, which may come while a handler of
     // "streamarrived" runs: it must find the start already pending.
     if (a1 == 0) FieldsOf(player)->startPending = 1;
-    if (isArriving) SendScriptMessage(player, "\x0Dstreamarrived");
+    if (isArriving) SendScriptMessage(player, "streamarrived"_pascal);
     if (a1 != 0) StartPlaying(player);
     return 0;
 }

@@ -4,15 +4,16 @@
 // the handlers share.
 #include <iterator>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvmov_p/movie_object.h"
 #include "plugins/timed/qrvmov_p/movie_scripting.h"
 
 namespace qrvmovie {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\x05movie";
-constexpr uint8_t kDisplayName[] = "\x05Movie";
-constexpr uint8_t kShortName[] = "\x03mov";
+constexpr const auto& kScriptName = "movie"_pascal;
+constexpr const auto& kDisplayName = "Movie"_pascal;
+constexpr const auto& kShortName = "mov"_pascal;
 constexpr uint32_t kMethodCountHint = 25;
 
 intptr_t gMovieClass = 0;
@@ -80,48 +81,48 @@ static_assert(std::size(kHandlers) == 56);
 
 // Registered in this order; their atoms are kept in the same order.
 const uint8_t* const kPropertyNames[kPropertyCount] = {
-    reinterpret_cast<const uint8_t*>("\x05style"),
-    reinterpret_cast<const uint8_t*>("\x09moviefile"),
-    reinterpret_cast<const uint8_t*>("\010duration"),
-    reinterpret_cast<const uint8_t*>("\012autoresize"),
-    reinterpret_cast<const uint8_t*>("\x08showname"),
-    reinterpret_cast<const uint8_t*>("\x08textfont"),
-    reinterpret_cast<const uint8_t*>("\x08textsize"),
-    reinterpret_cast<const uint8_t*>("\x09textstyle"),
-    reinterpret_cast<const uint8_t*>("\x09textcolor"),
-    reinterpret_cast<const uint8_t*>("\x09textalign"),
-    reinterpret_cast<const uint8_t*>("\x08playrate"),
-    reinterpret_cast<const uint8_t*>("\x09isplaying"),
-    reinterpret_cast<const uint8_t*>("\x0Bplaycounter"),
-    reinterpret_cast<const uint8_t*>("\x09playmuted"),
-    reinterpret_cast<const uint8_t*>("\x0Aplayvolume"),
-    reinterpret_cast<const uint8_t*>("\x05units"),
-    reinterpret_cast<const uint8_t*>("\x08unitrate"),
-    reinterpret_cast<const uint8_t*>("\x09playstart"),
-    reinterpret_cast<const uint8_t*>("\x0Cplayduration"),
-    reinterpret_cast<const uint8_t*>("\x0Aplaynumber"),
-    reinterpret_cast<const uint8_t*>("\x09playstyle"),
-    reinterpret_cast<const uint8_t*>("\x08messages"),
-    reinterpret_cast<const uint8_t*>("\x0Fmessagedroptime"),
-    reinterpret_cast<const uint8_t*>("\014dropmessages"),
-    reinterpret_cast<const uint8_t*>("\x0Dplaydirection"),
-    reinterpret_cast<const uint8_t*>("\010blocking"),
-    reinterpret_cast<const uint8_t*>("\x0Freverseonreplay"),
-    reinterpret_cast<const uint8_t*>("\x0Bplayforever"),
-    reinterpret_cast<const uint8_t*>("\x08overlaid"),
-    reinterpret_cast<const uint8_t*>("\x06player"),
-    reinterpret_cast<const uint8_t*>("\021controllervisible"),
+    reinterpret_cast<const uint8_t*>("style"_pascal),
+    reinterpret_cast<const uint8_t*>("moviefile"_pascal),
+    reinterpret_cast<const uint8_t*>("duration"_pascal),
+    reinterpret_cast<const uint8_t*>("autoresize"_pascal),
+    reinterpret_cast<const uint8_t*>("showname"_pascal),
+    reinterpret_cast<const uint8_t*>("textfont"_pascal),
+    reinterpret_cast<const uint8_t*>("textsize"_pascal),
+    reinterpret_cast<const uint8_t*>("textstyle"_pascal),
+    reinterpret_cast<const uint8_t*>("textcolor"_pascal),
+    reinterpret_cast<const uint8_t*>("textalign"_pascal),
+    reinterpret_cast<const uint8_t*>("playrate"_pascal),
+    reinterpret_cast<const uint8_t*>("isplaying"_pascal),
+    reinterpret_cast<const uint8_t*>("playcounter"_pascal),
+    reinterpret_cast<const uint8_t*>("playmuted"_pascal),
+    reinterpret_cast<const uint8_t*>("playvolume"_pascal),
+    reinterpret_cast<const uint8_t*>("units"_pascal),
+    reinterpret_cast<const uint8_t*>("unitrate"_pascal),
+    reinterpret_cast<const uint8_t*>("playstart"_pascal),
+    reinterpret_cast<const uint8_t*>("playduration"_pascal),
+    reinterpret_cast<const uint8_t*>("playnumber"_pascal),
+    reinterpret_cast<const uint8_t*>("playstyle"_pascal),
+    reinterpret_cast<const uint8_t*>("messages"_pascal),
+    reinterpret_cast<const uint8_t*>("messagedroptime"_pascal),
+    reinterpret_cast<const uint8_t*>("dropmessages"_pascal),
+    reinterpret_cast<const uint8_t*>("playdirection"_pascal),
+    reinterpret_cast<const uint8_t*>("blocking"_pascal),
+    reinterpret_cast<const uint8_t*>("reverseonreplay"_pascal),
+    reinterpret_cast<const uint8_t*>("playforever"_pascal),
+    reinterpret_cast<const uint8_t*>("overlaid"_pascal),
+    reinterpret_cast<const uint8_t*>("player"_pascal),
+    reinterpret_cast<const uint8_t*>("controllervisible"_pascal),
 };
 
 const uint8_t* const kStyleNames[6] = {
-    reinterpret_cast<const uint8_t*>("\x0Btransparent"), reinterpret_cast<const uint8_t*>("\x06opaque"),
-    reinterpret_cast<const uint8_t*>("\x09rectangle"),   reinterpret_cast<const uint8_t*>("\x06shadow"),
-    reinterpret_cast<const uint8_t*>("\006etched"),      reinterpret_cast<const uint8_t*>("\007control"),
+    reinterpret_cast<const uint8_t*>("transparent"_pascal), reinterpret_cast<const uint8_t*>("opaque"_pascal),
+    reinterpret_cast<const uint8_t*>("rectangle"_pascal),   reinterpret_cast<const uint8_t*>("shadow"_pascal),
+    reinterpret_cast<const uint8_t*>("etched"_pascal),      reinterpret_cast<const uint8_t*>("control"_pascal),
 };
 const uint8_t* const kPlayerNames[3] = {
-    reinterpret_cast<const uint8_t*>("\x09quicktime"),
-    reinterpret_cast<const uint8_t*>("\x06skirra"),
-    reinterpret_cast<const uint8_t*>("\x03vfw"),
+    reinterpret_cast<const uint8_t*>("quicktime"_pascal),
+    reinterpret_cast<const uint8_t*>("skirra"_pascal),
+    reinterpret_cast<const uint8_t*>("vfw"_pascal),
 };
 
 }  // namespace

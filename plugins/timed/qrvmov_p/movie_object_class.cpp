@@ -3,6 +3,7 @@
 // settings and geometry.
 #include <cstring>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvmov_p/movie_object.h"
 
 namespace qrvmovie {
@@ -116,11 +117,11 @@ QRV_PLUGIN_HANDLER(MovieMouse) {
         const intptr_t answer = SendToPlayer(object, selector, a1, a2, a3, a4);
         if (answer != 0) return answer;
     }
-    const char* message = "\x07mouseup";
+    const uint8_t* message = "mouseup"_pascal;
     if (selector == msgMouseDown) {
-        message = a4 == 2 ? "\013doubleclick" : "\x09mousedown";
+        message = a4 == 2 ? "doubleclick"_pascal : "mousedown"_pascal;
     } else if (selector == msgMouseStillDown) {
-        message = "\x0Emousestilldown";
+        message = "mousestilldown"_pascal;
     }
     return PluginCall(object, kHostSendScriptMessage, object, Unit(message), 0);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvmov_p/movie_object.h"
 #include "plugins/timed/qrvmov_p/movie_scripting.h"
@@ -71,7 +72,7 @@ enum : int16_t {
     kTextItem = 14,
     kUnknownPlayerItem = 17,
 };
-constexpr uint8_t kNoneName[] = "\x04None";
+constexpr const auto& kNoneName = "None"_pascal;
 constexpr double kMostPlayRate = 400.0;
 
 // The kinds of the class data's player names, in their order.

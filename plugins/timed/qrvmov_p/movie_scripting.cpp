@@ -4,6 +4,7 @@
 #include "plugins/timed/qrvmov_p/movie_scripting.h"
 
 #include <cstring>
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvmovie {
 namespace {
@@ -53,7 +54,7 @@ intptr_t PauseCommand(intptr_t) { return RunPlayerCommand(msgPause); }
 
 intptr_t SeekCommand(intptr_t) {
     const intptr_t target = CommandTarget(msgSeek);
-    static constexpr uint8_t kTo[] = "\x02to";
+    static constexpr const auto& kTo = "to"_pascal;
     if (!MatchScriptKeyword(gRoot, kTo)) RaiseScriptError(gRoot, kErrorToExpected);
     if (PluginCall(gRoot, kHostEvaluateExpression, 0) != 0) RaiseScriptError(gRoot, kErrorNotANumber);
     int32_t time = 0;
@@ -121,11 +122,11 @@ void RaiseMovieStringError(intptr_t object, int16_t item) {
 
 void RegisterMovieScripting(intptr_t rootObject) {
     gRoot = rootObject;
-    const CommandEntry functions[] = {{"\x0Amovietypes", MovieTypesFunction},
-                                      {"\x0Cmovieplayers", MoviePlayersFunction}};
+    const CommandEntry functions[] = {{"movietypes"_pascal, MovieTypesFunction},
+                                      {"movieplayers"_pascal, MoviePlayersFunction}};
     const CommandEntry commands[] = {
-        {"\x04stop", StopCommand},       {"\007advance", AdvanceCommand}, {"\006backup", BackUpCommand},
-        {"\x07prepare", PrepareCommand}, {"\x05pause", PauseCommand},     {"\x04seek", SeekCommand},
+        {"stop"_pascal, StopCommand},       {"advance"_pascal, AdvanceCommand}, {"backup"_pascal, BackUpCommand},
+        {"prepare"_pascal, PrepareCommand}, {"pause"_pascal, PauseCommand},     {"seek"_pascal, SeekCommand},
     };
     RegisterFunctionWords(rootObject, functions);
     RegisterCommandWords(rootObject, commands);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugins/common/chunk_link.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvpat_p/path_playback.h"
 
 namespace qrvpat {
@@ -30,25 +31,25 @@ constexpr int16_t kTextObjectMissing = 11;
 constexpr int16_t kTextObjectNotOnCard = 12;
 // The list has 42 items; this one is the library's own.
 constexpr int16_t kTextNotALeg = 43;
-constexpr uint8_t kNotALegText[] = "\x25'insert'\x82\xc9\x82\xcd'leg'\x82\xf0\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "\x42";
+constexpr const auto& kNotALegText = "'insert'\x82\xc9\x82\xcd'leg'\x82\xf0\x8ew\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B"_pascal;
 
-constexpr uint8_t kLegWord[] = "\x03leg";
-constexpr uint8_t kIntoWord[] = "\x04into";
-constexpr uint8_t kWithWord[] = "\x04with";
-constexpr uint8_t kStartPointWord[] = "\x0astartpoint";
-constexpr uint8_t kEndPointWord[] = "\x08" "endpoint";
-constexpr uint8_t kAlongWord[] = "\x05" "along";
-constexpr uint8_t kInWord[] = "\x02in";
-constexpr uint8_t kForWord[] = "\x03" "for";
-constexpr uint8_t kReverseWord[] = "\x07reverse";
-constexpr uint8_t kNoWaitWord[] = "\x06nowait";
-constexpr uint8_t kFromWord[] = "\x04" "from";
-constexpr uint8_t kAtWord[] = "\x02" "at";
-constexpr uint8_t kToWord[] = "\x02to";
-constexpr uint8_t kStepWord[] = "\x04step";
-constexpr uint8_t kAccelerateWord[] = "\x0a" "accelerate";
-constexpr uint8_t kDecelerateWord[] = "\x0a" "decelerate";
-constexpr uint8_t kNaturalWord[] = "\x07natural";
+constexpr const auto& kLegWord = "leg"_pascal;
+constexpr const auto& kIntoWord = "into"_pascal;
+constexpr const auto& kWithWord = "with"_pascal;
+constexpr const auto& kStartPointWord = "startpoint"_pascal;
+constexpr const auto& kEndPointWord = "endpoint"_pascal;
+constexpr const auto& kAlongWord = "along"_pascal;
+constexpr const auto& kInWord = "in"_pascal;
+constexpr const auto& kForWord = "for"_pascal;
+constexpr const auto& kReverseWord = "reverse"_pascal;
+constexpr const auto& kNoWaitWord = "nowait"_pascal;
+constexpr const auto& kFromWord = "from"_pascal;
+constexpr const auto& kAtWord = "at"_pascal;
+constexpr const auto& kToWord = "to"_pascal;
+constexpr const auto& kStepWord = "step"_pascal;
+constexpr const auto& kAccelerateWord = "accelerate"_pascal;
+constexpr const auto& kDecelerateWord = "decelerate"_pascal;
+constexpr const auto& kNaturalWord = "natural"_pascal;
 
 bool Truth(intptr_t answer) { return (answer & 0xFF) != 0; }
 // The evaluator answers the code of its failure, 0 when the value came.
@@ -209,11 +210,11 @@ void AnimateAlong(intptr_t context, const AnimateList& list) {
 }
 
 int UnitWord(intptr_t context) {
-    static const std::pair<const char*, int> kUnits[] = {
-        {"\x07seconds", kUnitsSeconds},       {"\x06second", kUnitsSeconds},      {"\x04secs", kUnitsSeconds},
-        {"\x03sec", kUnitsSeconds},           {"\x0cmilliseconds", kUnitsMilliseconds},
-        {"\x0bmillisecond", kUnitsMilliseconds}, {"\x05msecs", kUnitsMilliseconds}, {"\x04msec", kUnitsMilliseconds},
-        {"\x05ticks", kUnitsTicks},           {"\x04tick", kUnitsTicks},
+    static const std::pair<const uint8_t*, int> kUnits[] = {
+        {"seconds"_pascal, kUnitsSeconds},       {"second"_pascal, kUnitsSeconds},      {"secs"_pascal, kUnitsSeconds},
+        {"sec"_pascal, kUnitsSeconds},           {"milliseconds"_pascal, kUnitsMilliseconds},
+        {"millisecond"_pascal, kUnitsMilliseconds}, {"msecs"_pascal, kUnitsMilliseconds}, {"msec"_pascal, kUnitsMilliseconds},
+        {"ticks"_pascal, kUnitsTicks},           {"tick"_pascal, kUnitsTicks},
     };
     for (const auto& [word, units] : kUnits) {
         if (Match(context, reinterpret_cast<const uint8_t*>(word))) return units;
@@ -380,9 +381,9 @@ intptr_t BackUpCommand(intptr_t context) { return DriveObject(context, msgBackUp
 }  // namespace
 
 const CommandEntry kPathCommands[kPathCommandCount] = {
-    {"\x07" "animate", AnimateCommand}, {"\x06" "insert", InsertCommand},   {"\x05" "pause", PauseCommand},
-    {"\x04" "seek", SeekCommand},       {"\x04" "stop", StopCommand},       {"\x07" "advance", AdvanceCommand},
-    {"\x06" "backup", BackUpCommand},
+    {"animate"_pascal, AnimateCommand}, {"insert"_pascal, InsertCommand},   {"pause"_pascal, PauseCommand},
+    {"seek"_pascal, SeekCommand},       {"stop"_pascal, StopCommand},       {"advance"_pascal, AdvanceCommand},
+    {"backup"_pascal, BackUpCommand},
 };
 
 QRV_PLUGIN_HANDLER(PathParseInsertCommand) {

@@ -1,13 +1,14 @@
 // plugins/timed/qrvpat_p/path_install.cpp: the install entry: the 'PATH'
 // class, its handlers, its element words, properties, commands and tell
 // messages.
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvpat_p/path_object.h"
 
 namespace qrvpat {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\x04path";
-constexpr uint8_t kDisplayName[] = "\x04Path";
+constexpr const auto& kScriptName = "path"_pascal;
+constexpr const auto& kDisplayName = "Path"_pascal;
 constexpr uint16_t kMethodCountHint = 5;
 
 const HandlerEntry kHandlers[] = {
@@ -49,52 +50,52 @@ static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 33);
 
 // Each with its setter and its getter.
 const uint8_t* const kPropertyNames[] = {
-    reinterpret_cast<const uint8_t*>("\x08" "duration"),
-    reinterpret_cast<const uint8_t*>("\x0C" "flipinterval"),
-    reinterpret_cast<const uint8_t*>("\x0A" "startpoint"),
-    reinterpret_cast<const uint8_t*>("\x08" "endpoint"),
-    reinterpret_cast<const uint8_t*>("\x07" "scaling"),
-    reinterpret_cast<const uint8_t*>("\x09" "startsize"),
-    reinterpret_cast<const uint8_t*>("\x07" "endsize"),
-    reinterpret_cast<const uint8_t*>("\x0C" "acceleration"),
-    reinterpret_cast<const uint8_t*>("\x09" "curvetype"),
-    reinterpret_cast<const uint8_t*>("\x0B" "centerpoint"),
-    reinterpret_cast<const uint8_t*>("\x0C" "controlpoint"),
-    reinterpret_cast<const uint8_t*>("\x08" "rotation"),
-    reinterpret_cast<const uint8_t*>("\x0B" "playcounter"),
-    reinterpret_cast<const uint8_t*>("\x0B" "anchorpoint"),
-    reinterpret_cast<const uint8_t*>("\x0A" "contiguous"),
-    reinterpret_cast<const uint8_t*>("\x05" "units"),
-    reinterpret_cast<const uint8_t*>("\x08" "unitrate"),
-    reinterpret_cast<const uint8_t*>("\x09" "playstart"),
-    reinterpret_cast<const uint8_t*>("\x0C" "playduration"),
-    reinterpret_cast<const uint8_t*>("\x0A" "playnumber"),
-    reinterpret_cast<const uint8_t*>("\x09" "playstyle"),
-    reinterpret_cast<const uint8_t*>("\x08" "messages"),
-    reinterpret_cast<const uint8_t*>("\x0F" "messagedroptime"),
-    reinterpret_cast<const uint8_t*>("\x0C" "dropmessages"),
-    reinterpret_cast<const uint8_t*>("\x0D" "playdirection"),
-    reinterpret_cast<const uint8_t*>("\x08" "playrate"),
-    reinterpret_cast<const uint8_t*>("\x09" "isplaying"),
-    reinterpret_cast<const uint8_t*>("\x08" "playlist"),
-    reinterpret_cast<const uint8_t*>("\x08" "blocking"),
-    reinterpret_cast<const uint8_t*>("\x0F" "reverseonreplay"),
-    reinterpret_cast<const uint8_t*>("\x0B" "playforever"),
-    reinterpret_cast<const uint8_t*>("\x0C" "uselegtiming"),
-    reinterpret_cast<const uint8_t*>("\x0D" "uselegscaling"),
+    reinterpret_cast<const uint8_t*>("duration"_pascal),
+    reinterpret_cast<const uint8_t*>("flipinterval"_pascal),
+    reinterpret_cast<const uint8_t*>("startpoint"_pascal),
+    reinterpret_cast<const uint8_t*>("endpoint"_pascal),
+    reinterpret_cast<const uint8_t*>("scaling"_pascal),
+    reinterpret_cast<const uint8_t*>("startsize"_pascal),
+    reinterpret_cast<const uint8_t*>("endsize"_pascal),
+    reinterpret_cast<const uint8_t*>("acceleration"_pascal),
+    reinterpret_cast<const uint8_t*>("curvetype"_pascal),
+    reinterpret_cast<const uint8_t*>("centerpoint"_pascal),
+    reinterpret_cast<const uint8_t*>("controlpoint"_pascal),
+    reinterpret_cast<const uint8_t*>("rotation"_pascal),
+    reinterpret_cast<const uint8_t*>("playcounter"_pascal),
+    reinterpret_cast<const uint8_t*>("anchorpoint"_pascal),
+    reinterpret_cast<const uint8_t*>("contiguous"_pascal),
+    reinterpret_cast<const uint8_t*>("units"_pascal),
+    reinterpret_cast<const uint8_t*>("unitrate"_pascal),
+    reinterpret_cast<const uint8_t*>("playstart"_pascal),
+    reinterpret_cast<const uint8_t*>("playduration"_pascal),
+    reinterpret_cast<const uint8_t*>("playnumber"_pascal),
+    reinterpret_cast<const uint8_t*>("playstyle"_pascal),
+    reinterpret_cast<const uint8_t*>("messages"_pascal),
+    reinterpret_cast<const uint8_t*>("messagedroptime"_pascal),
+    reinterpret_cast<const uint8_t*>("dropmessages"_pascal),
+    reinterpret_cast<const uint8_t*>("playdirection"_pascal),
+    reinterpret_cast<const uint8_t*>("playrate"_pascal),
+    reinterpret_cast<const uint8_t*>("isplaying"_pascal),
+    reinterpret_cast<const uint8_t*>("playlist"_pascal),
+    reinterpret_cast<const uint8_t*>("blocking"_pascal),
+    reinterpret_cast<const uint8_t*>("reverseonreplay"_pascal),
+    reinterpret_cast<const uint8_t*>("playforever"_pascal),
+    reinterpret_cast<const uint8_t*>("uselegtiming"_pascal),
+    reinterpret_cast<const uint8_t*>("uselegscaling"_pascal),
 };
 static_assert(sizeof(kPropertyNames) / sizeof(kPropertyNames[0]) == kPathPropertyCount);
 
 const TellEntry kTellMessages[] = {
-    {"\x06" "insert", msgCmdInsert}, {"\x06" "delete", msgCmdDelete}, {"\x04" "play", msgCmdPlay},
-    {"\x05" "pause", msgCmdPause},   {"\x04" "seek", msgCmdSeek},     {"\x04" "stop", msgCmdStop},
-    {"\x07" "advance", msgCmdAdvance}, {"\x06" "backup", msgCmdBackUp},
+    {"insert"_pascal, msgCmdInsert}, {"delete"_pascal, msgCmdDelete}, {"play"_pascal, msgCmdPlay},
+    {"pause"_pascal, msgCmdPause},   {"seek"_pascal, msgCmdSeek},     {"stop"_pascal, msgCmdStop},
+    {"advance"_pascal, msgCmdAdvance}, {"backup"_pascal, msgCmdBackUp},
 };
 
-constexpr uint8_t kLegWord[] = "\x03leg";
-constexpr uint8_t kLegsWord[] = "\x04legs";
-constexpr uint8_t kPrimaryWord[] = "\x07primary";
-constexpr uint8_t kSecondaryWord[] = "\x09secondary";
+constexpr const auto& kLegWord = "leg"_pascal;
+constexpr const auto& kLegsWord = "legs"_pascal;
+constexpr const auto& kPrimaryWord = "primary"_pascal;
+constexpr const auto& kSecondaryWord = "secondary"_pascal;
 
 // The player then asks the path itself (msgCountElements).
 intptr_t CountLegsByObject(intptr_t) { return -1; }

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "platform/user/user.h"
+#include "plugins/common/pascal_literal.h"
 
 namespace qrvpat {
 namespace {
 
-constexpr uint8_t kPlayRepeated[] = "\x0cplayrepeated";
-constexpr uint8_t kPlayStopped[] = "\x0bplaystopped";
-constexpr uint8_t kEmptyName[] = "\x00";
+constexpr const auto& kPlayRepeated = "playrepeated"_pascal;
+constexpr const auto& kPlayStopped = "playstopped"_pascal;
+constexpr const auto& kEmptyName = ""_pascal;
 
 PathRect RectOf(intptr_t object) {
     PathRect rect;

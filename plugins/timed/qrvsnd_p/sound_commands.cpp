@@ -1,6 +1,7 @@
 // plugins/timed/qrvsnd_p/sound_commands.cpp: the commands pause, stop, seek
 // and endplay, and the tell messages endplay and seek, which read the rest
 // of the command from the host's scanner.
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvsnd_p/sound_object.h"
 #include "plugins/timed/qrvsnd_p/sound_units.h"
 
@@ -18,23 +19,19 @@ constexpr int16_t kTextExpectEffect = 6;
 constexpr int16_t kTextExpectKind = 7;
 constexpr int16_t kTextUnknownKind = 8;
 
-constexpr uint8_t kToWord[] = "\x02to";
-constexpr uint8_t kAfterWord[] =
-    "\x05"
-    "after";
-constexpr uint8_t kWithWord[] = "\x04with";
-constexpr uint8_t kEffectWord[] =
-    "\x06"
-    "effect";
+constexpr const auto& kToWord = "to"_pascal;
+constexpr const auto& kAfterWord = "after"_pascal;
+constexpr const auto& kWithWord = "with"_pascal;
+constexpr const auto& kEffectWord = "effect"_pascal;
 
 struct UnitWord {
     const uint8_t* word;
     int16_t units;
 };
-constexpr uint8_t kMillisecondsWord[] = "\x0Cmilliseconds";
-constexpr uint8_t kSecondsWord[] = "\x07seconds";
-constexpr uint8_t kTicksWord[] = "\x05ticks";
-constexpr uint8_t kSamplesWord[] = "\x07samples";
+constexpr const auto& kMillisecondsWord = "milliseconds"_pascal;
+constexpr const auto& kSecondsWord = "seconds"_pascal;
+constexpr const auto& kTicksWord = "ticks"_pascal;
+constexpr const auto& kSamplesWord = "samples"_pascal;
 constexpr UnitWord kUnitWords[] = {
     {kMillisecondsWord, kSoundUnitsMilliseconds},
     {kSecondsWord, kSoundUnitsSeconds},
@@ -46,13 +43,9 @@ struct KindWord {
     const uint8_t* word;
     int16_t kind;
 };
-constexpr uint8_t kFadeInWord[] =
-    "\x06"
-    "fadein";
-constexpr uint8_t kFadeOutWord[] =
-    "\x07"
-    "fadeout";
-constexpr uint8_t kNoneWord[] = "\x04none";
+constexpr const auto& kFadeInWord = "fadein"_pascal;
+constexpr const auto& kFadeOutWord = "fadeout"_pascal;
+constexpr const auto& kNoneWord = "none"_pascal;
 constexpr KindWord kKindWords[] = {{kFadeInWord, kFadeIn}, {kFadeOutWord, kFadeOut}, {kNoneWord, kFadeNone}};
 
 bool TokenIsWord(intptr_t object) {

@@ -2,14 +2,15 @@
 // which makes the class 'SOND' ("sound", synonym "snd") and adds its
 // handlers, and the host calls the handlers share.
 #include "platform/mmsystem/mmsystem.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvsnd_p/sound_object.h"
 
 namespace qrvsnd {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\x05sound";
-constexpr uint8_t kDisplayName[] = "\x05Sound";
-constexpr uint8_t kShortName[] = "\x03snd";
+constexpr const auto& kScriptName = "sound"_pascal;
+constexpr const auto& kDisplayName = "Sound"_pascal;
+constexpr const auto& kShortName = "snd"_pascal;
 constexpr uint32_t kMethodCountHint = 6;
 
 intptr_t gSoundClass = 0;
@@ -50,13 +51,11 @@ constexpr HandlerEntry kHandlers[] = {
 };
 static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 30);
 
-constexpr uint8_t kPlayWord[] = "\x04play";
-constexpr uint8_t kPauseWord[] = "\x05pause";
-constexpr uint8_t kStopWord[] = "\x04stop";
-constexpr uint8_t kEndPlayWord[] =
-    "\x07"
-    "endplay";
-constexpr uint8_t kSeekWord[] = "\x04seek";
+constexpr const auto& kPlayWord = "play"_pascal;
+constexpr const auto& kPauseWord = "pause"_pascal;
+constexpr const auto& kStopWord = "stop"_pascal;
+constexpr const auto& kEndPlayWord = "endplay"_pascal;
+constexpr const auto& kSeekWord = "seek"_pascal;
 constexpr TellEntry kTellMessages[] = {
     {kPlayWord, msgCmdPlay},       {kPauseWord, msgCmdPause}, {kStopWord, msgCmdStop},
     {kEndPlayWord, msgCmdEndPlay}, {kSeekWord, msgCmdSeek},

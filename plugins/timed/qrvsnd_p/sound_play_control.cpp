@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvsnd_p/sound_object.h"
 #include "plugins/timed/qrvsnd_p/sound_player.h"
 #include "plugins/timed/qrvsnd_p/sound_units.h"
@@ -11,9 +12,9 @@
 namespace qrvsnd {
 namespace {
 
-constexpr uint8_t kPlayStarted[] = "\x0bplaystarted";
-constexpr uint8_t kPlayStopped[] = "\x0bplaystopped";
-constexpr uint8_t kPlayRepeated[] = "\x0cplayrepeated";
+constexpr const auto& kPlayStarted = "playstarted"_pascal;
+constexpr const auto& kPlayStopped = "playstopped"_pascal;
+constexpr const auto& kPlayRepeated = "playrepeated"_pascal;
 constexpr int32_t kPlayForeverRepeats = 0x0FFFFFFF;
 
 intptr_t Self(void* receiver) { return reinterpret_cast<intptr_t>(receiver); }

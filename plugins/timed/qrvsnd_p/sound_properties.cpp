@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvsnd_p/sound_object.h"
 #include "plugins/timed/qrvsnd_p/sound_units.h"
@@ -15,31 +16,27 @@
 namespace qrvsnd {
 
 const uint8_t* const kSoundPropertyNames[kSoundPropertyCount] = {
-    reinterpret_cast<const uint8_t*>("\x05units"),
-    reinterpret_cast<const uint8_t*>("\x08unitrate"),
-    reinterpret_cast<const uint8_t*>("\x08"
-                                     "duration"),
-    reinterpret_cast<const uint8_t*>("\x09soundfile"),
-    reinterpret_cast<const uint8_t*>("\x0Aplayvolume"),
-    reinterpret_cast<const uint8_t*>("\x09playmuted"),
-    reinterpret_cast<const uint8_t*>("\x0Aplaynumber"),
-    reinterpret_cast<const uint8_t*>("\x09playstyle"),
-    reinterpret_cast<const uint8_t*>("\x08"
-                                     "blocking"),
-    reinterpret_cast<const uint8_t*>("\x0Bplayforever"),
-    reinterpret_cast<const uint8_t*>("\x08messages"),
-    reinterpret_cast<const uint8_t*>("\x0Fmessagedroptime"),
-    reinterpret_cast<const uint8_t*>("\x0C"
-                                     "dropmessages"),
-    reinterpret_cast<const uint8_t*>("\x0A"
-                                     "buffersize"),
-    reinterpret_cast<const uint8_t*>("\x09playstart"),
-    reinterpret_cast<const uint8_t*>("\x0Cplayduration"),
-    reinterpret_cast<const uint8_t*>("\x0Bplayeffects"),
-    reinterpret_cast<const uint8_t*>("\x08playrate"),
-    reinterpret_cast<const uint8_t*>("\x0Dplaydirection"),
-    reinterpret_cast<const uint8_t*>("\x0Bplaycounter"),
-    reinterpret_cast<const uint8_t*>("\x09isplaying"),
+    reinterpret_cast<const uint8_t*>("units"_pascal),
+    reinterpret_cast<const uint8_t*>("unitrate"_pascal),
+    reinterpret_cast<const uint8_t*>("duration"_pascal),
+    reinterpret_cast<const uint8_t*>("soundfile"_pascal),
+    reinterpret_cast<const uint8_t*>("playvolume"_pascal),
+    reinterpret_cast<const uint8_t*>("playmuted"_pascal),
+    reinterpret_cast<const uint8_t*>("playnumber"_pascal),
+    reinterpret_cast<const uint8_t*>("playstyle"_pascal),
+    reinterpret_cast<const uint8_t*>("blocking"_pascal),
+    reinterpret_cast<const uint8_t*>("playforever"_pascal),
+    reinterpret_cast<const uint8_t*>("messages"_pascal),
+    reinterpret_cast<const uint8_t*>("messagedroptime"_pascal),
+    reinterpret_cast<const uint8_t*>("dropmessages"_pascal),
+    reinterpret_cast<const uint8_t*>("buffersize"_pascal),
+    reinterpret_cast<const uint8_t*>("playstart"_pascal),
+    reinterpret_cast<const uint8_t*>("playduration"_pascal),
+    reinterpret_cast<const uint8_t*>("playeffects"_pascal),
+    reinterpret_cast<const uint8_t*>("playrate"_pascal),
+    reinterpret_cast<const uint8_t*>("playdirection"_pascal),
+    reinterpret_cast<const uint8_t*>("playcounter"_pascal),
+    reinterpret_cast<const uint8_t*>("isplaying"_pascal),
 };
 
 namespace {
@@ -93,12 +90,8 @@ constexpr int16_t kTextEffectLength = 40;
 constexpr int32_t kLongestBuffer = 0x0FFFFFFF;
 constexpr int32_t kRateWithoutSound = 22050;
 
-constexpr uint8_t kAtWord[] =
-    "\x02"
-    "at";
-constexpr uint8_t kForWord[] =
-    "\x03"
-    "for";
+constexpr const auto& kAtWord = "at"_pascal;
+constexpr const auto& kForWord = "for"_pascal;
 
 const char* const kUnitNames[] = {"milliseconds", "seconds", "ticks", "samples"};
 
@@ -212,7 +205,9 @@ class ScannedText {
 public:
     ScannedText(intptr_t object, const std::string& text) : object_(object), text_(text.begin(), text.end()) {
         text_.push_back(0);
-        saved_ = PluginCall(object, kHostGetScanPointer);
+        // The current token's start, so that putting it back reads that
+        // token again: the statement goes on from it.
+        saved_ = PluginCall(object, kHostGetTokenStart);
         PluginCall(object, kHostSetScanPointer, Unit(text_.data()));
     }
     ~ScannedText() {

@@ -1,14 +1,15 @@
 // plugins/timed/qrvtmr_p/timer_install.cpp: the install entry: the 'TMER'
 // class, its synonym, handlers, properties, commands and tell messages.
 #include "plugins/common/install_support.h"
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvtmr_p/timer_object.h"
 
 namespace qrvtmr {
 namespace {
 
-constexpr uint8_t kScriptName[] = "\x05timer";
-constexpr uint8_t kDisplayName[] = "\x05Timer";
-constexpr uint8_t kShortName[] = "\x03tmr";
+constexpr const auto& kScriptName = "timer"_pascal;
+constexpr const auto& kDisplayName = "Timer"_pascal;
+constexpr const auto& kShortName = "tmr"_pascal;
 constexpr uint16_t kMethodCountHint = 3;
 
 const HandlerEntry kHandlers[] = {
@@ -36,15 +37,15 @@ const HandlerEntry kHandlers[] = {
 static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == 18);
 
 const uint8_t* const kPropertyNames[] = {
-    reinterpret_cast<const uint8_t*>("\x05" "units"),
-    reinterpret_cast<const uint8_t*>("\x08" "unitrate"),
-    reinterpret_cast<const uint8_t*>("\x08" "messages"),
-    reinterpret_cast<const uint8_t*>("\x0F" "messagedroptime"),
-    reinterpret_cast<const uint8_t*>("\x0C" "dropmessages"),
+    reinterpret_cast<const uint8_t*>("units"_pascal),
+    reinterpret_cast<const uint8_t*>("unitrate"_pascal),
+    reinterpret_cast<const uint8_t*>("messages"_pascal),
+    reinterpret_cast<const uint8_t*>("messagedroptime"_pascal),
+    reinterpret_cast<const uint8_t*>("dropmessages"_pascal),
 };
 
-constexpr uint8_t kStartWord[] = "\x05start";
-constexpr uint8_t kStopWord[] = "\x04stop";
+constexpr const auto& kStartWord = "start"_pascal;
+constexpr const auto& kStopWord = "stop"_pascal;
 constexpr CommandEntry kCommands[] = {{kStartWord, StartCommand}, {kStopWord, StopCommand}};
 constexpr TellEntry kTellMessages[] = {{kStartWord, msgCmdStart}, {kStopWord, msgCmdStop}};
 

@@ -3,15 +3,16 @@
 // goes to the card object, with a size change from it refused.
 #include <cstring>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/common/script_answers.h"
 #include "plugins/timed/qrvtmr_p/timer_object.h"
 
 namespace qrvtmr {
 namespace {
 
-constexpr uint8_t kTicksWord[] = "\x05ticks";
-constexpr uint8_t kSecondsWord[] = "\x07seconds";
-constexpr uint8_t kMillisecondsWord[] = "\x0Cmilliseconds";
+constexpr const auto& kTicksWord = "ticks"_pascal;
+constexpr const auto& kSecondsWord = "seconds"_pascal;
+constexpr const auto& kMillisecondsWord = "milliseconds"_pascal;
 
 enum class TimerProperty { kUnits, kUnitRate, kMessages, kMessageDropTime, kDropMessages, kOther };
 

@@ -5,30 +5,31 @@
 #include <cstring>
 #include <vector>
 
+#include "plugins/common/pascal_literal.h"
 #include "plugins/timed/qrvtmr_p/timer_object.h"
 
 namespace qrvtmr {
 namespace {
 
-constexpr uint8_t kExpiredMessage[] = "\x0ctimerexpired";
-constexpr uint8_t kExpireWord[] = "\x06" "expire";
-constexpr uint8_t kInWord[] = "\x02" "in";
+constexpr const auto& kExpiredMessage = "timerexpired"_pascal;
+constexpr const auto& kExpireWord = "expire"_pascal;
+constexpr const auto& kInWord = "in"_pascal;
 
 struct UnitWord {
     const uint8_t* word;
     int16_t units;
 };
 const UnitWord kUnitWords[] = {
-    {reinterpret_cast<const uint8_t*>("\x04" "tick"), kUnitsTicks},
-    {reinterpret_cast<const uint8_t*>("\x05" "ticks"), kUnitsTicks},
-    {reinterpret_cast<const uint8_t*>("\x06" "second"), kUnitsSeconds},
-    {reinterpret_cast<const uint8_t*>("\x07" "seconds"), kUnitsSeconds},
-    {reinterpret_cast<const uint8_t*>("\x03" "sec"), kUnitsSeconds},
-    {reinterpret_cast<const uint8_t*>("\x04" "secs"), kUnitsSeconds},
-    {reinterpret_cast<const uint8_t*>("\x0B" "millisecond"), kUnitsMilliseconds},
-    {reinterpret_cast<const uint8_t*>("\x0C" "milliseconds"), kUnitsMilliseconds},
-    {reinterpret_cast<const uint8_t*>("\x04" "msec"), kUnitsMilliseconds},
-    {reinterpret_cast<const uint8_t*>("\x05" "msecs"), kUnitsMilliseconds},
+    {reinterpret_cast<const uint8_t*>("tick"_pascal), kUnitsTicks},
+    {reinterpret_cast<const uint8_t*>("ticks"_pascal), kUnitsTicks},
+    {reinterpret_cast<const uint8_t*>("second"_pascal), kUnitsSeconds},
+    {reinterpret_cast<const uint8_t*>("seconds"_pascal), kUnitsSeconds},
+    {reinterpret_cast<const uint8_t*>("sec"_pascal), kUnitsSeconds},
+    {reinterpret_cast<const uint8_t*>("secs"_pascal), kUnitsSeconds},
+    {reinterpret_cast<const uint8_t*>("millisecond"_pascal), kUnitsMilliseconds},
+    {reinterpret_cast<const uint8_t*>("milliseconds"_pascal), kUnitsMilliseconds},
+    {reinterpret_cast<const uint8_t*>("msec"_pascal), kUnitsMilliseconds},
+    {reinterpret_cast<const uint8_t*>("msecs"_pascal), kUnitsMilliseconds},
 };
 
 // The library's timers with messages pending: those in the host's
