@@ -1,9 +1,10 @@
-// bench/card_going_bench.cpp: opening a stack of 1,000 and of 10,000 cards
-// made by the stack builder, and "go next card" in it: the close and open
-// messages, the card's record read from the store once the card cache lets
-// it go, and the card drawn into an offscreen world. The medians of the two
-// sizes are printed side by side with their ratio, which stays near 1 when
-// the cost grows no faster than log n.
+// bench/card_going_bench.cpp: opening a stack of 10,000 cards made by the
+// stack builder, then walking every card of it by "go next card" as the
+// player goes: the close and open messages, the card's record read from the
+// store, the card drawn into an offscreen world, and whatever the go itself
+// purges (nothing is purged by hand). Prints the median and the 99th
+// percentile of a go, the growth of the peak resident set over the walk and
+// the median time to open, each beside its target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "shell/shell.h"
@@ -27,7 +30,7 @@ namespace {
 
 constexpr int16_t kWidth = 640;
 constexpr int16_t kHeight = 480;
-constexpr int32_t kPurgeEvery = 64;
+constexpr int kCards = 10000;
 
 std::string Folder() {
     static const std::string folder = [] {
@@ -133,16 +136,24 @@ void OpenStackBench(benchmark::State& state) {
     }
 }
 
-void GoNextCardBench(benchmark::State& state) {
-    const int cards = static_cast<int>(state.range(0));
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long gPeakGrowthKilobytes = -1;
+
+// One iteration a go: every card of the stack once, from the first.
+void WalkAllCardsBench(benchmark::State& state) {
     Player& player = ThePlayer();
-    ObjectHandle stack = OpenStack(PathOf(cards));
+    ObjectHandle stack = OpenStack(PathOf(kCards));
     GoDestination first{};
     first.stackKind = kSelectById;
     first.stackValue = HeaderOf(stack)->stackNumber;
     if (GoToDestination(first, kGoModeCommand) != 0) std::abort();
-    auto& samples = Samples()["go/" + std::to_string(cards)];
-    int32_t steps = 0;
+    auto& samples = Samples()["go"];
+    const long peakBefore = PeakResidentKilobytes();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         GoDestination next{};
@@ -152,25 +163,26 @@ void GoNextCardBench(benchmark::State& state) {
         Send(CurrentCard(), msgDraw, &player.area);
         EndWorldDrawing();
         samples.push_back(Milliseconds(start));
-        if (++steps % kPurgeEvery == 0) {
-            state.PauseTiming();
-            PurgeOpenParts(true);
-            state.ResumeTiming();
-        }
     }
+    gPeakGrowthKilobytes = PeakResidentKilobytes() - peakBefore;
     GoToCard(nullptr, kGoToNoCard);
     PurgeOpenParts(true);
     Send(stack, msgDispose);
     ResetOpenStacks();
 }
 
-BENCHMARK(OpenStackBench)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(GoNextCardBench)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenStackBench)->Arg(kCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkAllCardsBench)->Iterations(kCards - 1)->Unit(benchmark::kMicrosecond);
 
-double Median(std::vector<double> values) {
+double Percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+void PrintRow(const char* what, double value, const char* unit, double target) {
+    std::printf("%-34s %10.3f %-3s  target <= %g %s: %s\n", what, value, unit, target, unit,
+                value <= target ? "met" : "missed");
 }
 
 }  // namespace
@@ -178,18 +190,12 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n%-22s %12s %12s %8s  %s\n", "median", "1,000 cards", "10,000 cards", "ratio", "target");
-    const struct {
-        const char* what;
-        const char* key;
-        double targetMs;
-    } rows[] = {{"open the stack", "open", 10.0}, {"go next card", "go", 1.0}};
-    for (const auto& row : rows) {
-        const double small = Median(Samples()[std::string(row.key) + "/1000"]);
-        const double large = Median(Samples()[std::string(row.key) + "/10000"]);
-        std::printf("%-22s %9.3f ms %9.3f ms %8.2f  %.0f ms at 10,000: %s\n", row.what, small, large,
-                    small > 0 ? large / small : 0.0, row.targetMs, large <= row.targetMs ? "met" : "missed");
-    }
+    const std::vector<double>& goes = Samples()["go"];
+    std::printf("\nwalking all %d cards, %zu goes:\n", kCards, goes.size());
+    PrintRow("median go", Percentile(goes, 0.5), "ms", 0.5);
+    PrintRow("99th percentile go", Percentile(goes, 0.99), "ms", 2.0);
+    PrintRow("peak RSS growth over the walk", static_cast<double>(gPeakGrowthKilobytes) / 1024.0, "MB", 8.0);
+    PrintRow("median open of the stack", Percentile(Samples()["open/" + std::to_string(kCards)], 0.5), "ms", 10.0);
     std::filesystem::remove_all(Folder());
     benchmark::Shutdown();
     return 0;

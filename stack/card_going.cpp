@@ -250,6 +250,7 @@ int16_t GoToCardWithMessages(ObjectHandle card, int32_t mode) {
     if (IsLiveObject(card)) EndObjectUse(card);
     EndGoNesting();
     if (code != 0) RaiseFailure(code);
+    PurgePartsAfterGo();
     return 0;
 }
 

@@ -21,6 +21,19 @@ bool BackgroundMayGo(ObjectHandle background) {
            BackgroundOf(background)->saveFailed == 0 && Send(background, msgIsInUse) == 0;
 }
 
+// Cards neither current, in use nor cached, then the backgrounds left
+// without an open card.
+void DisposeIdleParts() {
+    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
+        ObjectHandle card = OpenCardBySlot(slot);
+        if (CardMayGo(card) && !IsCardCached(card)) Send(card, msgDispose);
+    }
+    for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
+        ObjectHandle background = OpenBackgroundBySlot(slot);
+        if (BackgroundMayGo(background)) Send(background, msgDispose);
+    }
+}
+
 void PurgeService(uint8_t force) { PurgeOpenParts(force != 0); }
 int32_t MemoryService(int32_t bytesNeeded, intptr_t) { return PurgePartsToFree(bytesNeeded); }
 
@@ -30,16 +43,13 @@ void PurgeOpenParts(bool force) {
     const uint32_t now = CurrentTicks();
     const auto passed = static_cast<int32_t>(now - gLastPurgeTicks);
     if (!force && passed < 180) return;
-    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
-        ObjectHandle card = OpenCardBySlot(slot);
-        if (CardMayGo(card) && !IsCardCached(card)) Send(card, msgDispose);
-    }
-    for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
-        ObjectHandle background = OpenBackgroundBySlot(slot);
-        if (BackgroundMayGo(background)) Send(background, msgDispose);
-    }
+    DisposeIdleParts();
     gLastPurgeTicks = now;
 }
+
+// The cards the cache let go are disposed by the go that dropped them, so
+// the open lists stay the size of the cache however long the walk.
+void PurgePartsAfterGo() { DisposeIdleParts(); }
 
 int32_t PurgePartsToFree(int32_t wanted) {
     int32_t freed = 0;

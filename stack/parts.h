@@ -545,6 +545,8 @@ int32_t AskOpenStacksToReleaseMemory(int32_t amount);
 // ticks; a cached card stays) and for memory (a card the cache holds
 // unlocked goes too; 512 bytes counted a part, until the amount).
 void PurgeOpenParts(bool force);
+// The same walk at the end of every go, without the timer.
+void PurgePartsAfterGo();
 int32_t PurgePartsToFree(int32_t wanted);
 void ResetPartPurges();
 void InstallPartPurgeServices();
