@@ -1,6 +1,7 @@
 // bench/script_bench.cpp: the script engine's throughput on loops run as
 // handler bodies through the script harness: a million additions to a
-// variable, two thousand items of a list added up, a text grown to 1 MB
+// variable, two thousand and twenty thousand items of a list added up
+// (each item read where the one before it ended), a text grown to 1 MB
 // by a hundred thousand puts after it, and a line of nested phrases. Each
 // figure is printed at the end as its time's ratio to the target (1.00 or
 // less meets it); the item loop also reports the growth of the process's
@@ -28,6 +29,10 @@ const Loop kLoops[] = {
      "put empty into s\rrepeat with i = 1 to 2000\rput i & \",\" after s\rend repeat\r"
      "put 0 into t\rrepeat with i = 1 to 2000\radd item i of s to t\rend repeat\rreturn t",
      "2001000", 0.050},
+    {"TwentyThousandItems",
+     "put empty into s\rrepeat with i = 1 to 20000\rput i & \",\" after s\rend repeat\r"
+     "put 0 into t\rrepeat with i = 1 to 20000\radd item i of s to t\rend repeat\rreturn t",
+     "200010000", 0.050},
     {"MillionAdditions", "put 0 into x\rrepeat with i = 1 to 1000000\radd i to x\rend repeat\rreturn x & empty",
      "500000500000", 0.4},
     {"TextGrownByPutAfter",

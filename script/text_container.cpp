@@ -28,6 +28,7 @@ bool ReplaceBytes(Handle text, int32_t start, int32_t end, const uint8_t* bytes,
     MoveBytes(data + end, data + start + count, tail);
     if (count > 0) std::memcpy(data + start, bytes, static_cast<size_t>(count));
     if (newSize < size) ResizeHandle(text, static_cast<int32_t>(newSize));
+    MarkHandleChanged(text);
     return true;
 }
 
@@ -78,8 +79,7 @@ QRV_METHOD(TextGetContents) {
     int32_t start = 0;
     int32_t end = 0;
     if (HoldsData(source->text)) {
-        if (!FindChunkRange(ClassOfReceiver(receiver), source->text, chunkList, false, &start, &end, false,
-                            nullptr)) {
+        if (!FindValueChunkRange(ClassOfReceiver(receiver), source->text, chunkList, &start, &end)) {
             return 0;
         }
     } else if (DynArrayCount(chunkList) > 0) {
