@@ -1,6 +1,8 @@
 // bench/script_bench.cpp: the script engine's throughput on loops run as
 // handler bodies through the script harness: a million additions to a
-// variable, two thousand items of a list added up, a text grown to 1 MB
+// variable, two thousand and twenty thousand items of a list added up
+// (each item read where the one before it ended; the larger walk is timed
+// without the making of its list, run alone beside it), a text grown to 1 MB
 // by a hundred thousand puts after it, and a line of nested phrases. Each
 // figure is printed at the end as its time's ratio to the target (1.00 or
 // less meets it); the item loop also reports the growth of the process's
@@ -20,7 +22,8 @@ struct Loop {
     const char* name;
     const char* body;
     const char* expected;    // what the run must print, so a failure is not timed as work
-    double targetSeconds;
+    double targetSeconds;    // 0 for a reference run, which has no target of its own
+    const char* reference = nullptr;  // a loop doing the same set-up: its time is taken off
 };
 
 const Loop kLoops[] = {
@@ -28,11 +31,19 @@ const Loop kLoops[] = {
      "put empty into s\rrepeat with i = 1 to 2000\rput i & \",\" after s\rend repeat\r"
      "put 0 into t\rrepeat with i = 1 to 2000\radd item i of s to t\rend repeat\rreturn t",
      "2001000", 0.050},
+    // The walk over the items, without the making of the list.
+    {"TwentyThousandMade",
+     "put empty into s\rrepeat with i = 1 to 20000\rput i & \",\" after s\rend repeat\rreturn the number of items of s",
+     "20000", 0},
+    {"TwentyThousandItems",
+     "put empty into s\rrepeat with i = 1 to 20000\rput i & \",\" after s\rend repeat\r"
+     "put 0 into t\rrepeat with i = 1 to 20000\radd item i of s to t\rend repeat\rreturn t",
+     "200010000", 0.050, "TwentyThousandMade"},
     {"MillionAdditions", "put 0 into x\rrepeat with i = 1 to 1000000\radd i to x\rend repeat\rreturn x & empty",
-     "500000500000", 0.4},
+     "500000500000", 0.25},
     {"TextGrownByPutAfter",
      "put \"0123456789\" into x\rput empty into y\rrepeat 100000\rput x after y\rend repeat\r"
-     "return char 1000000 of y & char 1000001 of y", "9", 0.2},
+     "return char 1000000 of y & char 1000001 of y", "9", 0.1},
     // Twenty-four levels of phrases each read as a reference and as card
     // phrases: linear in the levels, or it meets the reading limit first.
     {"NestedNumberPhrases",
@@ -103,9 +114,23 @@ int main(int argc, char** argv) {
             std::printf("%-20s not measured\n", loop.name);
             continue;
         }
-        const double ratio = run->second / loop.targetSeconds;
-        std::printf("%-20s %8.3f s, target %6.3f s: ratio %5.2f (%s)", loop.name, run->second, loop.targetSeconds,
+        if (loop.targetSeconds == 0) {
+            std::printf("%-20s %8.3f s, reference\n", loop.name, run->second);
+            continue;
+        }
+        double seconds = run->second;
+        if (loop.reference != nullptr) {
+            const auto made = reporter.seconds.find(loop.reference);
+            if (made == reporter.seconds.end()) {
+                std::printf("%-20s no reference\n", loop.name);
+                continue;
+            }
+            seconds -= made->second;
+        }
+        const double ratio = seconds / loop.targetSeconds;
+        std::printf("%-20s %8.3f s, target %6.3f s: ratio %5.2f (%s)", loop.name, seconds, loop.targetSeconds,
                     ratio, ratio <= 1.0 ? "met" : "missed");
+        if (loop.reference != nullptr) std::printf(", %s's time taken off", loop.reference);
         if (std::string(loop.name) == "ItemsAddedUp") {
             const double megabytes = gPeakGrowth[loop.name] / 1024.0;
             std::printf(", peak memory growth %.1f MB of 64 MB: ratio %4.2f", megabytes, megabytes / 64.0);

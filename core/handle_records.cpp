@@ -21,7 +21,7 @@ bool MakeMoreRecords(MemoryManagerState& state) {
     block->older = static_cast<HandleRecordBlock*>(state.recordBlocks);
     state.recordBlocks = block;
     for (int i = kRecordsPerBlock - 1; i >= 0; --i) {
-        block->records[i] = HandleRecord{state.freeRecords, 0, 0};
+        block->records[i] = HandleRecord{state.freeRecords, 0, 0, 0};
         state.freeRecords = &block->records[i];
     }
     return true;
@@ -38,6 +38,10 @@ int16_t Answer(int16_t code) {
     SetLastMemoryError(code);
     return code;
 }
+
+uint32_t gLastStamp = 0;
+
+uint32_t NextStamp() { return ++gLastStamp; }
 
 struct HandleResize {
     MemoryBlockHeader* header;
@@ -74,7 +78,7 @@ Handle ManagerAllocateHandle(int32_t size) {
     if (state.freeRecords == nullptr && !MakeMoreRecords(state)) return nullptr;
     Handle handle = state.freeRecords;
     state.freeRecords = static_cast<HandleRecord*>(handle->data);
-    *handle = HandleRecord{nullptr, 1, 0};
+    *handle = HandleRecord{nullptr, 1, 0, NextStamp()};
     state.allocatingForHandle = 1;
     void* data = AllocateBlock(size);
     state.allocatingForHandle = 0;
@@ -107,6 +111,8 @@ int32_t ManagerHandleSize(Handle handle) {
 int16_t ManagerResizeHandle(Handle handle, int32_t size) {
     if (int16_t code = CheckLiveHandle(handle)) return Answer(code);
     if (size < 0 || size > kLargestRequest) return Answer(kMemNotEnough);
+    // Callers write the data after a resize, even one to the same size.
+    handle->stamp = NextStamp();
     MemoryBlockHeader* header = BlockHeaderOf(handle->data);
     QRV_VERIFY(header->tag == kBlockInUse || header->tag == kLargeHandleBlock);
     uint32_t oldSize = header->logicalSize;
@@ -135,6 +141,12 @@ int16_t ManagerResizeHandle(Handle handle, int32_t size) {
     if (data == nullptr) return Answer(kMemNotEnough);
     handle->data = data;
     return Answer(kNoError);
+}
+
+uint32_t HandleStamp(Handle handle) { return handle != nullptr ? handle->stamp : 0; }
+
+void MarkHandleChanged(Handle handle) {
+    if (handle != nullptr) handle->stamp = NextStamp();
 }
 
 int16_t LockHandle(Handle handle) {

@@ -25,6 +25,8 @@ struct HandleRecord {
                       // while the record is free, the next free record
     uint8_t inUse;    // 1 while the record belongs to a live handle
     uint8_t flags;    // kHandleLocked, kHandlePurgeable; 0 when created
+    uint32_t stamp;   // new on allocation and on every resize: readers that
+                      // remember positions in the data compare it
 };
 using Handle = HandleRecord*;
 
@@ -83,6 +85,10 @@ int16_t GetHandleFlags(Handle handle);
 int16_t SetHandleFlags(Handle handle, uint8_t flags);
 // Only clears the last error; called before a long lock.
 int16_t PrepareHandleLock(Handle handle);
+// The handle's stamp; MarkHandleChanged gives it a new one, for code that
+// rewrites the data in place without a resize.
+uint32_t HandleStamp(Handle handle);
+void MarkHandleChanged(Handle handle);
 // The handle whose block a resize is enlarging now, else null; purge
 // callbacks spare it.
 Handle HandleBeingResized();

@@ -90,6 +90,8 @@ void* PlatformBlockAllocate(uint32_t bytes);
 void* PlatformBlockResize(void* block, uint32_t bytes, bool mayMove);
 void PlatformBlockFree(void* block);
 uint16_t PlatformBlockHandle(void* block);
+// The bytes the platform holds for the block, at least its gross size.
+uint32_t PlatformBlockBytes(void* block);
 void PlatformHeapCompact(uint32_t bytes);
 int32_t PlatformHeapFreeBytes();
 

@@ -99,7 +99,17 @@ void FreeLargeBlock(MemoryBlockHeader* header) {
 
 void* ResizeLargeBlock(MemoryBlockHeader* header, int32_t size, bool mayMove) {
     uint32_t oldSize = header->logicalSize;
-    void* block = PlatformBlockResize(header, GrossSize(static_cast<uint32_t>(size)), mayMove);
+    const uint32_t gross = GrossSize(static_cast<uint32_t>(size));
+    void* block = nullptr;
+    if (static_cast<uint32_t>(size) > oldSize && gross <= PlatformBlockBytes(header)) {
+        block = header;
+    } else if (static_cast<uint32_t>(size) > oldSize && mayMove) {
+        // Growth takes half as much again, so that a block grown a little at
+        // a time reaches the platform a bounded number of times.
+        const uint64_t roomy = uint64_t{gross} + gross / 2;
+        if (roomy <= GrossSize(kLargestRequest)) block = PlatformBlockResize(header, static_cast<uint32_t>(roomy), true);
+    }
+    if (block == nullptr) block = PlatformBlockResize(header, gross, mayMove);
     if (block == nullptr) return nullptr;
     header = static_cast<MemoryBlockHeader*>(block);
     // The platform zeroes what it adds; the slack of the old gross size may

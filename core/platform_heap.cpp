@@ -42,6 +42,8 @@ void PlatformBlockFree(void* block) {
     QRV_VERIFY(GlobalFree(handle) == nullptr);
 }
 
+uint32_t PlatformBlockBytes(void* block) { return static_cast<uint32_t>(GlobalSize(HandleOfBlock(block))); }
+
 uint16_t PlatformBlockHandle(void* block) { return static_cast<uint16_t>(HandleIndex(HandleOfBlock(block))); }
 
 void PlatformHeapCompact(uint32_t bytes) { GlobalCompact(bytes); }

@@ -107,12 +107,54 @@ bool MakeMissing(Range* range, uint8_t delimiter, int64_t missing, bool extend, 
     return true;
 }
 
-void SelectCharacters(Range* range, int32_t first, int32_t last) {
+// Where a walk begins: chunk number at byte offset at of the range. Answered
+// back as the chunk asked for and where it begins, when it was found.
+struct Resume {
+    int32_t number;
+    int32_t at;
+};
+
+// Where the last chunk of each kind found in a value's text began, so that
+// walking item 1, 2, 3 ... of one text costs a step each. The handle's stamp
+// changes with any resize or rewrite, which forgets the position.
+struct RememberedChunk {
+    Handle text = nullptr;
+    uint32_t stamp = 0;
+    int32_t rangeStart = 0;
+    int32_t rangeEnd = 0;
+    uint8_t delimiter = 0;
+    Resume resume{0, 0};
+};
+
+RememberedChunk gRemembered[static_cast<int>(TextChunk::kNone)];
+
+Resume RememberedStart(const Range& range, TextChunk kind, uint8_t delimiter, int32_t first) {
+    const RememberedChunk& memo = gRemembered[static_cast<int>(kind)];
+    if (memo.text == range.text && memo.stamp == HandleStamp(range.text) && memo.rangeStart == range.start &&
+        memo.rangeEnd == range.end && memo.delimiter == delimiter && memo.resume.number >= 1 &&
+        memo.resume.number <= first) {
+        return memo.resume;
+    }
+    return Resume{1, range.start};
+}
+
+void Remember(const Range& outer, TextChunk kind, uint8_t delimiter, const Resume& found) {
+    RememberedChunk& memo = gRemembered[static_cast<int>(kind)];
+    memo.text = outer.text;
+    memo.stamp = HandleStamp(outer.text);
+    memo.rangeStart = outer.start;
+    memo.rangeEnd = outer.end;
+    memo.delimiter = delimiter;
+    memo.resume = found;
+}
+
+void SelectCharacters(Range* range, int32_t first, int32_t last, Resume* resume) {
     const uint8_t* text = range->Bytes();
-    int32_t at = range->start;
-    for (int32_t number = 1; number < first && at < range->end; ++number) {
+    int32_t at = resume->at;
+    for (int32_t number = resume->number; number < first && at < range->end; ++number) {
         at += CharacterLengthAt(text, at, range->end);
     }
+    *resume = Resume{at < range->end ? first : 0, at};
     int32_t stop = at;
     for (int64_t number = first; number <= last && stop < range->end; ++number) {
         stop += CharacterLengthAt(text, stop, range->end);
@@ -131,13 +173,14 @@ int32_t NextWordStart(const uint8_t* text, int32_t at, int32_t limit) {
     return limit;
 }
 
-void SelectWords(Range* range, int32_t first, int32_t last, bool deleteFlag) {
+void SelectWords(Range* range, int32_t first, int32_t last, bool deleteFlag, Resume* resume) {
     const uint8_t* text = range->Bytes();
     const int32_t limit = range->end;
-    int32_t at = NextWordStart(text, range->start, limit);
-    for (int32_t number = 1; number < first && at < limit; ++number) {
+    int32_t at = resume->number == 1 ? NextWordStart(text, resume->at, limit) : resume->at;
+    for (int32_t number = resume->number; number < first && at < limit; ++number) {
         at = NextWordStart(text, WordEndAt(text, at, limit), limit);
     }
+    *resume = Resume{at < limit ? first : 0, at};
     if (at >= limit) {
         range->start = limit;
         return;
@@ -153,18 +196,21 @@ void SelectWords(Range* range, int32_t first, int32_t last, bool deleteFlag) {
     range->end = stop;
 }
 
-bool SelectItems(Range* range, int32_t first, int32_t last, bool extend, bool deleteFlag, ObjectHandle textObject) {
-    const uint8_t delimiter = ItemDelimiter();
+bool SelectItems(Range* range, int32_t first, int32_t last, bool extend, bool deleteFlag, ObjectHandle textObject,
+                 uint8_t delimiter, Resume* resume) {
     const uint8_t wanted = ToLowerChar(delimiter);
     const uint8_t* text = range->Bytes();
-    int32_t at = range->start;
-    for (int32_t passed = 0; passed < first - 1; ++passed) {
+    int32_t at = resume->at;
+    const int32_t resumed = resume->number;
+    *resume = Resume{0, 0};
+    for (int32_t passed = resumed - 1; passed < first - 1; ++passed) {
         while (at < range->end && ToLowerChar(text[at]) != wanted) ++at;
         if (at >= range->end) {
             return MakeMissing(range, delimiter, static_cast<int64_t>(first - 1) - passed, extend, textObject, false);
         }
         ++at;
     }
+    *resume = Resume{first, at};
     int32_t stop = at;
     for (int64_t number = first;; ++number) {
         while (stop < range->end && ToLowerChar(text[stop]) != wanted) ++stop;
@@ -183,16 +229,20 @@ bool SelectItems(Range* range, int32_t first, int32_t last, bool extend, bool de
     return true;
 }
 
-bool SelectLines(Range* range, int32_t first, int32_t last, bool extend, bool deleteFlag, ObjectHandle textObject) {
+bool SelectLines(Range* range, int32_t first, int32_t last, bool extend, bool deleteFlag, ObjectHandle textObject,
+                 Resume* resume) {
     const uint8_t* text = range->Bytes();
-    int32_t at = range->start;
-    for (int32_t passed = 0; passed < first - 1; ++passed) {
+    int32_t at = resume->at;
+    const int32_t resumed = resume->number;
+    *resume = Resume{0, 0};
+    for (int32_t passed = resumed - 1; passed < first - 1; ++passed) {
         while (at < range->end && text[at] != kReturn) ++at;
         if (at >= range->end) {
             return MakeMissing(range, kReturn, static_cast<int64_t>(first - 1) - passed, extend, textObject, true);
         }
         ++at;
     }
+    *resume = Resume{first, at};
     int32_t stop = at;
     for (int64_t number = first; number <= last && stop < range->end; ++number) {
         while (stop < range->end && text[stop] != kReturn) ++stop;
@@ -211,8 +261,10 @@ Handle NewChunkList() { return NewDynArray(kChunkDescriptorWords, kChunkListGrow
 
 int32_t AppendChunk(Handle chunkList, const ChunkDescriptor& chunk) { return DynArrayAppend(chunkList, &chunk); }
 
-bool FindChunkRange(ClassRecord* textContainerClass, Handle text, Handle chunkList, bool extend, int32_t* start,
-                    int32_t* end, bool deleteFlag, ObjectHandle textObject) {
+namespace {
+
+bool FindRange(ClassRecord* textContainerClass, Handle text, Handle chunkList, bool extend, int32_t* start,
+               int32_t* end, bool deleteFlag, ObjectHandle textObject, bool remembering) {
     *start = 0;
     *end = text != nullptr && text->data != nullptr ? HandleSize(text) : 0;
     const int32_t count = DynArrayCount(chunkList);
@@ -238,21 +290,39 @@ bool FindChunkRange(ClassRecord* textContainerClass, Handle text, Handle chunkLi
         }
         const int32_t first = chunk.start < 1 ? 1 : chunk.start;
         const int32_t last = chunk.end < first ? first : chunk.end;
+        const uint8_t delimiter = kind == TextChunk::kItem ? ItemDelimiter() : 0;
+        const Range outer = range;
+        Resume resume = remembering ? RememberedStart(range, kind, delimiter, first) : Resume{1, range.start};
         switch (kind) {
-        case TextChunk::kCharacter: SelectCharacters(&range, first, last); break;
-        case TextChunk::kWord: SelectWords(&range, first, last, deleting); break;
+        case TextChunk::kCharacter: SelectCharacters(&range, first, last, &resume); break;
+        case TextChunk::kWord: SelectWords(&range, first, last, deleting, &resume); break;
         case TextChunk::kItem:
-            if (!SelectItems(&range, first, last, extend, deleting, textObject)) return false;
+            if (!SelectItems(&range, first, last, extend, deleting, textObject, delimiter, &resume)) return false;
             break;
         case TextChunk::kLine:
-            if (!SelectLines(&range, first, last, extend, deleting, textObject)) return false;
+            if (!SelectLines(&range, first, last, extend, deleting, textObject, &resume)) return false;
             break;
         case TextChunk::kNone: return false;
+        }
+        if (remembering && resume.number > 0) {
+            Remember(outer, kind, delimiter, resume);
         }
     }
     *start = range.start;
     *end = range.end;
     return true;
+}
+
+}  // namespace
+
+bool FindChunkRange(ClassRecord* textContainerClass, Handle text, Handle chunkList, bool extend, int32_t* start,
+                    int32_t* end, bool deleteFlag, ObjectHandle textObject) {
+    return FindRange(textContainerClass, text, chunkList, extend, start, end, deleteFlag, textObject, false);
+}
+
+bool FindValueChunkRange(ClassRecord* textContainerClass, Handle text, Handle chunkList, int32_t* start,
+                         int32_t* end) {
+    return FindRange(textContainerClass, text, chunkList, false, start, end, false, nullptr, true);
 }
 
 bool FindChunkRangeSimple(ClassRecord* textContainerClass, Handle text, Handle chunkList, bool extend,

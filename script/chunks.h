@@ -121,6 +121,11 @@ int32_t ReadChunkNumber(bool evaluating);
 // ('TXTC' is then looked up). textObject is a field whose text this is.
 bool FindChunkRange(ClassRecord* textContainerClass, Handle text, Handle chunkList, bool extend, int32_t* start,
                     int32_t* end, bool deleteFlag, ObjectHandle textObject);
+// The same for reading a value's text: remembers, per text and item
+// delimiter, where the last chunk of each kind was found, so that walking
+// item (line, word, char) 1, 2, 3 ... of an unchanged text costs a step each.
+bool FindValueChunkRange(ClassRecord* textContainerClass, Handle text, Handle chunkList, int32_t* start,
+                         int32_t* end);
 bool FindChunkRangeSimple(ClassRecord* textContainerClass, Handle text, Handle chunkList, bool extend,
                           int32_t* start, int32_t* end, ObjectHandle textObject);
 // Line of a byte offset (from 1), and the offset where that line starts.

@@ -18,9 +18,11 @@ bool HoldsData(Handle handle) { return handle != nullptr && handle->data != null
 
 ClassRecord* ClassOfReceiver(void* receiver) { return HeaderOf(static_cast<ObjectHandle>(receiver))->classRecord; }
 
-// Replaces [start, end) of the text by count bytes; false, with the text as
-// it was, when it cannot grow.
-bool ReplaceBytes(Handle text, int32_t start, int32_t end, const uint8_t* bytes, int32_t count) {
+// Replaces [start, end) of the text by the source's bytes (none for null),
+// read only after the resize, which may move them; false, with the text as
+// it was, when it cannot grow. The source is not the text itself.
+bool ReplaceBytes(Handle text, int32_t start, int32_t end, Handle source) {
+    const int32_t count = source != nullptr ? HandleSize(source) : 0;
     const int32_t size = HandleSize(text);
     const int64_t newSize = static_cast<int64_t>(size) - (end - start) + count;
     if (newSize > size && !TextSizeFits(newSize)) return false;
@@ -28,8 +30,9 @@ bool ReplaceBytes(Handle text, int32_t start, int32_t end, const uint8_t* bytes,
     if (newSize > size && ResizeHandle(text, static_cast<int32_t>(newSize)) != 0) return false;
     auto* data = static_cast<uint8_t*>(HandleData(text));
     MoveBytes(data + end, data + start + count, tail);
-    if (count > 0) std::memcpy(data + start, bytes, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(data + start, HandleData(source), static_cast<size_t>(count));
     if (newSize < size) ResizeHandle(text, static_cast<int32_t>(newSize));
+    MarkHandleChanged(text);
     return true;
 }
 
@@ -53,17 +56,17 @@ QRV_METHOD(TextPutContents) {
                         nullptr)) {
         return 0;
     }
-    // The source may be the destination's own text: copy it out first.
-    Handle sourceText = source != nullptr ? source->text : nullptr;
-    Handle copy = HoldsData(sourceText) ? CloneHandle(sourceText) : nullptr;
-    const int32_t count = copy != nullptr ? HandleSize(copy) : 0;
-    const auto* bytes = copy != nullptr ? static_cast<const uint8_t*>(HandleData(copy)) : nullptr;
+    // The source may be the destination's own text, which the put moves:
+    // only then is it copied out first.
+    Handle sourceText = source != nullptr && HoldsData(source->text) ? source->text : nullptr;
+    Handle copy = sourceText != nullptr && sourceText == destination->text ? CloneHandle(sourceText) : nullptr;
+    if (copy != nullptr) sourceText = copy;
     bool isDone = false;
     if (putMode == kPutInto) {
-        isDone = ReplaceBytes(destination->text, start, end, bytes, count);
+        isDone = ReplaceBytes(destination->text, start, end, sourceText);
     } else {
         const int32_t at = putMode == kPutAfter ? end : start;
-        isDone = ReplaceBytes(destination->text, at, at, bytes, count);
+        isDone = ReplaceBytes(destination->text, at, at, sourceText);
     }
     if (copy != nullptr) FreeHandle(copy);
     if (!isDone) return 0;
@@ -80,8 +83,7 @@ QRV_METHOD(TextGetContents) {
     int32_t start = 0;
     int32_t end = 0;
     if (HoldsData(source->text)) {
-        if (!FindChunkRange(ClassOfReceiver(receiver), source->text, chunkList, false, &start, &end, false,
-                            nullptr)) {
+        if (!FindValueChunkRange(ClassOfReceiver(receiver), source->text, chunkList, &start, &end)) {
             return 0;
         }
     } else if (DynArrayCount(chunkList) > 0) {
@@ -114,7 +116,7 @@ QRV_METHOD(TextDeleteContents) {
     int32_t end = 0;
     if (!FindChunkRange(ClassOfReceiver(receiver), text, chunkList, false, &start, &end, true, nullptr)) return 0;
     if (end > start) {
-        ReplaceBytes(text, start, end, nullptr, 0);
+        ReplaceBytes(text, start, end, nullptr);
         if (changed != nullptr) *changed = 1;
     }
     return 1;

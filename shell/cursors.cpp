@@ -160,7 +160,7 @@ HCURSOR MakeCursorFromImage(HINSTANCE instance, int16_t hotSpotH, int16_t hotSpo
 Handle CursorById(int16_t id) {
     if (id == kArrowCursorId || id == kArrowCursorAltId) {
         if (gArrowHandle == nullptr) {
-            gArrowMaster = HandleRecord{&gArrowImage, 1, kHandleLocked};
+            gArrowMaster = HandleRecord{&gArrowImage, 1, kHandleLocked, 0};
             gArrowHandle = &gArrowMaster;
         }
         return gArrowHandle;

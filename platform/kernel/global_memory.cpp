@@ -158,10 +158,18 @@ uintptr_t Reallocate(Heap heap, uintptr_t index, size_t bytes, UINT flags) {
     } else if (bytes > block->capacity) {
         // A fixed block moves only when asked to.
         if (!block->isMoveable && (flags & GMEM_MOVEABLE) == 0) return 0;
-        auto* data = static_cast<uint8_t*>(std::realloc(block->data, bytes));
+        // A moveable block grows by half again, so that a text grown a few
+        // bytes at a time is copied a bounded number of times.
+        size_t capacity = bytes;
+        if (block->isMoveable) capacity = std::max(bytes, block->capacity + block->capacity / 2);
+        auto* data = static_cast<uint8_t*>(std::realloc(block->data, capacity));
+        if (data == nullptr && capacity > bytes) {
+            capacity = bytes;
+            data = static_cast<uint8_t*>(std::realloc(block->data, capacity));
+        }
         if (data == nullptr) return 0;
         SetData(*block, index, data);
-        block->capacity = bytes;
+        block->capacity = capacity;
     }
     std::memset(block->data + block->size, 0, bytes - block->size);
     block->size = bytes;

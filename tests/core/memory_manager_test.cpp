@@ -176,6 +176,49 @@ TEST_F(MemoryManager, LargeHandlesShrinkInPlaceWhenLockedAndKeepTheirBytes) {
     EXPECT_EQ(bytes[29999], 0);
 }
 
+// A large handle grown a little at a time grows into room it keeps: the
+// bytes it had stay, and every byte a growth adds reads zero, also after a
+// shrink and a growth back within that room.
+TEST_F(MemoryManager, ALargeHandleGrownByLittleStepsKeepsItsBytesAndZeroesTheNew) {
+    Handle handle = AllocateHandle(8000);
+    std::memset(handle->data, 0x22, 8000);
+    for (int32_t size = 8010; size <= 200000; size += 10) {
+        ASSERT_EQ(ResizeHandle(handle, size), kNoError);
+        auto* bytes = static_cast<uint8_t*>(handle->data);
+        ASSERT_EQ(bytes[size - 10], 0);
+        ASSERT_EQ(bytes[size - 1], 0);
+        bytes[size - 1] = 0x44;
+    }
+    EXPECT_EQ(static_cast<uint8_t*>(handle->data)[7999], 0x22);
+    EXPECT_EQ(static_cast<uint8_t*>(handle->data)[8009], 0x44);
+    std::memset(handle->data, 0x33, 100000);
+    ASSERT_EQ(ResizeHandle(handle, 50000), kNoError);
+    ASSERT_EQ(ResizeHandle(handle, 100000), kNoError);
+    EXPECT_EQ(static_cast<uint8_t*>(handle->data)[49999], 0x33);
+    EXPECT_EQ(static_cast<uint8_t*>(handle->data)[50000], 0);
+    EXPECT_EQ(static_cast<uint8_t*>(handle->data)[99999], 0);
+    FreeHandle(handle);
+}
+
+// The stamp that tells readers the bytes may have changed: new for each
+// allocation of a record, each resize (to the same size too), each mark.
+TEST_F(MemoryManager, AHandlesStampChangesWithEveryResizeAndMark) {
+    Handle handle = AllocateHandle(10);
+    uint32_t stamp = HandleStamp(handle);
+    ASSERT_EQ(ResizeHandle(handle, 10), kNoError);
+    EXPECT_NE(HandleStamp(handle), stamp);
+    stamp = HandleStamp(handle);
+    MarkHandleChanged(handle);
+    EXPECT_NE(HandleStamp(handle), stamp);
+    stamp = HandleStamp(handle);
+    EXPECT_EQ(HandleStamp(handle), stamp);
+    FreeHandle(handle);
+    Handle again = AllocateHandle(10);
+    ASSERT_EQ(again, handle);
+    EXPECT_NE(HandleStamp(again), stamp);
+    FreeHandle(again);
+}
+
 TEST_F(MemoryManager, PointerBlocksResizeOnlyWhereTheyLie) {
     void* small = AllocatePointer(100);
     EXPECT_EQ(ResizePointer(small, 200), kMemNotEnough);
@@ -209,7 +252,7 @@ TEST_F(MemoryManager, AFreedHandleAnswersBadHandleAndItsRecordIsReused) {
 }
 
 TEST_F(MemoryManager, AHandleWithoutABlockAnswersNoBlock) {
-    HandleRecord empty{nullptr, 1, 0};
+    HandleRecord empty{nullptr, 1, 0, 0};
     EXPECT_EQ(HandleSize(&empty), 0);
     EXPECT_EQ(LastMemoryError(), kMemNoBlock);
     EXPECT_EQ(LockHandle(&empty), kMemNoBlock);

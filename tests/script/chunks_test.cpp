@@ -1,7 +1,9 @@
 // tests/script/chunks_test.cpp: the ranges chunk lists select in texts, the
 // text container's puts, gets and deletes, and the numbers from scripts
 // that lie outside every text.
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,6 +272,75 @@ TEST_F(Chunks, FindsAndCountsThroughTheTextContainer) {
     ASSERT_EQ(Send(SharedTextContainer(), msgCountChunks, text, nullptr, &start, &end, 0, nullptr), 1);
     EXPECT_EQ(start, 4);
     EXPECT_EQ(end, 5);
+}
+
+// Reading a value's chunks one after another resumes where the last one
+// began; each step must select what a find from the start selects, also
+// going back, inside an outer chunk, and after the text is rewritten in
+// place to the same length.
+TEST_F(Chunks, AWalkThroughAValueSelectsWhatAFindFromTheStartSelects) {
+    const std::string texts[] = {"a,b,,c,",
+                                 ",,",
+                                 "",
+                                 "one  two\r\rthree \"four five\" six\r",
+                                 kKanji + ",x" + kKanji + "\r\x81\x40" "y,\t z",
+                                 "a\rb\r",
+                                 "\r"};
+    const char* words[] = {"item", "line", "word", "char"};
+    // Same-length bytes that move every kind of boundary.
+    const std::string rewrite = ", \r,";
+    for (const std::string& text : texts) {
+        for (const char* word : words) {
+            for (const bool inner : {false, true}) {
+                SCOPED_TRACE(std::string(word) + (inner ? " of line 1 of " : " of ") + "\"" + text + "\"");
+                ScriptTextContent source{HandleFromBytes(text.data(), static_cast<int32_t>(text.size())), nullptr,
+                                         nullptr};
+                auto step = [&](int32_t number) {
+                    SCOPED_TRACE(number);
+                    Handle list = inner ? ListOf({Chunk(word, number), Chunk("line", 1)}) : ListOf({Chunk(word, number)});
+                    ScriptTextContent out{nullptr, nullptr, nullptr};
+                    ASSERT_EQ(Send(SharedTextContainer(), msgGetContents, &source, list, &out), 1);
+                    int32_t start = -1;
+                    int32_t end = -1;
+                    ASSERT_TRUE(FindChunkRange(nullptr, source.text, list, false, &start, &end, false, nullptr));
+                    const std::string whole = HandleText(source.text);
+                    EXPECT_EQ(HandleText(out.text), whole.substr(static_cast<size_t>(start),
+                                                                 static_cast<size_t>(end - start)));
+                    FreeHandle(out.text);
+                    FreeHandle(list);
+                };
+                for (int32_t number = 1; number <= 4; ++number) step(number);
+                step(2);
+                step(3);
+                if (!text.empty()) {
+                    // The first bytes become delimiters, in place.
+                    const size_t length = std::min(rewrite.size(), text.size());
+                    std::memcpy(HandleData(source.text), rewrite.data(), length);
+                    MarkHandleChanged(source.text);
+                }
+                for (int32_t number = 4; number <= 12; ++number) step(number);
+                step(1);
+                FreeHandle(source.text);
+            }
+        }
+    }
+}
+
+// A put into a value's text that keeps its length still forgets where the
+// last chunk was found.
+TEST_F(Chunks, APutOfTheSameLengthForgetsTheRememberedChunk) {
+    ScriptTextContent value{HandleFromBytes("a,b,c,d", 7), nullptr, nullptr};
+    ScriptTextContent out{nullptr, nullptr, nullptr};
+    ASSERT_EQ(Send(SharedTextContainer(), msgGetContents, &value, ListOf({Chunk("item", 3)}), &out), 1);
+    EXPECT_EQ(HandleText(out.text), "c");
+    ScriptTextContent comma{HandleFromBytes(",", 1), nullptr, nullptr};
+    ASSERT_EQ(Send(SharedTextContainer(), msgPutContents, &value, ListOf({Chunk("char", 1)}), kPutInto, &comma), 1);
+    ASSERT_EQ(HandleText(value.text), ",,b,c,d");
+    ASSERT_EQ(Send(SharedTextContainer(), msgGetContents, &value, ListOf({Chunk("item", 4)}), &out), 1);
+    EXPECT_EQ(HandleText(out.text), "c");
+    FreeHandle(out.text);
+    FreeHandle(comma.text);
+    FreeHandle(value.text);
 }
 
 // Texts of the bytes chunks care about, and chunk lists of every kind of

@@ -113,6 +113,36 @@ void ExpectRows(const Row* begin, const Row* end, std::string (*run)(const std::
 
 }  // namespace
 
+// Walking the chunks of one text in a loop, as scripts do, with the text
+// and the item delimiter changed between steps.
+TEST_F(Commands, ALoopOverChunksReadsEachAsItIsNow) {
+    const Row rows[] = {
+        {"put empty into s\rrepeat with i = 1 to 40\rput i & \",\" after s\rend repeat\rput 0 into t\r"
+         "repeat with i = 1 to 40\radd item i of s to t\rend repeat\rreturn t",
+         "820"},
+        {"put \"a,,b,\" into s\rrepeat with i = 1 to 5\rput item i of s & \"|\" after r\rend repeat\rreturn r",
+         "a||b|||"},
+        {"put \"a\" & return & return & \"b\" & return into s\rrepeat with i = 1 to 4\r"
+         "put line i of s & \"|\" after r\rend repeat\rreturn r",
+         "a||b||"},
+        {"put \"one  two \" & quote & \"three four\" & quote & \" five\" into s\rrepeat with i = 1 to 5\r"
+         "put word i of s & \"|\" after r\rend repeat\rreturn r",
+         "one|two|\"three four\"|five||"},
+        {"put \"\x8a\xbf" "a\x8e\x9a\" into s\rrepeat with i = 1 to 4\rput char i of s & \"|\" after r\rend repeat\r"
+         "return r",
+         "\x8a\xbf|a|\x8e\x9a||"},
+        {"put \"a,b\" into line 2 of s\rrepeat with i = 1 to 3\rput item i of line 2 of s & \"|\" after r\r"
+         "end repeat\rreturn r",
+         "a|b||"},
+        // The same length, other delimiters.
+        {"put \"a,b,c,d\" into s\rget item 3 of s\rput \",\" into char 1 of s\rreturn item 4 of s", "c"},
+        {"put \"a;b,c;d,e\" into s\rget item 2 of s\rset the itemdelim to \";\"\rput item 2 of s into r\r"
+         "set the itemdelim to \",\"\rreturn r",
+         "b,c"},
+    };
+    ExpectRows(std::begin(rows), std::end(rows), Run);
+}
+
 TEST_F(Commands, PutStoresIntoVariablesAndChunksWithEachMode) {
     const Row rows[] = {
         {"put 5 into x\rput 5\rreturn x", "5"},
