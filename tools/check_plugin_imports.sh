@@ -30,7 +30,9 @@ trap 'rm -rf "$work"' EXIT
     for library in "${libraries[@]}"; do
         nm --defined-only --extern-only "$library" 2>/dev/null | awk 'NF >= 3 {print $NF}'
     done
-} | sed 's/@.*//' | sort -u >"$work/program"
+} | sed 's/@.*//' |
+    # A sanitized program carries its runtime's symbols; those are not the program's.
+    grep -v -E '^__(asan|lsan|ubsan|sanitizer|interceptor)_' | sort -u >"$work/program"
 
 status=0
 count=0

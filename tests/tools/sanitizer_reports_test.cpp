@@ -14,10 +14,14 @@
 
 namespace {
 
-[[maybe_unused]] int OverflowWhileStderrIsCaptured(int value) {
+// The sum is stored where the compiler cannot drop it, else the overflow
+// is optimised away with the unused result.
+volatile int overflowSink = 0;
+
+[[maybe_unused]] void OverflowWhileStderrIsCaptured(int value) {
     testing::internal::CaptureStderr();
     volatile int base = value;
-    return base + 1;
+    overflowSink = base + 1;
 }
 
 }  // namespace
