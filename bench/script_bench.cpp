@@ -98,7 +98,7 @@ public:
 
 int main(int argc, char** argv) {
     // A long loop would otherwise leave the headless screen's last picture.
-    qrvscript::UseQuietInput();
+    qrvscript::UseQuietInput(false);
     for (const Loop& loop : kLoops) {
         benchmark::RegisterBenchmark(loop.name, [&loop](benchmark::State& state) { RunLoop(state, loop); })
             ->Unit(benchmark::kMillisecond)

@@ -80,7 +80,8 @@ HarnessAnswer StackHarness::Ask(const fs::path& stack, const std::string& text,
         const fs::path input = folder_ / "input.txt";
         std::ofstream script(input);
         for (const std::string& line : inputLines) script << line << '\n';
-        command += " QRV_CLOCK=virtual QRV_INPUT=" + Quoted(input.string());
+        // The clicks are placed on the screen the tests were made on.
+        command += " QRV_SCREEN=640x480x8 QRV_CLOCK=virtual QRV_INPUT=" + Quoted(input.string());
     }
     command += Qrvscript() + " --stack " + Quoted(stack.string());
     if (!target.empty()) command += " --to " + Quoted(target);

@@ -283,6 +283,7 @@ pid_t StartPlayer(const std::filesystem::path& folder, const std::vector<std::st
         if (item.rfind("QRV_", 0) != 0 && item.rfind("DISPLAY=", 0) != 0) items.push_back(item);
     }
     items.push_back("QRV_BACKEND=headless");
+    items.push_back("QRV_SCREEN=640x480x8");
     items.push_back("QRV_CLOCK=virtual");
     items.push_back("QRV_INPUT=" + scriptPath);
     items.push_back("QRV_WINDIR=" + folder.string());
@@ -346,11 +347,11 @@ TEST(StackSaving, TheAutosaveIntervalSavesTheChangedPartsOfARunThatNeverQuits) {
         std::filesystem::path(testing::TempDir()) / ("qrv-autosave-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string stack = BuildStack(folder, "SPIN.STA", kSpinningStack);
-    // The virtual clock stands still while the handler spins, so the input
-    // script never reaches its end and its quit. It jumps over a long wait:
-    // the idle time past the interval comes in the short one after it.
+    // The input script never ends, so no quit ends the spinning handler. The
+    // clock jumps over a long wait: the idle time past the interval comes in
+    // the short one after it.
     pid_t player = StartPlayer(folder, {"wait 300", "click 323 231", "wait 100", "type autosaved", "wait 301000",
-                                        "wait 100", "click 323 406", "wait 1000", "quit"},
+                                        "wait 100", "click 323 406", "wait 2147483647"},
                                stack);
     ASSERT_NE(player, 0);
     bool savedWhileRunning = false;

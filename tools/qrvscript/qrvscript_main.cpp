@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     if (userInput == nullptr || *userInput == '\0') qrvscript::PrintCommandDialogs();
     qrvscript::Outcome outcome;
     if (options.stack.empty()) {
-        if (!qrvscript::UseQuietInput()) {
+        if (!qrvscript::UseQuietInput(false)) {
             std::cerr << "qrvscript: cannot make a folder for the run\n";
             return 2;
         }

@@ -135,7 +135,7 @@ bool CopyStack(const std::string& path, std::string* copy, std::string* problem)
 // The whole player, headless, on the copy.
 bool StartPlayerOn(const std::string& copy, Outcome* outcome, std::string* problem) {
     setenv("QRV_BACKEND", "headless", 1);
-    if (!UseQuietInput()) {
+    if (!UseQuietInput(true)) {
         *problem = "cannot make a folder for the input of " + copy;
         return false;
     }
@@ -400,14 +400,16 @@ bool RunOnScratchCard(const Options& options, Outcome* outcome, std::string* pro
 
 }  // namespace
 
-// One endless wait: the clock leaps only to what falls due (a script's wait
-// ends first), and the quit asked at an input's end would stop the script.
-bool UseQuietInput() {
+// The player's input is one endless wait: the clock leaps only to what
+// falls due (a script's wait ends first), and the quit asked at an input's
+// end would stop the script. The engine alone has no main loop for that
+// quit; it only ends the modal loop of an alert that waits for input.
+bool UseQuietInput(bool forPlayer) {
     const char* input = std::getenv("QRV_INPUT");
     if (input != nullptr && *input != '\0') return true;
     if (!MakeRunFolder()) return false;
     const std::string path = gStackFolder + "/input.txt";
-    std::ofstream(path) << "# qrvscript: no input\nwait 2147483647\n";
+    std::ofstream(path) << (forPlayer ? "# qrvscript: no input\nwait 2147483647\n" : "# qrvscript: no input\n");
     setenv("QRV_INPUT", path.c_str(), 1);
     return true;
 }

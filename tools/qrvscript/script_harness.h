@@ -48,7 +48,7 @@ bool RunScriptInStack(const Options& options, Outcome* outcome, std::string* pro
 // Gives the headless screen an input script of no input, unless one is set:
 // the clock then moves only as the run's waits and timers ask, and the
 // screen saves no last picture. False when no folder could be made for it.
-bool UseQuietInput();
+bool UseQuietInput(bool forPlayer);
 // Removes the copy of the stack, the quiet input and their folder, before
 // the process ends.
 void RemoveStackCopy();
