@@ -24,6 +24,7 @@
 #include "platform/gdi/window_dc.h"
 #include "shell/shell.h"
 #include "stack/stack.h"
+#include "bench/document_model.h"
 #include "tests/fake_backend.h"
 
 namespace {
@@ -66,23 +67,7 @@ std::string BuildStack(int cards) {
 // cache, the go services; no script engine, so no handler takes a message.
 struct Player {
     Player() : backend(kWidth, kHeight, 8) {
-        GdiUseBackend(backend);
-        InitMemoryServices();
-        InitObjectRuntime();
-        InitKindTables();
-        CreateRootClass();
-        GraphicsStartup();
-        GraphicsObjectsStartup();
-        RegisterEventHandlerClass();
-        RegisterRectViewClass();
-        RegisterPartClass();
-        RegisterStackClass();
-        RegisterBackgroundClass();
-        RegisterCardObjectClass();
-        RegisterCardClass();
-        RegisterPlaceholderObjectClass();
-        for (uint32_t code : {FourCharCode("BMAP"), kMpegClassCode, kDyuvClassCode}) RegisterPictureLayerClass(code);
-        InstallStackClassServices();
+        StartDocumentModel(backend);
         SetCardCachingOn(true);
         SetCardCacheCapacity(5);
         world = NewOffscreenWorld();

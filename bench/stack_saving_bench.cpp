@@ -17,6 +17,7 @@
 #include "platform/gdi/window_dc.h"
 #include "shell/shell.h"
 #include "stack/stack.h"
+#include "bench/document_model.h"
 #include "tests/fake_backend.h"
 
 namespace {
@@ -70,23 +71,7 @@ std::string BuildStack(int cards, double* seconds) {
 // The document model on the fake screen, without the script engine.
 struct Model {
     Model() : backend(640, 480, 8) {
-        GdiUseBackend(backend);
-        InitMemoryServices();
-        InitObjectRuntime();
-        InitKindTables();
-        CreateRootClass();
-        GraphicsStartup();
-        GraphicsObjectsStartup();
-        RegisterEventHandlerClass();
-        RegisterRectViewClass();
-        RegisterPartClass();
-        RegisterStackClass();
-        RegisterBackgroundClass();
-        RegisterCardObjectClass();
-        RegisterCardClass();
-        RegisterPlaceholderObjectClass();
-        for (uint32_t code : {FourCharCode("BMAP"), kMpegClassCode, kDyuvClassCode}) RegisterPictureLayerClass(code);
-        InstallStackClassServices();
+        StartDocumentModel(backend);
     }
     test_backend::FakeBackend backend;
 };

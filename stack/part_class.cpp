@@ -420,7 +420,7 @@ bool IsObjectNamedOrCut(ObjectHandle part, const uint8_t* name) {
     if (IsObjectNamed(part, name)) return true;
     if (name == nullptr || name[0] < kRecordNameFieldSize - 1) return false;
     if (!IsLiveObject(part) || !IsKindOf(part, kPartClassCode)) return false;
-    uint8_t stored[256];
+    uint8_t stored[256] = {0};  // a part without a name leaves it as it is
     GetPartName(part, stored);
     return stored[0] > name[0] && EqualTextFolded(stored + 1, name + 1, name[0]);
 }
