@@ -45,7 +45,10 @@ std::string Description() {
 
 class ScriptAnswers : public StackHarness {
 protected:
-    void SetUp() override { stack_ = BuildStack(Description()); }
+    void SetUp() override {
+        StackHarness::SetUp();
+        stack_ = BuildStack(Description());
+    }
     std::string Answer(const std::string& text) { return Run(stack_, text); }
     std::filesystem::path stack_;
 };
@@ -95,11 +98,7 @@ TEST_F(ScriptAnswers, AReturnedNumberBecomesTheResultByTheNumberFormat) {
     }
 }
 
-// FIXME: now and then a run goes to another card than the one named, or
-// misreads the rename's "to"; something in finding a part by a cut name is
-// not deterministic. Off until it is found, so that it does not fail runs
-// at random.
-TEST_F(ScriptAnswers, DISABLED_CardsAndBackgroundsWithLongNamesAreFoundByName) {
+TEST_F(ScriptAnswers, CardsAndBackgroundsWithLongNamesAreFoundByName) {
     // None of them is open when it is asked for: each is read from the file.
     struct Row {
         std::string text;

@@ -12,6 +12,7 @@ namespace {
 class ScriptLimits : public StackHarness {
 protected:
     void SetUp() override {
+        StackHarness::SetUp();
         stack_ = BuildStack("stack\nbackground 1001\ncard 2001 background 1001\n  name \"First\"\n");
     }
     std::filesystem::path stack_;

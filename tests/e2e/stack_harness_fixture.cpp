@@ -61,6 +61,12 @@ void StackHarness::TearDown() {
 
 fs::path StackHarness::Build(const std::string& name, const std::string& description,
                              const std::vector<std::string>& libraries) {
+    // Without its own folder a test would share the working folder's files
+    // with every test running beside it.
+    if (folder_.empty()) {
+        ADD_FAILURE() << "a fixture's SetUp must call StackHarness::SetUp first";
+        return {};
+    }
     const fs::path source = folder_ / (name + ".txt");
     std::ofstream(source) << description;
     const fs::path stack = folder_ / (name + ".STA");
