@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QRV_TESTS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QRV_TESTS_SANITIZED 1
-#endif
-#endif
+#include "tests/sanitized_build.h"
 
-#ifdef QRV_TESTS_SANITIZED
+#ifdef QRV_SANITIZED_BUILD
 #include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 #endif
@@ -22,7 +16,7 @@ const bool kDefaultsSet = [] {
     setenv("QRV_BACKEND", "headless", 0);
     setenv("QRV_CLOCK", "virtual", 0);
     setenv("QRV_MOVIE_ENGINE", "test", 0);
-#ifdef QRV_TESTS_SANITIZED
+#ifdef QRV_SANITIZED_BUILD
     // A test that captures stderr would otherwise keep the report to itself
     // and die without a word: reports go to a copy of the stderr the program
     // started with.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/player_fixture.h"
+#include "tests/sanitized_build.h"
 
 extern char** environ;
 
@@ -105,7 +106,15 @@ std::string RunFolder(const std::string& name) {
 
 }  // namespace
 
+// A sanitizer's own bookkeeping costs more than the share allowed.
+#ifdef QRV_SANITIZED_BUILD
+#define SKIP_WHEN_SANITIZED() GTEST_SKIP() << "the sanitizer's own cost is measured in a sanitized build"
+#else
+#define SKIP_WHEN_SANITIZED() (void)0
+#endif
+
 TEST(IdleProcessorTime, AStillCardHeadlessOnTheRealClockCostsUnderTwoPercent) {
+    SKIP_WHEN_SANITIZED();
     const std::string folder = RunFolder("headless");
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/input.txt") << "wait 60000\nquit\n";
@@ -115,6 +124,7 @@ TEST(IdleProcessorTime, AStillCardHeadlessOnTheRealClockCostsUnderTwoPercent) {
 }
 
 TEST(IdleProcessorTime, AStillCardInAWindowOnXvfbCostsUnderTwoPercent) {
+    SKIP_WHEN_SANITIZED();
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";
     int displayPipe[2];

@@ -4,13 +4,7 @@
 
 #include <climits>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QRV_SANITIZED_TEST 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QRV_SANITIZED_TEST 1
-#endif
-#endif
+#include "tests/sanitized_build.h"
 
 namespace {
 
@@ -27,7 +21,7 @@ volatile int overflowSink = 0;
 }  // namespace
 
 TEST(SanitizerReports, AReportMadeWhileStderrIsCapturedReachesTheLog) {
-#ifndef QRV_SANITIZED_TEST
+#ifndef QRV_SANITIZED_BUILD
     GTEST_SKIP() << "not a sanitized build";
 #else
     // The child starts afresh, so that its report goes where the program's

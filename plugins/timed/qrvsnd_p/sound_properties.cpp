@@ -212,13 +212,11 @@ public:
     }
     ~ScannedText() {
         // With nothing to put back, the scanner is left on an empty text of
-        // its own, never on this one, which goes with the object.
+        // its own, never on this one, which goes with the object. It is
+        // scanned, not only pointed at, so that the token start the next
+        // scan saves is that text's too.
         static const char kNothing[1] = {0};
-        if (saved_ != 0) {
-            PluginCall(object_, kHostScanFrom, saved_);
-        } else {
-            PluginCall(object_, kHostSetScanPointer, Unit(kNothing));
-        }
+        PluginCall(object_, kHostScanFrom, saved_ != 0 ? saved_ : Unit(kNothing));
     }
     bool AtEnd() const {
         const auto* scan = reinterpret_cast<const char*>(PluginCall(object_, kHostGetTokenStart));
