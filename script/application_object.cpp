@@ -570,18 +570,7 @@ QRV_METHOD(ApplicationSetItemDelimiter) {
 QRV_METHOD(ApplicationGetItemDelimiter) { return Fields(receiver)->itemDelimiter; }
 
 QRV_METHOD(ApplicationSaveAll) {
-    for (int16_t number = 0; number < OpenStackSlotCount(); ++number) {
-        ObjectHandle stack = StackSlot(number);
-        if (stack != nullptr) Send(stack, msgSaveToStack);
-    }
-    for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
-        ObjectHandle background = OpenBackgroundBySlot(slot);
-        if (IsLiveObject(background)) Send(background, msgSaveToStack);
-    }
-    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
-        ObjectHandle card = OpenCardBySlot(slot);
-        if (IsLiveObject(card)) Send(card, msgSaveToStack);
-    }
+    SaveOpenPartsInOneCommit();
     return 0;
 }
 

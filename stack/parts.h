@@ -143,6 +143,9 @@ ObjectHandle OpenStackByNumber(int16_t number);
 int16_t OpenStackSlotCount();
 // Forgets every stack: start-up, and tests between runs.
 void ResetOpenStacks();
+// Saves every changed open part (stacks, then backgrounds, then cards), each
+// open stack's share in one commit; a part whose commit fails stays changed.
+void SaveOpenPartsInOneCommit();
 // The text of a failed save's alert, a PascalString into text (256 bytes).
 void ComposeSaveFailureText(ObjectHandle stack, intptr_t code, uint8_t* text);
 

@@ -12,26 +12,14 @@
 namespace {
 
 // The application object saves the open parts (msgSaveAll); without one
-// that answers it they are saved here in its order: stacks, backgrounds,
-// cards.
+// that answers it they are saved here.
 void SaveAllOpenParts() {
     ObjectHandle application = ApplicationObject();
     if (application != nullptr && RespondsTo(application, msgSaveAll)) {
         Send(application, msgSaveAll);
         return;
     }
-    for (int16_t number = 0; number < OpenStackSlotCount(); ++number) {
-        ObjectHandle stack = StackSlot(number);
-        if (stack != nullptr) Send(stack, msgSaveToStack);
-    }
-    for (int32_t slot = 0; slot < OpenBackgroundSlotCount(); ++slot) {
-        ObjectHandle background = OpenBackgroundBySlot(slot);
-        if (IsLiveObject(background)) Send(background, msgSaveToStack);
-    }
-    for (int32_t slot = 0; slot < OpenCardSlotCount(); ++slot) {
-        ObjectHandle card = OpenCardBySlot(slot);
-        if (IsLiveObject(card)) Send(card, msgSaveToStack);
-    }
+    SaveOpenPartsInOneCommit();
 }
 
 // The full DOS path of the file a reference names.

@@ -64,3 +64,44 @@ TEST_F(StackClosing, APartThatCannotBeSavedInsideTheCloseIsToldAndSoIsTheStack) 
     EXPECT_EQ(SaveReports().back().find(kStackNotSavedText), 0u) << SaveReports().back();
     EXPECT_LT(StoredCards(Dos("HOME.STA"), ids), 3) << "the saves before the failure were taken back";
 }
+
+// Saving every open part, as autosave and quit do, is one commit a stack.
+TEST_F(StackClosing, SavingEveryOpenPartIsOneCommit) {
+    const std::vector<int32_t> ids = {2031, 2040, 2050, 2060};
+    ObjectHandle stack = NewStackWithCards(ids);
+    std::vector<ObjectHandle> cards;
+    for (int32_t id : ids) cards.push_back(NewCardOf(stack, id, Background(stack)));
+    ASSERT_EQ(Send(stack, msgSaveToStack), 0);
+    for (ObjectHandle card : cards) ASSERT_EQ(Send(card, msgGetModified), 1);
+    SetFileRecordFault({kFaultFlush, 1, 0, kNoError});
+    SaveOpenPartsInOneCommit();
+    EXPECT_EQ(FileRecordCallCount(kFaultFlush), 2);
+    ClearFileRecordFaults();
+    for (ObjectHandle card : cards) EXPECT_EQ(Send(card, msgGetModified), 0);
+    // Nothing is left for the close to write.
+    ASSERT_EQ(CloseStackFile(stack, true), 0);
+    EXPECT_EQ(StoredCards(Dos("HOME.STA"), ids), 4);
+    EXPECT_TRUE(SaveReports().empty());
+}
+
+// A failure inside the save takes back the saves before it, so those parts
+// stay changed and the next save writes them all.
+TEST_F(StackClosing, PartsWhoseSaveWasTakenBackStayChangedForTheNextSave) {
+    const std::vector<int32_t> ids = {2031, 2040, 2050};
+    ObjectHandle stack = NewStackWithCards(ids);
+    std::vector<ObjectHandle> cards;
+    for (int32_t id : ids) cards.push_back(NewCardOf(stack, id, Background(stack)));
+    ASSERT_EQ(Send(stack, msgSaveToStack), 0);
+    SaveReports().clear();
+    SetFileRecordFault({kFaultExtend, 2, 1, kDiskFull});
+    SaveOpenPartsInOneCommit();
+    ClearFileRecordFaults();
+    EXPECT_FALSE(SaveReports().empty());
+    for (ObjectHandle card : cards) EXPECT_EQ(Send(card, msgGetModified), 1);
+    SaveReports().clear();
+    SaveOpenPartsInOneCommit();
+    EXPECT_TRUE(SaveReports().empty());
+    for (ObjectHandle card : cards) EXPECT_EQ(Send(card, msgGetModified), 0);
+    ASSERT_EQ(CloseStackFile(stack, true), 0);
+    EXPECT_EQ(StoredCards(Dos("HOME.STA"), ids), 3);
+}
