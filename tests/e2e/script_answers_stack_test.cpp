@@ -124,3 +124,27 @@ TEST_F(ScriptAnswers, CardsAndBackgroundsWithLongNamesAreFoundByName) {
 }
 
 }  // namespace
+
+TEST_F(ScriptAnswers, TheSelectedChunkCountsCharactersAsChunkExpressionsDo) {
+    // A double-byte character is one character, before and inside the
+    // selection, and the chunk the selectedchunk names reads back the
+    // selection.
+    struct Row {
+        const char* text;
+        const char* select;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"abcdef", "char 3 to 4", "char 3 to 4 of card field 1|cd|cd"},
+        {"abあいc", "char 3 to 4", "char 3 to 4 of card field 1|あい|あい"},
+        {"あいうえお", "char 2 to 5", "char 2 to 5 of card field 1|いうえお|いうえお"},
+        {"aあb", "char 3 to 3", "char 3 to 3 of card field 1|b|b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Answer(std::string("go card \"First\"\rput \"") + row.text + "\" into card field 1\rselect " +
+                         row.select + " of card field 1\rget the selectedchunk\r" +
+                         "return it & \"|\" & the selection & \"|\" & value(it)"),
+                  std::string(row.answer) + "\n");
+    }
+}
