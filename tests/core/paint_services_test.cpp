@@ -7,6 +7,8 @@
 namespace {
 
 int gImports = 0;
+// A handle record of no live object: the default routines may look at it.
+HandleRecord gNoObject{};
 bool AnyLayerHasAMask(ObjectHandle layer) { return layer != nullptr; }
 void CountImport(ObjectHandle, LayerImportState* state, const CoordRect*) {
     ++gImports;
@@ -16,7 +18,7 @@ void CountImport(ObjectHandle, LayerImportState* state, const CoordRect*) {
 }  // namespace
 
 TEST(PaintServices, WithoutAPaintLayerNoObjectHoldsAMaskAndImportsPrepareNothing) {
-    Handle object = reinterpret_cast<Handle>(&gImports);
+    Handle object = &gNoObject;
     EXPECT_FALSE(BeginLayerMaskDrawing(object));
     LayerImportState state{{9, 9, 9, 9}, nullptr, nullptr};
     CoordRect rect{0, 0, 10, 10};

@@ -362,7 +362,10 @@ TEST(StackSaving, TheAutosaveIntervalSavesTheChangedPartsOfARunThatNeverQuits) {
             player = 0;
             break;
         }
-        savedWhileRunning = FileBytes(stack).find("autosaved") != std::string::npos;
+        // The bytes can be in the file before the commit that makes them
+        // the stack's has ended: only the listing reads what was committed.
+        savedWhileRunning = FileBytes(stack).find("autosaved") != std::string::npos &&
+                            Listing(stack).find("bkgddata 1 text \"autosaved\"") != std::string::npos;
     }
     if (player != 0) {
         kill(player, SIGKILL);
