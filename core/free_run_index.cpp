@@ -73,7 +73,8 @@ int FreeRunIndex::LastBucketUpTo(int bucket) const {
 
 int FreeRunIndex::FirstRunFrom(int from, int length) const {
     from = std::max(from, 0);
-    if (from >= units_) return -1;
+    // A full chunk answers at once: a search that falls back passes every chunk.
+    if (from >= units_ || longest_[1] < length) return -1;
     const int bucket = from / kBucketUnits;
     const int bucketEnd = std::min((bucket + 1) * kBucketUnits, units_);
     for (int unit = from; unit < bucketEnd; ++unit) {
