@@ -20,10 +20,13 @@ static_assert(sizeof(SmallBlockChunk) % 8 == 0);
 constexpr uint32_t kChunkCapacity = 64000;
 constexpr uint32_t kChunkBytes = sizeof(SmallBlockChunk) + kChunkCapacity + sizeof(MemoryBlockHeader);
 
+struct HeapChunkIndex;
+
 // A heap is reached through its first chunk.
 struct SmallBlockHeap {
     SmallBlockChunk* first;
-    int32_t limit;  // kSmallBlockLimit or kMediumBlockLimit
+    int32_t limit;          // kSmallBlockLimit or kMediumBlockLimit
+    HeapChunkIndex* index;  // the free runs of every chunk of the ring
 };
 
 using GrowProc = int32_t (*)(int32_t bytesNeeded);
@@ -65,9 +68,14 @@ int16_t ManagerResizeHandle(Handle handle, int32_t size);
 // Answers kNoError when the handle is live and has a block, else its code.
 int16_t CheckLiveHandle(Handle handle);
 
-// Small-block heaps.
+// Small-block heaps. A heap's index lives beside its chunks, in ordinary
+// memory; DropSmallBlockHeapIndex lets it go when the manager starts again
+// (the chunks themselves are left behind, as always).
 bool CreateSmallBlockHeap(SmallBlockHeap& heap, int32_t limit);
+void DropSmallBlockHeapIndex(SmallBlockHeap& heap);
 void* AllocateFromHeap(SmallBlockHeap& heap, int32_t size);
+// Retags a block in use as free; neighbours are merged by a later search.
+void FreeSmallBlock(MemoryBlockHeader* header);
 // Resizes a small block where it lies; false when it cannot.
 bool ResizeSmallBlockInPlace(MemoryBlockHeader* header, int32_t size);
 

@@ -50,7 +50,11 @@ Handle HandleBeingResized() { return Manager().handleBeingResized; }
 int16_t InitMemoryManager(GrowProc growCallback) {
     // Starting again leaves the old chunks and records behind: the platform
     // reclaims them at exit, like every chunk.
-    if (gState != nullptr) PlatformBlockFree(gState);
+    if (gState != nullptr) {
+        DropSmallBlockHeapIndex(gState->smallHeap);
+        DropSmallBlockHeapIndex(gState->mediumHeap);
+        PlatformBlockFree(gState);
+    }
     gState = static_cast<MemoryManagerState*>(PlatformBlockAllocate(sizeof(MemoryManagerState)));
     if (gState == nullptr) return kMemStartupFailed;
     MemoryManagerState& state = *gState;
@@ -153,7 +157,7 @@ int16_t DisposeBlock(void* pointer) {
     MemoryBlockHeader* header = BlockHeaderOf(pointer);
     switch (header->tag) {
     case kBlockInUse:
-        header->tag = kBlockFree;
+        FreeSmallBlock(header);
         break;
     case kLargeHandleBlock:
     case kLargePointerBlock:
