@@ -134,9 +134,10 @@ TEST(EffectProcessorTime, EffectsBackToBackOnTheRealClockCostUnderTenPercent) {
     int ticks = 0;
     const std::string name = FirstCardName(stack);
     ASSERT_EQ(std::sscanf(name.c_str(), "%d,%d", &runs, &ticks), 2) << name;
-    // The effects ran and took their time.
+    // The effects ran and took their time: the dissolve, the shortest, ends
+    // 1,496 ms in.
     EXPECT_GE(runs, 3);
-    EXPECT_GE(ticks, runs * 90);
+    EXPECT_GE(ticks, runs * 89);
     const double share = (effectsSeconds - stillSeconds) / (static_cast<double>(ticks) / kTicksPerSecond);
     std::printf("effects: %d in %.2f s, %.3f s of processor beyond a still run's %.3f s: %.1f%% of a core\n", runs,
                 static_cast<double>(ticks) / kTicksPerSecond, effectsSeconds - stillSeconds, stillSeconds, 100 * share);
