@@ -1,8 +1,9 @@
 // paint/effect_redraw.cpp: a window rectangle drawn into the window's
 // offscreen world and shown, through the pending visual effect while the
-// effect redraw counter is raised. The effect steps back to back, each told
-// the ms left by the multimedia clock, and serves no events meanwhile:
-// input that arrives waits in the queue until the effect has finished.
+// effect redraw counter is raised. Each step is told the ms left by the
+// multimedia clock and comes when the effect's next picture is due; the
+// player sleeps in between and serves no events: input that arrives waits
+// in the queue until the effect has finished.
 #include "paint/paint_internal.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "platform/user/user.h"
@@ -66,6 +67,7 @@ public:
                         reinterpret_cast<intptr_t>(area), reinterpret_cast<intptr_t>(&state_), parameter_,
                         kEffectStep, remainingMs) != 0;
     }
+    int32_t NextPictureMs(int32_t elapsedMs) { return NextEffectPictureMs(handler_, &state_, elapsedMs); }
     EffectRun(const EffectRun&) = delete;
     EffectRun& operator=(const EffectRun&) = delete;
 
@@ -92,11 +94,11 @@ void RunEffect(ObjectHandle window, Handle world, const PendingEffect& pending, 
     HiddenPointer hidden;
     const uint32_t startMs = timeGetTime();
     for (;;) {
-        const auto remainingMs = static_cast<int32_t>(startMs - timeGetTime() + static_cast<uint32_t>(durationMs));
+        const uint32_t elapsedMs = timeGetTime() - startMs;
+        const auto remainingMs = static_cast<int32_t>(static_cast<uint32_t>(durationMs) - elapsedMs);
         if (run.Step(window, world, &area, remainingMs)) break;
-        // Lets the platform take input into the queue (and the clock move
-        // on, when it is virtual); nothing is dispatched.
-        GetInputState();
+        // A step before then would draw the same picture again.
+        SleepUntil(startMs + static_cast<uint32_t>(run.NextPictureMs(static_cast<int32_t>(elapsedMs))));
     }
 }
 

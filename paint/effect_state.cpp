@@ -3,10 +3,12 @@
 //   OFFSET  SIZE  FIELD
 //      0      2   word 1: the duration D, ms
 //      2      2   word 2
-//      4      2   word 3
+//      4      2   word 3: the time unit, ms
 //      6      2   word 4
 //      8      2   word 5
-// What words 2 to 5 hold depends on the effect; see each one's file.
+// What words 2, 4 and 5 hold depends on the effect; see each one's file. An
+// effect's picture changes only when elapsed / unit does, so the redraw
+// steps it once a unit.
 #include <algorithm>
 #include <cstring>
 
@@ -45,4 +47,12 @@ void FreeEffectState(Handle* slot) {
 int32_t ElapsedMs(Handle* slot, intptr_t remainingMs) {
     const int64_t elapsed = static_cast<int64_t>(EffectStateWord(slot, 1)) - static_cast<int32_t>(remainingMs);
     return static_cast<int32_t>(std::clamp<int64_t>(elapsed, 0, INT32_MAX));
+}
+
+int32_t NextEffectPictureMs(EffectHandler handler, Handle* slot, int32_t elapsedMs) {
+    const bool isPacedByUnit = handler == DissolveEffect || handler == IrisEffect || handler == WipeEffect ||
+                               handler == ScrollEffect || handler == BlindsEffect;
+    if (!isPacedByUnit || !HasEffectState(slot)) return elapsedMs + 1;
+    const int32_t unitMs = std::max<int32_t>(1, EffectStateWord(slot, 3));
+    return (std::max(elapsedMs, 0) / unitMs + 1) * unitMs;
 }

@@ -33,6 +33,12 @@ void FreeEffectState(Handle* slot);
 // never negative.
 int32_t ElapsedMs(Handle* slot, intptr_t remainingMs);
 
+// The elapsed ms at which the effect's next step can show a new picture,
+// after a step at elapsedMs. Each built-in effect with a state draws what
+// elapsed / the unit in its word 3 gives; any other handler may change its
+// picture every ms.
+int32_t NextEffectPictureMs(EffectHandler handler, Handle* slot, int32_t elapsedMs);
+
 // A 32-bit coordinate, and a rectangle of 32-bit edges, held to the 16-bit
 // range.
 int16_t HeldCoordinate(int32_t value);

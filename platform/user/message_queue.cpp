@@ -333,6 +333,16 @@ void IdleFor(UINT ms) {
     backend::CurrentBackend().WaitForInput(ms);
 }
 
+void SleepUntil(DWORD dueMs) {
+    for (;;) {
+        user::PumpBackendInput();
+        const auto leftMs = static_cast<int32_t>(dueMs - user::NowMs());
+        if (leftMs <= 0) return;
+        // Input that arrives ends the wait early, to be taken on the next pass.
+        if (!ClockIsVirtual()) backend::CurrentBackend().WaitForInput(static_cast<uint32_t>(leftMs));
+    }
+}
+
 BOOL GetInputState() {
     user::PumpBackendInput();
     return user::HasQueuedInput() ? TRUE : FALSE;

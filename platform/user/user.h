@@ -348,6 +348,12 @@ BOOL TakeControlKeyDown(int virtualKey);
 // program that has a step to make again soon and nothing else to do. The
 // virtual clock moves by ms.
 void IdleFor(UINT ms);
+// Not of Windows: lets time pass until the clock reads dueMs, for a program
+// that has nothing to do until then and serves nothing meanwhile: input that
+// arrives is taken into the queue and waits there. On the real clock it
+// sleeps; the virtual clock moves 1 ms a poll, as under a program polling
+// all the while, so that what shows at each time is the same either way.
+void SleepUntil(DWORD dueMs);
 // Not of Windows: something of the program falls due in ms (a wait's end),
 // so that a wait for input ends by then, and a virtual clock leaps no
 // further.

@@ -2,7 +2,9 @@
 // window at 1.5 s, taken by the redraw itself a quarter, a half and three
 // quarters through each effect's own run on the virtual clock (over 64 x 48
 // the iris takes less than the duration, the wipe more), compared with
-// golden pictures: a checkerboard with a black bar coming over a red window.
+// golden pictures: a checkerboard with a black bar coming over a red window;
+// and the same frames taken by the clock while the effects run unwrapped.
+#include "platform/kernel/clock.h"
 #include "tests/golden_image.h"
 #include "tests/paint/effects_fixture.h"
 
@@ -56,19 +58,21 @@ char Checkerboard(int16_t v, int16_t h) {
     return ((v / 8) + (h / 8)) % 2 == 0 ? '#' : '.';
 }
 
+struct FrameRow { const char* name; EffectHandler handler; int32_t parameter; std::vector<int32_t> atMs; };
+const FrameRow kFrameRows[] = {{"IrisOpen", IrisEffect, kDirectionOpen, {120, 240, 360}},
+                               {"IrisClose", IrisEffect, kDirectionClose, {90, 180, 270}},
+                               {"WipeDown", WipeEffect, kDirectionDown, {600, 1200, 1800}},
+                               {"Dissolve", DissolveEffect, 0, {375, 750, 1125}},
+                               {"BlindsRight", BlindsEffect, kDirectionRight, {375, 750, 1125}},
+                               {"ScrollLeft", ScrollEffect, kDirectionLeft, {400, 800, 1200}}};
+
 using EffectFrames = EffectsTest;
 
 TEST_F(EffectFrames, EachEffectShowsTheNewCardPartWayAsItsGoldenFrames) {
-    struct Row { const char* name; EffectHandler handler; int32_t parameter; std::vector<int32_t> atMs; };
-    const Row rows[] = {{"IrisOpen", IrisEffect, kDirectionOpen, {120, 240, 360}},
-                        {"IrisClose", IrisEffect, kDirectionClose, {90, 180, 270}},
-                        {"WipeDown", WipeEffect, kDirectionDown, {600, 1200, 1800}},
-                        {"Dissolve", DissolveEffect, 0, {375, 750, 1125}},
-                        {"BlindsRight", BlindsEffect, kDirectionRight, {375, 750, 1125}},
-                        {"ScrollLeft", ScrollEffect, kDirectionLeft, {400, 800, 1200}}};
+    const auto& rows = kFrameRows;
     ObjectHandle window = MakeWindow(kFrameWidth, kFrameHeight);
     NewPicture() = Checkerboard;
-    for (const Row& row : rows) {
+    for (const FrameRow& row : rows) {
         SCOPED_TRACE(row.name);
         FillRed(window);
         gShooter = FrameShooter{row.handler, window, row.atMs, {}};
@@ -86,6 +90,39 @@ TEST_F(EffectFrames, EachEffectShowsTheNewCardPartWayAsItsGoldenFrames) {
         ExpectGoldenImage("tests/paint/golden", "CheckerboardShown", Capture(window));
     }
     gShooter = FrameShooter{};
+}
+
+// The effects themselves, stepped only when their next picture is due,
+// show on the screen at each time, as the clock reads at the polls between
+// steps, the frames of a step every ms.
+TEST_F(EffectFrames, BetweenItsStepsAnEffectShowsWhatAStepEveryMsWould) {
+    ObjectHandle window = MakeWindow(kFrameWidth, kFrameHeight);
+    NewPicture() = Checkerboard;
+    for (const FrameRow& row : kFrameRows) {
+        SCOPED_TRACE(row.name);
+        FillRed(window);
+        std::vector<int32_t> atMs = row.atMs;
+        std::vector<backend::RgbImage> frames;
+        const uint32_t startMs = ClockNowMs();
+        clockedScreen->onPoll = [&] {
+            if (!atMs.empty() && ClockNowMs() - startMs >= static_cast<uint32_t>(atMs.front())) {
+                frames.push_back(Capture(window));
+                atMs.erase(atMs.begin());
+            }
+        };
+        SetPendingEffectFields(row.handler, kDefaultEffectDurationMs, row.parameter, nullptr, 0);
+        CoordRect whole{0, 0, kFrameHeight, kFrameWidth};
+        {
+            RaisedEffectRedraw raised;
+            Send(window, msgRedrawArea, &whole, 0);
+        }
+        clockedScreen->onPoll = nullptr;
+        ASSERT_EQ(frames.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            ExpectGoldenImage("tests/paint/golden", std::string(row.name) + "At" + std::to_string(row.atMs[i]) + "ms",
+                              frames[i]);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // tests/paint/effect_runs_test.cpp: the built-in effects run by the redraw
-// on a window: the order of the zip's lines on the screen, and every
-// effect ending whatever the duration.
+// on a window: the order of the zip's lines on the screen, each effect
+// drawn once a unit of its time, and every effect ending whatever the
+// duration.
 #include "platform/kernel/clock.h"
 #include "tests/paint/effects_fixture.h"
 
@@ -85,6 +86,33 @@ TEST_F(EffectRuns, EveryEffectEndsWhateverItsDuration) {
             }
             EXPECT_EQ(Picture(window, CoordRect{0, 0, 6, 12}).find('r'), std::string::npos);
         }
+    }
+}
+
+TEST_F(EffectRuns, EachEffectDrawsOncePerUnitOfItsTimeAndEndsWhenItDid) {
+    // 1.5 s over 12 x 6: a step at each unit's start, the first drawing
+    // nothing where nothing shows yet; then the final copy.
+    struct Row { const char* name; EffectHandler handler; int32_t parameter; size_t draws; uint32_t tookMs; };
+    const Row rows[] = {
+        {"dissolve: 17 units of 88 ms, the first pattern empty", DissolveEffect, 0, 17 + 1, 1496},
+        {"wipe: a column each 50 ms", WipeEffect, kDirectionRight, 12 + 1, 600},
+        {"scroll: a column each 50 ms", ScrollEffect, kDirectionLeft, 12 + 1, 600},
+        {"iris open: 1 pixel each 15 ms", IrisEffect, kDirectionOpen, 6 + 1, 90},
+        {"iris close: four bands a step, the last one empty", IrisEffect, kDirectionClose, 4 + 4 + 3 + 1, 45},
+        {"blinds: a line each 75 ms, 22 steps", BlindsEffect, kDirectionRight, 22 + 1, 1575},
+        {"zip: one step", ZipEffect, kDirectionDown, 6 + 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FillRed(window);
+        const uint32_t startMs = ClockNowMs();
+        const std::vector<RECT> changes = RunRecorded(row.handler, row.parameter, 1500, CoordRect{0, 0, 6, 12});
+        const RECT whole{0, 0, 12, 6};
+        EXPECT_EQ(changes.size(), row.draws);
+        EXPECT_EQ(ClockNowMs() - startMs, row.tookMs);
+        ASSERT_FALSE(changes.empty());
+        EXPECT_TRUE(EqualRect(&changes.back(), &whole));
+        EXPECT_EQ(Picture(window, CoordRect{0, 0, 6, 12}).find('r'), std::string::npos);
     }
 }
 

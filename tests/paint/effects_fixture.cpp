@@ -73,6 +73,7 @@ QRV_METHOD(PictureViewDraw) {
 }  // namespace
 
 bool ClockedScreen::PollInput(backend::InputEvent& event) {
+    if (onPoll) onPoll();
     for (auto it = script.begin(); it != script.end(); ++it) {
         if (it->atMs <= ClockNowMs()) {
             event = it->event;

@@ -30,6 +30,9 @@ public:
         backend::InputEvent event;
     };
     std::vector<Timed> script;
+    // Called at each poll, before the clock moves: what the screen shows
+    // then is what a user sees at that time.
+    std::function<void()> onPoll;
 };
 
 // The colour of the new picture at a content point: '#' black, '.' white,

@@ -1,0 +1,146 @@
+// tests/e2e/effect_processor_time_test.cpp: the player on the real clock,
+// headless, showing visual effects back to back over a 640 x 480 card (each
+// card's idle goes on to the next through its own effect) waits between the
+// effects' steps instead of stepping all the while: the processor time the
+// effects add to that of a run where the cards stand still stays under 10%
+// of one core over the time they took.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/player_fixture.h"
+#include "tests/sanitized_build.h"
+
+namespace {
+
+constexpr double kMostEffectShare = 0.10;
+constexpr int kTicksPerSecond = 60;
+// Each effect takes its default 1.5 s, or a little more.
+const std::vector<std::string> kEffects = {"dissolve", "iris open", "wipe right", "blinds down"};
+
+backend::RgbImage FilledPicture(unsigned color) {
+    backend::RgbImage picture;
+    picture.width = 640;
+    picture.height = 480;
+    picture.rgb.reserve(static_cast<size_t>(picture.width * picture.height * 3));
+    for (int i = 0; i < picture.width * picture.height; ++i) {
+        picture.rgb.push_back(static_cast<uint8_t>(color >> 16));
+        picture.rgb.push_back(static_cast<uint8_t>(color >> 8));
+        picture.rgb.push_back(static_cast<uint8_t>(color));
+    }
+    return picture;
+}
+
+// Children's user and system time so far, in seconds.
+double ChildrenProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A card for each effect, red and blue in turn. With effects, each card's
+// idle goes on to the next card through its effect and names card 1 by the
+// effects run so far and the ticks they took; without, the cards stand still.
+std::string BuildStack(const std::filesystem::path& folder, bool isWithEffects) {
+    std::string error;
+    if (!backend::WritePng((folder / "red.png").string(), FilledPicture(0xFF0000), error) ||
+        !backend::WritePng((folder / "blue.png").string(), FilledPicture(0x0000FF), error)) {
+        ADD_FAILURE() << error;
+    }
+    std::ofstream description(folder / "effects.txt");
+    description << "stack\n"
+                   "  script <<END\n"
+                   "on openstack\n"
+                   "  global gRuns, gTicks\n"
+                   "  put 0 into gRuns\n"
+                   "  put 0 into gTicks\n"
+                   "end openstack\n"
+                   "END\n"
+                   "background 1001\n  set width 640\n  set height 480\n";
+    for (size_t i = 0; i < kEffects.size(); ++i) {
+        description << "card " << 2001 + i << " background 1001\n"
+                    << "  picture \"" << (i % 2 == 0 ? "red" : "blue") << ".png\"\n";
+        if (!isWithEffects) continue;
+        description << "  script <<END\n"
+                       "on idle\n"
+                       "  global gRuns, gTicks\n"
+                       "  put the ticks into t\n"
+                       "  visual effect "
+                    << kEffects[i]
+                    << "\n"
+                       "  go next card\n"
+                       "  add the ticks - t to gTicks\n"
+                       "  add 1 to gRuns\n"
+                       "  set the name of card 1 to gRuns & \",\" & gTicks\n"
+                       "end idle\n"
+                       "END\n";
+    }
+    description.close();
+    const std::string stack = (folder / "EFFECTS.STA").string();
+    const std::string build = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack build " +
+                              (folder / "effects.txt").string() + " " + stack;
+    EXPECT_EQ(std::system(build.c_str()), 0);
+    return stack;
+}
+
+// The name the run left on card 1.
+std::string FirstCardName(const std::string& stack) {
+    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, count);
+        pclose(pipe);
+    }
+    const size_t card = text.find("card 2001");
+    const size_t quote = text.find("name \"", card);
+    if (card == std::string::npos || quote == std::string::npos) return {};
+    return text.substr(quote + 6, text.find('"', quote + 6) - quote - 6);
+}
+
+// The run's processor time, seconds.
+double TimedRun(const std::string& stack) {
+    const double before = ChildrenProcessorSeconds();
+    PlayerRun run = RunPlayer({"wait 4500", "quit"}, {stack}, {"QRV_CLOCK=", "QRV_SCREEN=800x600x8"});
+    const double spent = ChildrenProcessorSeconds() - before;
+    EXPECT_EQ(run.exitStatus, 255) << run.errorOutput;
+    return spent;
+}
+
+}  // namespace
+
+TEST(EffectProcessorTime, EffectsBackToBackOnTheRealClockCostUnderTenPercent) {
+#ifdef QRV_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizer's own cost is measured in a sanitized build";
+#endif
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-effect-time-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "still");
+    std::filesystem::create_directories(folder / "effects");
+    const double stillSeconds = TimedRun(BuildStack(folder / "still", false));
+    const std::string stack = BuildStack(folder / "effects", true);
+    const double effectsSeconds = TimedRun(stack);
+
+    int runs = 0;
+    int ticks = 0;
+    const std::string name = FirstCardName(stack);
+    ASSERT_EQ(std::sscanf(name.c_str(), "%d,%d", &runs, &ticks), 2) << name;
+    // The effects ran and took their time: the dissolve, the shortest, ends
+    // 1,496 ms in.
+    EXPECT_GE(runs, 3);
+    EXPECT_GE(ticks, runs * 89);
+    const double share = (effectsSeconds - stillSeconds) / (static_cast<double>(ticks) / kTicksPerSecond);
+    std::printf("effects: %d in %.2f s, %.3f s of processor beyond a still run's %.3f s: %.1f%% of a core\n", runs,
+                static_cast<double>(ticks) / kTicksPerSecond, effectsSeconds - stillSeconds, stillSeconds, 100 * share);
+    EXPECT_LT(share, kMostEffectShare);
+    std::filesystem::remove_all(folder);
+}
