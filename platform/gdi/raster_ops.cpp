@@ -224,11 +224,11 @@ void CombineMonoRow32(const MonoRopTerms& terms, const uint8_t* bits, int x, int
 
 // Rows go through a vector loop, which beats the C library's copy at their
 // length. A large block goes through the C library's copy, save where the
-// destination begins less than 64 bytes past the source within a page (as two
-// surfaces allocated one after the other do): there its string-copy
-// instruction runs many times slower on some processors, and a forward loop
-// reads each line just after writing one with the same low address bits, so
-// the block is copied from its end.
+// destination begins less than 64 bytes past the source within a page (the
+// screen's pixels and a bitmap's may; two bitmaps' cannot, see
+// AllocateSurface): there its string-copy instruction runs many times slower
+// on some processors, and a forward loop reads each line just after writing
+// one with the same low address bits, so the block is copied from its end.
 void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes) {
     constexpr size_t kBlockBytes = 64 * 1024;
     const uintptr_t lead = (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) % 4096;

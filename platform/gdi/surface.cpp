@@ -36,8 +36,8 @@ void AllocateSurface(Surface& surface, int width, int height, int bitsPixel) {
     surface.height = height;
     surface.bitsPixel = bitsPixel;
     surface.pitch = DeviceRowBytes(width, bitsPixel);
-    // Pixels start on a cache line, so two surfaces never begin just past
-    // one another within a page, where a block copy between them crawls.
+    // Pixels start on a cache line, so that no two bitmaps begin just past
+    // one another within a page, where CopyBytes cannot use the C library's copy.
     constexpr size_t kLineBytes = 64;
     surface.storage.assign(static_cast<size_t>(surface.pitch) * static_cast<size_t>(height) + kLineBytes, 0);
     const uintptr_t start = reinterpret_cast<uintptr_t>(surface.storage.data());
