@@ -1,15 +1,19 @@
 // bench/gdi_bench.cpp: GDI's copy, fill, stretch, general ROP3 and text on a
-// full 640 x 480 surface at 8 and 32 bits, each beside the same pixels moved
-// by pixman in the same run; the ratio GDI / pixman is printed at the end.
+// full 640 x 480 surface at 8 and 32 bits. Each is printed at the end beside
+// a reference doing the same work in the same run: the copy and the fill
+// beside pixman's; the stretch beside pixman's at 32 bits, where pixman has
+// a fast path, and beside a plain nearest-neighbour loop at 8 bits, where it
+// has none; the ROP3 as its cost relative to GDI's own copy. The text page
+// has no reference doing the same glyph work, so its time is printed alone.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_medians.h"
 #include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/window_dc.h"
@@ -111,6 +115,25 @@ void PixmanStretch(benchmark::State& state) {
     }
 }
 
+// An 8-bit enlargement as plain code writes it: each destination pixel
+// picks the source pixel under it, the columns worked out once a call.
+void PlainStretch(benchmark::State& state) {
+    constexpr int kSourceWidth = kWidth / 2, kSourceHeight = kHeight / 2;
+    std::vector<uint8_t> source(static_cast<size_t>(kSourceWidth) * kSourceHeight, 0x5A);
+    std::vector<uint8_t> dest(static_cast<size_t>(kWidth) * kHeight);
+    std::vector<int> column(kWidth);
+    for (auto _ : state) {
+        for (int x = 0; x < kWidth; ++x) column[static_cast<size_t>(x)] = x * kSourceWidth / kWidth;
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* in = source.data() + static_cast<size_t>(y * kSourceHeight / kHeight) * kSourceWidth;
+            uint8_t* out = dest.data() + static_cast<size_t>(y) * kWidth;
+            for (int x = 0; x < kWidth; ++x) out[x] = in[column[static_cast<size_t>(x)]];
+        }
+        benchmark::DoNotOptimize(dest.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // A code with no row loop of its own beyond the generic one.
 void GdiGeneralRop(benchmark::State& state) {
     Setup();
@@ -135,84 +158,62 @@ void GdiTextPage(benchmark::State& state) {
     }
 }
 
-// Pixman's share of the same page: the text's pixels composited through a
-// one-bit mask of the page (GDI's glyphs, rasterised once).
-void PixmanTextPage(benchmark::State& state) {
-    Setup();
-    int bits = static_cast<int>(state.range(0));
-    Canvas page(kWidth, kHeight, 1);
-    SetBkMode(page.dc, TRANSPARENT);
-    const char line[] = "Quorvel \x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67 page of text 0123456789";
-    for (int row = 0; row < 24; ++row) TextOut(page.dc, 4, row * 20, line, static_cast<int>(std::strlen(line)));
-    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a1, kWidth, kHeight, nullptr, 0);
-    auto* maskBits = reinterpret_cast<uint8_t*>(pixman_image_get_data(mask));
-    int maskStride = pixman_image_get_stride(mask);
-    std::vector<uint8_t> rows(static_cast<size_t>(GetBitmapBits(page.bitmap, 0, nullptr)));
-    GetBitmapBits(page.bitmap, static_cast<LONG>(rows.size()), rows.data());
-    int rowBytes = static_cast<int>(rows.size()) / kHeight;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            bool isInk = !((rows[static_cast<size_t>(y * rowBytes + x / 8)] >> (7 - x % 8)) & 1);
-            // pixman's a1 is least significant bit first on little-endian machines.
-            if (isInk) maskBits[y * maskStride + x / 8] = static_cast<uint8_t>(maskBits[y * maskStride + x / 8] | (1 << (x % 8)));
-        }
-    }
-    pixman_color_t black{0, 0, 0, 0xFFFF};
-    pixman_image_t* solid = pixman_image_create_solid_fill(&black);
-    PixmanPair images(bits);
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, solid, mask, images.dest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-    }
-    pixman_image_unref(solid);
-    pixman_image_unref(mask);
-}
-
 BENCHMARK(GdiCopy)->Arg(8)->Arg(32);
 BENCHMARK(PixmanCopy)->Arg(8)->Arg(32);
 BENCHMARK(GdiFill)->Arg(8)->Arg(32);
 BENCHMARK(PixmanFill)->Arg(8)->Arg(32);
 BENCHMARK(GdiStretch)->Arg(8)->Arg(32);
-BENCHMARK(PixmanStretch)->Arg(8)->Arg(32);
+BENCHMARK(PixmanStretch)->Arg(32);
+BENCHMARK(PlainStretch);
 BENCHMARK(GdiGeneralRop)->Arg(8)->Arg(32);
 BENCHMARK(GdiTextPage)->Arg(8)->Arg(32);
-BENCHMARK(PixmanTextPage)->Arg(8)->Arg(32);
 
-// Keeps each run's processor time (steadier than wall time on a shared machine) so that pairs can be compared after the console report.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> times;
+// One line of the summary: GDI's time over its reference's, against the
+// highest ratio allowed.
+struct Comparison {
+    std::string what;
+    std::string gdi;
+    std::string reference;
+    std::string against;  // how the ratio is named
+    double target;
 };
 
-void PrintRatio(const RatioReporter& reporter, const char* what, const std::string& gdi, const std::string& pixman,
-                double target) {
-    auto a = reporter.times.find(gdi), b = reporter.times.find(pixman);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    double ratio = a->second / b->second;
-    if (target <= 0) {
-        std::printf("%-34s GDI / pixman = %5.2f\n", what, ratio);
-    } else {
-        std::printf("%-34s GDI / pixman = %5.2f  (target %.1f: %s)\n", what, ratio, target, ratio <= target ? "met" : "missed");
+void PrintComparison(const MedianReporter& reporter, const Comparison& row) {
+    const double gdi = reporter.Time(row.gdi), reference = reporter.Time(row.reference);
+    if (gdi <= 0 || reference <= 0) {
+        std::printf("%-34s not measured\n", row.what.c_str());
+        return;
     }
+    const double ratio = gdi / reference;
+    std::printf("%-34s %-32s = %5.2f  (target %.2f: %s)\n", row.what.c_str(), row.against.c_str(), ratio, row.target,
+                ratio <= row.target ? "met" : "missed");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    InitializeInterleaved(argc, argv);
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    for (const char* bits : {"8", "32"}) {
-        std::string b = bits;
-        PrintRatio(reporter, ("SRCCOPY BitBlt, " + b + " bits").c_str(), "GdiCopy/" + b, "PixmanCopy/" + b, 1.2);
-        PrintRatio(reporter, ("solid PatBlt, " + b + " bits").c_str(), "GdiFill/" + b, "PixmanFill/" + b, 1.1);
-        PrintRatio(reporter, ("2x StretchBlt, " + b + " bits").c_str(), "GdiStretch/" + b, "PixmanStretch/" + b, 4.0);
-        PrintRatio(reporter, ("general ROP3 vs copy, " + b + " bits").c_str(), "GdiGeneralRop/" + b, "PixmanCopy/" + b, 4.0);
-        PrintRatio(reporter, ("text page vs mask, " + b + " bits").c_str(), "GdiTextPage/" + b, "PixmanTextPage/" + b, 0);
+    for (const std::string bits : {"8", "32"}) {
+        const std::vector<Comparison> rows = {
+            {"SRCCOPY BitBlt, " + bits + " bits", "GdiCopy/" + bits, "PixmanCopy/" + bits, "GDI / pixman",
+             bits == "8" ? 1.05 : 1.2},
+            {"solid PatBlt, " + bits + " bits", "GdiFill/" + bits, "PixmanFill/" + bits, "GDI / pixman", 1.1},
+            bits == "8"
+                ? Comparison{"2x StretchBlt, 8 bits", "GdiStretch/8", "PlainStretch",
+                             "GDI / plain nearest-neighbour loop", 4.0}
+                : Comparison{"2x StretchBlt, 32 bits", "GdiStretch/32", "PixmanStretch/32", "GDI / pixman", 4.0},
+            {"general ROP3, " + bits + " bits", "GdiGeneralRop/" + bits, "GdiCopy/" + bits,
+             "cost relative to a copy", 4.0},
+        };
+        for (const Comparison& row : rows) PrintComparison(reporter, row);
+        const double page = reporter.Time("GdiTextPage/" + bits);
+        if (page > 0) {
+            std::printf("%-34s %-32s = %5.2f ms, time alone\n", ("text page of 24 lines, " + bits + " bits").c_str(),
+                        "a page", page * 1e3);
+        }
     }
     benchmark::Shutdown();
     return 0;

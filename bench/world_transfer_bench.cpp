@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "bench/interleaved_medians.h"
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "graphics/graphics_internal.h"
@@ -123,34 +122,10 @@ BENCHMARK(PlainCopy);
 BENCHMARK(WorldToScreen);
 BENCHMARK(MaskToScreen);
 
-// Keeps each benchmark's processor time (steadier than wall time on a
-// shared machine): the median of its repetitions when there are several,
-// else its one run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") medians[name] = run.GetAdjustedCPUTime();
-            } else {
-                singles[name] = run.GetAdjustedCPUTime();
-            }
-        }
-        for (const auto& [name, time] : singles) times[name] = medians.count(name) ? medians[name] : time;
-    }
-    std::map<std::string, double> times;
-
-private:
-    std::map<std::string, double> singles;
-    std::map<std::string, double> medians;
-};
-
-void PrintRatio(const RatioReporter& reporter, const char* what, const std::string& measured, double target) {
-    auto a = reporter.times.find(measured), b = reporter.times.find("PlainCopy");
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    double ratio = a->second / b->second;
+void PrintRatio(const MedianReporter& reporter, const char* what, const std::string& measured, double target) {
+    const double time = reporter.Time(measured), plain = reporter.Time("PlainCopy");
+    if (time <= 0 || plain <= 0) return;
+    double ratio = time / plain;
     std::printf("%-40s / plain copy = %5.2f  (target %.1f: %s)\n", what, ratio, target,
                 ratio <= target ? "met" : "missed");
 }
@@ -158,18 +133,8 @@ void PrintRatio(const RatioReporter& reporter, const char* what, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Five repetitions of each benchmark in a random interleaving, so that
-    // the copies compared run under the same load; arguments given override.
-    std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(repetitions);
-    args.push_back(interleaving);
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    InitializeInterleaved(argc, argv);
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     PrintRatio(reporter, "full-screen world to the screen", "WorldToScreen", 2.0);

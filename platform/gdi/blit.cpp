@@ -215,26 +215,28 @@ void CopyEqual(DeviceContext& dest, DeviceContext& source, RECT d, int sx, int s
         const pixman_box32_t& b = boxes[r];
         int n = b.x2 - b.x1;
         size_t destBytes = static_cast<size_t>(n) * db;
+        int firstSrcX = b.x1 - d.left + sx - view.offsetX, firstSrcY = b.y1 - d.top + sy - view.offsetY;
+        if (isRawCopy) {
+            // The bits as they are, with no rows between: whole rows on both
+            // sides are one block.
+            const uint8_t* from =
+                src.bits + static_cast<ptrdiff_t>(firstSrcY) * src.pitch + static_cast<ptrdiff_t>(firstSrcX) * sb;
+            uint8_t* to = ds.bits + static_cast<ptrdiff_t>(b.y1) * ds.pitch + static_cast<ptrdiff_t>(b.x1) * db;
+            if (b.x1 == 0 && firstSrcX == 0 && n == ds.width && ds.width == src.width && ds.pitch == src.pitch &&
+                static_cast<size_t>(ds.pitch) == destBytes) {
+                CopyBytes(to, from, static_cast<size_t>(ds.pitch) * static_cast<size_t>(b.y2 - b.y1));
+                continue;
+            }
+            for (int y = b.y1; y < b.y2; ++y, from += src.pitch, to += ds.pitch) CopyBytes(to, from, destBytes);
+            continue;
+        }
         sourceRow.resize(static_cast<size_t>(n) * sb);
         converted.resize(destBytes);
         work.resize(destBytes);
         PatternRows pattern(ds, paint, b.x1, Rop3UsesPattern(rop) ? n : 0);
-        int firstSrcX = b.x1 - d.left + sx - view.offsetX, firstSrcY = b.y1 - d.top + sy - view.offsetY;
-        if (isRawCopy && b.x1 == 0 && firstSrcX == 0 && n == ds.width && ds.width == src.width && ds.pitch == src.pitch &&
-            static_cast<size_t>(ds.pitch) == destBytes) {
-            // Whole rows on both sides: one block.
-            CopyBytes(ds.bits + static_cast<ptrdiff_t>(b.y1) * ds.pitch, src.bits + static_cast<ptrdiff_t>(firstSrcY) * src.pitch,
-                      static_cast<size_t>(ds.pitch) * static_cast<size_t>(b.y2 - b.y1));
-            continue;
-        }
         for (int y = b.y1; y < b.y2; ++y) {
             int srcX = firstSrcX, srcY = y - d.top + sy - view.offsetY;
             uint8_t* destRow = ds.bits + static_cast<ptrdiff_t>(y) * ds.pitch + static_cast<ptrdiff_t>(b.x1) * db;
-            if (isRawCopy) {
-                CopyBytes(destRow, src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch + static_cast<ptrdiff_t>(srcX) * sb,
-                          destBytes);
-                continue;
-            }
             if (isMonoInto32) {
                 CombineMonoRow32(monoTerms, src.bits + static_cast<ptrdiff_t>(srcY) * src.pitch, srcX, n, destRow);
                 continue;
@@ -266,6 +268,23 @@ uint32_t FoldColumns(const uint8_t* row, int bytes, int a, int b, int mode) {
     if (mode == COLORONCOLOR) return v;
     for (int i = a + 1; i < b; ++i) v = mode == BLACKONWHITE ? (v & WorkPixel(row, bytes, i)) : (v | WorkPixel(row, bytes, i));
     return v;
+}
+
+// The source pixel of each column, the pixel's width known to the compiler
+// so that no pixel is a call.
+template <int kBytes> void PickColumnsOf(const uint8_t* row, const std::vector<int>& columns, uint8_t* out) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        std::memcpy(out + i * kBytes, row + static_cast<ptrdiff_t>(columns[i]) * kBytes, kBytes);
+    }
+}
+
+void PickColumns(const uint8_t* row, int bytes, const std::vector<int>& columns, uint8_t* out) {
+    switch (bytes) {
+    case 1: PickColumnsOf<1>(row, columns, out); return;
+    case 2: PickColumnsOf<2>(row, columns, out); return;
+    case 3: PickColumnsOf<3>(row, columns, out); return;
+    default: PickColumnsOf<4>(row, columns, out); return;
+    }
 }
 
 void CopyStretched(DeviceContext& dest, DeviceContext& source, DeviceSpan dspan, DeviceSpan sspan, uint8_t rop,
@@ -324,10 +343,7 @@ void CopyStretched(DeviceContext& dest, DeviceContext& source, DeviceSpan dspan,
                 if (rowA != lastRow) {
                     const uint8_t* row = src.bits + static_cast<ptrdiff_t>(clampY(st + rowA)) * src.pitch;
                     if (ss.bitsPixel >= 8) {
-                        for (int i = 0; i < n; ++i) {
-                            std::memcpy(picked.data() + static_cast<size_t>(i) * sb,
-                                        row + static_cast<ptrdiff_t>(sourceColumn[static_cast<size_t>(i)]) * sb, static_cast<size_t>(sb));
-                        }
+                        PickColumns(row, sb, sourceColumn, picked.data());
                     } else {
                         for (int i = 0; i < n; ++i) picked[static_cast<size_t>(i)] = static_cast<uint8_t>(ReadPixel(src, sourceColumn[static_cast<size_t>(i)], clampY(st + rowA)));
                     }

@@ -297,8 +297,6 @@ bool Rop3UsesDest(uint8_t rop);
 // coordinates), already clipped by the caller.
 void FillRegion(Surface& surface, const RegionData& area, const Paint& paint, uint8_t rop);
 void FillRect(Surface& surface, int left, int top, int right, int bottom, const Paint& paint, uint8_t rop);
-// memcpy of rows that do not overlap.
-void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes);
 int WorkBytesPerPixel(int bitsPixel);
 // Row in working format, and back. For 8 bits and more the working row is
 // the storage itself.

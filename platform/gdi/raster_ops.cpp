@@ -222,23 +222,55 @@ void CombineMonoRow32(const MonoRopTerms& terms, const uint8_t* bits, int x, int
     Kernels().mono32(terms, bits, x, count, d);
 }
 
-// The C library's copy of a few hundred kilobytes between blocks at the same
-// offset in their pages runs many times slower than this plain vector loop.
+// Rows go through a vector loop, which beats the C library's copy at their
+// length. A large block goes through the C library's copy, save where the
+// destination begins less than 64 bytes past the source within a page (the
+// screen's pixels and a bitmap's may; two bitmaps' cannot, see
+// AllocateSurface): there its string-copy instruction runs many times slower
+// on some processors, and a forward loop reads each line just after writing
+// one with the same low address bits, so the block is copied from its end.
 void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes) {
-    size_t i = 0;
+    constexpr size_t kBlockBytes = 64 * 1024;
+    const uintptr_t lead = (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s)) % 4096;
+    const bool isNear = lead != 0 && lead < 64;
+    if (bytes >= kBlockBytes && !isNear) {
+        std::memcpy(d, s, bytes);
+        return;
+    }
 #if defined(__SSE2__)
+    // Stores that cross cache lines run the loops at half speed: align them.
+    if (bytes >= kBlockBytes) {
+        size_t end = bytes - reinterpret_cast<uintptr_t>(d + bytes) % 16;
+        std::memcpy(d + end, s + end, bytes - end);
+        for (; end >= 64; end -= 64) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + end - 16));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + end - 32));
+            __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + end - 48));
+            __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + end - 64));
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + end - 16), a);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + end - 32), b);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + end - 48), c);
+            _mm_store_si128(reinterpret_cast<__m128i*>(d + end - 64), e);
+        }
+        std::memcpy(d, s, end);
+        return;
+    }
+    size_t i = std::min<size_t>(bytes, (16 - reinterpret_cast<uintptr_t>(d) % 16) % 16);
+    std::memcpy(d, s, i);
     for (; i + 64 <= bytes; i += 64) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
         __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d + i), a);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 16), b);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 32), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 48), e);
     }
+    std::memcpy(d + i, s + i, bytes - i);
+#else
+    std::memcpy(d, s, bytes);
 #endif
-    if (i < bytes) std::memcpy(d + i, s + i, bytes - i);
 }
 
 uint8_t Rop2ToRop3(int rop2) {

@@ -1,5 +1,6 @@
 // platform/gdi/row_combine.h: rows of pixels combined by a ROP3 code, the
-// general loop and the one-pass loop of one-bit sources into 32-bit pixels.
+// general loop, the one-pass loop of one-bit sources into 32-bit pixels and
+// the plain copy.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,5 +23,8 @@ MonoRopTerms MakeMonoRopTerms(uint8_t rop, uint32_t zeroPixel, uint32_t onePixel
 // One-bit source bits [x, x + count) of a row (most significant bit first)
 // combined into count 32-bit pixels at d in one pass.
 void CombineMonoRow32(const MonoRopTerms& terms, const uint8_t* bits, int x, int count, uint8_t* d);
+
+// d = s for bytes that do not overlap: a row, or whole rows as one block.
+void CopyBytes(uint8_t* d, const uint8_t* s, size_t bytes);
 
 }  // namespace gdi

@@ -36,8 +36,12 @@ void AllocateSurface(Surface& surface, int width, int height, int bitsPixel) {
     surface.height = height;
     surface.bitsPixel = bitsPixel;
     surface.pitch = DeviceRowBytes(width, bitsPixel);
-    surface.storage.assign(static_cast<size_t>(surface.pitch) * static_cast<size_t>(height) + 1, 0);
-    surface.bits = surface.storage.data();
+    // Pixels start on a cache line, so that no two bitmaps begin just past
+    // one another within a page, where CopyBytes cannot use the C library's copy.
+    constexpr size_t kLineBytes = 64;
+    surface.storage.assign(static_cast<size_t>(surface.pitch) * static_cast<size_t>(height) + kLineBytes, 0);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(surface.storage.data());
+    surface.bits = surface.storage.data() + (kLineBytes - start % kLineBytes) % kLineBytes;
     surface.isScreen = false;
 }
 

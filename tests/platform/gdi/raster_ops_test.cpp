@@ -2,6 +2,11 @@
 // one bit and on the raw bits of indexed and true-colour pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/row_combine.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 
 using namespace gdi_test;
@@ -187,5 +192,83 @@ TEST(RasterOps, ASourceCopyMovesEveryByteOfRowsOfAnyLengthAndPlace) {
         DeleteDC(destDc);
         DeleteObject(source);
         DeleteObject(dest);
+    }
+}
+
+TEST(RasterOps, TheCopyMovesEveryByteWhereverTheDestinationLiesAgainstTheSource) {
+    // Lengths about the vector steps and the size from which a block is
+    // copied whole, with the destination at every kind of distance from the
+    // source within a page: level, just past it (copied from the end),
+    // further on, and on or off a 16-byte boundary.
+    constexpr size_t kPage = 4096, kBlock = 64 * 1024, kGuard = 64;
+    const size_t lengths[] = {0, 1, 15, 17, 64, 65, 647, kBlock - 1, kBlock, kBlock + 77, 640 * 480};
+    const size_t leads[] = {0, 1, 16, 63, 64, 100, 2053, kPage - 16};
+    const size_t sourceOffsets[] = {0, 3};
+    constexpr size_t kSpan = 640 * 480 + 2 * kPage;
+    std::vector<uint8_t> arena(2 * kSpan + 2 * kPage);
+    // Both copies start from the same place in a page of the arena.
+    const size_t base = (kPage - reinterpret_cast<uintptr_t>(arena.data()) % kPage) % kPage;
+    for (size_t length : lengths) {
+        for (size_t lead : leads) {
+            for (size_t sourceOffset : sourceOffsets) {
+                SCOPED_TRACE(testing::Message() << length << " bytes, destination " << lead << " past, source at "
+                                                << sourceOffset);
+                uint8_t* source = arena.data() + base + kPage + sourceOffset;
+                uint8_t* dest = arena.data() + base + kSpan + kPage + sourceOffset + lead;
+                for (size_t i = 0; i < length; ++i) source[i] = static_cast<uint8_t>(i * 7 + i / 251 + 1);
+                std::fill(dest - kGuard, dest + length + kGuard, uint8_t{0xEE});
+                gdi::CopyBytes(dest, source, length);
+                for (size_t i = 0; i < length; ++i) ASSERT_EQ(dest[i], source[i]) << "byte " << i;
+                for (size_t i = 1; i <= kGuard; ++i) {
+                    ASSERT_EQ(dest[-static_cast<ptrdiff_t>(i)], 0xEE) << i << " before";
+                    ASSERT_EQ(dest[length + i - 1], 0xEE) << i - 1 << " after";
+                }
+            }
+        }
+    }
+}
+
+TEST(RasterOps, AStretchPicksTheSourcePixelUnderEachDestinationPixelAtEveryDepth) {
+    UseScreen(64, 48, 8);
+    // Enlarged, shrunk and mirrored: destination cell i takes source pixel
+    // i * source size / destination size, counted from the far side when mirrored.
+    struct Shape { int fromWidth, fromHeight, toWidth, toHeight; bool isMirrored; };
+    const Shape shapes[] = {{5, 3, 13, 7, false}, {13, 7, 5, 3, false}, {5, 3, 13, 7, true}, {7, 2, 7, 5, true}};
+    auto pitchOf = [](int width, int bits) { return (width * bits + 15) / 16 * 2; };
+    for (int bits : {8, 16, 24, 32}) {
+        for (const Shape& s : shapes) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << s.fromWidth << "x" << s.fromHeight << " to "
+                                            << s.toWidth << "x" << s.toHeight << (s.isMirrored ? " mirrored" : ""));
+            const int bytes = bits / 8;
+            const int fromPitch = pitchOf(s.fromWidth, bits), toPitch = pitchOf(s.toWidth, bits);
+            // Every byte of every source pixel differs from those of the others.
+            std::vector<uint8_t> in(static_cast<size_t>(fromPitch * s.fromHeight));
+            for (int y = 0; y < s.fromHeight; ++y) {
+                for (int x = 0; x < s.fromWidth * bytes; ++x) {
+                    const int pixel = x / bytes, byte = x % bytes;
+                    in[static_cast<size_t>(y * fromPitch + x)] = static_cast<uint8_t>(pixel * 16 + y * 4 + byte + 1);
+                }
+            }
+            MemoryCanvas source(s.fromWidth, s.fromHeight, bits), dest(s.toWidth, s.toHeight, bits);
+            SetBitmapBits(source.bitmap, static_cast<DWORD>(in.size()), in.data());
+            SetStretchBltMode(dest.dc, COLORONCOLOR);
+            const int left = s.isMirrored ? s.toWidth : 0, width = s.isMirrored ? -s.toWidth : s.toWidth;
+            ASSERT_TRUE(
+                StretchBlt(dest.dc, left, 0, width, s.toHeight, source.dc, 0, 0, s.fromWidth, s.fromHeight, SRCCOPY));
+            std::vector<uint8_t> got(static_cast<size_t>(toPitch * s.toHeight));
+            ASSERT_EQ(GetBitmapBits(dest.bitmap, static_cast<LONG>(got.size()), got.data()),
+                      static_cast<LONG>(got.size()));
+            for (int y = 0; y < s.toHeight; ++y) {
+                for (int i = 0; i < s.toWidth; ++i) {
+                    const int cell = s.isMirrored ? s.toWidth - 1 - i : i;
+                    const int fromX = cell * s.fromWidth / s.toWidth, fromY = y * s.fromHeight / s.toHeight;
+                    for (int k = 0; k < bytes; ++k) {
+                        ASSERT_EQ(got[static_cast<size_t>(y * toPitch + i * bytes + k)],
+                                  in[static_cast<size_t>(fromY * fromPitch + fromX * bytes + k)])
+                            << "pixel " << i << "," << y << " byte " << k;
+                    }
+                }
+            }
+        }
     }
 }
