@@ -35,6 +35,7 @@ int32_t LowerBound(uint32_t classCode) {
 
 // Undoes a CreateClass that could not be completed.
 void DiscardRecord(ClassRecord* record, ClassRecord* superclass) {
+    ForgetMethodLookups();
     if (record->tellMessages != nullptr) FreeHandle(record->tellMessages);
     if (record->methodTable != nullptr) FreeHandle(record->methodTable);
     FreePointer(record);
@@ -46,11 +47,13 @@ uint16_t RoundUpToEven(uint16_t size) { return static_cast<uint16_t>((size + 1) 
 }  // namespace
 
 void ResetClassTable() {
+    ForgetMethodLookups();
     gClassTable = nullptr;
     gClassCount = 0;
 }
 
 bool RegisterClassRecord(uint32_t classCode, ClassRecord* record) {
+    ForgetMethodLookups();
     int32_t position = LowerBound(classCode);
     if (position < ClassCount() && Entries()[position].classCode == classCode) {
         ClassRecord* replaced = Entries()[position].record;
@@ -140,6 +143,7 @@ void ReleaseClassRecord(ClassRecord* record) {
     while (record != nullptr && record->instanceCount == 0 && record->subclassCount == 0 &&
            record->registered == 0) {
         ClassRecord* superclass = record->superclass;
+        ForgetMethodLookups();
         FreeHandle(record->methodTable);
         FreeHandle(record->tellMessages);
         FreePointer(record);

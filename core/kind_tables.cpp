@@ -114,7 +114,7 @@ int16_t KindTableFind(KindTable table, const uint8_t* name, ClassRecord** outCla
     if (table == nullptr) return -1;
     int16_t position;
     int16_t id = NameTableFind(table, name, &position);
-    if (id >= 0 && outClassRecord != nullptr) *outClassRecord = ClassOfEntry(table, id);
+    if (id >= 0 && outClassRecord != nullptr) *outClassRecord = RecordOf(NameTableEntryAt(table, position)).classRecord;
     return id;
 }
 

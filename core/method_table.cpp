@@ -11,6 +11,25 @@ namespace {
 constexpr int16_t kEndOfChain = -1;
 constexpr int32_t kLargestMethodTable = 32767;  // a chain index is 16 bits
 
+// Tables grow only when full, so a chain can be long; every send looks its
+// handler up again. An entry holds while no class changes: any method
+// entered and any class made or freed (a freed record's address may come
+// back as another class) starts a new generation.
+struct CachedLookup {
+    const ClassRecord* record;
+    Selector selector;
+    uint32_t generation;
+    MethodHandler handler;
+};
+constexpr uint32_t kLookupCacheSize = 1024;  // a power of two
+CachedLookup gLookupCache[kLookupCacheSize] = {};
+uint32_t gLookupGeneration = 1;
+
+CachedLookup& CacheSlot(const ClassRecord* classRecord, Selector selector) {
+    const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(classRecord) >> 4);
+    return gLookupCache[(address ^ (selector * 0x9E3779B1u)) & (kLookupCacheSize - 1)];
+}
+
 MethodEntry* Slots(ClassRecord* classRecord) {
     return static_cast<MethodEntry*>(classRecord->methodTable->data);
 }
@@ -63,8 +82,17 @@ int32_t MethodHomeSlot(Selector selector, int32_t tableSize) {
 
 Handle MakeMethodTable(int32_t size) { return NewMethodTable(size); }
 
+void ForgetMethodLookups() {
+    // Generation 0 marks the empty entries; it never comes back.
+    if (++gLookupGeneration == 0) {
+        for (CachedLookup& entry : gLookupCache) entry = CachedLookup{};
+        gLookupGeneration = 1;
+    }
+}
+
 bool AddMethod(ClassRecord* classRecord, Selector selector, MethodHandler handler) {
     QRV_VERIFY(selector != 0 && handler != nullptr);
+    ForgetMethodLookups();
     int32_t size = classRecord->methodTableSize;
     if (EnterSelector(Slots(classRecord), size, selector, handler)) return true;
 
@@ -85,10 +113,20 @@ bool AddMethod(ClassRecord* classRecord, Selector selector, MethodHandler handle
     return true;
 }
 
-MethodHandler LookUpMethod(ClassRecord* classRecord, Selector selector) {
+MethodHandler LookUpMethodInTable(ClassRecord* classRecord, Selector selector) {
     if (selector == 0) return classRecord->defaultHandler;
     const MethodEntry* table = Slots(classRecord);
     int32_t i = MethodHomeSlot(selector, classRecord->methodTableSize);
     while (i != kEndOfChain && table[i].selector != selector) i = table[i].next;
     return i == kEndOfChain ? classRecord->defaultHandler : table[i].handler;
+}
+
+MethodHandler LookUpMethod(ClassRecord* classRecord, Selector selector) {
+    CachedLookup& entry = CacheSlot(classRecord, selector);
+    if (entry.record == classRecord && entry.selector == selector && entry.generation == gLookupGeneration) {
+        return entry.handler;
+    }
+    const MethodHandler handler = LookUpMethodInTable(classRecord, selector);
+    entry = CachedLookup{classRecord, selector, gLookupGeneration, handler};
+    return handler;
 }

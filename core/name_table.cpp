@@ -116,6 +116,11 @@ int16_t NameTableFindOrAdd(Handle table, const void* record, int16_t* outPositio
     return id >= 0 ? id : NameTableAdd(table, record, outPosition);
 }
 
+uint8_t* NameTableEntryAt(Handle table, int16_t position)
+{
+    return position >= 0 && position < HeaderOf(table)->entryCount ? EntryAt(table, position) : nullptr;
+}
+
 uint8_t* NameTableEntry(Handle table, int16_t id)
 {
     const int32_t entryCount = HeaderOf(table)->entryCount;

@@ -37,3 +37,5 @@ int16_t NameTableAdd(Handle table, const void* record, int16_t* outPosition);
 int16_t NameTableFindOrAdd(Handle table, const void* record, int16_t* outPosition);
 // The entry with that ID, or null.
 uint8_t* NameTableEntry(Handle table, int16_t id);
+// The entry at a position NameTableFind has just answered: no search by ID.
+uint8_t* NameTableEntryAt(Handle table, int16_t position);

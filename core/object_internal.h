@@ -10,6 +10,11 @@ void ResetClassTable();
 void ResetInstancePool();
 
 inline ClassRecord* ClassOf(ObjectHandle object) { return HeaderOf(object)->classRecord; }
+// The handler as the class's table holds it, without the lookup cache.
+MethodHandler LookUpMethodInTable(ClassRecord* classRecord, Selector selector);
+// Drops every cached lookup: a method table changed or a class record was
+// made or freed.
+void ForgetMethodLookups();
 // A method table of size empty slots, or null.
 Handle MakeMethodTable(int32_t size);
 // The class whose code follows classCode in the table's order; the first

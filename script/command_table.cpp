@@ -131,7 +131,7 @@ uint8_t* EntryOf(const uint8_t* name) {
     if (gCommandTable == nullptr || name[0] > kCommandNameMaximum) return nullptr;
     int16_t position = 0;
     const int16_t id = NameTableFind(gCommandTable, name, &position);
-    return id >= 0 ? NameTableEntry(gCommandTable, id) : nullptr;
+    return id >= 0 ? NameTableEntryAt(gCommandTable, position) : nullptr;
 }
 
 CommandHandler HandlerOf(const uint8_t* entry) {

@@ -45,7 +45,7 @@ bool ResolveNameAlias(const uint8_t* name, uint8_t* out) {
     if (gAliases == nullptr || name[0] > kAliasMaximum) return false;
     int16_t position;
     const int16_t id = NameTableFind(gAliases, name, &position);
-    const uint8_t* entry = id < 0 ? nullptr : NameTableEntry(gAliases, id);
+    const uint8_t* entry = id < 0 ? nullptr : NameTableEntryAt(gAliases, position);
     if (entry == nullptr) return false;
     // Entries may sit at odd offsets: copied out, not cast.
     NameAliasRecord record;

@@ -399,8 +399,30 @@ void RestoreScanner(const ScannerState& state) {
     std::memcpy(gScannerToken.text, state.tokenText, state.tokenText[0] + 1u);
 }
 
-void NextToken() {
-    if (gScannerToken.scan == nullptr) return;
+namespace {
+
+// Tokens of a text a loop reads again on every run, by the place each was
+// read from. A stamp names one text's memo: a memo made again starts afresh.
+// Words longer than a memo's text are read again each time: entries stay
+// small enough to stay in the cache.
+constexpr int32_t kMemoTextBytes = 40;
+struct MemoToken {
+    uint32_t stamp;
+    int16_t type;
+    int16_t length;
+    const uint8_t* from;
+    const uint8_t* start;
+    const uint8_t* scan;
+    intptr_t value;
+    uint8_t isReserved;
+    uint8_t text[kMemoTextBytes];
+};
+constexpr uintptr_t kMemoSlots = 512;  // a power of two
+MemoToken gMemo[kMemoSlots];
+uint32_t gLastMemoStamp = 0;
+TokenMemoState gActiveMemo{};
+
+void ScanToken() {
     const uint8_t* p = SkipBlanksFrom(gScannerToken.scan);
     gScannerToken.start = p;
     gScannerToken.text[0] = 0;
@@ -447,6 +469,59 @@ void NextToken() {
         default: break;
     }
 }
+
+}  // namespace
+
+void NextToken() {
+    const uint8_t* from = gScannerToken.scan;
+    if (from == nullptr) return;
+    const TokenMemoState& memo = gActiveMemo;
+    if (memo.stamp == 0 || gLimit != memo.limit || from < memo.begin || from >= memo.limit) {
+        ScanToken();
+        return;
+    }
+    MemoToken& slot = gMemo[reinterpret_cast<uintptr_t>(from) & (kMemoSlots - 1)];
+    ScriptToken& token = gScannerToken;
+    if (slot.stamp == memo.stamp && slot.from == from) {
+        token.type = slot.type;
+        token.start = slot.start;
+        token.scan = slot.scan;
+        token.length = slot.length;
+        token.isReserved = slot.isReserved;
+        // A token that is no reserved word keeps the value of the one
+        // before, as it does when read.
+        if (slot.isReserved != 0) token.value = slot.value;
+        std::memcpy(token.text, slot.text, slot.text[0] + 1u);
+        return;
+    }
+    ScanToken();
+    if (token.text[0] >= kMemoTextBytes) return;
+    slot.stamp = memo.stamp;
+    slot.type = token.type;
+    slot.length = token.length;
+    slot.from = from;
+    slot.start = token.start;
+    slot.scan = token.scan;
+    slot.value = token.value;
+    slot.isReserved = token.isReserved;
+    std::memcpy(slot.text, token.text, token.text[0] + 1u);
+}
+
+TokenMemoState BeginTokenMemo(const uint8_t* begin, const uint8_t* limit) {
+    const TokenMemoState outer = gActiveMemo;
+    // A loop within a loop of the same text keeps the memo it is read by.
+    if (begin == nullptr || limit == nullptr || (outer.stamp != 0 && outer.begin == begin && outer.limit == limit)) {
+        return outer;
+    }
+    if (++gLastMemoStamp == 0) {
+        for (MemoToken& slot : gMemo) slot.stamp = 0;
+        gLastMemoStamp = 1;
+    }
+    gActiveMemo = TokenMemoState{gLastMemoStamp, begin, limit};
+    return outer;
+}
+
+void EndTokenMemo(const TokenMemoState& outer) { gActiveMemo = outer; }
 
 const uint8_t* SkipBlanks() {
     if (gScannerToken.scan != nullptr) gScannerToken.scan = SkipBlanksFrom(gScannerToken.scan);

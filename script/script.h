@@ -315,6 +315,17 @@ void RestoreScanner(const ScannerState& state);
 
 // Reading.
 void NextToken();
+// While a memo is active, a token read from a place in its text (begin up
+// to limit, the scan limit it is read with) is kept and read again from the
+// memo: for a running text, which does not change while it runs. Begin
+// answers the memo that was active, for End to bring back.
+struct TokenMemoState {
+    uint32_t stamp;  // 0: none
+    const uint8_t* begin;
+    const uint8_t* limit;
+};
+TokenMemoState BeginTokenMemo(const uint8_t* begin, const uint8_t* limit);
+void EndTokenMemo(const TokenMemoState& outer);
 // Moves the scan pointer over blanks and continuations and answers it.
 const uint8_t* SkipBlanks();
 // Moves the scan pointer past the end of the logical line.

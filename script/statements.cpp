@@ -239,9 +239,24 @@ BodyEnd RunLoopBody(Handle structures, const uint8_t* textStart, int16_t* leavin
     }
 }
 
+// The loop's runs read the text's tokens from the memo, for as long as the
+// loop runs, however it ends.
+class LoopTokenMemo {
+public:
+    explicit LoopTokenMemo(const uint8_t* textStart)
+        : outer_(BeginTokenMemo(textStart, GetScanPointer() >= textStart ? GetScanLimit() : nullptr)) {}
+    ~LoopTokenMemo() { EndTokenMemo(outer_); }
+    LoopTokenMemo(const LoopTokenMemo&) = delete;
+    LoopTokenMemo& operator=(const LoopTokenMemo&) = delete;
+
+private:
+    TokenMemoState outer_;
+};
+
 int16_t Repeat(Handle structures, const uint8_t* textStart) {
     const int32_t target = StructureTarget(structures, ScanOffset(textStart));
     if (target <= 0) RaiseFailure(kScriptErrorExpectedEndRepeat);
+    const LoopTokenMemo memo(textStart);
     Loop loop;
     ScannerState head;
     ReadRepeatLine(loop, head);

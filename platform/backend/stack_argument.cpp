@@ -21,7 +21,10 @@ bool IsDrivePath(const std::string& path) {
 
 StackArgument ConvertStackArgument(const std::string& linuxPath) {
     StackArgument argument;
-    const std::string quoted = "\"" + EscapedForMessage(linuxPath) + "\"";
+    // Appended, not a literal plus a temporary: g++ -O3 warns falsely on that.
+    std::string quoted = "\"";
+    quoted += EscapedForMessage(linuxPath);
+    quoted += '"';
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(linuxPath, error).lexically_normal();
     if (linuxPath.empty() || error) {

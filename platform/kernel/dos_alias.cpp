@@ -50,11 +50,12 @@ Field AliasField(const std::string& utf8, size_t maxBytes) {
         std::string sjis;
         if (length == 1) {
             if (character == " " || character == ".") continue;
-            if (IsForbiddenAscii(static_cast<unsigned char>(character[0]))) character = "_";
+            if (IsForbiddenAscii(static_cast<unsigned char>(character[0]))) character.assign(1, '_');
             character[0] = UpperAscii(character[0]);
             sjis = character;
         } else if (!Utf8ToSjis(character, sjis)) {
-            character = sjis = "_";
+            sjis.assign(1, '_');
+            character = sjis;
         }
         if (field.bytes + sjis.size() > maxBytes) break;
         field.text += character;
@@ -143,9 +144,11 @@ std::vector<DosAlias> MakeAliases(const std::string& folder) {
         const std::string stem = AliasField(base, kBaseBytes).text + tail;
         int& number = nextNumber.try_emplace(stem, 1).first->second;
         for (;; ++number) {
-            const std::string mark = "~" + std::to_string(number);
+            // Appended, not a literal plus a temporary: g++ -O3 warns falsely on that.
+            std::string mark(1, '~');
+            mark += std::to_string(number);
             Field baseField = AliasField(base, kBaseBytes - mark.size());
-            if (baseField.text.empty()) baseField.text = "_";
+            if (baseField.text.empty()) baseField.text.assign(1, '_');
             const std::string alias = baseField.text + mark + tail;
             if (taken.insert(UpperCase(alias)).second) {
                 aliases.push_back({name, alias});

@@ -193,7 +193,7 @@ int SplitPath(const PathState& state, const std::string& path, int& drive, std::
     std::string rest = path;
     if (path[0] == '/') {
         drive = 0;
-        root = "/";
+        root.assign(1, '/');
         AppendParts(rest, parts);
         return 0;
     }

@@ -31,7 +31,7 @@ std::vector<Line> SplitLines(const std::string& text) {
             start = text.size();
         } else {
             line.text = text.substr(start, end - start);
-            line.ending = "\n";
+            line.ending.assign(1, '\n');
             start = end + 1;
         }
         if (!line.text.empty() && line.text.back() == '\r' && !line.ending.empty()) {
@@ -162,7 +162,11 @@ bool ProfileEdit(const std::string& text, std::string_view section, const char* 
             if (lines.back().ending.empty()) lines.back().ending = newline;
             if (!IsBlank(lines.back())) lines.push_back(Line{"", newline});
         }
-        lines.push_back(Line{"[" + Trim(section) + "]", newline});
+        // Appended, not a literal plus a temporary: g++ -O3 warns falsely on that.
+        std::string heading(1, '[');
+        heading += Trim(section);
+        heading += ']';
+        lines.push_back(Line{heading, newline});
         lines.push_back(Line{name + "=" + value, newline});
         edited = Join(lines);
         return true;

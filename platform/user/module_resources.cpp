@@ -45,7 +45,12 @@ std::map<std::pair<HINSTANCE, std::string>, HACCEL>& LoadedAccelerators() {
 }
 
 std::string ResourceKey(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    if (IS_INTRESOURCE(name)) {
+        // Appended, not a literal plus a temporary: g++ -O3 warns falsely on that.
+        std::string key(1, '#');
+        key += std::to_string(reinterpret_cast<uintptr_t>(name));
+        return key;
+    }
     return name;
 }
 

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include <functional>
+
 #include "core/failure.h"
+#include "core/object_internal.h"
 #include "object_fixture.h"
 
 namespace {
@@ -289,4 +292,60 @@ TEST_F(ClassRuntime, SendWhileInUseEndsTheUseAndPassesAFailureOn) {
     EXPECT_EQ(RunProtected([&] { SendWhileInUse(object, kProbe); }), 42);
     EXPECT_EQ(HeaderOf(object)->useCount, 0);
     EXPECT_EQ(Send(object, msgIsInUse), 0);
+}
+
+TEST_F(ClassRuntime, CachedLookupsAnswerAsTheTablesDoThroughClassChanges) {
+    const uint32_t codes[] = {kRootClassCode, FourCharCode("BASE"), FourCharCode("SUBA"), FourCharCode("SUBB"),
+                              FourCharCode("GONE")};
+    const Selector selectors[] = {kProbe, kOther, msgInit, msgDispose, msgNew, 5, 26, 47, 0};
+    ObjectHandle instance = nullptr;
+    // Every answer is looked up twice, so the second comes from the cache
+    // the step before left behind.
+    auto compareAll = [&] {
+        for (uint32_t code : codes) {
+            ClassRecord* record = LookUpClass(code);
+            if (record == nullptr) continue;
+            for (Selector selector : selectors) {
+                SCOPED_TRACE(testing::Message() << std::hex << code << " " << selector);
+                EXPECT_EQ(LookUpMethod(record, selector), LookUpMethodInTable(record, selector));
+                EXPECT_EQ(LookUpMethod(record, selector), LookUpMethodInTable(record, selector));
+            }
+        }
+        if (instance != nullptr) {
+            for (Selector selector : selectors) {
+                EXPECT_EQ(MethodOf(instance, selector), LookUpMethodInTable(ClassOf(instance), selector));
+            }
+        }
+    };
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a base class", [] { MakeClass("BASE", "OBJC", 2); }},
+        {"a method of the base", [] { AddMethod(LookUpClass(FourCharCode("BASE")), kProbe, kAnswers[1]); }},
+        {"a subclass copying it", [] { MakeClass("SUBA", "BASE", 1); }},
+        {"the base's method replaced", [] { AddMethod(LookUpClass(FourCharCode("BASE")), kProbe, kAnswers[2]); }},
+        {"a method the subclass lacked", [] { AddMethod(LookUpClass(FourCharCode("SUBA")), kOther, kAnswers[3]); }},
+        {"the subclass's table grown",
+         [] {
+             for (int i = 0; i < 12; ++i) AddMethod(LookUpClass(FourCharCode("SUBA")), 5 + 21 * i, kAnswers[10 + i]);
+         }},
+        {"an instance of the subclass", [&] { instance = NewObject(FourCharCode("SUBA")); }},
+        {"a root method replaced", [] { AddMethod(LookUpClass(kRootClassCode), msgInit, kAnswers[4]); }},
+        {"a second subclass", [] { MakeClass("SUBB", "SUBA", 0); }},
+        {"a class to be freed", [] { AddMethod(MakeClass("GONE", "OBJC", 1), kProbe, kAnswers[5]); }},
+        // With no instance the old record is freed; its address may be
+        // handed to the new one.
+        {"the class made again", [] { MakeClass("GONE", "OBJC", 1); }},
+        {"the subclass made again under its own code", [] { MakeClass("SUBA", "SUBA", 0); }},
+        {"a method of the class in use", [&] { AddMethod(ClassOf(instance), kOther, kAnswers[6]); }},
+    };
+    compareAll();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        compareAll();
+    }
+    EXPECT_EQ(Send(instance, kOther), 106);
+    EXPECT_EQ(Send(instance, kProbe), 101);  // copied when the subclass was made
 }

@@ -64,8 +64,11 @@ TEST_F(NameTables, IdsStayWhilePositionsMove)
         const uint8_t* entry = NameTableEntry(table, row.id);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(ValueAt(entry), row.value);
+        EXPECT_EQ(NameTableEntryAt(table, found), entry);
     }
     EXPECT_EQ(NameTableEntry(table, 3), nullptr);
+    EXPECT_EQ(NameTableEntryAt(table, 3), nullptr);
+    EXPECT_EQ(NameTableEntryAt(table, -1), nullptr);
 }
 
 TEST_F(NameTables, KeysCompareExactlyInTheirBucket)

@@ -137,6 +137,40 @@ TEST_F(Handlers, RaiseTheErrorsOfBadStatements) {
     }
 }
 
+// A loop reads its text's tokens again on every run from what its first run
+// read: the same answers as reading the text each time, through nested loops,
+// handlers of other texts and of its own, texts made while it runs, and texts
+// of the same length run one after another.
+TEST_F(Handlers, ReadTheirLoopsAlikeOnEveryRun) {
+    gCurrentCard = Part(
+        "function twice n\rput 0 into s\rrepeat 2\radd n to s\rend repeat\rreturn s\rend twice\r"
+        "function grow n\rput 1 into f\rrepeat with k = 2 to n\rmultiply f by k\rend repeat\r"
+        "if n > 1 then add grow(n - 1) to f\rreturn f\rend grow\r");
+    const struct {
+        const char* body;
+        const char* printed;
+    } rows[] = {
+        {"put 0 into t\rrepeat with i = 1 to 3\rrepeat with j = 1 to 2\r"
+         "if i is not in \"2\" and j <> 2 then add i * j to t -- i 2 and j 2 left out\r"
+         "end repeat\rend repeat\rreturn t",
+         "4"},
+        {"put empty into v\rrepeat with i = 1 to 3\rput i & \\\r \",\" after v\rend repeat\rreturn v", "1,2,3,"},
+        {"put 0 into t\rrepeat with i = 1 to 3\rput twice(i) + t into t\rend repeat\rreturn t", "12"},
+        {"put 0 into t\rrepeat with i = 1 to 3\radd grow(i) to t\rend repeat\rreturn t", "13"},
+        {"put 0 into t\rrepeat with i = 1 to 9\rdo \"add \" & i & \" to t\"\rend repeat\rreturn t", "45"},
+        {"put 0 into t\rrepeat with i = 1 to 9\rput \"add \" & i & \" to t\" into c\rdo c\rend repeat\rreturn t", "45"},
+        {"put 0 into t\rrepeat with i = 1 to 9\rget value(i & \" + t\")\rput it into t\rend repeat\rreturn t", "45"},
+        {"put 0 into t\rrepeat 3\radd 1 to t\rend repeat\rreturn t", "3"},
+        {"put 0 into t\rrepeat 3\radd 2 to t\rend repeat\rreturn t", "6"},
+        {"put 0 into t\rrepeat while t < 5\radd 2 to t\rend repeat\rreturn t", "6"},
+        {"repeat with i = 1 to 3\rif i = 3 then frobnicate\rend repeat", "error 13 frobnicate"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.body);
+        EXPECT_EQ(Run(row.body), row.printed);
+    }
+}
+
 TEST_F(Handlers, EndARunAfterTheStepsGiven) {
     EXPECT_EQ(Run("repeat\rend repeat", 50), "stopped after 50 statements");
 }

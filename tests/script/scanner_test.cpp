@@ -210,6 +210,62 @@ TEST_F(Scanner, ASavedPositionComesBackWithItsToken) {
     EXPECT_EQ(GetTokenType(), kTokenComma);
 }
 
+// What a token read shows: its type, text, place, end and value.
+std::string TokenSeen(const uint8_t* base) {
+    const uint8_t* text = GetTokenText();
+    return std::to_string(GetTokenType()) + " " + std::string(reinterpret_cast<const char*>(text + 1), text[0]) + " " +
+           std::to_string(GetTokenStart() - base) + "-" + std::to_string(GetScanPointer() - base) + " " +
+           std::to_string(GetTokenValue());
+}
+
+TEST_F(Scanner, AMemoAnswersWhatTheTextWouldAnswer) {
+    const std::string source = "end repeat \"lit\" first x -- note\rput ten into y\r";
+    auto readAll = [&](const std::string& text) {
+        std::vector<std::string> seen;
+        Scan(text);
+        while (GetTokenStart() < source_.data() + text.size()) {
+            seen.push_back(TokenSeen(source_.data()));
+            NextToken();
+        }
+        return seen;
+    };
+    const std::vector<std::string> plain = readAll(source);
+    ASSERT_EQ(plain.size(), 10u);
+    const uint8_t* base = source_.data();
+    const TokenMemoState none = BeginTokenMemo(base, base + source.size());
+    EXPECT_EQ(readAll(source), plain);  // read and kept
+    EXPECT_EQ(readAll(source), plain);  // read from the memo
+    ASSERT_EQ(source_.data(), base);
+
+    // A word that is no reserved word keeps the value of the token before,
+    // whichever that was.
+    SetScanPointer(base + source.find(" ten"));
+    NextToken();
+    SetScanPointer(base + source.find(" x"));
+    NextToken();
+    EXPECT_EQ(TokenSeen(base), "0 x 23-24 10");
+
+    // The same bytes read with a nearer end are not the memo's text.
+    SetScanText(base, base + 6);
+    SetScanPointer(base);
+    NextToken();
+    EXPECT_EQ(TokenSeen(base), "8 end 0-3 0");
+    NextToken();
+    EXPECT_EQ(TokenSeen(base), "0 re 4-6 0");
+    EndTokenMemo(none);
+
+    // A memo made again reads the bytes as they are now.
+    const std::string changed = "put x \"lit\" first \"y\" -- note\rend repeat into x\r";
+    ASSERT_EQ(changed.size(), source.size());
+    const std::vector<std::string> plainChanged = readAll(changed);
+    ASSERT_EQ(source_.data(), base);
+    const TokenMemoState again = BeginTokenMemo(base, base + changed.size());
+    EXPECT_EQ(readAll(changed), plainChanged);
+    EXPECT_EQ(readAll(changed), plainChanged);
+    EndTokenMemo(again);
+    EXPECT_NE(plainChanged, plain);
+}
+
 TEST_F(Scanner, TokenQuestionsAndTheSourceOfAToken) {
     Scan("Card \"lit\" 12 + if");
     EXPECT_TRUE(TokenIsPlainWord());

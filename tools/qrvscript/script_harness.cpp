@@ -214,7 +214,11 @@ void PrintAnswerDialog(const uint8_t* prompt, const uint8_t* const* buttons, int
 bool PrintAskDialog(const uint8_t* prompt, const uint8_t* defaultText, bool isPassword, uint8_t* answer) {
     if (gOutcome != nullptr) {
         gOutcome->lines.push_back(Text(prompt));
-        gOutcome->lines.push_back("[" + (isPassword ? std::string(defaultText[0], '*') : Text(defaultText)) + "]");
+        // Appended, not a literal plus a temporary: g++ -O3 warns falsely on that.
+        std::string shown = "[";
+        shown += isPassword ? std::string(defaultText[0], '*') : Text(defaultText);
+        shown += ']';
+        gOutcome->lines.push_back(shown);
     }
     if (isPassword) {
         const std::string digits = std::to_string(PasswordHash(defaultText, true));
