@@ -46,7 +46,10 @@ std::string Folder() {
 // Two backgrounds, the cards alternating between them, each card with a
 // field of its own.
 std::string BuildStack(int cards) {
-    const std::string name = "S" + std::to_string(cards) + ".STA";
+    // Appended, not added to a temporary: g++ -O3 warns falsely on the sum.
+    std::string name = std::to_string(cards);
+    name.insert(0, 1, 'S');
+    name += ".STA";
     const std::string source = Folder() + "/" + name + ".txt";
     {
         std::ofstream text(source);

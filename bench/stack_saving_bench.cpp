@@ -59,7 +59,10 @@ std::string WriteSource(int cards) {
 
 // Builds the stack with the stack builder; answers its DOS path.
 std::string BuildStack(int cards, double* seconds) {
-    const std::string name = "S" + std::to_string(cards) + ".STA";
+    // Appended, not added to a temporary: g++ -O3 warns falsely on the sum.
+    std::string name = std::to_string(cards);
+    name.insert(0, 1, 'S');
+    name += ".STA";
     const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack build " +
                                 WriteSource(cards) + " " + Folder() + "/" + name + " >/dev/null";
     const auto start = std::chrono::steady_clock::now();
