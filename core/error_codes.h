@@ -58,7 +58,7 @@ constexpr ErrorCode kDirectoryNotEntered = 3;    // ChangeDirectory, ResolvePath
 constexpr ErrorCode kSplitBadSeparator = -3;     // SplitPathName: a separator first or last
 
 // ParsePath and ValidateDosFileName: the failing part's code, low byte the
-// bits found so far (kPathHasName, kPathHasWildcards in core/paths.h).
+// bits found so far (kPathHasName, kPathHasWildcards in core/files/paths.h).
 constexpr ErrorCode kPathBadDrive = static_cast<ErrorCode>(0x8001);
 constexpr ErrorCode kPathBadDirectory = static_cast<ErrorCode>(0x8002);
 constexpr ErrorCode kPathNameTooLong = static_cast<ErrorCode>(0x8004);

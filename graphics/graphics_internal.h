@@ -2,9 +2,9 @@
 // and no other subsystem sees.
 #pragma once
 #include <vector>
-#include "core/memory.h"
-#include "graphics/color.h"
-#include "graphics/region.h"
+#include "core/memory/memory.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/region.h"
 #include "platform/win_types.h"
 
 // A region's record; handles are read again after anything that allocates.

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "platform/win_types.h"
 
 constexpr int16_t kCardServerUnavailable = 666;    // the library is absent or not bound

@@ -3,14 +3,14 @@
 // a named server with its wait, and the idle step.
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/object.h"
+#include "core/bytes/byte_order.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/ticks.h"
+#include "core/numbers/ticks.h"
 #include "host/card_server.h"
 #include "platform/user/user.h"
 #include "platform/user/virtual_keys.h"
-#include "shell/cursors.h"
+#include "shell/events/cursors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 #include "host/cell_table_internal.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
+#include "core/bytes/byte_order.h"
 #include "host/cell_table_internal.h"
 
 namespace {

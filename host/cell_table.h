@@ -15,7 +15,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 struct CellTable;
 

@@ -3,15 +3,15 @@
 // widens the answer to one unit.
 #include "host/host_services.h"
 
-#include "core/host_services.h"
-#include "core/object.h"
-#include "core/script_services.h"
+#include "core/libraries/host_services.h"
+#include "core/objects/object.h"
+#include "core/services/script_services.h"
 #include "host/cell_table.h"
 #include "host/host_services_internal.h"
 #include "host/plugin_classes.h"
 #include "paint/paint.h"
-#include "script/command_procedures.h"
-#include "shell/events.h"
+#include "script/commands/command_procedures.h"
+#include "shell/events/events.h"
 #include "stack/parts.h"
 
 namespace {

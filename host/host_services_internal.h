@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 
 using HostUnit = intptr_t;
 

@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/exit_list.h"
-#include "core/name_table.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
-#include "core/plugins.h"
-#include "core/sjis_text.h"
+#include "core/memory/exit_list.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
+#include "core/libraries/plugins.h"
+#include "core/sjis/sjis_text.h"
 #include "script/script.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 #include "stack/parts.h"
 
 static_assert(kHostObjectClassPartSize == sizeof(ClassRecord));

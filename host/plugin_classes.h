@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 
 constexpr int16_t kPluginClassNameMaximum = 15;
 

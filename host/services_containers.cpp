@@ -3,7 +3,7 @@
 // content held. Each parses under a frame of its own with the scanner put
 // back, and answers a failure as its error number.
 #include "host/host_services_internal.h"
-#include "script/commands.h"
+#include "script/commands/commands.h"
 #include "script/script.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // plug-ins: the dialog slots, suite DGUT and MISC's alert and window
 // entries.
 #include "host/host_services_internal.h"
-#include "shell/controls.h"
-#include "shell/dialogs.h"
-#include "shell/menu_commands.h"
-#include "shell/modal_loops.h"
-#include "shell/windows.h"
+#include "shell/views/controls.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "core/failure.h"
-#include "graphics/fonts.h"
+#include "core/memory/failure.h"
+#include "graphics/fonts/fonts.h"
 #include "host/host_services_internal.h"
-#include "script/chunks.h"
-#include "script/expressions.h"
-#include "script/properties.h"
+#include "script/chunks/chunks.h"
+#include "script/expressions/expressions.h"
+#include "script/properties/properties.h"
 #include "script/script.h"
 
 namespace {

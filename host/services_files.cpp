@@ -1,6 +1,6 @@
 // host/services_files.cpp: suite SMF, whole-file access by an
 // OpenFileRecord handle, each entry answering the file layer's code.
-#include "core/files.h"
+#include "core/files/files.h"
 #include "host/host_services_internal.h"
 
 namespace {

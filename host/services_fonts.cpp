@@ -1,7 +1,7 @@
 // host/services_fonts.cpp: font metrics and line heights for plug-ins.
-#include "graphics/device_mapping.h"
-#include "graphics/fonts.h"
-#include "graphics/port.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/port.h"
 #include "host/host_services_internal.h"
 
 namespace {

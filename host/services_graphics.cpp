@@ -2,18 +2,18 @@
 // cursors and ports for plug-ins, HostPenServices, and the drawing and
 // rectangle entries of suite PLGR. Rectangles, patterns, points and
 // snapshots arrive as addresses; 16-bit values one to a unit.
-#include "core/memory.h"
-#include "graphics/arcs_bevels.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/fonts.h"
-#include "graphics/geometry.h"
-#include "graphics/paint_helpers.h"
-#include "graphics/port.h"
-#include "graphics/region.h"
+#include "core/memory/memory.h"
+#include "graphics/drawing/arcs_bevels.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/drawing/paint_helpers.h"
+#include "graphics/ports/port.h"
+#include "graphics/ports/region.h"
 #include "host/host_services_internal.h"
-#include "shell/cursors.h"
+#include "shell/events/cursors.h"
 
 namespace {
 

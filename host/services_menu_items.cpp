@@ -1,11 +1,11 @@
 // host/services_menu_items.cpp: menu items, menu resources and the
 // extensible menu for plug-ins, and suite MENH, which carries out and
 // follows the Text menu on a plug-in's text object.
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 #include "host/host_services_internal.h"
 #include "paint/paint.h"
-#include "shell/menu_commands.h"
-#include "shell/menus.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

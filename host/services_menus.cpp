@@ -1,7 +1,7 @@
 // host/services_menus.cpp: the Text menu's Font, Style, Size and Align
 // items for plug-ins, and MISC's align entries.
 #include "host/host_services_internal.h"
-#include "shell/menu_commands.h"
+#include "shell/menus/menu_commands.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // host/services_misc.cpp: MISC's string, character, tick, beep and port
 // entries, and the dialog-item entries of MISC and DGUT.
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
-#include "core/sound_services.h"
-#include "core/ticks.h"
-#include "graphics/color_conversion.h"
-#include "graphics/port.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
+#include "core/system/sound_services.h"
+#include "core/numbers/ticks.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/ports/port.h"
 #include "host/host_services_internal.h"
-#include "script/date_texts.h"
-#include "shell/dialogs.h"
+#include "script/values/date_texts.h"
+#include "shell/dialogs/dialogs.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/clipboard.h"
-#include "core/pascal_string.h"
-#include "core/resources.h"
-#include "core/sjis_text.h"
-#include "graphics/color.h"
-#include "graphics/icon_images.h"
+#include "core/system/clipboard.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
+#include "core/sjis/sjis_text.h"
+#include "graphics/colors/color.h"
+#include "graphics/images/icon_images.h"
 #include "host/host_services_internal.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
 
 namespace {
 

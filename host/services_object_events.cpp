@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "host/host_services.h"
 #include "host/host_services_internal.h"
-#include "shell/events.h"
+#include "shell/events/events.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // host/services_object_layers.cpp: OBUT's selection holder, which tells
 // text objects when the selection passes between them, and its change of
 // a picture layer's class for a depth.
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "host/host_services_internal.h"
 #include "stack/parts.h"
 

@@ -3,13 +3,13 @@
 // content data carried as a script value.
 #include <cstring>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/script_value.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/services/script_value.h"
 #include "core/selectors.h"
 #include "host/host_services.h"
-#include "script/expressions.h"
+#include "script/expressions/expressions.h"
 #include "script/script.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // host/services_objects.cpp: text comparison, permissions, the selected
 // part, update locks, the clipboard and resource lists for plug-ins, and the
 // protection entries of suite OBUT.
-#include "core/clipboard.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "core/resources.h"
+#include "core/system/clipboard.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
 #include "core/selectors.h"
-#include "core/sjis_text.h"
-#include "core/stack_services.h"
-#include "core/user_level.h"
+#include "core/sjis/sjis_text.h"
+#include "core/services/stack_services.h"
+#include "core/objects/user_level.h"
 #include "host/host_services_internal.h"
 
 namespace {

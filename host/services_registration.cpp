@@ -4,14 +4,14 @@
 // commands and functions. A command or function registered under a
 // built-in's name replaces it for every script; a command word that several
 // libraries register keeps each one's handler (shared_commands.h).
-#include "core/plugins.h"
-#include "core/sjis_text.h"
+#include "core/libraries/plugins.h"
+#include "core/sjis/sjis_text.h"
 #include "host/host_services_internal.h"
 #include "host/plugin_classes.h"
 #include "host/shared_commands.h"
-#include "script/chunks.h"
-#include "script/commands.h"
-#include "script/properties.h"
+#include "script/chunks/chunks.h"
+#include "script/commands/commands.h"
+#include "script/properties/properties.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/stack_services.h"
+#include "core/memory/failure.h"
+#include "core/services/stack_services.h"
 #include "host/host_services_internal.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 
 namespace {

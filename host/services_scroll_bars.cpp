@@ -1,10 +1,10 @@
 // host/services_scroll_bars.cpp: scroll-bar parts that plug-in objects make
 // for themselves: an 'SBar' owned by the object, each a dependent of the
 // other.
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
 #include "host/host_services_internal.h"
-#include "shell/frames.h"
+#include "shell/views/frames.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // host/services_shapes_worlds.cpp: polygons, patterns by index, offscreen
 // worlds, editing marks, colour pickers and scrolled pixels for plug-ins:
 // the rest of suite PLGR, CPDG's picker and the port and printing slots.
-#include "core/charset.h"
-#include "graphics/color.h"
-#include "graphics/drawing.h"
-#include "graphics/geometry.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/paint_helpers.h"
-#include "graphics/port.h"
-#include "graphics/region.h"
+#include "core/sjis/charset.h"
+#include "graphics/colors/color.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/drawing/paint_helpers.h"
+#include "graphics/ports/port.h"
+#include "graphics/ports/region.h"
 #include "host/host_services_internal.h"
-#include "shell/pickers.h"
-#include "shell/windows.h"
+#include "shell/dialogs/pickers.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the bytes of its block after its class's fixed instance fields; stored, it
 // is a big-endian 32-bit length (the data's length + 4) and the data, padded
 // to an even length.
-#include "core/byte_stream.h"
+#include "core/bytes/byte_stream.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "host/host_services_internal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // routines behind one slot. After the operation and the query come the
 // routine's own arguments in its order, the edit record last; two 16-bit
 // arguments share one unit, the first in the high half.
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "host/host_services_internal.h"
 #include "text/text.h"
 

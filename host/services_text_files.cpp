@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/charset.h"
-#include "core/file_dialogs.h"
-#include "core/files.h"
-#include "core/memory.h"
-#include "core/resources.h"
+#include "core/sjis/charset.h"
+#include "core/files/file_dialogs.h"
+#include "core/files/files.h"
+#include "core/memory/memory.h"
+#include "core/resources/resources.h"
 #include "host/host_services_internal.h"
 
 namespace {

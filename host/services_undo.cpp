@@ -1,7 +1,7 @@
 // host/services_undo.cpp: LANG's step of the Edit menu's Undo. The current
-// undoable step is the one the undo protocol keeps (core/highlight_owner.h):
+// undoable step is the one the undo protocol keeps (core/objects/highlight_owner.h):
 // its handler hears undo and redo in turn.
-#include "core/highlight_owner.h"
+#include "core/objects/highlight_owner.h"
 #include "host/host_services_internal.h"
 
 namespace {

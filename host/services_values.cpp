@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "core/dyn_array.h"
-#include "core/numbers.h"
-#include "core/record_list.h"
-#include "core/sjis_text.h"
+#include "core/lists/dyn_array.h"
+#include "core/numbers/numbers.h"
+#include "core/lists/record_list.h"
+#include "core/sjis/sjis_text.h"
 #include "host/host_services_internal.h"
 #include "script/script.h"
 #include "stack/parts.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "host/plugin_classes.h"
-#include "script/expressions.h"
+#include "script/expressions/expressions.h"
 #include "script/script.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/kernel/module.h"
-#include "script/commands.h"
+#include "script/commands/commands.h"
 
 // library is the one whose install entry registers; null outside one.
 // False for a name the command table cannot hold.

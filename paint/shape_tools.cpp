@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "paint/tools_internal.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "paint/paint.h"
 
 // The mouse phase word: the phase in the low 16 bits, the event's modifiers
-// (shell/events.h) in the high 16 bits.
+// (shell/events/events.h) in the high 16 bits.
 constexpr int32_t kPhaseDown = 0;
 constexpr int32_t kPhaseStillDown = 1;
 constexpr int32_t kPhaseUp = 2;

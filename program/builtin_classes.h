@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 
 struct BuiltinClassRow {
     uint32_t code;

@@ -1,8 +1,8 @@
 // program/class_order.cpp: the built-in classes in their fixed order, each
 // after its superclass, and the global objects made after them.
-#include "core/class_registration.h"
-#include "core/object_kinds.h"
-#include "core/plugins.h"
+#include "core/objects/class_registration.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
 #include "paint/paint.h"
 #include "program/builtin_classes.h"
 #include "program/startup.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/program_services.h"
+#include "core/system/program_services.h"
 #include "platform/backend/settings.h"
 #include "platform/backend/stack_argument.h"
 #include "platform/kernel/module.h"

@@ -1,6 +1,6 @@
 // script/script.h: the script engine. Scripts are read token by token from
 // their text by one global scanner; every value they compute is a
-// ScriptValue (core/script_value.h), and the evaluator keeps its working
+// ScriptValue (core/services/script_value.h), and the evaluator keeps its working
 // values in the Accumulator, a second operand and the evaluator stack.
 // "The result" is one text handle that commands set to report an outcome.
 // One script runs at a time: these are single global instances, and every
@@ -10,24 +10,24 @@
 #include <cstring>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/script_services.h"
-#include "core/script_value.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/services/script_services.h"
+#include "core/services/script_value.h"
 // Chunks and the text container; the execution context and variables.
-#include "script/chunks.h"
-#include "script/context.h"
+#include "script/chunks/chunks.h"
+#include "script/context/context.h"
 // The command and function tables, containers and the script services.
-#include "script/commands.h"
+#include "script/commands/commands.h"
 // Expressions and their entry points; properties and their adapters.
-#include "script/expressions.h"
-#include "script/handlers.h"
-#include "script/properties.h"
+#include "script/expressions/expressions.h"
+#include "script/handlers/handlers.h"
+#include "script/properties/properties.h"
 
 struct ClassRecord;
 
 // Start-up. InstallScriptEngine hands the engine's routines to the core
-// (core/script_services.h), whose application start-up then runs
+// (core/services/script_services.h), whose application start-up then runs
 // InitScriptTables and RegisterBuiltins; it must run before that start-up.
 void InstallScriptEngine();
 
@@ -134,7 +134,7 @@ Handle GetResultHandle();                          // never freed by the caller
 // The Accumulator: every expression, factor, function and property getter
 // answers into it. Each setter first empties it. SetAccumulatorInteger,
 // SetAccumulatorBoolean, SetAccumulatorPoint and SetAccumulatorRect are the
-// core's (core/script_services.h), installed by InstallScriptEngine.
+// core's (core/services/script_services.h), installed by InstallScriptEngine.
 void SetAccumulatorTextHandle(Handle text);        // takes the handle over
 void SetAccumulatorTextClone(Handle text);
 void SetAccumulatorPascal(const uint8_t* text);
@@ -369,7 +369,7 @@ uint8_t GetTokenFirstChar();
 // shared buffer.
 const uint8_t* GetTokenSourceLower();
 
-// Consuming. AcceptWord is the core's (core/script_services.h), installed
+// Consuming. AcceptWord is the core's (core/services/script_services.h), installed
 // by InstallScriptEngine: a plain word equal to the given one is consumed.
 void ExpectWord(const uint8_t* word, int16_t error);
 bool AcceptToken(int16_t code);
@@ -389,7 +389,7 @@ bool TokenMayBePlural();
 bool AcceptMessageBoxWords();
 bool AcceptWindowWords();
 
-// Words for kinds of objects (core/object_kinds.h). ParseKindWord answers a
+// Words for kinds of objects (core/objects/object_kinds.h). ParseKindWord answers a
 // kind index: the creatable-kind ID when 0 or more, the plug-in class ID
 // negated when negative. The plural forms try the word less its final "s".
 bool ParseKindWord(int16_t* kindIndex, ClassRecord** classRecord);

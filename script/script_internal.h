@@ -10,7 +10,7 @@ ObjectHandle RunningTextContainer();
 void SetRunningTextContainer(ObjectHandle container);
 
 // The engine's own forms of the routines the core forwards
-// (core/script_services.h), installed by InstallScriptEngine.
+// (core/services/script_services.h), installed by InstallScriptEngine.
 void StoreAccumulatorInteger(int32_t integer);
 void StoreAccumulatorBoolean(bool boolean);
 void StoreAccumulatorPoint(CoordPoint point);

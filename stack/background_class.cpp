@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/object_kinds.h"
-#include "shell/windows.h"
+#include "core/objects/object_kinds.h"
+#include "shell/windows/windows.h"
 #include "stack/stack_internal.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/highlight_owner.h"
-#include "core/object_kinds.h"
-#include "shell/windows.h"
+#include "core/objects/highlight_owner.h"
+#include "core/objects/object_kinds.h"
+#include "shell/windows/windows.h"
 #include "stack/card_editing.h"
 #include "stack/stack_internal.h"
 

@@ -7,7 +7,7 @@
 // does not read leaves nothing behind.
 #include <cstring>
 
-#include "graphics/world_clipboard.h"
+#include "graphics/worlds/world_clipboard.h"
 #include "stack/card_editing.h"
 #include "stack/stack_internal.h"
 

@@ -2,7 +2,7 @@
 // the last card of a background takes the background with it once the user
 // agrees. Scripts hear of the deletion while the card is current and may do
 // anything meanwhile, so the card is looked up again after each message.
-#include "shell/dialogs.h"
+#include "shell/dialogs/dialogs.h"
 #include "stack/card_editing.h"
 #include "stack/stack_internal.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
 #include "stack/navigation.h"
 #include "stack/stack_internal.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graphics/graphics.h"
-#include "shell/window_objects.h"
-#include "shell/windows.h"
+#include "shell/window_objects/window_objects.h"
+#include "shell/windows/windows.h"
 #include "stack/navigation.h"
 #include "stack/stack_internal.h"
 

@@ -2,8 +2,8 @@
 // menus 2 to 10 (Edit on parts, View, layer order, New, Delete, Info, part
 // requests, scripts) and how it enables the Edit menu. A menu item's
 // identifier is menu × 256 + item; items here are the item numbers.
-#include "shell/menu_commands.h"
-#include "shell/message_windows.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/window_objects/message_windows.h"
 #include "stack/card_editing.h"
 #include "stack/stack_internal.h"
 

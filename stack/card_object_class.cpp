@@ -13,10 +13,10 @@
 // Numbers are big-endian.
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/script_services.h"
-#include "core/script_value.h"
-#include "shell/windows.h"
+#include "core/lists/dyn_array.h"
+#include "core/services/script_services.h"
+#include "core/services/script_value.h"
+#include "shell/windows/windows.h"
 #include "stack/stack_internal.h"
 
 namespace {

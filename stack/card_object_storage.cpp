@@ -11,7 +11,7 @@
 // Numbers are big-endian.
 #include <cstring>
 
-#include "core/random.h"
+#include "core/numbers/random.h"
 #include "stack/stack_internal.h"
 
 namespace {

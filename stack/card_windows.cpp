@@ -6,9 +6,9 @@
 // sends, so a frame here holds what the document model and the shell own.
 #include <vector>
 
-#include "shell/modal_loops.h"
-#include "shell/windows.h"
-#include "shell/window_objects.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/windows/windows.h"
+#include "shell/window_objects/window_objects.h"
 #include "stack/navigation.h"
 #include "stack/stack_internal.h"
 

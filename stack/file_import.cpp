@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/charset.h"
-#include "core/files.h"
-#include "core/sjis_text.h"
+#include "core/sjis/charset.h"
+#include "core/files/files.h"
+#include "core/sjis/sjis_text.h"
 #include "stack/stack_internal.h"
 
 namespace {

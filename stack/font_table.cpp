@@ -1,5 +1,5 @@
 // stack/font_table.cpp: the byte form of a stack's stored font table, the
-// FONT chunk's content. The font manager (graphics/fonts.h) builds and
+// FONT chunk's content. The font manager (graphics/fonts/fonts.h) builds and
 // reads the table a stack keeps; these helpers write and read its entries
 // one by one for the host services.
 #include <cstring>

@@ -3,8 +3,8 @@
 // point of the relative ones.
 #include <cstdint>
 
-#include "core/random.h"
-#include "core/sjis_text.h"
+#include "core/numbers/random.h"
+#include "core/sjis/sjis_text.h"
 #include "stack/stack_internal.h"
 
 namespace {

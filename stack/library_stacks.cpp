@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/script_services.h"
+#include "core/services/script_services.h"
 #include "stack/stack_internal.h"
 
 namespace {

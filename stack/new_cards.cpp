@@ -1,6 +1,6 @@
 // stack/new_cards.cpp: a new card or background after the current one, gone
 // to at once, and the card a background shows.
-#include "shell/windows.h"
+#include "shell/windows/windows.h"
 #include "stack/card_editing.h"
 #include "stack/stack_internal.h"
 

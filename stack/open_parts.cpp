@@ -1,7 +1,7 @@
 // stack/open_parts.cpp: the current card, background and stack, and the
 // lookups that answer a background or a card by its stack number and ID or
 // name: the current part, then the open ones, then the stack's file.
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 #include "stack/stack_internal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // asked with no engine there then interns them at first use.
 #include <cstring>
 
-#include "graphics/color.h"
+#include "graphics/colors/color.h"
 #include "stack/stack_internal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // failed stays, so that a purge never loses its changes.
 #include <cstdint>
 
-#include "core/ticks.h"
+#include "core/numbers/ticks.h"
 #include "stack/stack_internal.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/core.h"
-#include "shell/message_windows.h"
-#include "shell/views.h"
+#include "shell/window_objects/message_windows.h"
+#include "shell/views/views.h"
 #include "stack/record_store.h"
 
 constexpr uint32_t kPartClassCode = FourCharCode("++++");

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/object_kinds.h"
-#include "graphics/color.h"
-#include "graphics/fonts.h"
-#include "shell/menus.h"
+#include "core/objects/object_kinds.h"
+#include "graphics/colors/color.h"
+#include "graphics/fonts/fonts.h"
+#include "shell/menus/menus.h"
 #include "stack/stack_internal.h"
 
 namespace {

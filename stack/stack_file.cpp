@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "platform/kernel/codepage.h"
-#include "shell/dialogs.h"
+#include "shell/dialogs/dialogs.h"
 #include "stack/stack_internal.h"
 
 namespace {

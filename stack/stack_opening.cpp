@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/files.h"
-#include "core/resources.h"
-#include "core/script_services.h"
-#include "core/sjis_text.h"
-#include "core/ticks.h"
-#include "shell/dialogs.h"
+#include "core/files/files.h"
+#include "core/resources/resources.h"
+#include "core/services/script_services.h"
+#include "core/sjis/sjis_text.h"
+#include "core/numbers/ticks.h"
+#include "shell/dialogs/dialogs.h"
 #include "stack/stack_internal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/files.h"
+#include "core/files/files.h"
 #include "stack/stack_internal.h"
 
 namespace {

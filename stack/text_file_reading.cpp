@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/charset.h"
-#include "core/file_dialogs.h"
-#include "core/files.h"
-#include "core/resources.h"
-#include "shell/dialogs.h"
+#include "core/sjis/charset.h"
+#include "core/files/file_dialogs.h"
+#include "core/files/files.h"
+#include "core/resources/resources.h"
+#include "shell/dialogs/dialogs.h"
 #include "stack/stack_internal.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/verify.h"
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/region.h"
+#include "core/memory/verify.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/region.h"
 #include "text/text_internal.h"
 
 namespace {

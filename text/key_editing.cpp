@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/clipboard.h"
-#include "core/sjis_text.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
+#include "core/system/clipboard.h"
+#include "core/sjis/sjis_text.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
 #include "text/text_internal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 #include "text/text_internal.h"
 
 namespace {

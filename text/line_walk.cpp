@@ -6,11 +6,11 @@
 #include <array>
 #include <vector>
 
-#include "core/charset.h"
-#include "core/numbers.h"
-#include "core/sjis_text.h"
-#include "graphics/drawing.h"
-#include "graphics/fonts.h"
+#include "core/sjis/charset.h"
+#include "core/numbers/numbers.h"
+#include "core/sjis/sjis_text.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/fonts/fonts.h"
 #include "text/text_internal.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // and Shift, and the Shift-JIS aware word rule.
 #include <algorithm>
 
-#include "core/sjis_text.h"
-#include "shell/events.h"
-#include "shell/press_serial.h"
+#include "core/sjis/sjis_text.h"
+#include "shell/events/events.h"
+#include "shell/events/press_serial.h"
 #include "text/text_internal.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/fonts.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/fonts/fonts.h"
 #include "text/text_internal.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // and its mouse, keys, selection, editing, undo, menus and scrolling. The
 // work is the text-object operations'; this says which, in which order, and
 // what the owner, the card and the next handler hear.
-#include "core/sjis_text.h"
-#include "core/user_level.h"
+#include "core/sjis/sjis_text.h"
+#include "core/objects/user_level.h"
 #include "text/styled_field_internal.h"
 #include "text/text_internal.h"
 

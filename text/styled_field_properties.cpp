@@ -2,8 +2,8 @@
 // attributes, which travel in a TextStyleRecord with a mask of valid parts.
 // The setters compare against the plain-field copies, also for a multifont
 // field; an unchanged value sends nothing.
-#include "graphics/color_conversion.h"
-#include "shell/modal_loops.h"
+#include "graphics/colors/color_conversion.h"
+#include "shell/dialogs/modal_loops.h"
 #include "text/styled_field_internal.h"
 #include "text/text_internal.h"
 

@@ -3,7 +3,7 @@
 // the stored text with its styles.
 #include <cstring>
 
-#include "core/byte_order.h"
+#include "core/bytes/byte_order.h"
 #include "text/styled_field_internal.h"
 #include "text/text_internal.h"
 

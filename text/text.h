@@ -3,7 +3,7 @@
 // the line walk that breaks, measures, hit-tests and draws every line, and
 // the style runs with their scraps. The record itself (EditRecord) and the
 // routines other layers call through the text seam are in
-// core/text_services.h; the engine's own forms of those routines are in
+// core/services/text_services.h; the engine's own forms of those routines are in
 // namespace engine, which InstallTextEngine puts behind the seam.
 //
 // Offsets and lengths are byte counts; a text holds at most 32,767 bytes and
@@ -13,10 +13,10 @@
 
 #include "core/color_rgb.h"
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/text_services.h"
-#include "graphics/fonts.h"
-#include "graphics/paint_helpers.h"
+#include "core/memory/memory.h"
+#include "core/services/text_services.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/drawing/paint_helpers.h"
 #include "text/text_objects.h"
 
 constexpr int32_t kMaxEditTextLength = 32767;
@@ -28,7 +28,7 @@ constexpr uint8_t kSpaceByte = 0x20;
 constexpr int16_t kTabStopWidth = 36;
 // A password run shows one of these per byte, when bold; else nothing.
 constexpr uint8_t kPasswordMark = '*';
-// Face bits beside those of graphics/fonts.h; the port never gets this one.
+// Face bits beside those of graphics/fonts/fonts.h; the port never gets this one.
 constexpr uint8_t kFacePassword = 0x80;
 // What a styled record's line queries answer before it has lines.
 constexpr int16_t kEmptyStyledLineHeight = 16;
@@ -154,7 +154,7 @@ void InitTextScrap();
 int16_t LoadTextScrapFromClipboard();
 }  // namespace engine
 
-// Puts the engine behind the text seam of core/text_services.h; the toolbox
+// Puts the engine behind the text seam of core/services/text_services.h; the toolbox
 // start-up calls it before it makes the text scrap and the dialogs.
 void InstallTextEngine();
 

@@ -5,12 +5,12 @@
 // rectangle.
 #include <algorithm>
 
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/geometry.h"
-#include "graphics/port.h"
-#include "graphics/region.h"
-#include "shell/events.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/ports/port.h"
+#include "graphics/ports/region.h"
+#include "shell/events/events.h"
 #include "text/text_internal.h"
 
 namespace {

@@ -21,7 +21,7 @@ constexpr uint16_t kTextOptionNoDragVertical = 0x04;  // no vertical scrolling w
 constexpr uint16_t kTextOptionNoHorizontal = 0x08;    // no horizontal scrolling, dragging or following
 constexpr uint16_t kTextOptionPrompt = 0x10;          // of a text view: the text shown is a prompt
 
-// Change flags beside those of core/object.h.
+// Change flags beside those of core/objects/object.h.
 constexpr int32_t kChangeRelayout = 8;
 constexpr int32_t kChangeTextOrSelection = 16;
 
@@ -169,7 +169,7 @@ ClassRecord* RegisterEntryTextViewClass();
 ClassRecord* RegisterPaintTextClass();
 
 // The seam's text-object routines as the engine gives them; InstallTextEngine
-// puts them behind core/text_services.h, whose names other layers call.
+// puts them behind core/services/text_services.h, whose names other layers call.
 namespace engine {
 void InsertTextIntoObject(ObjectHandle object, const uint8_t* text, int32_t length);
 void SetTextObjectSelection(ObjectHandle object, int32_t start, int32_t end);

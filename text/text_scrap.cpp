@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/clipboard.h"
+#include "core/bytes/byte_order.h"
+#include "core/system/clipboard.h"
 #include "text/text_internal.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // not kept: the layout is rebuilt after a restore.
 #include <cstring>
 
-#include "core/verify.h"
+#include "core/memory/verify.h"
 #include "text/text_internal.h"
 
 namespace {

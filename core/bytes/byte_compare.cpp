@@ -1,9 +1,9 @@
-// core/byte_compare.cpp: exact comparison and search of PascalStrings and
+// core/bytes/byte_compare.cpp: exact comparison and search of PascalStrings and
 // byte ranges.
 #include <algorithm>
 #include <cstring>
 
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 
 bool EqualPascal(const uint8_t* a, const uint8_t* b)
 {

@@ -1,6 +1,6 @@
-// core/byte_order.cpp: big-endian accessors on a raw address. Every byte is
+// core/bytes/byte_order.cpp: big-endian accessors on a raw address. Every byte is
 // addressed on its own, so a value may lie at any alignment.
-#include "core/byte_order.h"
+#include "core/bytes/byte_order.h"
 
 #include <cstring>
 

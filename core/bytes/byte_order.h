@@ -1,4 +1,4 @@
-// core/byte_order.h: big-endian numbers at a raw address. Stack files, part
+// core/bytes/byte_order.h: big-endian numbers at a raw address. Stack files, part
 // records, resource forks and the stored data of every object class keep
 // their numbers most significant byte first; the processor does not. The
 // clipboard's Windows forms and a few words of part records are

@@ -1,9 +1,9 @@
-// core/byte_ranges.cpp: raw range edits that keep padded blocks and
+// core/bytes/byte_ranges.cpp: raw range edits that keep padded blocks and
 // right-justified fields.
 #include <algorithm>
 #include <cstring>
 
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 
 bool CopyIfDifferent(const uint8_t* source, uint8_t* destination, int32_t count)
 {

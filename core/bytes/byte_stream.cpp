@@ -1,14 +1,14 @@
-// core/byte_stream.cpp: stream reads and writes, each checked against the
+// core/bytes/byte_stream.cpp: stream reads and writes, each checked against the
 // block's size before it touches a byte.
-#include "core/byte_stream.h"
+#include "core/bytes/byte_stream.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "core/byte_order.h"
+#include "core/bytes/byte_order.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/memory.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/byte_stream.h: big-endian streams over a handle's block and a
+// core/bytes/byte_stream.h: big-endian streams over a handle's block and a
 // position the caller holds. Each routine reads the block's address from the
 // handle at each call (so the handle need not be locked), adds the bytes it
 // covers to the position and answers their number. No stream routine

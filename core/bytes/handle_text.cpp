@@ -1,9 +1,9 @@
-// core/handle_text.cpp: editing a text handle's contents in place. The
+// core/bytes/handle_text.cpp: editing a text handle's contents in place. The
 // handle may move on every resize, so its data is read again after each.
 #include <algorithm>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

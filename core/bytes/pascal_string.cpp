@@ -1,5 +1,5 @@
-// core/pascal_string.cpp: building, cutting and converting PascalStrings.
-#include "core/pascal_string.h"
+// core/bytes/pascal_string.cpp: building, cutting and converting PascalStrings.
+#include "core/bytes/pascal_string.h"
 
 #include <algorithm>
 #include <cstring>

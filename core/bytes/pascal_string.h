@@ -1,4 +1,4 @@
-// core/pascal_string.h: exact, byte-wise routines over the three forms of
+// core/bytes/pascal_string.h: exact, byte-wise routines over the three forms of
 // text: PascalStrings, zero-ended strings (only at the Windows boundary) and
 // text handles (whose whole size is the text). Nothing here folds case or
 // knows double-byte characters; that is sjis_text.h.

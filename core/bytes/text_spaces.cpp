@@ -1,8 +1,8 @@
-// core/text_spaces.cpp: trimming and removing spaces.
+// core/bytes/text_spaces.cpp: trimming and removing spaces.
 #include <algorithm>
 #include <cstring>
 
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 
 int32_t CountWithoutTrailingSpaces(const uint8_t* address, int32_t count)
 {

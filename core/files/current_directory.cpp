@@ -1,13 +1,13 @@
-// core/current_directory.cpp: the current drive and directory, changing
+// core/files/current_directory.cpp: the current drive and directory, changing
 // them, and resolving a path's directory to the platform's own name of it.
 // DOS keeps a current directory per drive; whatever these routines change
 // on the way they put back, but for ChangeDirectory itself.
 #include <cstring>
 #include <string>
 
-#include "core/charset.h"
-#include "core/files_internal.h"
-#include "core/sjis_text.h"
+#include "core/sjis/charset.h"
+#include "core/files/files_internal.h"
+#include "core/sjis/sjis_text.h"
 #include "platform/kernel/dos.h"
 
 namespace {

@@ -1,10 +1,10 @@
-// core/directory_list.cpp: the numbered list of the directories documents
+// core/files/directory_list.cpp: the numbered list of the directories documents
 // were opened from, a string list made on first use. A directory's number
 // is its 1-based position and never changes while the program runs.
-#include "core/files_internal.h"
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
-#include "core/string_list.h"
+#include "core/files/files_internal.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
+#include "core/lists/string_list.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// core/dos_names.cpp: DOS names: the 8.3 check, the parse of a path into
+// core/files/dos_names.cpp: DOS names: the 8.3 check, the parse of a path into
 // drive, directory and name, and the forcing of a library name to 8.3.
 #include <cstring>
 #include <string>
 
 #include "core/error_codes.h"
-#include "core/files_internal.h"
-#include "core/paths.h"
-#include "core/sjis_text.h"
+#include "core/files/files_internal.h"
+#include "core/files/paths.h"
+#include "core/sjis/sjis_text.h"
 #include "platform/kernel/dos.h"
 
 namespace {

@@ -1,12 +1,12 @@
-// core/file_dialogs.cpp: the open and save dialogs over COMMDLG, their
+// core/files/file_dialogs.cpp: the open and save dialogs over COMMDLG, their
 // shared buffers, the prompt flag and the exported colouring hook.
-#include "core/file_dialogs.h"
+#include "core/files/file_dialogs.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/charset.h"
-#include "core/paths.h"
+#include "core/sjis/charset.h"
+#include "core/files/paths.h"
 #include "platform/commdlg/commdlg.h"
 
 namespace {

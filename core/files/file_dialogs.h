@@ -1,4 +1,4 @@
-// core/file_dialogs.h: asking the user for a file to open or a name to save
+// core/files/file_dialogs.h: asking the user for a file to open or a name to save
 // under. A request becomes the platform's open or save dialog: a filter of
 // the four-character file types asked for (see paths.h), the first type's
 // default extension, a default name, the dialog coloured light grey through
@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 #include "platform/user/user.h"
 
 // Cleared before every dialog.

@@ -1,10 +1,10 @@
-// core/file_filter.cpp: the file-type filter and the default extension of
+// core/files/file_filter.cpp: the file-type filter and the default extension of
 // the open and save dialogs.
 #include <cstring>
 #include <string>
 
-#include "core/paths.h"
-#include "core/verify.h"
+#include "core/files/paths.h"
+#include "core/memory/verify.h"
 
 namespace {
 

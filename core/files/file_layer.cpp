@@ -1,10 +1,10 @@
-// core/file_layer.cpp: DOS errors as file-system codes, the platform form of
+// core/files/file_layer.cpp: DOS errors as file-system codes, the platform form of
 // paths, and the operations on DOS file handles.
 #include <algorithm>
 #include <cstring>
 
-#include "core/charset.h"
-#include "core/files_internal.h"
+#include "core/sjis/charset.h"
+#include "core/files/files_internal.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/files.h"
 

@@ -1,8 +1,8 @@
-// core/file_name_83.cpp: long file names shortened to the 8.3 form.
+// core/files/file_name_83.cpp: long file names shortened to the 8.3 form.
 #include <cstring>
 
-#include "core/charset.h"
-#include "core/sjis_text.h"
+#include "core/sjis/charset.h"
+#include "core/sjis/sjis_text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// core/file_record.cpp: the whole-file service over the stack store's open
+// core/files/file_record.cpp: the whole-file service over the stack store's open
 // file record: create, open, read and write at an offset, extend, shorten,
 // size, delete and rename. The record's path goes to the platform as it
 // stands; its handle is 0 while the file is closed.
 #include <cstring>
 
-#include "core/files.h"
-#include "core/memory.h"
+#include "core/files/files.h"
+#include "core/memory/memory.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/files.h"
 

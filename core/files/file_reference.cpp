@@ -1,4 +1,4 @@
-// core/file_reference.cpp: file references, the records that stand for a
+// core/files/file_reference.cpp: file references, the records that stand for a
 // document's file by its name and its directory's number, and the test of
 // whether the file may be written.
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "core/files_internal.h"
-#include "core/pascal_string.h"
-#include "core/paths.h"
-#include "core/resources.h"
+#include "core/files/files_internal.h"
+#include "core/bytes/pascal_string.h"
+#include "core/files/paths.h"
+#include "core/resources/resources.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/module.h"

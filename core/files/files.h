@@ -1,4 +1,4 @@
-// core/files.h: the file layer, the only place where the system touches
+// core/files/files.h: the file layer, the only place where the system touches
 // files. A whole-file service over the stack store's open file record, plain
 // operations on DOS file handles, the numbered list of document directories,
 // the file references that stand for a document's file, and the write-access

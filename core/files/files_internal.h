@@ -1,10 +1,10 @@
-// core/files_internal.h: what the file layer's and the path helpers' files
+// core/files/files_internal.h: what the file layer's and the path helpers' files
 // share: the platform form of a path and the Shift-JIS-aware scan for the
 // last separator.
 #pragma once
 #include <cstdint>
 
-#include "core/files.h"
+#include "core/files/files.h"
 
 // A path in the form the platform takes: a C path whose file name, when it
 // has no extension, is shortened to 8.3, translated to the Windows and then

@@ -1,12 +1,12 @@
-// core/folder_scan.cpp: the files of a folder that match a pattern, visited
+// core/files/folder_scan.cpp: the files of a folder that match a pattern, visited
 // in ascending order of their paths, and the program's "objects" folder.
 #include <cstring>
 
-#include "core/charset.h"
-#include "core/files.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/sjis_text.h"
+#include "core/sjis/charset.h"
+#include "core/files/files.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/sjis/sjis_text.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/module.h"
 

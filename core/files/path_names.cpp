@@ -1,11 +1,11 @@
-// core/path_names.cpp: joining and splitting path names. Paths hold
+// core/files/path_names.cpp: joining and splitting path names. Paths hold
 // Shift-JIS, whose second bytes may be "\" (0x5C): every scan steps over a
 // double-byte character whole, so such a byte never splits a name.
 #include <cstring>
 
-#include "core/files_internal.h"
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
+#include "core/files/files_internal.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/paths.h: DOS path helpers of the file dialogs and the library loader:
+// core/files/paths.h: DOS path helpers of the file dialogs and the library loader:
 // a name checked against the 8.3 rules, a path parsed into drive, directory
 // and name, a library name forced to 8.3 with a given extension, and the
 // file-type filter of the open and save dialogs. Paths here are C paths in

@@ -1,11 +1,11 @@
-// core/external_libraries.cpp: external-command libraries: every "*.XCM" of
+// core/libraries/external_libraries.cpp: external-command libraries: every "*.XCM" of
 // the objects folder loaded and opened as a resource file, so that its
 // commands and functions are found by name along the resource chain.
 #include <cstdio>
 
-#include "core/pascal_string.h"
-#include "core/plugins.h"
-#include "core/resources.h"
+#include "core/bytes/pascal_string.h"
+#include "core/libraries/plugins.h"
+#include "core/resources/resources.h"
 
 namespace {
 

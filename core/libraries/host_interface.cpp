@@ -1,4 +1,4 @@
-// core/host_interface.cpp: the host interface table and the forwarders of its
+// core/libraries/host_interface.cpp: the host interface table and the forwarders of its
 // slots. A forwarder reads each argument unit at the width its service takes
 // and widens the answer to one unit.
 #include "core/host_interface.h"
@@ -7,13 +7,13 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/byte_stream.h"
-#include "core/exit_list.h"
-#include "core/failure.h"
-#include "core/host_services.h"
-#include "core/object.h"
-#include "core/plugins.h"
+#include "core/bytes/byte_order.h"
+#include "core/bytes/byte_stream.h"
+#include "core/memory/exit_list.h"
+#include "core/memory/failure.h"
+#include "core/libraries/host_services.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
 
 // HostInterfaceOf walks from an object to the table through first fields.
 static_assert(offsetof(HandleRecord, data) == 0);

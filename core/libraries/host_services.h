@@ -1,4 +1,4 @@
-// core/host_services.h: the host interface slots and suite entries that the
+// core/libraries/host_services.h: the host interface slots and suite entries that the
 // plug-in host services layer serves (class registration, events, idle
 // objects, cell tables and the rest above the core). The layer installs its
 // routines with InstallHostServices before the table is built; until it
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/host_interface.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 using ObjectHandle = Handle;
 

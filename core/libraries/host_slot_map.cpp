@@ -1,7 +1,7 @@
-// core/host_slot_map.cpp: every slot of the host interface table by its
+// core/libraries/host_slot_map.cpp: every slot of the host interface table by its
 // byte offset, and the suites start-up hangs off it, in building order.
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 
 const HostSlotInfo kHostSlotMap[kHostSlotCount] = {
     {0x004, "HostSendToSuperclass", HostSlotKind::kService},

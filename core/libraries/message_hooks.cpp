@@ -1,16 +1,16 @@
-// core/message_hooks.cpp: the plug-ins' message hooks, in order of
+// core/libraries/message_hooks.cpp: the plug-ins' message hooks, in order of
 // registration, and the window handles that plug-ins ask for, which the
-// shell finds (core/shell_services.h).
+// shell finds (core/services/shell_services.h).
 //   HOOK RECORD: the callback, the first and last message of its range, the
 //   user data, the exclusive byte and the filter of window kinds.
 #include <cstdio>
 
-#include "core/exit_list.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/shell_services.h"
+#include "core/memory/exit_list.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/services/shell_services.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-// core/plugin_loading.cpp: plug-in libraries: loading every "*.KBX" of the
+// core/libraries/plugin_loading.cpp: plug-in libraries: loading every "*.KBX" of the
 // objects folder, collecting the install entries that their string tables
 // name, and calling the entries in passes.
 #include <cstdio>
 #include <cstring>
 
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/resources.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/resources/resources.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"
 

@@ -1,4 +1,4 @@
-// core/plugins.h: plug-in and external-command libraries. Both live in the
+// core/libraries/plugins.h: plug-in and external-command libraries. Both live in the
 // "objects" folder beside the program. At start-up every "*.KBX" is loaded,
 // opened as a resource file and its install entries called in passes until
 // each has installed or refused; then every "*.XCM" is loaded and opened as

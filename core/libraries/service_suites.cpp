@@ -1,12 +1,12 @@
-// core/service_suites.cpp: the suite registry behind the SUBS suite and the
+// core/libraries/service_suites.cpp: the suite registry behind the SUBS suite and the
 // plug-ins' exit callbacks.
 #include <cstdio>
 
-#include "core/failure.h"
-#include "core/host_services.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/record_list.h"
+#include "core/memory/failure.h"
+#include "core/libraries/host_services.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/lists/record_list.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// core/dyn_array.cpp: growable arrays in one block.
-#include "core/dyn_array.h"
+// core/lists/dyn_array.cpp: growable arrays in one block.
+#include "core/lists/dyn_array.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/dyn_array.h: growable arrays of fixed-size elements in one
+// core/lists/dyn_array.h: growable arrays of fixed-size elements in one
 // relocatable block, and the raw array helpers under them. Elements are
 // copied in and out by value; nothing points into the block across an
 // allocation, since it may move.

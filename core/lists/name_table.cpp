@@ -1,10 +1,10 @@
-// core/name_table.cpp: bucketed name tables.
-#include "core/name_table.h"
+// core/lists/name_table.cpp: bucketed name tables.
+#include "core/lists/name_table.h"
 
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

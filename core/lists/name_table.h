@@ -1,4 +1,4 @@
-// core/name_table.h: tables of fixed-size records keyed by a PascalString,
+// core/lists/name_table.h: tables of fixed-size records keyed by a PascalString,
 // in one relocatable block. Names that begin with the same lower-case letter
 // sit together in one of 27 buckets, so a lookup scans one letter's records.
 // Keys compare exactly: callers lower-case case-blind names themselves.

@@ -1,14 +1,14 @@
-// core/record_list.cpp: slots, their links and the free list. The free list
+// core/lists/record_list.cpp: slots, their links and the free list. The free list
 // is a stack (last freed, first reused), linked both ways so that a
 // released group's slots can be taken off it wherever they lie.
-#include "core/record_list.h"
+#include "core/lists/record_list.h"
 
 #include <array>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/record_list_internal.h"
-#include "core/verify.h"
+#include "core/memory/memory.h"
+#include "core/lists/record_list_internal.h"
+#include "core/memory/verify.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/record_list.h: the system's general list: an ordered, doubly linked
+// core/lists/record_list.h: the system's general list: an ordered, doubly linked
 // list of fixed-size records in one relocatable block (the exit list, the
 // event queue, resource files, the font cache, libraries, view lists...).
 // A record is reached by its slot index, which holds while it stays in the

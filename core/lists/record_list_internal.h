@@ -1,4 +1,4 @@
-// core/record_list_internal.h: the layout of a record list's block, shared
+// core/lists/record_list_internal.h: the layout of a record list's block, shared
 // by record_list.cpp and its tests. The block is this header, then slots of
 // slotSize bytes: a SlotLink, then the record padded to 8 bytes.
 #pragma once

@@ -1,9 +1,9 @@
-// core/string_list.cpp: string lists in the "STR#" form.
-#include "core/string_list.h"
+// core/lists/string_list.cpp: string lists in the "STR#" form.
+#include "core/lists/string_list.h"
 
-#include "core/byte_order.h"
-#include "core/memory.h"
-#include "core/pascal_string.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/string_list.h: string lists, the "STR#" form, read from resources and
+// core/lists/string_list.h: string lists, the "STR#" form, read from resources and
 // built in memory (the directory list is one).
 //   OFFSET  SIZE  FIELD
 //      0      2   count of items, big-endian

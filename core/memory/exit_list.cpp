@@ -1,10 +1,10 @@
-// core/exit_list.cpp: the exit list, a RecordList of procedure addresses.
-#include "core/exit_list.h"
+// core/memory/exit_list.cpp: the exit list, a RecordList of procedure addresses.
+#include "core/memory/exit_list.h"
 
 #include <cstddef>
 #include <vector>
 
-#include "core/record_list.h"
+#include "core/lists/record_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/exit_list.h: the exit list, the procedures that run when the
+// core/memory/exit_list.h: the exit list, the procedures that run when the
 // application stops. Any module registers its own clean-up; the last one
 // registered runs first. The toolbox makes the list at start-up (the
 // application too when it is missing) and the application's shutdown runs

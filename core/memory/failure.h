@@ -1,4 +1,4 @@
-// core/failure.h: failure frames. A raise unwinds to the newest frame and runs
+// core/memory/failure.h: failure frames. A raise unwinds to the newest frame and runs
 // that frame's cleanup records, newest first; outer frames' records run only
 // when a later raise passes them. The main loop's running flag lives here too.
 //

@@ -1,11 +1,11 @@
-// core/failure_frame.cpp: the frame chain, raising and cleanup records.
+// core/memory/failure_frame.cpp: the frame chain, raising and cleanup records.
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/verify.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/memory/verify.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// core/free_run_index.cpp: run lengths by unit, a max tree over buckets of
+// core/memory/free_run_index.cpp: run lengths by unit, a max tree over buckets of
 // eight units above them, and a two-level bitset of the split runs.
-#include "core/free_run_index.h"
+#include "core/memory/free_run_index.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "core/verify.h"
+#include "core/memory/verify.h"
 
 FreeRunIndex::FreeRunIndex(int units)
     : units_(units),

@@ -1,4 +1,4 @@
-// core/free_run_index.h: the free runs of one heap chunk, so that a search
+// core/memory/free_run_index.h: the free runs of one heap chunk, so that a search
 // finds the run a walk over every block would stop at, and the runs that walk
 // would merge on its way, without stepping over the blocks in use.
 //

@@ -1,11 +1,11 @@
-// core/handle_records.cpp: handles. Records are made 128 at a time in one
+// core/memory/handle_records.cpp: handles. Records are made 128 at a time in one
 // pointer block and never returned to the platform; a freed handle's record
 // goes back on the free list for a later allocation.
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory_internal.h"
-#include "core/verify.h"
+#include "core/memory/memory_internal.h"
+#include "core/memory/verify.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/memory.h: the memory services. Relocatable blocks are reached through
+// core/memory/memory.h: the memory services. Relocatable blocks are reached through
 // handles, non-relocatable ones through plain pointers; small blocks are cut
 // from two heaps of 64,000-byte chunks, large ones are platform global blocks.
 // Every allocation is zero-filled. A handle's data may move whenever memory is

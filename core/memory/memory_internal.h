@@ -1,9 +1,9 @@
-// core/memory_internal.h: the memory manager under the memory services, for
+// core/memory/memory_internal.h: the memory manager under the memory services, for
 // core's own files. The services of memory.h are thin guarded wrappers over
 // these operations.
 #pragma once
 #include <cstdint>
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 // A heap chunk: this head, then `capacity` bytes of consecutive small blocks,
 // then an end-marker header (tag kChunkEnd, gross 0, logical = capacity). A

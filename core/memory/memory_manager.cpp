@@ -1,9 +1,9 @@
-// core/memory_manager.cpp: the manager's state, block allocation and release,
+// core/memory/memory_manager.cpp: the manager's state, block allocation and release,
 // large blocks and the out-of-memory ladder.
 #include <cstring>
 
-#include "core/memory_internal.h"
-#include "core/verify.h"
+#include "core/memory/memory_internal.h"
+#include "core/memory/verify.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// core/memory_services.cpp: the memory services over the manager: the purge
+// core/memory/memory_services.cpp: the memory services over the manager: the purge
 // guard on every allocation, the copy services, byte fill and move.
 #include <cstring>
 
-#include "core/memory_internal.h"
+#include "core/memory/memory_internal.h"
 
 namespace {
 

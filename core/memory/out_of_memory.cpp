@@ -1,10 +1,10 @@
-// core/out_of_memory.cpp: the end of the program when memory is exhausted in
+// core/memory/out_of_memory.cpp: the end of the program when memory is exhausted in
 // the fatal mode.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "core/memory_internal.h"
+#include "core/memory/memory_internal.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"

@@ -1,11 +1,11 @@
-// core/platform_heap.cpp: the platform global heap beneath large blocks, heap
+// core/memory/platform_heap.cpp: the platform global heap beneath large blocks, heap
 // chunks and the manager's state: moveable zero-filled global blocks, locked
 // for their whole life.
 #include <algorithm>
 #include <climits>
 
-#include "core/memory_internal.h"
-#include "core/verify.h"
+#include "core/memory/memory_internal.h"
+#include "core/memory/verify.h"
 #include "platform/kernel/global_memory.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// core/purge_registry.cpp: the purge callbacks and their runner, which is the
+// core/memory/purge_registry.cpp: the purge callbacks and their runner, which is the
 // memory manager's grow callback.
-#include "core/memory_internal.h"
-#include "core/script_services.h"
+#include "core/memory/memory_internal.h"
+#include "core/services/script_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/small_block_heap.cpp: the two heaps of small blocks. A search starts
+// core/memory/small_block_heap.cpp: the two heaps of small blocks. A search starts
 // at the rover of the heap's current chunk and cuts the block it needs from
 // the first free block with room to spare; freeing only retags a block, and
 // free neighbours are merged when a later search passes them.
@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/free_run_index.h"
-#include "core/memory_internal.h"
-#include "core/verify.h"
+#include "core/memory/free_run_index.h"
+#include "core/memory/memory_internal.h"
+#include "core/memory/verify.h"
 
 struct IndexedChunk {
     SmallBlockChunk* chunk;

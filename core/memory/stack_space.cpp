@@ -1,4 +1,4 @@
-// core/stack_space.cpp: how much of the thread's stack is left, measured from
+// core/memory/stack_space.cpp: how much of the thread's stack is left, measured from
 // the address of a local down to the low end of the stack.
 #include <pthread.h>
 
@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// core/verify.cpp: the end of a broken invariant.
-#include "core/verify.h"
+// core/memory/verify.cpp: the end of a broken invariant.
+#include "core/memory/verify.h"
 
 #include <cstdio>
 #include <cstdlib>

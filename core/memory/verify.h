@@ -1,4 +1,4 @@
-// core/verify.h: always-on assertions for what only our own bug can break
+// core/memory/verify.h: always-on assertions for what only our own bug can break
 // (a double free, a frame popped out of order). Bad outside input never
 // reaches one: it is checked and answered with a code first.
 #pragma once

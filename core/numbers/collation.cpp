@@ -1,10 +1,10 @@
-// core/collation.cpp: the international sort table. Letters weigh as their
+// core/numbers/collation.cpp: the international sort table. Letters weigh as their
 // capitals and the accented letters of the OEM code page as their plain
 // capitals; every other byte is its own weight.
 #include <algorithm>
 #include <array>
 
-#include "core/dates.h"
+#include "core/numbers/dates.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// core/date_forms.cpp: short, long and abbreviated dates and times in the
+// core/numbers/date_forms.cpp: short, long and abbreviated dates and times in the
 // forms of the international records.
 #include <algorithm>
 
-#include "core/dates.h"
-#include "core/intl_records.h"
-#include "core/pascal_string.h"
+#include "core/numbers/dates.h"
+#include "core/numbers/intl_records.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// core/dates.cpp: seconds since 1904 and broken-down dates. Every year
+// core/numbers/dates.cpp: seconds since 1904 and broken-down dates. Every year
 // divisible by 4 is a leap year, which holds from 1904 to 2040.
-#include "core/dates.h"
+#include "core/numbers/dates.h"
 
 #include <algorithm>
 
-#include "core/intl_records.h"
+#include "core/numbers/intl_records.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/dates.h: dates and times as unsigned seconds since 1904-01-01
+// core/numbers/dates.h: dates and times as unsigned seconds since 1904-01-01
 // 00:00:00 local time (the count covers 1904 to 2040), their forms from the
 // international records, and the international collation of texts.
 #pragma once

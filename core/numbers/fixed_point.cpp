@@ -1,8 +1,8 @@
-// core/fixed_point.cpp: the 16.16 and 2.30 helpers of the paint layer.
+// core/numbers/fixed_point.cpp: the 16.16 and 2.30 helpers of the paint layer.
 #include <cmath>
 #include <cstdint>
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 int32_t FixedRatio(int16_t a, int16_t b)
 {

@@ -1,11 +1,11 @@
-// core/intl_fields.cpp: the current local date as fields, and the moves of
+// core/numbers/intl_fields.cpp: the current local date as fields, and the moves of
 // text between fixed-width fields and PascalStrings.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 
-#include "core/intl_records.h"
-#include "core/pascal_string.h"
+#include "core/numbers/intl_records.h"
+#include "core/bytes/pascal_string.h"
 
 void CurrentDateFields(DateFields* out)
 {

@@ -1,13 +1,13 @@
-// core/intl_records.cpp: the two international records, built once from the
+// core/numbers/intl_records.cpp: the two international records, built once from the
 // program's RCDATA "INTL0" and "INTL1" and WIN.INI, and kept for the run.
-#include "core/intl_records.h"
+#include "core/numbers/intl_records.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "core/dates.h"
-#include "core/memory.h"
+#include "core/numbers/dates.h"
+#include "core/memory/memory.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"

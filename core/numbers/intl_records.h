@@ -1,4 +1,4 @@
-// core/intl_records.h: the international records, in the layout of the
+// core/numbers/intl_records.h: the international records, in the layout of the
 // Macintosh international resources. Both start from the program's RCDATA
 // "INTL0" and "INTL1" and take the user's settings from WIN.INI [Intl];
 // they are built once, on the first request, and kept for the run.

@@ -1,4 +1,4 @@
-// core/intl_settings.cpp: the international records made from the program's
+// core/numbers/intl_settings.cpp: the international records made from the program's
 // resource bytes and the user's WIN.INI [Intl] settings.
 //
 // RCDATA "INTL0" is the IntlFormatRecord and "INTL1" the IntlNamesRecord,
@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/dates.h"
-#include "core/intl_records.h"
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
+#include "core/bytes/byte_order.h"
+#include "core/numbers/dates.h"
+#include "core/numbers/intl_records.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
 #include "platform/kernel/kernel.h"
 
 namespace {

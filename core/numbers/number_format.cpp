@@ -1,4 +1,4 @@
-// core/number_format.cpp: integers and reals written as text, with the
+// core/numbers/number_format.cpp: integers and reals written as text, with the
 // system's widths, fills and asterisks.
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/numbers.h"
-#include "core/pascal_string.h"
+#include "core/numbers/numbers.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// core/number_handles.cpp: numbers written into text handles, without a
+// core/numbers/number_handles.cpp: numbers written into text handles, without a
 // length byte or terminator.
-#include "core/memory.h"
-#include "core/numbers.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/numbers/numbers.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

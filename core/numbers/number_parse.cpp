@@ -1,10 +1,10 @@
-// core/number_parse.cpp: the integer and real grammars of the system.
+// core/numbers/number_parse.cpp: the integer and real grammars of the system.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-#include "core/numbers.h"
-#include "core/numbers_internal.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/numbers_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/numbers.h: numbers as the system reads and writes them. Scripts hold
+// core/numbers/numbers.h: numbers as the system reads and writes them. Scripts hold
 // numbers as text and doubles, properties and plug-in data as 32-bit
 // integers; the grammars here are the system's own (no "+" on integers, no
 // exponents). Routines that answer a real store it in one shared double and

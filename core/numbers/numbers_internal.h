@@ -1,4 +1,4 @@
-// core/numbers_internal.h: what the number files share.
+// core/numbers/numbers_internal.h: what the number files share.
 #pragma once
 
 // The one shared result of the routines that answer a real.

@@ -1,5 +1,5 @@
-// core/random.cpp: the generator's step and its seeding from the tick count.
-#include "core/random.h"
+// core/numbers/random.cpp: the generator's step and its seeding from the tick count.
+#include "core/numbers/random.h"
 
 #include <cstdlib>
 

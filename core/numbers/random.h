@@ -1,4 +1,4 @@
-// core/random.h: the Park-Miller minimal standard generator,
+// core/numbers/random.h: the Park-Miller minimal standard generator,
 // state = 16807 x state mod (2^31 - 1), seeded from the tick count on first
 // use. Random32 steps a second, separate state.
 #pragma once

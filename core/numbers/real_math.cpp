@@ -1,9 +1,9 @@
-// core/real_math.cpp: the numeric helpers behind the script functions. Each
+// core/numbers/real_math.cpp: the numeric helpers behind the script functions. Each
 // answers the one shared real.
 #include <cmath>
 
-#include "core/numbers.h"
-#include "core/numbers_internal.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/numbers_internal.h"
 
 namespace {
 

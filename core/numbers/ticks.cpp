@@ -1,5 +1,5 @@
-// core/ticks.cpp: the tick clock, read from the platform's.
-#include "core/ticks.h"
+// core/numbers/ticks.cpp: the tick clock, read from the platform's.
+#include "core/numbers/ticks.h"
 
 #include "platform/kernel/kernel.h"
 

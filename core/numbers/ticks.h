@@ -1,4 +1,4 @@
-// core/ticks.h: the tick clock. Ticks are 1/60 second: milliseconds x 3,
+// core/numbers/ticks.h: the tick clock. Ticks are 1/60 second: milliseconds x 3,
 // kept to 32 bits, / 50.
 #pragma once
 #include <cstdint>

@@ -1,10 +1,10 @@
-// core/application_requests.cpp: small requests to the current card, the
+// core/objects/application_requests.cpp: small requests to the current card, the
 // application object and the current stack.
 #include <cstring>
 
-#include "core/object.h"
-#include "core/script_services.h"
-#include "core/stack_services.h"
+#include "core/objects/object.h"
+#include "core/services/script_services.h"
+#include "core/services/stack_services.h"
 
 bool SendQuitToCard() {
     static const uint8_t kQuit[] = "\x04quit";

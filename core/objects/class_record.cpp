@@ -1,10 +1,10 @@
-// core/class_record.cpp: making classes and the sorted ClassTable that maps
+// core/objects/class_record.cpp: making classes and the sorted ClassTable that maps
 // four-character codes to class records.
 #include <cstring>
 
 #include "core/host_interface.h"
-#include "core/object_internal.h"
-#include "core/verify.h"
+#include "core/objects/object_internal.h"
+#include "core/memory/verify.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// core/class_registration.cpp: the system message names.
-#include "core/class_registration.h"
+// core/objects/class_registration.cpp: the system message names.
+#include "core/objects/class_registration.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "core/name_table.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
-#include "core/plugins.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
+#include "core/libraries/plugins.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/class_registration.h: the codes of the classes that the program's
+// core/objects/class_registration.h: the codes of the classes that the program's
 // start-up registers (program/class_order.cpp makes every built-in class,
 // each after its superclass, since a subclass copies its superclass's
 // handlers and class-wide data when it is made), and the names of the
@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 
 constexpr uint32_t kApplicationClassCode = FourCharCode("Appl");
 constexpr uint32_t kBackgroundClassCode = FourCharCode("BKGD");

@@ -1,7 +1,7 @@
-// core/highlight_owner.cpp: the highlight owner and its phases.
-#include "core/highlight_owner.h"
+// core/objects/highlight_owner.cpp: the highlight owner and its phases.
+#include "core/objects/highlight_owner.h"
 
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// core/highlight_owner.h: the one object whose selection or insertion point is
+// core/objects/highlight_owner.h: the one object whose selection or insertion point is
 // shown at a time. Making another object the owner switches the first off;
 // the owner's highlight blinks on idle time. The owner is held by reference,
 // so a disposed owner simply stops resolving.
 #pragma once
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 
 // The phases of the owner's activation selector, sent as
 // selector(phase, shared state handle).

@@ -1,11 +1,11 @@
-// core/kind_tables.cpp: the three kind tables and the creatable-kind order.
+// core/objects/kind_tables.cpp: the three kind tables and the creatable-kind order.
 #include <cstddef>
 #include <cstring>
 
-#include "core/name_table.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

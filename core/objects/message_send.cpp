@@ -1,7 +1,7 @@
-// core/message_send.cpp: finding handlers and the family of sends.
-#include "core/failure.h"
-#include "core/object_internal.h"
-#include "core/verify.h"
+// core/objects/message_send.cpp: finding handlers and the family of sends.
+#include "core/memory/failure.h"
+#include "core/objects/object_internal.h"
+#include "core/memory/verify.h"
 
 QRV_METHOD(DefaultHandler) { return 0; }
 

@@ -1,10 +1,10 @@
-// core/method_table.cpp: a class's hash table of MethodEntry slots. The first
+// core/objects/method_table.cpp: a class's hash table of MethodEntry slots. The first
 // entry of every chain lies in its own home slot; entries displaced from
 // their home lie in other free slots and are reached through the chain.
 #include <algorithm>
 
-#include "core/object_internal.h"
-#include "core/verify.h"
+#include "core/objects/object_internal.h"
+#include "core/memory/verify.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/object.h: classes, selectors and message sending, and the root class
+// core/objects/object.h: classes, selectors and message sending, and the root class
 // 'OBJC' that every object descends from. All behaviour is reached by sending
 // a selector to an object: its class's method table maps the selector to a
 // handler, and a selector the class has no entry for reaches the class's
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "core/selectors.h"
 
 struct HostInterfaceTable;

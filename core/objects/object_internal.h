@@ -1,6 +1,6 @@
-// core/object_internal.h: what the class runtime's own files share.
+// core/objects/object_internal.h: what the class runtime's own files share.
 #pragma once
-#include "core/object.h"
+#include "core/objects/object.h"
 
 // Enters the record in the ClassTable under its code, replacing (and
 // releasing when nothing holds it) a class of the same code. False when the

@@ -1,4 +1,4 @@
-// core/object_kinds.h: the words scripts name kinds of objects with. Three
+// core/objects/object_kinds.h: the words scripts name kinds of objects with. Three
 // kind tables map a script name to a class record: the built-in kinds
 // ("stack", "background", "card"), the plug-in classes in order of creation,
 // and the creatable kinds that the menus list and the system messages take
@@ -7,11 +7,11 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 struct ClassRecord;
 
-// A name table (core/name_table.h) of KindTableRecords. Each entry's ID is its
+// A name table (core/lists/name_table.h) of KindTableRecords. Each entry's ID is its
 // order of addition from 0; entries are never removed.
 using KindTable = Handle;
 

@@ -1,7 +1,7 @@
-// core/object_updates.cpp: holding objects in use and gathering change flags
+// core/objects/object_updates.cpp: holding objects in use and gathering change flags
 // under the update lock until the outermost change is done.
-#include "core/object_internal.h"
-#include "core/shell_services.h"
+#include "core/objects/object_internal.h"
+#include "core/services/shell_services.h"
 
 void BeginObjectUse(ObjectHandle object) { SendUnlessNull(object, msgBeginUse); }
 

@@ -1,8 +1,8 @@
-// core/part_protection.cpp: the protection level of a stack part, from the
+// core/objects/part_protection.cpp: the protection level of a stack part, from the
 // flags of the stack, background and card it belongs to, and the delete and
 // modify tests built on it.
-#include "core/object.h"
-#include "core/stack_services.h"
+#include "core/objects/object.h"
+#include "core/services/stack_services.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// core/root_object.cpp: the root class 'OBJC': making and disposing objects
+// core/objects/root_object.cpp: the root class 'OBJC': making and disposing objects
 // with a pool that recycles the handles of disposed ones, the use count that
 // defers disposal, dependents, and the modified byte.
-#include "core/object_internal.h"
-#include "core/verify.h"
+#include "core/objects/object_internal.h"
+#include "core/memory/verify.h"
 
 namespace {
 

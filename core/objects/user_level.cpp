@@ -1,8 +1,8 @@
-// core/user_level.cpp: user-level checks and object info.
-#include "core/user_level.h"
+// core/objects/user_level.cpp: user-level checks and object info.
+#include "core/objects/user_level.h"
 
-#include "core/script_services.h"
-#include "core/shell_services.h"
+#include "core/services/script_services.h"
+#include "core/services/shell_services.h"
 
 int16_t UserLevelNameItem(int32_t level) {
     if (level < kBrowseLevel || level > kScriptLevel) return kCurrentLevelNameItem;

@@ -1,11 +1,11 @@
-// core/user_level.h: whether an operation may run at the application's user
+// core/objects/user_level.h: whether an operation may run at the application's user
 // level, and the object-info service built on it. This player refuses every
 // operation of level 3 or more that the user starts directly; only running
 // scripts may perform them.
 #pragma once
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 
 // User levels (the application's userlevel property).
 constexpr int32_t kBrowseLevel = 1;

@@ -1,10 +1,10 @@
-// core/view_properties.cpp: the generic view properties.
-#include "core/view_properties.h"
+// core/objects/view_properties.cpp: the generic view properties.
+#include "core/objects/view_properties.h"
 
 #include <iterator>
 
-#include "core/failure.h"
-#include "core/script_services.h"
+#include "core/memory/failure.h"
+#include "core/services/script_services.h"
 
 namespace {
 

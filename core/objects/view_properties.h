@@ -1,4 +1,4 @@
-// core/view_properties.h: the properties that scripts get and set alike on
+// core/objects/view_properties.h: the properties that scripts get and set alike on
 // any on-screen object: its rectangle and sides, its corners and location,
 // the flags, colours and text settings. Each answers true when it handled the
 // property and false when the property is not one of these or the object has
@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 
 struct ScriptValue;
 

@@ -1,15 +1,15 @@
-// core/library_list.cpp: loading libraries, the list of those the program
+// core/resources/library_list.cpp: loading libraries, the list of those the program
 // loaded for the exit to free, and the external commands and functions a
 // library names in its string table.
 //   LIBRARY RECORD, 146 bytes: the file name (a C string in 144 bytes), the module.
 #include <cstring>
 
-#include "core/exit_list.h"
-#include "core/files.h"
-#include "core/pascal_string.h"
-#include "core/record_list.h"
-#include "core/resources_internal.h"
-#include "core/sjis_text.h"
+#include "core/memory/exit_list.h"
+#include "core/files/files.h"
+#include "core/bytes/pascal_string.h"
+#include "core/lists/record_list.h"
+#include "core/resources/resources_internal.h"
+#include "core/sjis/sjis_text.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"
 

@@ -1,12 +1,12 @@
-// core/menu_language.cpp: the base menu language, read at application
+// core/resources/menu_language.cpp: the base menu language, read at application
 // start-up.
-#include "core/menu_language.h"
+#include "core/resources/menu_language.h"
 
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/resources.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/menu_language.h: the base menu language: the text of the program's
+// core/resources/menu_language.h: the base menu language: the text of the program's
 // 'STR ' resource kMenuLanguageStringId ("MenuLanguage"), or
 // kDefaultMenuLanguage when it is missing, and the id of the 'STR#' list of
 // that name, 0 when none. Read at application start-up; the handle holds the

@@ -1,7 +1,7 @@
-// core/resource_chain.cpp: resources of the current file, and searches
+// core/resources/resource_chain.cpp: resources of the current file, and searches
 // along the chain of files from the current one down to the program's.
-#include "core/pascal_string.h"
-#include "core/resources_internal.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources_internal.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// core/resource_file.cpp: the list of open resource files, in opening
+// core/resources/resource_file.cpp: the list of open resource files, in opening
 // order with the program's own module first, and the current file.
 #include <cstring>
 
-#include "core/exit_list.h"
-#include "core/files.h"
-#include "core/paths.h"
-#include "core/pascal_string.h"
-#include "core/record_list.h"
-#include "core/resources_internal.h"
+#include "core/memory/exit_list.h"
+#include "core/files/files.h"
+#include "core/files/paths.h"
+#include "core/bytes/pascal_string.h"
+#include "core/lists/record_list.h"
+#include "core/resources/resources_internal.h"
 #include "platform/kernel/module.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// core/resource_fork.cpp: parsing a type's fork and copying its resources
+// core/resources/resource_fork.cpp: parsing a type's fork and copying its resources
 // out, within one resource file. A fork is outside input: every offset and
 // length is checked against the fork's end before it is followed, and
 // damage answers "not found".
@@ -24,10 +24,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/pascal_string.h"
-#include "core/resources_internal.h"
-#include "core/sjis_text.h"
+#include "core/bytes/byte_order.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources_internal.h"
+#include "core/sjis/sjis_text.h"
 #include "platform/kernel/resource.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// core/resource_icons.cpp: the icons the platform loads, which an "ICON"
+// core/resources/resource_icons.cpp: the icons the platform loads, which an "ICON"
 // request by id answers before the fork's own: ids 0, 1 and 2 of the
 // program are the system's stop, note and caution icons, and any other id
 // is tried as an icon resource of the module. Each is answered as an icon
 // reference record, kept in the file's icon cache until the file closes.
 #include <cstring>
 
-#include "core/resources_internal.h"
+#include "core/resources/resources_internal.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/user.h"
 

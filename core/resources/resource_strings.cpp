@@ -1,11 +1,11 @@
-// core/resource_strings.cpp: items of the "STR#" string lists and "PAT#"
+// core/resources/resource_strings.cpp: items of the "STR#" string lists and "PAT#"
 // pattern lists found along the resource chain.
 //   PAT#: a 2-byte big-endian count, then count patterns of 8 bytes.
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/pascal_string.h"
-#include "core/resources_internal.h"
+#include "core/bytes/byte_order.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/resources.h: the resource manager. The program and every library
+// core/resources/resources.h: the resource manager. The program and every library
 // carry their icons, cursors, dialogs, alerts, strings, string lists,
 // patterns, colour cursors and colour icons as Macintosh resource forks, one
 // fork per type, each a Windows resource of type 9999 in the module. Each
@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "core/error_codes.h"
-#include "core/string_list.h"
+#include "core/lists/string_list.h"
 #include "platform/win_types.h"
 
 struct HandleRecord;

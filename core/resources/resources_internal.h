@@ -1,10 +1,10 @@
-// core/resources_internal.h: the resource manager's records, for its own
+// core/resources/resources_internal.h: the resource manager's records, for its own
 // files.
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
-#include "core/resources.h"
+#include "core/memory/memory.h"
+#include "core/resources/resources.h"
 
 // One type of one open file. The fork's bytes are the platform's loaded
 // copy, kept until the file closes; every address below lies inside them.

@@ -1,9 +1,9 @@
-// core/paint_services.cpp: the paint layer's routines as their callers reach
+// core/services/paint_services.cpp: the paint layer's routines as their callers reach
 // them.
-#include "core/paint_services.h"
+#include "core/services/paint_services.h"
 
 #include "core/error_codes.h"
-#include "core/failure.h"
+#include "core/memory/failure.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// core/paint_services.h: what the core, the graphics layer and the shell ask
+// core/services/paint_services.h: what the core, the graphics layer and the shell ask
 // of the paint layer (the 'BMAP' class), and what they and the document
 // model and the script engine ask of the visual effects. The paint layer
 // installs its routines with InstallPaintServices at start-up; until it
@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 using ObjectHandle = Handle;
 

@@ -1,7 +1,7 @@
-// core/script_services.cpp: the script engine's routines as the core calls them.
-#include "core/script_services.h"
+// core/services/script_services.cpp: the script engine's routines as the core calls them.
+#include "core/services/script_services.h"
 
-#include "core/verify.h"
+#include "core/memory/verify.h"
 
 namespace {
 

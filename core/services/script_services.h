@@ -1,4 +1,4 @@
-// core/script_services.h: what the core asks of the script engine. The engine
+// core/services/script_services.h: what the core asks of the script engine. The engine
 // installs its routines with InstallScriptServices at start-up; until it does,
 // the core sees an engine with no scripts: no handler takes a script message,
 // no external command is drawing and no user abort is pending. The value converters, the accumulator,
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "core/selectors.h"
 
 using ObjectHandle = Handle;

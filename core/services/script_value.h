@@ -1,4 +1,4 @@
-// core/script_value.h: the typed value of the script engine, as the engine,
+// core/services/script_value.h: the typed value of the script engine, as the engine,
 // the core and the plug-ins share it. A type code, then the content of that
 // type, in this field order:
 //   TYPE  CONTENT

@@ -1,8 +1,8 @@
-// core/shell_services.cpp: the shell's routines as the core calls them.
-#include "core/shell_services.h"
+// core/services/shell_services.cpp: the shell's routines as the core calls them.
+#include "core/services/shell_services.h"
 
 #include "core/host_interface.h"
-#include "core/verify.h"
+#include "core/memory/verify.h"
 
 namespace {
 

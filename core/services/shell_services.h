@@ -1,10 +1,10 @@
-// core/shell_services.h: what the core asks of the application shell. The
+// core/services/shell_services.h: what the core asks of the application shell. The
 // shell installs its routines with InstallShellServices at start-up, before
 // any object can be refused or reported.
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 using ObjectHandle = Handle;
 struct WindowHandlesRecord;

@@ -1,7 +1,7 @@
-// core/stack_services.cpp: the document model's routines as the core calls them.
-#include "core/stack_services.h"
+// core/services/stack_services.cpp: the document model's routines as the core calls them.
+#include "core/services/stack_services.h"
 
-#include "core/object.h"
+#include "core/objects/object.h"
 
 namespace {
 

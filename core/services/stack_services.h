@@ -1,4 +1,4 @@
-// core/stack_services.h: what the core asks of the stack document model. The
+// core/services/stack_services.h: what the core asks of the stack document model. The
 // document model installs its routines with InstallStackServices at start-up;
 // until it does, the core sees a player with no stack open: no part has a
 // parent, no stack is current, and a reference resolves only to the object it
@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 using ObjectHandle = Handle;
 struct ClassRecord;

@@ -1,6 +1,6 @@
-// core/text_services.cpp: the text engine's routines as the other layers call
+// core/services/text_services.cpp: the text engine's routines as the other layers call
 // them.
-#include "core/text_services.h"
+#include "core/services/text_services.h"
 
 namespace {
 

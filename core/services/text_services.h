@@ -1,4 +1,4 @@
-// core/text_services.h: what the core, the graphics layer and the shell ask
+// core/services/text_services.h: what the core, the graphics layer and the shell ask
 // of the text engine: the text scrap at start-up, the edit records of dialog
 // text items, the text-style exchange of the Text menu, and the bracket that
 // defers a text object's drawing. The engine installs its routines with
@@ -11,7 +11,7 @@
 
 #include "core/color_rgb.h"
 #include "core/coords.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 using ObjectHandle = Handle;
 

@@ -1,10 +1,10 @@
-// core/char_tables.cpp: the two translation tables and the crossings
+// core/sjis/char_tables.cpp: the two translation tables and the crossings
 // through them.
 #include <array>
 #include <cstring>
 
-#include "core/charset.h"
-#include "core/memory.h"
+#include "core/sjis/charset.h"
+#include "core/memory/memory.h"
 #include "platform/user/oem_text.h"
 
 namespace {

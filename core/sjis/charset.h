@@ -1,4 +1,4 @@
-// core/charset.h: text crossing between the documents' character set and
+// core/sjis/charset.h: text crossing between the documents' character set and
 // the Windows one, at every platform boundary (drawing, menus, titles,
 // paths, clipboard, text files). Both tables are the identity in this
 // edition, since documents and Windows both hold Shift-JIS, but every

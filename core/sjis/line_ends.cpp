@@ -1,6 +1,6 @@
-// core/line_ends.cpp: the documents' CR line ends against the Windows CR LF.
-#include "core/charset.h"
-#include "core/memory.h"
+// core/sjis/line_ends.cpp: the documents' CR line ends against the Windows CR LF.
+#include "core/sjis/charset.h"
+#include "core/memory/memory.h"
 
 Handle ConvertTextLineEnds(bool refuse, Handle text, bool toDocument, int16_t* error)
 {

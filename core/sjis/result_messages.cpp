@@ -1,11 +1,11 @@
-// core/result_messages.cpp: the English texts the engine may put into "the
+// core/sjis/result_messages.cpp: the English texts the engine may put into "the
 // result", and their Japanese replacements (Shift-JIS, half-width katakana
 // where the product shows them).
 
 #include <iterator>
 
-#include "core/charset.h"
-#include "core/pascal_string.h"
+#include "core/sjis/charset.h"
+#include "core/bytes/pascal_string.h"
 
 namespace {
 

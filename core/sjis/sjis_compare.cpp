@@ -1,9 +1,9 @@
-// core/sjis_compare.cpp: case-blind equality and order of Shift-JIS texts.
+// core/sjis/sjis_compare.cpp: case-blind equality and order of Shift-JIS texts.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 
 namespace {
 

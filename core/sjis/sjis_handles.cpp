@@ -1,8 +1,8 @@
-// core/sjis_handles.cpp: folded comparison and search over text handles.
+// core/sjis/sjis_handles.cpp: folded comparison and search over text handles.
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/sjis_text.h"
+#include "core/memory/memory.h"
+#include "core/sjis/sjis_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// core/sjis_positions.cpp: character positions and counts. Every routine
+// core/sjis/sjis_positions.cpp: character positions and counts. Every routine
 // walks from the text's start, a lead byte and the byte after it as one
 // step, since a second byte cannot be told from a character on its own.
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// core/sjis_search.cpp: text search that never starts a match on the second
+// core/sjis/sjis_search.cpp: text search that never starts a match on the second
 // byte of a double-byte character.
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
-#include "core/verify.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
+#include "core/memory/verify.h"
 
 // Patterns of single-byte letters fold through the table alone; patterns of
 // double-byte characters and katakana alone compare exactly; a mix needs

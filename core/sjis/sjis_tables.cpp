@@ -1,9 +1,9 @@
-// core/sjis_tables.cpp: the character classes and the three case tables, and
+// core/sjis/sjis_tables.cpp: the character classes and the three case tables, and
 // the case-changing copies that walk characters with them.
 #include <array>
 #include <cstring>
 
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 
 namespace {
 

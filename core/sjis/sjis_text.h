@@ -1,4 +1,4 @@
-// core/sjis_text.h: Shift-JIS text compared, folded, searched and counted
+// core/sjis/sjis_text.h: Shift-JIS text compared, folded, searched and counted
 // character by character. A lead byte (0x81-0x9F, 0xE0-0xEF) and the byte
 // after it are one character, whatever that second byte looks like; case
 // tables apply only to single-byte characters that are not half-width

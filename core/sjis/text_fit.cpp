@@ -1,10 +1,10 @@
-// core/text_fit.cpp: how much of a text fits in a width, found by measuring
+// core/sjis/text_fit.cpp: how much of a text fits in a width, found by measuring
 // a guess and then narrowing the range by proportion.
 #include <algorithm>
 #include <cstdint>
 
-#include "core/charset.h"
-#include "core/verify.h"
+#include "core/sjis/charset.h"
+#include "core/memory/verify.h"
 
 namespace {
 

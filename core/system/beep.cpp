@@ -1,9 +1,9 @@
-// core/beep.cpp: alert beeps and waits on the tick clock.
+// core/system/beep.cpp: alert beeps and waits on the tick clock.
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/script_services.h"
-#include "core/sound_services.h"
-#include "core/ticks.h"
+#include "core/memory/failure.h"
+#include "core/services/script_services.h"
+#include "core/system/sound_services.h"
+#include "core/numbers/ticks.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// core/clipboard.cpp: reading, writing and clearing the clipboard. A private
+// core/system/clipboard.cpp: reading, writing and clearing the clipboard. A private
 // type's block:
 //   OFFSET  SIZE  FIELD
 //      0      4   n, the data's length, little-endian (the processor's
@@ -10,12 +10,12 @@
 #include <cstring>
 #include <limits>
 
-#include "core/byte_order.h"
-#include "core/charset.h"
-#include "core/clipboard.h"
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/verify.h"
+#include "core/bytes/byte_order.h"
+#include "core/sjis/charset.h"
+#include "core/system/clipboard.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/memory/verify.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 

@@ -1,4 +1,4 @@
-// core/clipboard.h: the Windows clipboard under four-character scrap types.
+// core/system/clipboard.h: the Windows clipboard under four-character scrap types.
 // Four types are standard Windows formats; every other type is the format
 // registered under its four characters, so that two running copies of the
 // player share cards, backgrounds, objects and styled text.
@@ -22,7 +22,7 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/resources.h"
+#include "core/resources/resources.h"
 #include "platform/win_types.h"
 
 struct HandleRecord;

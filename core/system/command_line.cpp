@@ -1,11 +1,11 @@
-// core/command_line.cpp: the words of the program's command line.
+// core/system/command_line.cpp: the words of the program's command line.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/pascal_string.h"
-#include "core/program_services.h"
-#include "core/stack_services.h"
+#include "core/bytes/pascal_string.h"
+#include "core/system/program_services.h"
+#include "core/services/stack_services.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// core/library_folders.cpp: the folders where stacks are looked for.
-#include "core/charset.h"
-#include "core/pascal_string.h"
-#include "core/program_services.h"
-#include "core/script_services.h"
-#include "core/sjis_text.h"
+// core/system/library_folders.cpp: the folders where stacks are looked for.
+#include "core/sjis/charset.h"
+#include "core/bytes/pascal_string.h"
+#include "core/system/program_services.h"
+#include "core/services/script_services.h"
+#include "core/sjis/sjis_text.h"
 #include "platform/kernel/kernel.h"
 
 void AddLibraryFolders() {

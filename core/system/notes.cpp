@@ -1,8 +1,8 @@
-// core/notes.cpp: tunes on the sound driver's voice 1.
+// core/system/notes.cpp: tunes on the sound driver's voice 1.
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/sound_services.h"
+#include "core/memory/memory.h"
+#include "core/system/sound_services.h"
 #include "platform/sound/sound.h"
 
 namespace {

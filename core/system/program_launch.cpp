@@ -1,7 +1,7 @@
-// core/program_launch.cpp: starting other programs.
-#include "core/charset.h"
-#include "core/pascal_string.h"
-#include "core/program_services.h"
+// core/system/program_launch.cpp: starting other programs.
+#include "core/sjis/charset.h"
+#include "core/bytes/pascal_string.h"
+#include "core/system/program_services.h"
 #include "platform/launch/launch.h"
 #include "platform/user/user.h"
 

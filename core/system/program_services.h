@@ -1,4 +1,4 @@
-// core/program_services.h: the program's own command line, the folders
+// core/system/program_services.h: the program's own command line, the folders
 // where stacks are looked for, and starting other programs.
 //
 // Other programs are started directly, never through a shell or the

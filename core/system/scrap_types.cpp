@@ -1,7 +1,7 @@
-// core/scrap_types.cpp: the clipboard format of each scrap type.
+// core/system/scrap_types.cpp: the clipboard format of each scrap type.
 #include <cstring>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "platform/user/user.h"
 
 uint32_t ClipboardFormatOf(uint32_t scrapType) {

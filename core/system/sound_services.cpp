@@ -1,9 +1,9 @@
-// core/sound_services.cpp: sound files and the wave-output volume.
+// core/system/sound_services.cpp: sound files and the wave-output volume.
 #include <algorithm>
 
-#include "core/charset.h"
-#include "core/pascal_string.h"
-#include "core/sound_services.h"
+#include "core/sjis/charset.h"
+#include "core/bytes/pascal_string.h"
+#include "core/system/sound_services.h"
 #include "platform/mmsystem/mmsystem.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// core/sound_services.h: the sound the script's commands make: sound files
+// core/system/sound_services.h: the sound the script's commands make: sound files
 // through the platform's simple player, the wave-output volume as a
 // percentage, tunes of notes on the sound driver's voice 1, alert beeps, and
 // waits on the tick clock (ticks are 1/60 second).

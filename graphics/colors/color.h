@@ -1,4 +1,4 @@
-// graphics/color.h: colours and palettes. Stacks choose colours by index in a
+// graphics/colors/color.h: colours and palettes. Stacks choose colours by index in a
 // 256-entry colour table (index 0 white, 255 black), the Windows table or the
 // Macintosh one. The layer detects what the display can do, keeps the
 // current tables and one logical palette built from them, realizes it in
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/color_rgb.h"
-#include "graphics/port.h"
+#include "graphics/ports/port.h"
 #include "platform/win_types.h"
 
 

@@ -1,9 +1,9 @@
-// graphics/color_conversion.cpp: the colour conversion block, its two lookup
+// graphics/colors/color_conversion.cpp: the colour conversion block, its two lookup
 // lists, the standard palettes and nearest-colour searches. The block is
 // built once from the colour table current at graphics start-up and kept for
 // the whole run; later colour-table changes reach only the colour names and
 // the standard-16 indexes (color_names.cpp).
-#include "graphics/color_conversion.h"
+#include "graphics/colors/color_conversion.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// graphics/color_conversion.h: the tables that convert pixels between depth
+// graphics/colors/color_conversion.h: the tables that convert pixels between depth
 // codes, the standard palettes they are built from, the colour names scripts
 // use, the standard 256-colour layout and the names of the depth codes.
 // Groups of one-bit pixels expand through tables, palette indexes map to the
@@ -8,9 +8,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "graphics/color.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "graphics/colors/color.h"
 
 // Depth codes of still pictures (the depth codes of worlds are in color.h).
 constexpr int16_t kDepthDyuv = 6;  // "dyuv"

@@ -1,9 +1,9 @@
-// graphics/color_names.cpp: the colour names scripts use, the standard
+// graphics/colors/color_names.cpp: the colour names scripts use, the standard
 // 256-colour layout, and the names of the depth codes.
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/color_conversion.h"
+#include "graphics/colors/color_conversion.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// graphics/color_tables.cpp: colour start-up and shutdown, the colour tables
+// graphics/colors/color_tables.cpp: colour start-up and shutdown, the colour tables
 // from the program's resources, the colour platform and the colour queries.
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/gdi_tracking.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/ports/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"

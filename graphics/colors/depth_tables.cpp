@@ -1,6 +1,6 @@
-// graphics/depth_tables.cpp: what each pixel-depth code stands for.
-#include "graphics/color.h"
-#include "graphics/region.h"
+// graphics/colors/depth_tables.cpp: what each pixel-depth code stands for.
+#include "graphics/colors/color.h"
+#include "graphics/ports/region.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// graphics/inverse_table.cpp: the inverse colour table. Cell r4 << 8 | g4 << 4
+// graphics/colors/inverse_table.cpp: the inverse colour table. Cell r4 << 8 | g4 << 4
 // | b4 holds the entry nearest by the largest 4-bit component distance;
 // among entries at the same distance the higher index wins, because higher
 // indexes claim cells first at each radius.
@@ -6,7 +6,7 @@
 #include <bitset>
 #include <vector>
 
-#include "graphics/color.h"
+#include "graphics/colors/color.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// graphics/palette.cpp: the logical palette. It is built from the current
+// graphics/colors/palette.cpp: the logical palette. It is built from the current
 // colour table, kept clear of the static system colours unless a stack wants
 // all 256 entries, and realized in every tracked DC when it changes.
 #include <algorithm>
 #include <vector>
 
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/gdi_tracking.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/ports/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
-#include "graphics/icon_images.h"
+#include "graphics/images/icon_images.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 

@@ -1,14 +1,14 @@
-// graphics/arcs.cpp: arcs, pie wedges and chords of the oval inscribed in a
+// graphics/drawing/arcs.cpp: arcs, pie wedges and chords of the oval inscribed in a
 // rectangle, and the sunken oval of round controls. GDI draws from its first
 // point counter-clockwise to its second; the two points are worked out from
 // the angles on the rectangle's own oval.
 #include <cmath>
 
-#include "graphics/arcs_bevels.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/geometry.h"
+#include "graphics/drawing/arcs_bevels.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/geometry.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

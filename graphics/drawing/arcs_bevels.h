@@ -1,4 +1,4 @@
-// graphics/arcs_bevels.h: arcs, pie wedges and chords of the oval inscribed
+// graphics/drawing/arcs_bevels.h: arcs, pie wedges and chords of the oval inscribed
 // in a rectangle, for charts and round controls; and the bevelled boxes and
 // frames of buttons, fields and dialogs in white, black and two greys.
 // Angles are whole degrees; rectangles are logical and drawn in the current
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "graphics/port.h"
+#include "graphics/ports/port.h"
 #include "platform/win_types.h"
 
 // DrawArcShape's shapes and verbs. A verb other than these two leaves the

@@ -1,11 +1,11 @@
-// graphics/bevel_frames.cpp: the three-dimensional boxes and frames of
+// graphics/drawing/bevel_frames.cpp: the three-dimensional boxes and frames of
 // buttons, fields and dialogs, drawn in device units with white and black
 // stock pens and greys made for the call. GDI lines end one pixel before
 // their end point.
-#include "graphics/arcs_bevels.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/geometry.h"
+#include "graphics/drawing/arcs_bevels.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/ports/geometry.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// graphics/dc_shapes.cpp: the DC-level verbs under the drawing primitives:
+// graphics/drawing/dc_shapes.cpp: the DC-level verbs under the drawing primitives:
 // rectangles, round rectangles and ovals in device units, filled polygons,
 // thin lines, highlighting and the DC clip. Each verb re-asserts the port's
 // colours at the DC instead of rebuilding brushes, and puts back the pen and
 // brush it borrowed so that the port's own objects stay deletable.
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
 #include "graphics/graphics_internal.h"
 #include "platform/gdi/gdi.h"
 

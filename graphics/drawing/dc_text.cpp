@@ -1,7 +1,7 @@
-// graphics/dc_text.cpp: text at the current port's DC, in device units, and
+// graphics/drawing/dc_text.cpp: text at the current port's DC, in device units, and
 // the port font's metrics in logical units.
-#include "graphics/device_mapping.h"
-#include "graphics/fonts.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/fonts/fonts.h"
 #include "platform/gdi/gdi.h"
 
 void DrawDCText(HDC dc, const uint8_t* text, int16_t count, int16_t, int backMode) {

@@ -1,4 +1,4 @@
-// graphics/drawing.h: the drawing primitives of the current port, in logical
+// graphics/drawing/drawing.h: the drawing primitives of the current port, in logical
 // coordinates: the pen, the port's colours and text settings, pen movement
 // and lines, text, and rectangles, round rectangles and ovals framed,
 // painted, erased, filled, inverted and highlighted. Each is carried out at
@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "graphics/color.h"
-#include "graphics/geometry.h"
-#include "graphics/port.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/ports/port.h"
 
 // A copy of the pen of a port.
 struct PenSnapshot {

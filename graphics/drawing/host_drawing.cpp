@@ -1,9 +1,9 @@
-// graphics/host_drawing.cpp: the drawing services that plug-ins reach through
+// graphics/drawing/host_drawing.cpp: the drawing services that plug-ins reach through
 // the host interface table. Each ignores its first argument and unpacks
 // 16-bit values from the 32-bit units after it, low word first.
-#include "graphics/arcs_bevels.h"
-#include "graphics/color.h"
-#include "graphics/drawing.h"
+#include "graphics/drawing/arcs_bevels.h"
+#include "graphics/colors/color.h"
+#include "graphics/drawing/drawing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// graphics/lines.cpp: pen movement and lines. A pen one pixel wide with the
+// graphics/drawing/lines.cpp: pen movement and lines. A pen one pixel wide with the
 // black pattern draws GDI lines; any other pen is stamped as rectangles in
 // its pattern, square by square along the line. The DC's current position
 // always follows penLocation.
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
 
 namespace {
 

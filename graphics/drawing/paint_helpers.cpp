@@ -1,19 +1,19 @@
-// graphics/paint_helpers.cpp: pen shortcuts, text snapshots, the pattern
+// graphics/drawing/paint_helpers.cpp: pen shortcuts, text snapshots, the pattern
 // palette, frames, selection handles, dimming, mask painting and the paint
 // settings' defaults.
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/color.h"
-#include "graphics/drawing.h"
-#include "graphics/fonts.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/geometry.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/paint_helpers.h"
-#include "graphics/region.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/colors/color.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/drawing/paint_helpers.h"
+#include "graphics/ports/region.h"
 
 namespace {
 

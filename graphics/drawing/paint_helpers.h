@@ -1,4 +1,4 @@
-// graphics/paint_helpers.h: small drawing helpers over the primitives of the
+// graphics/drawing/paint_helpers.h: small drawing helpers over the primitives of the
 // current port: pen shortcuts, saving text settings, the pattern palette by
 // index, shadowed frames, selection handles and dimming for editing, bits
 // drawn into the port, a one-bit mask painted with the paint colours, and
@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/port.h"
+#include "core/memory/memory.h"
+#include "graphics/ports/port.h"
 
 // The text settings of a port; the face uses its low byte.
 struct TextSnapshot {

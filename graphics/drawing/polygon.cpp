@@ -1,14 +1,14 @@
-// graphics/polygon.cpp: polygons recorded in the current port from the pen's
+// graphics/drawing/polygon.cpp: polygons recorded in the current port from the pen's
 // locations, and drawn as outlines or filled shapes.
 #include <algorithm>
 #include <vector>
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/geometry.h"
+#include "core/memory/memory.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/geometry.h"
 
 namespace {
 

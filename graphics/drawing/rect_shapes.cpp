@@ -1,12 +1,12 @@
-// graphics/rect_shapes.cpp: rectangles, round rectangles and ovals of the
+// graphics/drawing/rect_shapes.cpp: rectangles, round rectangles and ovals of the
 // current port. A shape is tested against the clip's bounds in logical
 // units before anything reaches GDI; erase and fill swap the pen pattern
 // only for the call.
 #include <utility>
 
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/region.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/region.h"
 
 namespace {
 

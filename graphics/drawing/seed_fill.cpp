@@ -1,4 +1,4 @@
-// graphics/seed_fill.cpp: the mask of a one-bit image. The image is framed
+// graphics/drawing/seed_fill.cpp: the mask of a one-bit image. The image is framed
 // in white, the white area connected to the frame is filled from a seed on
 // the frame, and every pixel the fill did not reach is in the mask: the black
 // pixels and the white ones they enclose. The fill moves across edges only
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/bit_transfer.h"
+#include "graphics/transfer/bit_transfer.h"
 
 namespace {
 

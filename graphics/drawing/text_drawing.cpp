@@ -1,11 +1,11 @@
-// graphics/text_drawing.cpp: text at the pen of the current port, and its
+// graphics/drawing/text_drawing.cpp: text at the pen of the current port, and its
 // width. Text goes to GDI in pieces of at most 256 bytes through a fixed
 // buffer, translated to the Windows character set; extra space after space
 // characters is added by moving the pen between pieces.
-#include "core/charset.h"
-#include "core/sjis_text.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
+#include "core/sjis/charset.h"
+#include "core/sjis/sjis_text.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
 
 namespace {
 

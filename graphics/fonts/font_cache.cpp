@@ -1,13 +1,13 @@
-// graphics/font_cache.cpp: the font cache. Font handles are the scarce GDI
+// graphics/fonts/font_cache.cpp: the font cache. Font handles are the scarce GDI
 // resource, so at most 24 fonts exist at a time; once 12 are in use an idle
 // one (held by no port) is reused before a new slot is taken, round robin.
 // With every slot held, a request is drawn with slot 0's font.
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "graphics/fonts_internal.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "graphics/fonts/fonts_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// graphics/font_chunk.cpp: the stored form of a font map, a stack's "FONT"
+// graphics/fonts/font_chunk.cpp: the stored form of a font map, a stack's "FONT"
 // chunk content.
 //   OFFSET  SIZE  FIELD
 //      0      2   version, 1
@@ -18,14 +18,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/byte_stream.h"
+#include "core/bytes/byte_stream.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "core/record_list.h"
-#include "core/sjis_text.h"
-#include "graphics/fonts_internal.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "core/lists/record_list.h"
+#include "core/sjis/sjis_text.h"
+#include "graphics/fonts/fonts_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// graphics/font_map.cpp: font maps. A map's entries are the known fonts
+// graphics/fonts/font_map.cpp: font maps. A map's entries are the known fonts
 // merged, in name order, with the entries a stack stored; numbers are hashed
 // into 491 slots, and entries without a number are numbered by the hash of
 // their name. So a stack keeps its own numbers for its fonts, except that 0
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/byte_stream.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "core/record_list.h"
-#include "core/sjis_text.h"
-#include "graphics/fonts_internal.h"
+#include "core/bytes/byte_stream.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "core/lists/record_list.h"
+#include "core/sjis/sjis_text.h"
+#include "graphics/fonts/fonts_internal.h"
 
 namespace {
 

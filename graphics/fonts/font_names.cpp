@@ -1,4 +1,4 @@
-// graphics/font_names.cpp: the built-in font numbers and names, the Windows
+// graphics/fonts/font_names.cpp: the built-in font numbers and names, the Windows
 // face names that stand for built-in numbers, the name hash that numbers the
 // other families, and the known-font list that start-up builds from them.
 // Japanese names are Shift-JIS escapes, with the text in the comment.
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "core/record_list.h"
-#include "core/sjis_text.h"
-#include "graphics/fonts_internal.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "core/lists/record_list.h"
+#include "core/sjis/sjis_text.h"
+#include "graphics/fonts/fonts_internal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// graphics/font_startup.cpp: fonts start with the rest of the graphics layer
+// graphics/fonts/font_startup.cpp: fonts start with the rest of the graphics layer
 // and stop with it. Start-up builds, in order: the cache reset, the
 // known-font list, the installed families and the default map, made current.
-#include "graphics/fonts_internal.h"
+#include "graphics/fonts/fonts_internal.h"
 
 void FontStartup()
 {

@@ -1,4 +1,4 @@
-// graphics/fonts.h: fonts. Documents name fonts by 16-bit font numbers and by
+// graphics/fonts/fonts.h: fonts. Documents name fonts by 16-bit font numbers and by
 // names; Windows draws with the families installed. A font map turns numbers
 // into names and families (the default map from the built-in names and the
 // installed families, each stack's own from its "FONT" chunk), and the font
@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "platform/gdi/gdi.h"
 
 // Text face (style) bits of a port and of text runs. Outline, shadow,

@@ -1,7 +1,7 @@
-// graphics/fonts_internal.h: what the font files share: the known-font list,
+// graphics/fonts/fonts_internal.h: what the font files share: the known-font list,
 // the installed families, the map lookups and the font cache's steps.
 #pragma once
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 // Built-in names and numbers (font_names.cpp).
 // Takes an upper-cased Windows face name; kNoFontNumber when not listed.

@@ -1,4 +1,4 @@
-// graphics/installed_families.cpp: the font families Windows has installed,
+// graphics/fonts/installed_families.cpp: the font families Windows has installed,
 // gathered once at start-up into a table of LOGFONTs sorted by face name in
 // byte order, one per name. The family index used everywhere is the
 // position in this table. Families installed later are not seen until the
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "graphics/fonts_internal.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "graphics/fonts/fonts_internal.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// graphics/bmp_import.cpp: device-independent bitmap files decoded into
+// graphics/images/bmp_import.cpp: device-independent bitmap files decoded into
 // worlds. Little-endian:
 //   OFFSET  SIZE  FIELD
 //      0      2   type "BM"
@@ -18,8 +18,8 @@
 // where its palette entry is dark, whichever order the two entries come in.
 #include <vector>
 
-#include "graphics/images_internal.h"
-#include "graphics/picture_import.h"
+#include "graphics/images/images_internal.h"
+#include "graphics/images/picture_import.h"
 
 namespace {
 

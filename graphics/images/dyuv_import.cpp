@@ -1,4 +1,4 @@
-// graphics/dyuv_import.cpp: DYUV images in IFF containers (the layout heads
+// graphics/images/dyuv_import.cpp: DYUV images in IFF containers (the layout heads
 // picture_import.h) decoded into 32-bit worlds. Each pair of pixels is coded
 // as deltas of luminance and colour difference from the pair before; the
 // colour differences are shared across the pair, interpolated with the
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/color.h"
-#include "graphics/images_internal.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/picture_import.h"
+#include "graphics/colors/color.h"
+#include "graphics/images/images_internal.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/images/picture_import.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

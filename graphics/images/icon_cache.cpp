@@ -1,12 +1,12 @@
-// graphics/icon_cache.cpp: the cell caches of converted icon and cursor
+// graphics/images/icon_cache.cpp: the cell caches of converted icon and cursor
 // images. A cache is one pointer block with three planes of 16 x 16 cells:
 // masks, black-and-white images, colour images. Cell i lies at column i mod
 // 16 and row i div 16 of each plane.
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/icon_images.h"
-#include "graphics/port.h"
+#include "core/memory/memory.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/images/icon_images.h"
+#include "graphics/ports/port.h"
 
 namespace {
 

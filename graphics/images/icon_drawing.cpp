@@ -1,20 +1,20 @@
-// graphics/icon_drawing.cpp: icons and cursor images drawn by resource id
+// graphics/images/icon_drawing.cpp: icons and cursor images drawn by resource id
 // into the current port. Each image is laid down as a mask that whitens its
 // shape (mode 3) and then its pixels over it (mode 1), from the cell caches
 // once converted.
-#include "core/charset.h"
+#include "core/sjis/charset.h"
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/random.h"
-#include "core/resources.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/icon_images.h"
-#include "graphics/images_internal.h"
-#include "graphics/paint_helpers.h"
+#include "core/memory/memory.h"
+#include "core/numbers/random.h"
+#include "core/resources/resources.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/images/icon_images.h"
+#include "graphics/images/images_internal.h"
+#include "graphics/drawing/paint_helpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// graphics/icon_images.cpp: the stored layouts of colour icons, colour
+// graphics/images/icon_images.cpp: the stored layouts of colour icons, colour
 // cursors and colour tables read into native records (the layouts head
 // icon_images.h), and images made into GDI bitmaps. A resource is outside
 // input: each header, table and block of rows is checked against the
@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/byte_order.h"
+#include "core/bytes/byte_order.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "core/resources.h"
-#include "graphics/color.h"
-#include "graphics/icon_images.h"
-#include "graphics/images_internal.h"
+#include "core/memory/memory.h"
+#include "core/resources/resources.h"
+#include "graphics/colors/color.h"
+#include "graphics/images/icon_images.h"
+#include "graphics/images/images_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 

@@ -1,4 +1,4 @@
-// graphics/icon_images.h: icons and cursor images by resource id. Colour
+// graphics/images/icon_images.h: icons and cursor images by resource id. Colour
 // icons ('cicn') and black-and-white icons ('ICON'), colour cursors ('crsr')
 // and black-and-white cursors ('CURS') come from the resource forks in their
 // stored big-endian layouts; they are read into native records (the stored
@@ -11,9 +11,9 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "core/resources.h"
-#include "graphics/port.h"
+#include "core/memory/memory.h"
+#include "core/resources/resources.h"
+#include "graphics/ports/port.h"
 
 constexpr uint32_t kColorTableType = ResourceType("clut");
 

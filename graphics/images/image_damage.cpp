@@ -1,7 +1,7 @@
-// graphics/image_damage.cpp: the report of damaged outside images.
+// graphics/images/image_damage.cpp: the report of damaged outside images.
 #include <cstdio>
 
-#include "graphics/images_internal.h"
+#include "graphics/images/images_internal.h"
 
 ErrorCode ImageDamage(ErrorCode code, const char* reader, int line) {
 #ifndef NDEBUG

@@ -1,4 +1,4 @@
-// graphics/images_internal.h: what the readers of images from outside share:
+// graphics/images/images_internal.h: what the readers of images from outside share:
 // icon and cursor resources and picture files come from files nobody here
 // wrote, so every read goes through a bounded view of the bytes, and damage
 // is answered through one helper that names, in debug builds, the reader and
@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/byte_order.h"
+#include "core/bytes/byte_order.h"
 #include "core/error_codes.h"
 
 // A read-only view of outside bytes. Has() is asked before every read; the

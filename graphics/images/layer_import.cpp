@@ -1,4 +1,4 @@
-// graphics/layer_import.cpp: BMP and PICT files imported into a paint layer.
+// graphics/images/layer_import.cpp: BMP and PICT files imported into a paint layer.
 // The picture is placed at its own rectangle when the layer keeps imported
 // rectangles (the layer then takes the picture's size through the import
 // bracket of the paint layer), else at the owner's paint rectangle, or the
@@ -8,16 +8,16 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/files.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/files/files.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/paint_services.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/geometry.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/picture_import.h"
+#include "core/services/paint_services.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/images/picture_import.h"
 #include "platform/qtw/qtw.h"
 
 namespace {

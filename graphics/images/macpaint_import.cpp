@@ -1,13 +1,13 @@
-// graphics/macpaint_import.cpp: MacPaint pages (their layout heads
+// graphics/images/macpaint_import.cpp: MacPaint pages (their layout heads
 // picture_import.h) unpacked into one-bit worlds.
 #include <algorithm>
 #include <vector>
 
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/images_internal.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/picture_import.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/images/images_internal.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/images/picture_import.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// graphics/pcx_import.cpp: PCX images (the header's layout heads
+// graphics/images/pcx_import.cpp: PCX images (the header's layout heads
 // picture_import.h) decoded into worlds. The run-length coded image must
 // fill every scan line before the data ends; four planes of one bit merge
 // into one row of 4-bit pixels.
 #include <algorithm>
 #include <vector>
 
-#include "graphics/images_internal.h"
-#include "graphics/picture_import.h"
+#include "graphics/images/images_internal.h"
+#include "graphics/images/picture_import.h"
 
 namespace {
 

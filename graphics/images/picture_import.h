@@ -1,4 +1,4 @@
-// graphics/picture_import.h: pictures read from files into offscreen worlds.
+// graphics/images/picture_import.h: pictures read from files into offscreen worlds.
 // Paint layers import PICT, PCX, BMP and MacPaint files by name, still
 // pictures show DYUV images held in IFF containers. PICT files are drawn by
 // the platform's picture services; the others are decoded here. Every file
@@ -10,10 +10,10 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/files.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "graphics/port.h"
+#include "core/files/files.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "graphics/ports/port.h"
 
 // Kinds by the last four characters of a file's name, without case.
 constexpr int16_t kPictureKindNone = 0;

@@ -1,5 +1,5 @@
-// graphics/picture_kinds.cpp: the kind of a picture file by its name.
-#include "graphics/picture_import.h"
+// graphics/images/picture_kinds.cpp: the kind of a picture file by its name.
+#include "graphics/images/picture_import.h"
 
 namespace {
 

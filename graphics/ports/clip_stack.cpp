@@ -1,13 +1,13 @@
-// graphics/clip_stack.cpp: the clip of the current port and the clip stack.
+// graphics/ports/clip_stack.cpp: the clip of the current port and the clip stack.
 // Saving a rectangular clip costs no allocation; the entry array only grows,
 // so nesting as deep as once before allocates nothing.
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/geometry.h"
+#include "core/memory/memory.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/ports/geometry.h"
 #include "graphics/graphics_internal.h"
-#include "graphics/region.h"
+#include "graphics/ports/region.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// graphics/dc_slots.cpp: the three work records and the sixteen DC slots
+// graphics/ports/dc_slots.cpp: the three work records and the sixteen DC slots
 // through which bitmaps without a DC of their own are read and written.
 // GDI device contexts are scarce, so bitmaps keep none: a transfer borrows a
 // slot, which selects the bitmap into a work record's DC, and returns it
 // before it ends. The system's own paths hold at most three at once.
-#include "core/verify.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/device_mapping.h"
-#include "graphics/port.h"
+#include "core/memory/verify.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/ports/port.h"
 
 namespace {
 

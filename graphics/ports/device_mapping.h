@@ -1,4 +1,4 @@
-// graphics/device_mapping.h: logical 72-dpi coordinates onto the current
+// graphics/ports/device_mapping.h: logical 72-dpi coordinates onto the current
 // port's device context, and the DC side of a port: its pen, pattern brush,
 // colours and clip kept in step with the port's fields, and the DC-level
 // verbs the drawing primitives rest on. Screen ports never scale; a port with
@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "graphics/color.h"
-#include "graphics/port.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/port.h"
 #include "platform/win_types.h"
 
 // Transfer-mode codes 0 to 15 and 3210 index the mode tables; any other code

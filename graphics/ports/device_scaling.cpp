@@ -1,9 +1,9 @@
-// graphics/device_scaling.cpp: logical units onto device units. Only a port
+// graphics/ports/device_scaling.cpp: logical units onto device units. Only a port
 // with an output device scales, by the device's resolution over the logical
 // one; screen ports never do.
 #include <algorithm>
 
-#include "graphics/device_mapping.h"
+#include "graphics/ports/device_mapping.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

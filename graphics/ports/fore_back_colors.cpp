@@ -1,7 +1,7 @@
-// graphics/fore_back_colors.cpp: the fore and back colours of the current
+// graphics/ports/fore_back_colors.cpp: the fore and back colours of the current
 // port, handed to its DC as text and background colours.
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -1,13 +1,13 @@
-// graphics/gdi_tracking.cpp: the tracking block. One bit per GDI handle value
+// graphics/ports/gdi_tracking.cpp: the tracking block. One bit per GDI handle value
 // tells which DCs, bitmaps, brushes and cursors the layer made and still
 // owns, so that shutdown deletes them and palette changes reach every DC.
-#include "graphics/gdi_tracking.h"
+#include "graphics/ports/gdi_tracking.h"
 
 #include <cstring>
 
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/device_mapping.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/ports/device_mapping.h"
 #include "graphics/graphics_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"

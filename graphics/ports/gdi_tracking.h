@@ -1,11 +1,11 @@
-// graphics/gdi_tracking.h: graphics start-up and shutdown, and the tracking of
+// graphics/ports/gdi_tracking.h: graphics start-up and shutdown, and the tracking of
 // every GDI object the layer makes. Each DC, bitmap, brush and cursor made
 // here is entered in the tracking block, so that shutdown deletes what is
 // still alive and palette changes reach every DC.
 #pragma once
 #include <cstdint>
 
-#include "graphics/port.h"
+#include "graphics/ports/port.h"
 #include "platform/gdi/gdi.h"
 
 struct HandleRecord;

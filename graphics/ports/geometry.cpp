@@ -1,6 +1,6 @@
-// graphics/geometry.cpp: points and rectangles, and the merge of a window's
+// graphics/ports/geometry.cpp: points and rectangles, and the merge of a window's
 // two pending update rectangles.
-#include "graphics/geometry.h"
+#include "graphics/ports/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>

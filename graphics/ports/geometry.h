@@ -1,4 +1,4 @@
-// graphics/geometry.h: arithmetic on logical points and rectangles, the merge
+// graphics/ports/geometry.h: arithmetic on logical points and rectangles, the merge
 // of a window's two pending update rectangles, and polygons recorded from pen
 // movement in the current port. A rectangle is empty when top >= bottom or
 // left >= right; it holds a point when left <= h < right and top <= v < bottom.
@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/port.h"
+#include "core/memory/memory.h"
+#include "graphics/ports/port.h"
 
 // A point packed into 32 bits: h in the low word, v in the high word.
 using PackedPoint = int32_t;

@@ -1,14 +1,14 @@
-// graphics/graphics_startup.cpp: graphics start-up in two steps and shutdown
+// graphics/ports/graphics_startup.cpp: graphics start-up in two steps and shutdown
 // in two, inside the toolbox start-up and shutdown (program/), which starts
 // the shell's cursors right after GraphicsStartup and stops them right
 // before GraphicsShutdown.
-#include "graphics/bit_transfer.h"
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/geometry.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/geometry.h"
 #include "graphics/graphics_internal.h"
-#include "graphics/port.h"
+#include "graphics/ports/port.h"
 #include "platform/user/user.h"
 
 namespace {

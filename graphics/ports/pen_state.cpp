@@ -1,11 +1,11 @@
-// graphics/pen_state.cpp: the pen of the current port: its size, mode and
+// graphics/ports/pen_state.cpp: the pen of the current port: its size, mode and
 // patterns, saving and restoring it, and hiding it. The GDI pen itself is
 // rebuilt lazily (penDirty) before the next line or framed shape.
 #include <algorithm>
 
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/gdi_tracking.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/gdi_tracking.h"
 
 void SavePenState(PenSnapshot* snapshot) {
     if (!snapshot) return;

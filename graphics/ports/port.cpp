@@ -1,22 +1,22 @@
-// graphics/port.cpp: creating and closing ports, the current port and the
+// graphics/ports/port.cpp: creating and closing ports, the current port and the
 // origin of its local coordinates. A port's dc always has its window origin
 // at the top-left of portBits.bounds, so local coordinates address the bits'
 // pixels directly; every change of port, bits or origin applies it again.
-#include "graphics/port.h"
+#include "graphics/ports/port.h"
 
 #include <cstring>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/fonts_internal.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/geometry.h"
+#include "core/memory/memory.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/fonts/fonts_internal.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/geometry.h"
 #include "graphics/graphics_internal.h"
-#include "graphics/region.h"
+#include "graphics/ports/region.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 

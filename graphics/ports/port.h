@@ -1,4 +1,4 @@
-// graphics/port.h: graphics ports. A port is the drawing state of one
+// graphics/ports/port.h: graphics ports. A port is the drawing state of one
 // surface: its bits, rectangle and regions, pen, patterns, text settings and
 // colours, and the device context that carries them out. Exactly one port is
 // current; every drawing operation works on it. Offscreen drawing borrows a
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "platform/win_types.h"
 
 struct HandleRecord;

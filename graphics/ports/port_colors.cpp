@@ -1,8 +1,8 @@
-// graphics/port_colors.cpp: the current port's colours as ColorRgbs and
+// graphics/ports/port_colors.cpp: the current port's colours as ColorRgbs and
 // colour indexes.
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
 #include "graphics/graphics_internal.h"
 
 namespace {

@@ -1,15 +1,15 @@
-// graphics/port_dc.cpp: the DC side of the current port: binding it to a
+// graphics/ports/port_dc.cpp: the DC side of the current port: binding it to a
 // window or a memory DC, and keeping its pen, pattern brush and colours in
 // step with the port's fields. The pen is rebuilt only when penDirty is set,
 // the pattern brush only when the pen pattern changes.
 #include <algorithm>
 
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/region.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/region.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 

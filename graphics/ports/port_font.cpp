@@ -1,9 +1,9 @@
-// graphics/port_font.cpp: a port's text settings and its font. A port
+// graphics/ports/port_font.cpp: a port's text settings and its font. A port
 // realises its font again only when its font number, face or size changed
 // or its cached font was dropped; otherwise a selection is one SelectObject.
-#include "graphics/device_mapping.h"
-#include "graphics/fonts_internal.h"
-#include "graphics/port.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/fonts/fonts_internal.h"
+#include "graphics/ports/port.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-// graphics/port_stack.cpp: drawing into offscreen worlds through the port
+// graphics/ports/port_stack.cpp: drawing into offscreen worlds through the port
 // stack. Each level has scratch ports of its own, so drawing at an inner
 // level never disturbs the pen, patterns or clip of an outer one. The same
 // world may be the target at several levels; a GDI bitmap is selected into
 // one DC at a time, so ending an inner level gives the world's bitmap back
 // to the nearest level below that still draws into it.
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/drawing.h"
-#include "graphics/fonts.h"
-#include "graphics/gdi_tracking.h"
+#include "core/memory/memory.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/gdi_tracking.h"
 #include "graphics/graphics_internal.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/port.h"
-#include "graphics/region.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/ports/port.h"
+#include "graphics/ports/region.h"
 
 namespace {
 

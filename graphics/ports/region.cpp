@@ -1,11 +1,11 @@
-// graphics/region.cpp: rectangular regions in handles. A record of another
+// graphics/ports/region.cpp: rectangular regions in handles. A record of another
 // size is an opaque copy of a region of any shape, used through its bounds.
-#include "graphics/region.h"
+#include "graphics/ports/region.h"
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "graphics/geometry.h"
+#include "core/memory/memory.h"
+#include "graphics/ports/geometry.h"
 #include "graphics/graphics_internal.h"
 
 Handle RegionNew() {

@@ -1,4 +1,4 @@
-// graphics/region.h: regions, the clip of the current port and the clip
+// graphics/ports/region.h: regions, the clip of the current port and the clip
 // stack, and the tables of pixel-depth codes. Every region drawn with is a
 // rectangle; a record of any other size is kept as an opaque copy and used
 // through its bounds.
@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 struct HandleRecord;
 using Handle = HandleRecord*;

@@ -1,9 +1,9 @@
-// graphics/scratch_ports.cpp: the port stack's scratch ports, two a level,
+// graphics/ports/scratch_ports.cpp: the port stack's scratch ports, two a level,
 // made at graphics start-up and closed at shutdown.
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include <initializer_list>
 
-#include "graphics/port.h"
+#include "graphics/ports/port.h"
 
 namespace {
 PortStack portStack{};

@@ -1,4 +1,4 @@
-// graphics/arithmetic_modes.cpp: transfer modes 32 to 39, which combine
+// graphics/transfer/arithmetic_modes.cpp: transfer modes 32 to 39, which combine
 // source and destination pixels channel by channel. GDI has no such
 // operation, so source, destination and mask are read whole as DIBs, the
 // result is computed in a buffer of its own and drawn into the destination
@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/offscreen_world.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/worlds/offscreen_world.h"
 #include "platform/gdi/gdi.h"
 
 int16_t ArithmeticColorIndex = 0;

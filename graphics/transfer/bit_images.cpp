@@ -1,21 +1,21 @@
-// graphics/bit_images.cpp: small one-bit images, icons and cursor shapes
+// graphics/transfer/bit_images.cpp: small one-bit images, icons and cursor shapes
 // drawn into the current port, and the cursor stamp of the paint tools.
 #include <cstring>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/paint_services.h"
-#include "core/resources.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/drawing.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/icon_images.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/paint_helpers.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/services/paint_services.h"
+#include "core/resources/resources.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/images/icon_images.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/drawing/paint_helpers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// graphics/bit_transfer.cpp: the transfer entry points, the sizes of bits,
+// graphics/transfer/bit_transfer.cpp: the transfer entry points, the sizes of bits,
 // and the paint bucket. Each borrows DC slots for bitmaps without a DC of
 // their own and returns them before it ends.
 #include "core/coords.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// graphics/bit_transfer.h: every copy of pixels from one bitmap to another.
+// graphics/transfer/bit_transfer.h: every copy of pixels from one bitmap to another.
 // A transfer-mode code chooses what the copy does: codes 0 to 15 and 3210
 // are GDI raster operations, 32 to 39 arithmetic on the colour channels, any
 // other code copies like code 0. Bitmaps without a DC of their own are
@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "graphics/device_mapping.h"
-#include "graphics/port.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/ports/port.h"
 #include "platform/win_types.h"
 
 // Transfer-mode codes with a name of their own. Codes 0 to 15 and 3210 are

@@ -1,4 +1,4 @@
-// graphics/bitmap_copy.h: the layer between PixelBits and GDI. Copies of
+// graphics/transfer/bitmap_copy.h: the layer between PixelBits and GDI. Copies of
 // rectangles between the DCs of two bitmaps (plain, stretched, through the
 // pen pattern, to printers), the bitmaps of PixelBits, rows of pixels in the
 // system's own formats moved in and out of bitmaps through device-independent
@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/port.h"
+#include "core/memory/memory.h"
+#include "graphics/ports/port.h"
 #include "platform/gdi/gdi.h"
 
 // The pattern-masked copy (transfer mode 3210): D where the pattern is 1, S

@@ -1,14 +1,14 @@
-// graphics/dc_copy.cpp: copies of rectangles between the DCs of two
+// graphics/transfer/dc_copy.cpp: copies of rectangles between the DCs of two
 // PixelBits: equal sizes by BitBlt, others stretched; through the pen
 // pattern for transfer mode 3210; to monochrome printers through a DIB or
 // an ordered dither.
 #include <algorithm>
 #include <vector>
 
-#include "graphics/bit_transfer.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
 #include "platform/kernel/kernel.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// graphics/dc_images.cpp: small one-bit images, icons and cursor shapes
+// graphics/transfer/dc_images.cpp: small one-bit images, icons and cursor shapes
 // drawn into a DC, scrolls of a DC's rectangle, and flood fills with the
 // current port's pattern.
 #include <cstring>
 
-#include "core/resources.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/device_mapping.h"
+#include "core/resources/resources.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/ports/device_mapping.h"
 #include "platform/user/user.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// graphics/dib_pixel_converters.cpp: rows of pixels between the system's
+// graphics/transfer/dib_pixel_converters.cpp: rows of pixels between the system's
 // formats and GDI's, in place on the caller's block, which is sized for the
 // wider of the two: 3-byte blue-green-red DIB pixels against 2-byte x-5-5-5
 // (most significant byte first) and 4-byte 0RGB pixels; palette colours of
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
 
 void FlipRows(uint8_t* data, int32_t rows, int32_t rowBytes) {
     if (rows < 2 || rowBytes <= 0) return;

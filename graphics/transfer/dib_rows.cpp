@@ -1,4 +1,4 @@
-// graphics/dib_rows.cpp: rows of pixels in the system's formats moved out of
+// graphics/transfer/dib_rows.cpp: rows of pixels in the system's formats moved out of
 // and into the bitmap of a PixelBits with a DC. One-bit bitmaps go through
 // their device bits (top row first, 1 white); the others through DIBs
 // (bottom row first), read with the read header of the depth, whose colour
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/gdi_tracking.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/gdi_tracking.h"
 
 namespace {
 

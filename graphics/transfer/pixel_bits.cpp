@@ -1,9 +1,9 @@
-// graphics/pixel_bits.cpp: PixelBits, drawable pixels in a GDI bitmap that is
+// graphics/transfer/pixel_bits.cpp: PixelBits, drawable pixels in a GDI bitmap that is
 // selected into a memory DC while it is drawn.
-#include "graphics/color.h"
-#include "graphics/device_mapping.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/port.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/port.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 

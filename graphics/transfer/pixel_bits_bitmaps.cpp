@@ -1,12 +1,12 @@
-// graphics/pixel_bits_bitmaps.cpp: the GDI bitmaps of PixelBits: made white
+// graphics/transfer/pixel_bits_bitmaps.cpp: the GDI bitmaps of PixelBits: made white
 // and tracked, resized, copied, deleted; and the entries that move a
 // PixelBits' rows out to a handle and back in.
 #include <algorithm>
 
-#include "graphics/bit_transfer.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/device_mapping.h"
-#include "graphics/gdi_tracking.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/ports/gdi_tracking.h"
 
 namespace {
 

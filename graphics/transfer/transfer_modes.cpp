@@ -1,10 +1,10 @@
-// graphics/transfer_modes.cpp: transfer-mode codes as GDI raster operations.
+// graphics/transfer/transfer_modes.cpp: transfer-mode codes as GDI raster operations.
 // S, D and P are the source, destination and brush pixels as GDI sees them:
 // in one-bit bitmaps 1 is white, and the port's pattern brush is the
 // inverted pen pattern, so P is 0 where the pen pattern has a 1-bit.
-#include "graphics/bit_transfer.h"
-#include "graphics/device_mapping.h"
-#include "graphics/fonts.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/fonts/fonts.h"
 #include "platform/gdi/gdi.h"
 
 // Codes 0 to 7 repeat as 8 to 15, except 11 (D OR NOT P); a colour port

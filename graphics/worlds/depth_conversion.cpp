@@ -1,4 +1,4 @@
-// graphics/depth_conversion.cpp: rows of pixels from one depth code to
+// graphics/worlds/depth_conversion.cpp: rows of pixels from one depth code to
 // another, by table lookup over groups of pixels: 8 pixels when either side
 // is one-bit, 2 when either is 4-bit, else 1. Whole groups that start on
 // byte boundaries on both sides convert in place; the rest (a row's tail, or
@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/color_conversion.h"
-#include "graphics/pixel_rows_internal.h"
-#include "graphics/world_compression.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/worlds/pixel_rows_internal.h"
+#include "graphics/worlds/world_compression.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
-// graphics/offscreen_world.cpp: the world record, its creation and disposal,
+// graphics/worlds/offscreen_world.cpp: the world record, its creation and disposal,
 // bounds and depths, the bitmap it is built into, and locking, which makes
 // the pixels live from whatever form holds them.
-#include "graphics/offscreen_world.h"
+#include "graphics/worlds/offscreen_world.h"
 
 #include <algorithm>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/geometry.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/geometry.h"
 #include "graphics/graphics_internal.h"
-#include "graphics/region.h"
-#include "graphics/world_clipboard.h"
-#include "graphics/world_internal.h"
+#include "graphics/ports/region.h"
+#include "graphics/worlds/world_clipboard.h"
+#include "graphics/worlds/world_internal.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// graphics/offscreen_world.h: offscreen pixel worlds. A world is a rectangle
+// graphics/worlds/offscreen_world.h: offscreen pixel worlds. A world is a rectangle
 // of pixels kept off the screen, live in a GDI bitmap that can be drawn into
 // and copied from, or compressed in a relocatable block, or both. The
 // compressed copy survives depth changes, is what stack files store, and lets
@@ -10,9 +10,9 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "graphics/port.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "graphics/ports/port.h"
 
 // States of a world.
 constexpr uint8_t kWorldLive = 0;    // the bitmap holds the pixels; a copy is a backup that may be stale

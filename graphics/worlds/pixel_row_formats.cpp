@@ -1,5 +1,5 @@
-// graphics/pixel_row_formats.cpp: the row format of each depth code.
-#include "graphics/pixel_rows_internal.h"
+// graphics/worlds/pixel_row_formats.cpp: the row format of each depth code.
+#include "graphics/worlds/pixel_rows_internal.h"
 
 int16_t RowBitsOfDepth(int16_t depthCode) {
     switch (depthCode) {

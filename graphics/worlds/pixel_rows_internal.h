@@ -1,4 +1,4 @@
-// graphics/pixel_rows_internal.h: what the pixel-row files share: the row
+// graphics/worlds/pixel_rows_internal.h: what the pixel-row files share: the row
 // format of each depth code, as the compressed stream, the depth conversion
 // and the DIB row calls see it.
 //   depth code  bits in rows  blank unit (4 bytes)  alignment unit
@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory.h"
-#include "graphics/color.h"
+#include "core/memory/memory.h"
+#include "graphics/colors/color.h"
 
 // The first byte of a record of the compressed stream (its layout heads
 // world_compression.cpp); 0x80 and up are predicted rows.

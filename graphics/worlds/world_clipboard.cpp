@@ -1,4 +1,4 @@
-// graphics/world_clipboard.cpp: pictures of objects and offscreen worlds on the
+// graphics/worlds/world_clipboard.cpp: pictures of objects and offscreen worlds on the
 // clipboard, worlds kept compressed under private types, and the bitmap, DIB
 // and palette copies they use. A compressed world's data (what follows the
 // private type's length prefix), little-endian like the prefix:
@@ -15,13 +15,13 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/world_clipboard.h"
+#include "graphics/worlds/world_clipboard.h"
 
-#include "core/byte_order.h"
-#include "core/clipboard.h"
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/bytes/byte_order.h"
+#include "core/system/clipboard.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/gdi.h"

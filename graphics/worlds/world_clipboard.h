@@ -1,10 +1,10 @@
-// graphics/world_clipboard.h: pictures of objects and offscreen worlds on
-// the clipboard (core/clipboard.h), worlds kept compressed under private
+// graphics/worlds/world_clipboard.h: pictures of objects and offscreen worlds on
+// the clipboard (core/system/clipboard.h), worlds kept compressed under private
 // types, and the bitmap, DIB and palette copies they use.
 #pragma once
 #include <cstdint>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "core/coords.h"
 #include "core/error_codes.h"
 #include "platform/win_types.h"

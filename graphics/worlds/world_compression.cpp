@@ -1,4 +1,4 @@
-// graphics/world_compression.cpp: the compressor of pixel rows into the
+// graphics/worlds/world_compression.cpp: the compressor of pixel rows into the
 // stored stream. The stream has no header; its owner keeps the content
 // rectangle it covers, and each row holds R bytes from that rectangle's left
 // edge rounded down to the alignment unit to its right edge rounded up.
@@ -16,7 +16,7 @@
 //             its literal XOR its reference (P = 1 to 3). Units after the last
 //             item equal their reference.
 // Units are the 32-bit groups of a row's bytes in memory order.
-#include "graphics/world_compression.h"
+#include "graphics/worlds/world_compression.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,9 +24,9 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/verify.h"
-#include "graphics/pixel_rows_internal.h"
+#include "core/memory/failure.h"
+#include "core/memory/verify.h"
+#include "graphics/worlds/pixel_rows_internal.h"
 
 namespace {
 

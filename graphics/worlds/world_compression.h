@@ -1,4 +1,4 @@
-// graphics/world_compression.h: the compressed form of an offscreen world's
+// graphics/worlds/world_compression.h: the compressed form of an offscreen world's
 // pixels, as the paint layer stores it in stack files. Rows of pixels are
 // trimmed of blank borders and each row is coded against one of four
 // references (blank, the row above, the unit one or two places to the left)
@@ -10,7 +10,7 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 // Rows of pixels to decode into: base addresses the bottom row (rows are
 // bottom-up: the row of vertical coordinate y starts at base + (bounds.bottom

@@ -1,4 +1,4 @@
-// graphics/world_decompression.cpp: checking and decoding the stored stream
+// graphics/worlds/world_decompression.cpp: checking and decoding the stored stream
 // of compressed pixel rows (its layout heads world_compression.cpp). The
 // stream comes from stack files, so it is checked whole against its size and
 // its rows before one row is decoded, and the decoder keeps every write
@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/verify.h"
-#include "graphics/pixel_rows_internal.h"
-#include "graphics/world_compression.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/verify.h"
+#include "graphics/worlds/pixel_rows_internal.h"
+#include "graphics/worlds/world_compression.h"
 
 namespace {
 

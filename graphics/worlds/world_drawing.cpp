@@ -1,15 +1,15 @@
-// graphics/world_drawing.cpp: worlds drawn into the current port, read a
+// graphics/worlds/world_drawing.cpp: worlds drawn into the current port, read a
 // pixel at a time, and copied whole.
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/drawing.h"
-#include "graphics/geometry.h"
-#include "graphics/world_internal.h"
+#include "core/memory/memory.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/drawing/drawing.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/worlds/world_internal.h"
 
 namespace {
 

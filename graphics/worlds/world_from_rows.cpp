@@ -1,4 +1,4 @@
-// graphics/world_from_rows.cpp: decoded picture rows made into an offscreen
+// graphics/worlds/world_from_rows.cpp: decoded picture rows made into an offscreen
 // world. At a depth the display supports the rows become the bitmap's
 // pixels; at any other depth they are held as the world's raw rows and the
 // world converts them to the display's depth.
@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/picture_import.h"
-#include "graphics/region.h"
+#include "core/memory/memory.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/images/picture_import.h"
+#include "graphics/ports/region.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

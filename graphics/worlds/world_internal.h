@@ -1,10 +1,10 @@
-// graphics/world_internal.h: what the offscreen-world files share.
+// graphics/worlds/world_internal.h: what the offscreen-world files share.
 #pragma once
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "graphics/offscreen_world.h"
+#include "core/memory/memory.h"
+#include "graphics/worlds/offscreen_world.h"
 
 // Bounds clamped to the pixel budget at the depth code (offscreen_world.cpp).
 CoordRect ClampWorldRect(const CoordRect& rect, int16_t usedDepth);

@@ -1,9 +1,9 @@
-// graphics/world_list.cpp: the list of every offscreen world, a handle of
+// graphics/worlds/world_list.cpp: the list of every offscreen world, a handle of
 // world handles in which null slots are free.
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/world_internal.h"
+#include "core/memory/memory.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/worlds/world_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// graphics/world_pixels.cpp: a world's compressed copy. Rows move between
+// graphics/worlds/world_pixels.cpp: a world's compressed copy. Rows move between
 // the bitmap and the compressor through a work buffer:
 //   OFFSET      SIZE                   CONTENT
 //   0           headerSize             slack the compressed stream is written into
@@ -12,15 +12,15 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/memory.h"
-#include "core/verify.h"
-#include "graphics/bitmap_copy.h"
-#include "graphics/color.h"
-#include "graphics/gdi_tracking.h"
-#include "graphics/geometry.h"
-#include "graphics/region.h"
-#include "graphics/world_compression.h"
-#include "graphics/world_internal.h"
+#include "core/memory/memory.h"
+#include "core/memory/verify.h"
+#include "graphics/transfer/bitmap_copy.h"
+#include "graphics/colors/color.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/geometry.h"
+#include "graphics/ports/region.h"
+#include "graphics/worlds/world_compression.h"
+#include "graphics/worlds/world_internal.h"
 
 namespace {
 

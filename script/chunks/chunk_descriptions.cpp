@@ -1,10 +1,10 @@
-// script/chunk_descriptions.cpp: the descriptions of a part, of a range of
+// script/chunks/chunk_descriptions.cpp: the descriptions of a part, of a range of
 // its characters and of a line of its text ("char 2 to 4 of card field 1",
 // "line 3 of card field 2") that the selection functions report.
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "script/script_internal.h"
 
 namespace {

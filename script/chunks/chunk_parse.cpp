@@ -1,10 +1,10 @@
-// script/chunk_parse.cpp: reading chunk expressions from the script into
+// script/chunks/chunk_parse.cpp: reading chunk expressions from the script into
 // chunk lists.
 #include <cstdint>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "script/script_internal.h"
 
 namespace {

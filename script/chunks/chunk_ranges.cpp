@@ -1,15 +1,15 @@
-// script/chunk_ranges.cpp: the byte range a chunk list selects in a text.
+// script/chunks/chunk_ranges.cpp: the byte range a chunk list selects in a text.
 // Chunk numbers come from scripts and may be anything: every walk stops at
 // the end of the current range, and growth is checked before it is made.
 #include <cstring>
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/random.h"
-#include "core/sjis_text.h"
-#include "core/text_services.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/numbers/random.h"
+#include "core/sjis/sjis_text.h"
+#include "core/services/text_services.h"
 #include "script/script_internal.h"
 
 namespace {

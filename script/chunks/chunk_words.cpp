@@ -1,13 +1,13 @@
-// script/chunk_words.cpp: the chunk-name and chunk-counter tables, and the
+// script/chunks/chunk_words.cpp: the chunk-name and chunk-counter tables, and the
 // built-in counting rules.
 #include <bitset>
 #include <cstddef>
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/sjis_text.h"
+#include "core/memory/failure.h"
+#include "core/sjis/sjis_text.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// script/chunks.h: chunk words and chunk expressions. A chunk expression
+// script/chunks/chunks.h: chunk words and chunk expressions. A chunk expression
 // names a part of a text ("word 2 of line 3") as a chunk list, a DynArray of
 // ChunkDescriptors in the order they are written, innermost first. The range
 // finder applies them outermost first and answers a byte range of the text;
@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
 
 struct ClassRecord;
 using ObjectHandle = Handle;

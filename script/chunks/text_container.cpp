@@ -1,10 +1,10 @@
-// script/text_container.cpp: the text container class 'TXTC', which puts,
+// script/chunks/text_container.cpp: the text container class 'TXTC', which puts,
 // gets, deletes and finds chunks of a text handle. Its handlers receive the
 // address of a value's text fields (ScriptTextContent); it has no instance
 // fields of its own.
 #include <cstring>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
 #include "script/script_internal.h"
 

@@ -1,7 +1,7 @@
-// script/value_chunks.cpp: chunks of a value's text, taken and put by the
+// script/chunks/value_chunks.cpp: chunks of a value's text, taken and put by the
 // contents handlers of the value's text container. Each handler receives
 // the address of a value's three text fields (ScriptTextContent).
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
 #include "script/script_internal.h"
 

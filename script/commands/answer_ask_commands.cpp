@@ -1,27 +1,27 @@
-// script/answer_ask_commands.cpp: the answer and ask commands, and the
+// script/commands/answer_ask_commands.cpp: the answer and ask commands, and the
 // reading and dialog placing they share with pick. The user's choice goes
 // into "it"; "the result" is emptied after.
 #include <cstdio>
 #include <cstring>
 
-#include "core/byte_order.h"
+#include "core/bytes/byte_order.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/file_dialogs.h"
-#include "core/object.h"
-#include "core/resources.h"
+#include "core/memory/failure.h"
+#include "core/files/file_dialogs.h"
+#include "core/objects/object.h"
+#include "core/resources/resources.h"
 #include "core/selectors.h"
 #include "graphics/graphics.h"
-#include "script/command_procedures.h"
-#include "script/context.h"
-#include "script/dialog_commands.h"
-#include "script/dialog_commands_internal.h"
-#include "script/expressions.h"
+#include "script/commands/command_procedures.h"
+#include "script/context/context.h"
+#include "script/commands/dialog_commands.h"
+#include "script/commands/dialog_commands_internal.h"
+#include "script/expressions/expressions.h"
 #include "script/script.h"
 #include "script/script_internal.h"
-#include "shell/cursors.h"
-#include "shell/dialogs.h"
-#include "shell/events.h"
+#include "shell/events/cursors.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/events.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// script/arithmetic_commands.cpp: add, subtract, multiply and divide, which
+// script/commands/arithmetic_commands.cpp: add, subtract, multiply and divide, which
 // read a container, combine its number with an operand and store the
 // result back with put mode into. Integers stay integers while the exact
 // result lies in -2147483647..2147483647; -2147483648 is never kept as one.
 #include <cstdint>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "script/commands.h"
+#include "core/memory/failure.h"
+#include "script/commands/commands.h"
 #include "script/script_internal.h"
 
 namespace {

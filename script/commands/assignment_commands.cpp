@@ -1,17 +1,17 @@
-// script/assignment_commands.cpp: put, get, place, set, remove, global and
+// script/commands/assignment_commands.cpp: put, get, place, set, remove, global and
 // the user-property form of add. Each starts at its own keyword, reads its
 // operands from the scanner and empties "the result" when it ends normally.
 #include <cstring>
 #include <initializer_list>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "script/commands.h"
+#include "script/commands/commands.h"
 #include "script/script_internal.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// script/command_procedures.h: the command procedures that move between
+// script/commands/command_procedures.h: the command procedures that move between
 // cards, deliver messages, show, hide, lock and wait, arm visual effects,
 // play sounds, run popup dialogs, and act on menus, objects, libraries and
 // the program. Each is entered with the scanner on its own keyword, reads
@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/paint_services.h"
+#include "core/memory/memory.h"
+#include "core/services/paint_services.h"
 
 using ObjectHandle = Handle;
 struct ClassRecord;
@@ -45,7 +45,7 @@ intptr_t VisualCommand(intptr_t rootObject);
 intptr_t PlayCommand(intptr_t rootObject);
 // At the effect's name: the request "visual" and "unlock screen with" arm.
 void ParseEffectRequest(EffectRequest* request);
-// Notes of a tune, 8 bytes each (core/sound_services.h), replace what the
+// Notes of a tune, 8 bytes each (core/system/sound_services.h), replace what the
 // handle held. A quarter note is 96 units; a note lasts 1042 x its units /
 // tempo, within 1..32767.
 constexpr int16_t kNoteUnitsQuarter = 96;

@@ -1,4 +1,4 @@
-// script/command_table.cpp: the command table. One name table of
+// script/commands/command_table.cpp: the command table. One name table of
 // keywords for the whole program, built at start-up; plug-ins add and
 // replace entries while they are installed, and nothing removes one.
 //   OFFSET  SIZE  FIELD (of each 22-byte record)
@@ -10,16 +10,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/name_table.h"
-#include "core/object.h"
-#include "script/command_procedures.h"
-#include "script/commands.h"
-#include "script/date_texts.h"
-#include "script/dialog_commands.h"
-#include "script/remaining_commands.h"
-#include "script/script_files.h"
-#include "script/input_commands.h"
+#include "core/memory/failure.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object.h"
+#include "script/commands/command_procedures.h"
+#include "script/commands/commands.h"
+#include "script/values/date_texts.h"
+#include "script/commands/dialog_commands.h"
+#include "script/commands/remaining_commands.h"
+#include "script/context/script_files.h"
+#include "script/commands/input_commands.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// script/commands.h: the command and function tables, containers, the
+// script/commands/commands.h: the command and function tables, containers, the
 // assignment and arithmetic commands, and the script services other
 // subsystems and plug-ins call. A command word is looked up in one table of
 // keywords, a function name in another; each entry holds a routine that
@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
 
 struct ScriptValue;
 using ObjectHandle = Handle;

@@ -1,17 +1,17 @@
-// script/convert_command.cpp: the convert command and the date forms it
+// script/commands/convert_command.cpp: the convert command and the date forms it
 // writes. A container whose text is no date is left as it stands.
 #include <cstdio>
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/numbers.h"
-#include "core/pascal_string.h"
-#include "script/commands.h"
-#include "script/context.h"
-#include "script/date_texts.h"
-#include "script/expressions.h"
+#include "core/memory/failure.h"
+#include "core/numbers/numbers.h"
+#include "core/bytes/pascal_string.h"
+#include "script/commands/commands.h"
+#include "script/context/context.h"
+#include "script/values/date_texts.h"
+#include "script/expressions/expressions.h"
 #include "script/script_internal.h"
 
 namespace {

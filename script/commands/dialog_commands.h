@@ -1,11 +1,11 @@
-// script/dialog_commands.h: the commands that ask the user (answer, ask,
+// script/commands/dialog_commands.h: the commands that ask the user (answer, ask,
 // pick) and the password entry they and other callers share. Passwords are
 // kept and compared only as 32-bit hashes; 0 means no password is set.
 #pragma once
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 struct DialogWindow;
 struct QueuedEvent;

@@ -1,4 +1,4 @@
-// script/dialog_commands_internal.h: what answer, ask and pick share.
+// script/commands/dialog_commands_internal.h: what answer, ask and pick share.
 #pragma once
 #include <cstdint>
 

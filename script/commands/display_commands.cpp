@@ -1,4 +1,4 @@
-// script/display_commands.cpp: beep, wait, show, hide, lock and unlock.
+// script/commands/display_commands.cpp: beep, wait, show, hide, lock and unlock.
 // Waits serve paint and the idle objects while they run, and end with
 // error 1 once the user asks to stop. The lock counts belong to the
 // application object; a card's lock is its lock in the card cache.
@@ -7,21 +7,21 @@
 #include <initializer_list>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/paint_services.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/services/paint_services.h"
 #include "core/selectors.h"
-#include "core/sound_services.h"
-#include "core/stack_services.h"
-#include "core/ticks.h"
+#include "core/system/sound_services.h"
+#include "core/services/stack_services.h"
+#include "core/numbers/ticks.h"
 #include "platform/user/user.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
-#include "shell/menu_commands.h"
-#include "shell/message_windows.h"
-#include "shell/window_objects.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/window_objects/message_windows.h"
+#include "shell/window_objects/window_objects.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"
 

@@ -1,17 +1,17 @@
-// script/find_command.cpp: the find command reads what to look for, where
+// script/commands/find_command.cpp: the find command reads what to look for, where
 // and on which cards, runs the search and goes to the match, leaving it
 // highlighted so that the same find again steps on to the next one.
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/command_procedures.h"
-#include "script/expressions.h"
-#include "script/find_engine.h"
-#include "script/remaining_commands.h"
+#include "core/services/stack_services.h"
+#include "script/commands/command_procedures.h"
+#include "script/expressions/expressions.h"
+#include "script/commands/find_engine.h"
+#include "script/commands/remaining_commands.h"
 #include "script/script.h"
 #include "script/script_internal.h"
 #include "stack/navigation.h"

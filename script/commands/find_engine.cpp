@@ -1,4 +1,4 @@
-// script/find_engine.cpp: matching a find's search text in one object's
+// script/commands/find_engine.cpp: matching a find's search text in one object's
 // text, character by character (a Shift-JIS double-byte character is one),
 // with the text's chunk delimiters counted so a match can be named by its
 // chunk, and the found strings a match leaves.
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/object.h"
-#include "core/pascal_string.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "core/sjis_text.h"
-#include "script/find_engine.h"
+#include "core/sjis/sjis_text.h"
+#include "script/commands/find_engine.h"
 
 namespace {
 

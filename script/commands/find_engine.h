@@ -1,10 +1,10 @@
-// script/find_engine.h: the search of the find command. The matcher tests
+// script/commands/find_engine.h: the search of the find command. The matcher tests
 // one object's text; the found strings record the last match for the
 // foundtext, foundchunk and foundobject functions.
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 using ObjectHandle = Handle;
 

@@ -1,17 +1,17 @@
-// script/find_stack_search.cpp: a find's walk through the current stack.
+// script/commands/find_stack_search.cpp: a find's walk through the current stack.
 // Each card's searchable objects are tested card layer first; a repeated
 // find resumes just after the match left highlighted on the current card,
 // so the same find steps on through the stack and round it.
 #include <cstring>
 
-#include "core/class_registration.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/objects/class_registration.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/sjis_text.h"
-#include "core/stack_services.h"
-#include "script/find_engine.h"
-#include "shell/cursors.h"
+#include "core/sjis/sjis_text.h"
+#include "core/services/stack_services.h"
+#include "script/commands/find_engine.h"
+#include "shell/events/cursors.h"
 #include "stack/parts.h"
 
 namespace {

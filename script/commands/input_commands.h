@@ -1,4 +1,4 @@
-// script/input_commands.h: the commands that act as the user would: keys,
+// script/commands/input_commands.h: the commands that act as the user would: keys,
 // clicks and typing fed through the same paths as real input, text
 // selection in fields, timed scrolling, remote-control keys and a pop-up
 // menu of choices. Each reads its own words from the scanner.

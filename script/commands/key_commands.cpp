@@ -1,20 +1,20 @@
-// script/key_commands.cpp: returnkey, enterkey, tabkey, functionkey,
+// script/commands/key_commands.cpp: returnkey, enterkey, tabkey, functionkey,
 // arrowkey, type and remotekey. The named keys go to the event target as
 // control keys; arrowkey and type build events and dispatch them at once,
 // so that the target sees them as it sees real typing.
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "platform/user/virtual_keys.h"
-#include "script/input_commands.h"
+#include "script/commands/input_commands.h"
 #include "script/script_internal.h"
-#include "shell/dispatch.h"
-#include "shell/menu_commands.h"
-#include "shell/menus.h"
+#include "shell/events/dispatch.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

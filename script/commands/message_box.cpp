@@ -1,4 +1,4 @@
-// script/message_box.cpp: the message box as scripts meet it. Its words
+// script/commands/message_box.cpp: the message box as scripts meet it. Its words
 // name a container whose text is the box's, and a line typed into it and
 // handed on with Return runs as a command sent to the current card. Putting
 // into the box never shows its window: only show and hide do that.
@@ -6,16 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "script/commands.h"
-#include "script/context.h"
-#include "script/handlers.h"
+#include "script/commands/commands.h"
+#include "script/context/context.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 #include "script/script_internal.h"
-#include "shell/message_windows.h"
+#include "shell/window_objects/message_windows.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-// script/mouse_commands.cpp: click and popupmenu. A click is a mouse-down
+// script/commands/mouse_commands.cpp: click and popupmenu. A click is a mouse-down
 // and a mouse-up sent to the current card, counted as a multiple click
 // against the last synthetic one as the window procedures count real ones.
 #include <cstdlib>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "core/ticks.h"
-#include "script/input_commands.h"
+#include "core/services/stack_services.h"
+#include "core/numbers/ticks.h"
+#include "script/commands/input_commands.h"
 #include "script/script_internal.h"
-#include "shell/dispatch.h"
-#include "shell/events.h"
-#include "shell/menus.h"
+#include "shell/events/dispatch.h"
+#include "shell/events/events.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-// script/navigation_commands.cpp: go, send, push and pop. A go that finds
+// script/commands/navigation_commands.cpp: go, send, push and pop. A go that finds
 // no card only says so in "the result"; every other form clears the
 // pending visual effect, which therefore serves one go only.
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/paint_services.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/services/paint_services.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/command_procedures.h"
+#include "core/services/stack_services.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
 #include "stack/navigation.h"
 

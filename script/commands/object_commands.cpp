@@ -1,22 +1,22 @@
-// script/object_commands.cpp: create, delete, cut, copy, paste and clear.
+// script/commands/object_commands.cpp: create, delete, cut, copy, paste and clear.
 // What they ask of the card editor (adding and removing parts, layers, the
 // clipboard, new and deleted cards) goes through CardEditingHooks, which
 // hold the card editor's services unless a caller puts others in place.
 #include <cstring>
 #include <string>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/highlight_owner.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/resources.h"
+#include "core/memory/failure.h"
+#include "core/objects/highlight_owner.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/resources/resources.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/command_procedures.h"
+#include "core/services/stack_services.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 #include "stack/card_editing.h"
 #include "stack/parts.h"
 

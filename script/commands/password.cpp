@@ -1,14 +1,14 @@
-// script/password.cpp: masked password entry, the password hash and the
+// script/commands/password.cpp: masked password entry, the password hash and the
 // two password dialogs. Only hashes are kept; the typed text lives in the
 // dialog's caller and never reaches an edit item.
 #include <cstring>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "graphics/graphics.h"
 #include "platform/kernel/clock.h"
-#include "script/dialog_commands.h"
-#include "shell/dialogs.h"
-#include "shell/events.h"
+#include "script/commands/dialog_commands.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/events.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// script/pick_command.cpp: the pick command, a choice of one or several
+// script/commands/pick_command.cpp: the pick command, a choice of one or several
 // lines of a list in dialog 1042. The list state is process-wide while the
 // dialog is open: the lines (ending at CR, the CR not in the line), what is
 // selected, the first visible line and the anchor and time of the last
@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "graphics/graphics.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/user.h"
-#include "script/command_procedures.h"
-#include "script/dialog_commands.h"
-#include "script/dialog_commands_internal.h"
-#include "script/expressions.h"
+#include "script/commands/command_procedures.h"
+#include "script/commands/dialog_commands.h"
+#include "script/commands/dialog_commands_internal.h"
+#include "script/expressions/expressions.h"
 #include "script/script.h"
 #include "script/script_internal.h"
-#include "shell/controls.h"
-#include "shell/dialogs.h"
-#include "shell/events.h"
+#include "shell/views/controls.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/events.h"
 
 namespace {
 

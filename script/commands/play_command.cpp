@@ -1,4 +1,4 @@
-// script/play_command.cpp: "play": the note voice stopped, a sound file, a
+// script/commands/play_command.cpp: "play": the note voice stopped, a sound file, a
 // playable object, or a named sound with an optional tune. A tune is read
 // letter by letter into 8-byte note records; its octave and note length
 // carry on from one note to the next.
@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/sound_services.h"
-#include "script/command_procedures.h"
+#include "core/system/sound_services.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
 
 namespace {

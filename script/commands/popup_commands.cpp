@@ -1,4 +1,4 @@
-// script/popup_commands.cpp: popup and dismiss, tell and save. A popup
+// script/commands/popup_commands.cpp: popup and dismiss, tell and save. A popup
 // shows a card as a modal dialog card until a dismiss ends it; the text
 // that dismiss leaves becomes "it" after the popup. Popups nest: each sets
 // the outer dialog value aside and puts it back.
@@ -7,15 +7,15 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/class_registration.h"
+#include "core/objects/class_registration.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/resources.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/resources/resources.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/application_object.h"
-#include "script/command_procedures.h"
+#include "core/services/stack_services.h"
+#include "script/properties/application_object.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"

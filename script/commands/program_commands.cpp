@@ -1,21 +1,21 @@
-// script/program_commands.cpp: enable, disable, hilite, unhilite, check,
+// script/commands/program_commands.cpp: enable, disable, hilite, unhilite, check,
 // uncheck, bring, emptycache, library, release, shutdown, quit, do,
 // replace, import and dump. The menu forms hand the rest of the line to
 // the script menus, which read their own operands.
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/files.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
+#include "core/memory/failure.h"
+#include "core/files/files.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "core/sjis_text.h"
-#include "core/stack_services.h"
-#include "script/command_procedures.h"
+#include "core/sjis/sjis_text.h"
+#include "core/services/stack_services.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 #include "stack/parts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// script/remaining_commands.h: find, print, page setup, compact, load, unload,
+// script/commands/remaining_commands.h: find, print, page setup, compact, load, unload,
 // stickcard, edit, reset paint, setrandomseed, call, printtoconsole, printblockmap,
 // printcardcache and winhelp.
 #pragma once

@@ -1,4 +1,4 @@
-// script/scroll_command.cpp: scroll, which moves an object's scroll
+// script/commands/scroll_command.cpp: scroll, which moves an object's scroll
 // position from a start to an end over a duration in ticks, eased, without
 // yielding to other events meanwhile.
 #include <algorithm>
@@ -7,11 +7,11 @@
 #include <initializer_list>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/ticks.h"
-#include "script/input_commands.h"
+#include "core/numbers/ticks.h"
+#include "script/commands/input_commands.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,12 +1,12 @@
-// script/selection_commands.cpp: select. The player keeps no selection of
+// script/commands/selection_commands.cpp: select. The player keeps no selection of
 // objects, only of text: a chunk of a field on the current card, which the
 // card is told to make the selected part first when the field is editable.
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/input_commands.h"
+#include "core/services/stack_services.h"
+#include "script/commands/input_commands.h"
 #include "script/script_internal.h"
 
 namespace {

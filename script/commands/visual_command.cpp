@@ -1,12 +1,12 @@
-// script/visual_command.cpp: "visual" and the effect request it shares with
+// script/commands/visual_command.cpp: "visual" and the effect request it shares with
 // "unlock screen with". The request waits as the pending effect until the
 // next change of card uses it.
 #include <initializer_list>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/paint_services.h"
-#include "script/command_procedures.h"
+#include "core/memory/failure.h"
+#include "core/services/paint_services.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
 
 namespace {

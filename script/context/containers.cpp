@@ -1,4 +1,4 @@
-// script/containers.cpp: containers named in script syntax. A destination
+// script/context/containers.cpp: containers named in script syntax. A destination
 // is a variable, an object's contents, the selection, the message box or
 // "the target"; a named container is a property, a user property or a
 // destination, with the chunk written before it. Records that hold an object keep it in use
@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/commands.h"
-#include "script/expressions.h"
+#include "core/services/stack_services.h"
+#include "script/commands/commands.h"
+#include "script/expressions/expressions.h"
 #include "script/script_internal.h"
 #include "stack/parts.h"
 

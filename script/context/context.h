@@ -1,4 +1,4 @@
-// script/context.h: the execution context and variables. One 'CTXT' object
+// script/context/context.h: the execution context and variables. One 'CTXT' object
 // lives from start-up to shutdown: the global variables, the name of the
 // handler being run, and a stack of handler frames. A frame is one thread of
 // script execution (a visit to another stack pushes a fresh one): the local
@@ -9,9 +9,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/stack_services.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/services/stack_services.h"
 
 struct ClassRecord;
 struct ScriptValue;
@@ -20,7 +20,7 @@ using ObjectHandle = Handle;
 constexpr uint32_t kVariableTableClassCode = 0x56415220;    // 'VAR '
 constexpr uint32_t kExecutionContextClassCode = 0x43545854;  // 'CTXT'
 
-// Class registration, in this order: 'TXTC' (script/chunks.h), 'VAR ',
+// Class registration, in this order: 'TXTC' (script/chunks/chunks.h), 'VAR ',
 // 'CTXT'. 'CTXT' makes the one text container object all frames share.
 ClassRecord* RegisterVariableTableClass();
 ClassRecord* RegisterExecutionContextClass();
@@ -116,7 +116,7 @@ bool GlobalLinesInto(const uint8_t* name, Handle out);
 // Line n (from 1) of the global's text without its CR, at most 255
 // characters; false when empty or missing.
 bool GetGlobalLine(const uint8_t* name, int32_t n, uint8_t* out);
-// AddLineToGlobal and InitItValue are the core's (core/script_services.h),
+// AddLineToGlobal and InitItValue are the core's (core/services/script_services.h),
 // installed by InstallScriptEngine.
 
 // The staging value of "it" that commands fill: an empty text from

@@ -1,12 +1,12 @@
-// script/execution_context.cpp: the execution context class 'CTXT'. The
+// script/context/execution_context.cpp: the execution context class 'CTXT'. The
 // first frame's base table is the global table itself; every handler scope
 // starts with an empty table; a pushed frame has a base table of its own.
 #include <cstring>
 #include <utility>
 
-#include "core/intl_records.h"
-#include "core/object.h"
-#include "core/record_list.h"
+#include "core/numbers/intl_records.h"
+#include "core/objects/object.h"
+#include "core/lists/record_list.h"
 #include "core/selectors.h"
 #include "script/script_internal.h"
 

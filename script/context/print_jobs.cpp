@@ -1,9 +1,9 @@
-// script/print_jobs.cpp: the print job that open printing starts and close
+// script/context/print_jobs.cpp: the print job that open printing starts and close
 // printing ends; print adds cards to it while it is open.
-#include "core/pascal_string.h"
-#include "script/script_files.h"
+#include "core/bytes/pascal_string.h"
+#include "script/context/script_files.h"
 #include "script/script_internal.h"
-#include "shell/printing.h"
+#include "shell/printing/printing.h"
 
 namespace {
 

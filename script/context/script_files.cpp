@@ -1,4 +1,4 @@
-// script/script_files.cpp: text files of scripts (open, close, read and
+// script/context/script_files.cpp: text files of scripts (open, close, read and
 // write file), and the open and close commands' other forms: print jobs,
 // batches of imports and other programs. A file is known by the path text
 // exactly as the script gave it; the current handler frame keeps the table.
@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/charset.h"
+#include "core/sjis/charset.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/files.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "core/program_services.h"
-#include "core/record_list.h"
-#include "core/script_services.h"
+#include "core/memory/failure.h"
+#include "core/files/files.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "core/system/program_services.h"
+#include "core/lists/record_list.h"
+#include "core/services/script_services.h"
 #include "core/selectors.h"
-#include "core/sjis_text.h"
-#include "script/context.h"
-#include "script/expressions.h"
-#include "script/script_files.h"
+#include "core/sjis/sjis_text.h"
+#include "script/context/context.h"
+#include "script/expressions/expressions.h"
+#include "script/context/script_files.h"
 #include "script/script_internal.h"
 #include "stack/parts.h"
 

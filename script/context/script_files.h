@@ -1,10 +1,10 @@
-// script/script_files.h: the table of text files that scripts opened, kept
+// script/context/script_files.h: the table of text files that scripts opened, kept
 // by the current handler frame, and the open, close, read and write
 // commands; the print-job start and end that open and close use.
 #pragma once
 #include <cstdint>
 
-#include "script/context.h"
+#include "script/context/context.h"
 
 // The slot of the file whose path is byte for byte the given PascalString,
 // or -1.

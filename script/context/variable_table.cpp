@@ -1,14 +1,14 @@
-// script/variable_table.cpp: the variable table class 'VAR '. A table holds
+// script/context/variable_table.cpp: the variable table class 'VAR '. A table holds
 // values by name: its own values, and names declared "global" that
 // designate a slot of the global table's values. Names arrive lower-cased
 // (at most 255 characters) and are compared exactly.
 #include <cstddef>
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/host_services.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/lists/dyn_array.h"
+#include "core/libraries/host_services.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
 #include "script/script_internal.h"
 

@@ -1,10 +1,10 @@
-// script/variables.cpp: variables as other parts of the engine, the core
+// script/context/variables.cpp: variables as other parts of the engine, the core
 // and the plug-ins reach them, through the execution context.
 #include <cstring>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 #include "script/script_internal.h"
 
 namespace {

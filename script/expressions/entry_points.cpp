@@ -1,14 +1,14 @@
-// script/entry_points.cpp: what commands, property setters and plug-ins
+// script/expressions/entry_points.cpp: what commands, property setters and plug-ins
 // call to evaluate at the current token. The raising forms pass a failure
 // on to the caller's frame; the catching forms answer its error number and
 // leave the evaluator stack as they found it.
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "script/expressions.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "script/expressions/expressions.h"
 #include "stack/parts.h"
 #include "script/script_internal.h"
 

@@ -1,11 +1,11 @@
-// script/evaluator.cpp: expressions by operator precedence, read straight
+// script/expressions/evaluator.cpp: expressions by operator precedence, read straight
 // from the tokens. Operands are evaluated as soon as they are read; a
 // pending operation whose left operand must wait for a tighter one goes on
 // the evaluator stack.
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "script/expressions.h"
+#include "core/memory/failure.h"
+#include "script/expressions/expressions.h"
 #include "script/script_internal.h"
 
 namespace {

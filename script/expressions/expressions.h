@@ -1,4 +1,4 @@
-// script/expressions.h: evaluating expressions. The evaluator reads an
+// script/expressions/expressions.h: evaluating expressions. The evaluator reads an
 // expression straight from the scanner's tokens and leaves its value in the
 // Accumulator; there is no parse tree. The left operand of a pending
 // operation waits in the second operand and earlier pending operations on
@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/stack_services.h"
+#include "core/memory/memory.h"
+#include "core/services/stack_services.h"
 
 struct ScriptValue;
 using ObjectHandle = Handle;
@@ -96,7 +96,7 @@ void EvaluateNameOrRawLine(uint8_t* out);
 bool InBooleanContext();
 
 // Conversions of a value already computed. ValueToInteger, ValueToBoolean,
-// ValueToPoint and ValueToRect are the core's (core/script_services.h).
+// ValueToPoint and ValueToRect are the core's (core/services/script_services.h).
 void ValueToReal(const ScriptValue* value, double* out);
 void ValueToPascalString(const ScriptValue* value, uint8_t* out);
 void ValueToTextInto(const ScriptValue* value, Handle out);

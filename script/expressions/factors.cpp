@@ -1,19 +1,19 @@
-// script/factors.cpp: the smallest operands. The forms are tried in a fixed
+// script/expressions/factors.cpp: the smallest operands. The forms are tried in a fixed
 // order: an object or the target, a function, a property, a variable, a
 // parenthesised expression, a literal, a constant. A form that does not
 // match puts the scanner back.
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/numbers.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "script/commands.h"
-#include "script/expressions.h"
-#include "script/properties.h"
-#include "script/handlers.h"
+#include "core/memory/failure.h"
+#include "core/numbers/numbers.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "script/commands/commands.h"
+#include "script/expressions/expressions.h"
+#include "script/properties/properties.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
 
 namespace {

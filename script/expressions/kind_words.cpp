@@ -1,8 +1,8 @@
-// script/kind_words.cpp: the words that name kinds of objects, read from the
+// script/expressions/kind_words.cpp: the words that name kinds of objects, read from the
 // current token. Each consumes the words it matched, and nothing when it
 // fails: the plural forms put back the final "s" they tried without.
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,9 +1,9 @@
-// script/name_aliases.cpp: short names that stand for longer ones in
+// script/expressions/name_aliases.cpp: short names that stand for longer ones in
 // scripts ("cd" for "card"). Plug-ins add the short names of their classes.
 #include <cstring>
 
-#include "core/name_table.h"
-#include "core/pascal_string.h"
+#include "core/lists/name_table.h"
+#include "core/bytes/pascal_string.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// script/object_references.cpp: phrases that name stack parts ("me", "the
+// script/expressions/object_references.cpp: phrases that name stack parts ("me", "the
 // target", "card field 2 of card 3", "deref of x") turned into objects. A
 // phrase fills a go destination, which the document model resolves to a
 // card; the object is then asked of that card. Every trial reading puts the
@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "script/expressions.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "script/expressions/expressions.h"
 #include "script/script_internal.h"
 #include "stack/navigation.h"
 

@@ -1,15 +1,15 @@
-// script/operators.cpp: what each binary operator does with every pair of
+// script/expressions/operators.cpp: what each binary operator does with every pair of
 // value types. The left operand is the second operand, the right one the
 // Accumulator; the result replaces the Accumulator.
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "core/dates.h"
+#include "core/numbers/dates.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/sjis_text.h"
-#include "script/expressions.h"
+#include "core/memory/failure.h"
+#include "core/sjis/sjis_text.h"
+#include "script/expressions/expressions.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// script/reserved_words.cpp: the reserved words, one table per word length
+// script/expressions/reserved_words.cpp: the reserved words, one table per word length
 // (1 to 8; no word of one character is reserved), each ended by a null
 // word, selected by length. Longer words are never reserved. Words such as
 // "the", "of" and "card" are not reserved: commands read them as words.

@@ -1,4 +1,4 @@
-// script/scanner.cpp: the one scanner that reads script text token by
+// script/expressions/scanner.cpp: the one scanner that reads script text token by
 // token, straight from the handler's text. Lines end with a carriage
 // return; a backslash followed only by blanks before the return continues
 // the line, and so does a 0xFD byte, which also hides the rest of its line.
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <functional>
 
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 #include "script/script_internal.h"
 
 ScriptToken gScannerToken{kTokenLineEnd, nullptr, nullptr, {0}, 0, 0, 0};

@@ -1,10 +1,10 @@
-// script/text_styles.cpp: text style values, words separated by commas
+// script/expressions/text_styles.cpp: text style values, words separated by commas
 // ("bold,italic"), and the style bits they stand for.
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/sjis_text.h"
-#include "script/expressions.h"
+#include "core/sjis/sjis_text.h"
+#include "script/expressions/expressions.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// script/token_questions.cpp: questions about the current token, and the
+// script/expressions/token_questions.cpp: questions about the current token, and the
 // helpers that consume a word or a token only when it is the one asked for.
-#include "core/failure.h"
-#include "core/pascal_string.h"
+#include "core/memory/failure.h"
+#include "core/bytes/pascal_string.h"
 #include "script/script_internal.h"
 
 bool TokenIsNumber() { return CurrentToken().type == kTokenInteger || CurrentToken().type == kTokenReal; }

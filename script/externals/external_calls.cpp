@@ -1,18 +1,18 @@
-// script/external_calls.cpp: finding an external routine, building its
+// script/externals/external_calls.cpp: finding an external routine, building its
 // call block from the rest of the line, calling it with the whole plane
 // clipped on the card window's port, and taking its text back. A failure
 // that a request caught is raised only once the routine has returned, so
 // that no raise ever crosses the library's own code.
 #include <cstring>
 
-#include "core/failure.h"
-#include "core/pascal_string.h"
-#include "core/resources.h"
-#include "graphics/offscreen_world.h"
-#include "graphics/port.h"
-#include "graphics/region.h"
-#include "script/external_calls.h"
-#include "script/external_state.h"
+#include "core/memory/failure.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
+#include "graphics/worlds/offscreen_world.h"
+#include "graphics/ports/port.h"
+#include "graphics/ports/region.h"
+#include "script/externals/external_calls.h"
+#include "script/externals/external_state.h"
 #include "script/script.h"
 
 ExternalState gExternal;

@@ -1,4 +1,4 @@
-// script/external_calls.h: external commands and functions, the routines
+// script/externals/external_calls.h: external commands and functions, the routines
 // that separately built libraries export and name in their string tables
 // (entries 30000, 30001, ... of "XCMD" or "XFCN" followed by the name).
 //
@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "platform/win_types.h"
 
 constexpr int kExternalArgumentMaximum = 16;

@@ -1,16 +1,16 @@
-// script/external_field_requests.cpp: the requests on the fields of the
+// script/externals/external_field_requests.cpp: the requests on the fields of the
 // current card, by name, number or ID: their texts ('+TXT') and the edit
 // records of word-processing fields ('+WP ', a class a plug-in may add).
 // Low byte of in[0] non-zero: a card field, zero: a background field.
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "core/text_services.h"
-#include "script/external_state.h"
+#include "core/services/stack_services.h"
+#include "core/services/text_services.h"
+#include "script/externals/external_state.h"
 #include "script/script.h"
 
 namespace {

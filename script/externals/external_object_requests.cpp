@@ -1,21 +1,21 @@
-// script/external_object_requests.cpp: the requests on the drawing port,
+// script/externals/external_object_requests.cpp: the requests on the drawing port,
 // the player's windows and the data of objects named by reference texts.
 // A reference is read as a whole line with the tokenizer put back after;
 // one that names nothing answers 1 and never raises into the caller.
 #include <cstring>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "graphics/port.h"
+#include "core/services/stack_services.h"
+#include "graphics/ports/port.h"
 #include "platform/user/user.h"
-#include "script/expressions.h"
-#include "script/external_state.h"
+#include "script/expressions/expressions.h"
+#include "script/externals/external_state.h"
 #include "script/script.h"
-#include "shell/windows.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// script/external_requests.cpp: the services external routines ask for
+// script/externals/external_requests.cpp: the services external routines ask for
 // through their call block. A request runs with the port and clip that were
 // current when the routine was called; a script failure never crosses back
 // into the library: sends keep it for after the call, the rest answer 1.
@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
-#include "core/stack_services.h"
-#include "graphics/port.h"
-#include "graphics/region.h"
-#include "script/commands.h"
-#include "script/external_calls.h"
-#include "script/external_state.h"
-#include "script/handlers.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
+#include "core/services/stack_services.h"
+#include "graphics/ports/port.h"
+#include "graphics/ports/region.h"
+#include "script/commands/commands.h"
+#include "script/externals/external_calls.h"
+#include "script/externals/external_state.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 
 namespace {

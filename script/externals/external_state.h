@@ -1,10 +1,10 @@
-// script/external_state.h: the state shared by external calls and the
+// script/externals/external_state.h: the state shared by external calls and the
 // requests they make, one of each for the whole process.
 #pragma once
 #include <cstdint>
 
-#include "graphics/port.h"
-#include "script/external_calls.h"
+#include "graphics/ports/port.h"
+#include "script/externals/external_calls.h"
 
 struct ExternalState {
     ExternalCallBlock* current = nullptr;  // the innermost call's block

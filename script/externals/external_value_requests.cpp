@@ -1,14 +1,14 @@
-// script/external_value_requests.cpp: the requests on reals and on global
+// script/externals/external_value_requests.cpp: the requests on reals and on global
 // variables. Texts go out in handles that the external code owns, ended by
 // a zero byte.
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
-#include "script/context.h"
-#include "script/external_state.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
+#include "script/context/context.h"
+#include "script/externals/external_state.h"
 #include "script/script.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// script/builtin_functions.h: the engine's own function handlers, entered
+// script/functions/builtin_functions.h: the engine's own function handlers, entered
 // in the function table at start-up. Each reads its arguments from the
-// scanner with the argument helpers (script/commands.h), or with a grammar
+// scanner with the argument helpers (script/commands/commands.h), or with a grammar
 // of its own, and leaves its value in the Accumulator.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-// script/function_table.cpp: the built-in function table, the lookup of a
+// script/functions/function_table.cpp: the built-in function table, the lookup of a
 // call at the current token, and the argument helpers handlers share.
 //   OFFSET  SIZE  FIELD (of each 20-byte entry)
 //      0     16   name, a PascalString cut to 15 characters
@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "script/builtin_functions.h"
-#include "script/commands.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "script/functions/builtin_functions.h"
+#include "script/commands/commands.h"
 #include "script/script_internal.h"
 
 namespace {

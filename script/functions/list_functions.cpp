@@ -1,4 +1,4 @@
-// script/list_functions.cpp: number and list, which read a small grammar
+// script/functions/list_functions.cpp: number and list, which read a small grammar
 // of their own. number counts cards, backgrounds or stacks, the parts of a
 // kind on a card, or the chunks of a text, or answers an object's number;
 // list answers the files of a folder, the installed classes, or the parts
@@ -8,13 +8,13 @@
 #include <string>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/plugins.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/builtin_functions.h"
+#include "core/services/stack_services.h"
+#include "script/functions/builtin_functions.h"
 #include "script/script_internal.h"
 #include "stack/parts.h"
 

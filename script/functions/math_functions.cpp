@@ -1,4 +1,4 @@
-// script/math_functions.cpp: the numeric functions. Reals are doubles; an
+// script/functions/math_functions.cpp: the numeric functions. Reals are doubles; an
 // integer answer is a 32-bit integer value. ln, ln1, log2 and sqrt answer
 // the text "NAN" outside their domains instead of raising.
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/numbers.h"
-#include "core/random.h"
-#include "script/builtin_functions.h"
-#include "script/handlers.h"
+#include "core/memory/failure.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/random.h"
+#include "script/functions/builtin_functions.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// script/object_functions.cpp: the objects a script can ask about: the
+// script/functions/object_functions.cpp: the objects a script can ask about: the
 // target, the selected part and its text selection, whether an object
 // exists, an object's size, the variables, the library stacks and the
 // cached cards. A field's description names its layer, its class and its
@@ -6,15 +6,15 @@
 #include <cstdio>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/builtin_functions.h"
-#include "script/find_engine.h"
+#include "core/services/stack_services.h"
+#include "script/functions/builtin_functions.h"
+#include "script/commands/find_engine.h"
 #include "script/script_internal.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 #include "stack/parts.h"
 
 namespace {

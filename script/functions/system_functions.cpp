@@ -1,28 +1,28 @@
-// script/system_functions.cpp: what the player and its machine report:
+// script/functions/system_functions.cpp: what the player and its machine report:
 // the version and platform, memory and disk space, the display, the
 // visual effects, the sound, the last result and the script menus.
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/files.h"
-#include "core/host_services.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/paint_services.h"
-#include "core/resources.h"
+#include "core/memory/failure.h"
+#include "core/files/files.h"
+#include "core/libraries/host_services.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/services/paint_services.h"
+#include "core/resources/resources.h"
 #include "core/selectors.h"
-#include "core/sound_services.h"
-#include "graphics/color.h"
-#include "graphics/color_conversion.h"
-#include "script/builtin_functions.h"
-#include "script/command_procedures.h"
+#include "core/system/sound_services.h"
+#include "graphics/colors/color.h"
+#include "graphics/colors/color_conversion.h"
+#include "script/functions/builtin_functions.h"
+#include "script/commands/command_procedures.h"
 #include "script/script_internal.h"
-#include "shell/menu_commands.h"
-#include "shell/menus.h"
-#include "shell/program_entry.h"
-#include "shell/windows.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/menus/menus.h"
+#include "shell/events/program_entry.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// script/text_functions.cpp: the running handler's parameters, the measure
+// script/functions/text_functions.cpp: the running handler's parameters, the measure
 // and conversion of texts, the search of a text in another as a character
 // position or a line number, and the joining of a folder and a file name.
 // Text is Shift-JIS: positions count a double-byte character as one,
@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/sjis_text.h"
-#include "script/builtin_functions.h"
+#include "core/memory/failure.h"
+#include "core/sjis/sjis_text.h"
+#include "script/functions/builtin_functions.h"
 #include "script/script_internal.h"
 
 namespace {

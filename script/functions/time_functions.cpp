@@ -1,16 +1,16 @@
-// script/time_functions.cpp: the clock, the date and time, the modifier
+// script/functions/time_functions.cpp: the clock, the date and time, the modifier
 // keys and the mouse button as they are at the call, and the pointer and
 // click locations of the current card. Points are kept vertical first.
 #include <cstdio>
 
-#include "core/dates.h"
-#include "core/object.h"
+#include "core/numbers/dates.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "core/ticks.h"
-#include "script/builtin_functions.h"
+#include "core/services/stack_services.h"
+#include "core/numbers/ticks.h"
+#include "script/functions/builtin_functions.h"
 #include "script/script_internal.h"
-#include "shell/events.h"
+#include "shell/events/events.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// script/companion_library.cpp: finding a stack's companion library for a
+// script/handlers/companion_library.cpp: finding a stack's companion library for a
 // lookup. The stack's activation opens it (the stack class); this opens the
 // library of a stack that is not active, just for the lookup.
-#include "script/companion_library.h"
+#include "script/handlers/companion_library.h"
 
-#include "core/files.h"
-#include "core/resources.h"
+#include "core/files/files.h"
+#include "core/resources/resources.h"
 #include "stack/parts.h"
 
 HINSTANCE BeginCompanionLookup(ObjectHandle stack, bool* openedHere) {

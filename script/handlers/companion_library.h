@@ -1,4 +1,4 @@
-// script/companion_library.h: a stack's companion library, the library named
+// script/handlers/companion_library.h: a stack's companion library, the library named
 // like the stack file with the extension ".KBX", which hears the messages
 // that reach the stack on the message path. An active stack keeps it open;
 // for any other stack it is opened for one lookup and closed after. A stack
@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "platform/win_types.h"
 
 // The module to search for one lookup, null when the stack has none;

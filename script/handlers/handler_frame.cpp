@@ -1,10 +1,10 @@
-// script/handler_frame.cpp: handler frames and their scopes.
+// script/handlers/handler_frame.cpp: handler frames and their scopes.
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/files.h"
-#include "core/object.h"
-#include "core/record_list.h"
+#include "core/lists/dyn_array.h"
+#include "core/files/files.h"
+#include "core/objects/object.h"
+#include "core/lists/record_list.h"
 #include "core/selectors.h"
 #include "script/script_internal.h"
 

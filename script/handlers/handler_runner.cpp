@@ -1,16 +1,16 @@
-// script/handler_runner.cpp: running one handler of a script: its arguments
+// script/handlers/handler_runner.cpp: running one handler of a script: its arguments
 // evaluated in the caller's scope, its parameters bound, its statements run
 // until "end", "return", "pass" or "exit".
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
-#include "script/script_object.h"
-#include "shell/window_objects.h"
+#include "script/handlers/script_object.h"
+#include "shell/window_objects/window_objects.h"
 
 namespace {
 

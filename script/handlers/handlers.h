@@ -1,4 +1,4 @@
-// script/handlers.h: scripts, handlers, statements and the message path.
+// script/handlers/handlers.h: scripts, handlers, statements and the message path.
 // A part's script object 'SCRP' keeps the text, an index of its handlers
 // and a jump table of its if, else and repeat structures, both built on
 // first use. A handler runs statement by statement; a message travels from
@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 using ObjectHandle = Handle;
 struct ClassRecord;
@@ -18,7 +18,7 @@ constexpr int32_t kScriptTextLimit = 32767;
 constexpr int32_t kHandlerNestingLimit = 64;
 
 ClassRecord* RegisterScriptClass();
-// 'Appl', the application object's class (script/application_object.h).
+// 'Appl', the application object's class (script/properties/application_object.h).
 ClassRecord* RegisterApplicationClass();
 ObjectHandle NewPartScriptObject(ObjectHandle owner);
 

@@ -1,22 +1,22 @@
-// script/message_path.cpp: delivering a message: the target recorded, the
+// script/handlers/message_path.cpp: delivering a message: the target recorded, the
 // search started at the first script on the target's path, then the parts
 // above it, the current card's path and the library stacks, each stack
 // followed by its companion library; the nesting count of messages and the
 // end-of-message reset when the outermost one ends.
 #include <cstring>
 
-#include "core/class_registration.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/script_services.h"
+#include "core/objects/class_registration.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/services/script_services.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/commands.h"
-#include "script/companion_library.h"
-#include "script/external_calls.h"
-#include "script/handlers.h"
+#include "core/services/stack_services.h"
+#include "script/commands/commands.h"
+#include "script/handlers/companion_library.h"
+#include "script/externals/external_calls.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
-#include "shell/window_objects.h"
+#include "shell/window_objects/window_objects.h"
 #include "stack/parts.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// script/script_engine.cpp: the engine's start-up, and the routines it
+// script/handlers/script_engine.cpp: the engine's start-up, and the routines it
 // hands to the core.
-#include "core/object.h"
-#include "script/command_procedures.h"
-#include "script/external_calls.h"
-#include "script/handlers.h"
-#include "script/find_engine.h"
-#include "script/properties.h"
+#include "core/objects/object.h"
+#include "script/commands/command_procedures.h"
+#include "script/externals/external_calls.h"
+#include "script/handlers/handlers.h"
+#include "script/commands/find_engine.h"
+#include "script/properties/properties.h"
 #include "script/script_internal.h"
 
 namespace {

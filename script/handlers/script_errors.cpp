@@ -1,17 +1,17 @@
-// script/script_errors.cpp: the text of a script error, its one report by
+// script/handlers/script_errors.cpp: the text of a script error, its one report by
 // the innermost running handler (after the scripts were offered
 // "cantunderstand"), and the reset of the script state after it.
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/paint_services.h"
-#include "core/pascal_string.h"
-#include "core/record_list.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/services/paint_services.h"
+#include "core/bytes/pascal_string.h"
+#include "core/lists/record_list.h"
 #include "core/selectors.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
-#include "shell/dialogs.h"
+#include "shell/dialogs/dialogs.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-// script/script_object.cpp: the script object 'SCRP' of a stack part: its
+// script/handlers/script_object.cpp: the script object 'SCRP' of a stack part: its
 // text, its owner, and the handler index built from the text on first use.
 #include <cstring>
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script/handlers.h"
+#include "core/services/stack_services.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
-#include "script/script_object.h"
+#include "script/handlers/script_object.h"
 #include "stack/parts.h"
 
 namespace {

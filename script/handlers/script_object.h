@@ -1,10 +1,10 @@
-// script/script_object.h: the fields of the script object 'SCRP', shared by
+// script/handlers/script_object.h: the fields of the script object 'SCRP', shared by
 // the files that index and run its text.
 #pragma once
 #include <cstdint>
 
-#include "core/object.h"
-#include "core/stack_services.h"
+#include "core/objects/object.h"
+#include "core/services/stack_services.h"
 
 struct ScriptObject {
     RootHeader root;

@@ -1,4 +1,4 @@
-// script/service_entries.cpp: the entries other subsystems and plug-ins
+// script/handlers/service_entries.cpp: the entries other subsystems and plug-ins
 // call: a command line, an arrow key, an expression given as text,
 // containers named in script syntax, and font measuring. Each that reads
 // text saves the scanner first and puts it back after, so it may be called
@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/stack_services.h"
-#include "graphics/device_mapping.h"
-#include "graphics/fonts.h"
-#include "graphics/port.h"
-#include "script/commands.h"
-#include "script/handlers.h"
+#include "core/memory/failure.h"
+#include "core/services/stack_services.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/port.h"
+#include "script/commands/commands.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,13 +1,13 @@
-// script/statements.cpp: executing one statement: a command sent along the
+// script/handlers/statements.cpp: executing one statement: a command sent along the
 // message path, or if, else and repeat, which jump through the script's
 // structure index and never rescan.
 #include <cstdlib>
 #include <cstring>
 
-#include "core/failure.h"
-#include "script/handlers.h"
+#include "core/memory/failure.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
-#include "shell/events.h"
+#include "shell/events/events.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// script/structure_index.cpp: the jump table of a script's if, else and
+// script/handlers/structure_index.cpp: the jump table of a script's if, else and
 // repeat structures, so that running a structure never rescans its text.
 // Each indexing step leaves the scanner on the first token of the next
 // line it has not looked at.
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "script/handlers.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "script/handlers/handlers.h"
 #include "script/script_internal.h"
-#include "script/script_object.h"
+#include "script/handlers/script_object.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
-// script/application_events.cpp: what the application object does as the
+// script/properties/application_events.cpp: what the application object does as the
 // last handler of the event chain: idle time, the menu set-up and its menu
 // commands, the keys no view took, the reset at the end of the outermost
 // message, the lock-screen count, the tool mode and user level, and the
 // queue of deferred object work.
 #include <cstring>
 
-#include "core/clipboard.h"
-#include "core/stack_services.h"
-#include "core/user_level.h"
-#include "graphics/region.h"
+#include "core/system/clipboard.h"
+#include "core/services/stack_services.h"
+#include "core/objects/user_level.h"
+#include "graphics/ports/region.h"
 #include "platform/user/menus.h"
-#include "script/application_object.h"
-#include "script/commands.h"
-#include "script/handlers.h"
+#include "script/properties/application_object.h"
+#include "script/commands/commands.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
-#include "shell/events.h"
-#include "shell/menu_commands.h"
-#include "shell/menus.h"
-#include "shell/printing.h"
-#include "shell/window_objects.h"
-#include "shell/windows.h"
+#include "shell/events/events.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/menus/menus.h"
+#include "shell/printing/printing.h"
+#include "shell/window_objects/window_objects.h"
+#include "shell/windows/windows.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"
 

@@ -1,27 +1,27 @@
-// script/application_object.cpp: the class 'Appl', its fields and defaults,
+// script/properties/application_object.cpp: the class 'Appl', its fields and defaults,
 // the setters and getters of its settings, the card window's geometry as the
 // application's rectangle, and the class-level tables.
-#include "script/application_object.h"
+#include "script/properties/application_object.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "core/class_registration.h"
-#include "core/host_services.h"
-#include "core/menu_language.h"
-#include "core/paint_services.h"
-#include "core/sound_services.h"
-#include "core/stack_services.h"
-#include "core/ticks.h"
-#include "graphics/color.h"
-#include "graphics/drawing.h"
-#include "script/context.h"
-#include "script/handlers.h"
-#include "script/properties.h"
+#include "core/objects/class_registration.h"
+#include "core/libraries/host_services.h"
+#include "core/resources/menu_language.h"
+#include "core/services/paint_services.h"
+#include "core/system/sound_services.h"
+#include "core/services/stack_services.h"
+#include "core/numbers/ticks.h"
+#include "graphics/colors/color.h"
+#include "graphics/drawing/drawing.h"
+#include "script/context/context.h"
+#include "script/handlers/handlers.h"
+#include "script/properties/properties.h"
 #include "script/script.h"
-#include "shell/cursors.h"
-#include "shell/menus.h"
-#include "shell/windows.h"
+#include "shell/events/cursors.h"
+#include "shell/menus/menus.h"
+#include "shell/windows/windows.h"
 #include "stack/parts.h"
 
 const char* const kGlobalPropertyNames[kGlobalPropertyCount] = {

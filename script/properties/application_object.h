@@ -1,4 +1,4 @@
-// script/application_object.h: 'Appl', the one object that stands for the
+// script/properties/application_object.h: 'Appl', the one object that stands for the
 // player. It keeps the settings scripts reach as global properties, the paint
 // and text tool settings, the tool mode and user level, the lock-screen
 // count and the card cache's state, and it is the last handler of the key
@@ -9,8 +9,8 @@
 
 #include "core/color_rgb.h"
 #include "core/core.h"
-#include "script/properties.h"
-#include "shell/views.h"
+#include "script/properties/properties.h"
+#include "shell/views/views.h"
 
 // The global property names, in the order they are entered in the global
 // property-name table when the class is made.

@@ -1,20 +1,20 @@
-// script/global_properties.cpp: the application object's msgGetProperty and
+// script/properties/global_properties.cpp: the application object's msgGetProperty and
 // msgSetProperty, which read and write the global properties, the number
 // format's text, the cursor names and the busy cursor.
 #include <cstring>
 
-#include "core/sound_services.h"
-#include "core/stack_services.h"
-#include "graphics/color_conversion.h"
-#include "script/application_object.h"
-#include "script/expressions.h"
-#include "script/handlers.h"
-#include "script/properties.h"
+#include "core/system/sound_services.h"
+#include "core/services/stack_services.h"
+#include "graphics/colors/color_conversion.h"
+#include "script/properties/application_object.h"
+#include "script/expressions/expressions.h"
+#include "script/handlers/handlers.h"
+#include "script/properties/properties.h"
 #include "script/script.h"
-#include "shell/cursors.h"
-#include "shell/views.h"
-#include "shell/window_objects.h"
-#include "shell/windows.h"
+#include "shell/events/cursors.h"
+#include "shell/views/views.h"
+#include "shell/window_objects/window_objects.h"
+#include "shell/windows/windows.h"
 #include "stack/parts.h"
 
 // The card window types by name.

@@ -1,4 +1,4 @@
-// script/properties.h: script properties and user properties. A property
+// script/properties/properties.h: script properties and user properties. A property
 // is named by an atom, an index into one of two name tables (object
 // properties, and the application's global properties). A class publishes
 // its properties in a property table, a handle holding a 16-bit count and
@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "core/selectors.h"
 
 struct ClassRecord;

@@ -1,16 +1,16 @@
-// script/property_adapters.cpp: between script values and the plain values
+// script/properties/property_adapters.cpp: between script values and the plain values
 // property handlers take and give. Each setter adapter converts first and
 // raises its error before the handler is called, so a bad value leaves the
 // property as it was.
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/sjis_text.h"
-#include "graphics/fonts.h"
-#include "script/expressions.h"
-#include "script/properties.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/sjis/sjis_text.h"
+#include "graphics/fonts/fonts.h"
+#include "script/expressions/expressions.h"
+#include "script/properties/properties.h"
 #include "script/script_internal.h"
 
 // The colour indexes of the 256-entry colour table.

@@ -1,14 +1,14 @@
-// script/property_registry.cpp: the property name tables, the atom list,
+// script/properties/property_registry.cpp: the property name tables, the atom list,
 // class and plug-in property tables, and the generic getter and setter.
 #include <cstring>
 
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/name_table.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "script/properties.h"
+#include "core/memory/failure.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "script/properties/properties.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// script/user_properties.cpp: a part's user properties, pairs of
+// script/properties/user_properties.cpp: a part's user properties, pairs of
 // PascalStrings (name, then value) in one handle, kept in ascending byte
 // order of names. The part stores the handle as it is.
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "script/properties.h"
+#include "core/memory/failure.h"
+#include "script/properties/properties.h"
 
 namespace {
 

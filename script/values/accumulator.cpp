@@ -1,13 +1,13 @@
-// script/accumulator.cpp: the Accumulator, the pending binary operation and
+// script/values/accumulator.cpp: the Accumulator, the pending binary operation and
 // the evaluator stack. Values move between them by ownership, never by copy:
 // a push leaves its source empty without freeing it.
 #include <cmath>
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/verify.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/memory/verify.h"
 #include "script/script_internal.h"
 
 namespace {

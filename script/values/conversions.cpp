@@ -1,4 +1,4 @@
-// script/conversions.cpp: conversions of a computed value that raise the
+// script/values/conversions.cpp: conversions of a computed value that raise the
 // error of the type asked for, and the number helpers.
 #include <cmath>
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/numbers.h"
-#include "core/sjis_text.h"
-#include "script/expressions.h"
+#include "core/memory/failure.h"
+#include "core/numbers/numbers.h"
+#include "core/sjis/sjis_text.h"
+#include "script/expressions/expressions.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,13 +1,13 @@
-// script/date_parsing.cpp: reading date and time texts. A text is one
+// script/values/date_parsing.cpp: reading date and time texts. A text is one
 // number of seconds, seven numbers joined by commas, or a free form of
 // names and numbers ordered by the long-date order, with a time of day
 // before or after the date.
 #include <algorithm>
 #include <cstring>
 
-#include "core/intl_records.h"
-#include "core/sjis_text.h"
-#include "script/date_texts.h"
+#include "core/numbers/intl_records.h"
+#include "core/sjis/sjis_text.h"
+#include "script/values/date_texts.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// script/date_texts.h: date and time texts read into seconds since
+// script/values/date_texts.h: date and time texts read into seconds since
 // 1904-01-01 00:00 local time and written back in the forms scripts name,
 // by the international records.
 #pragma once
 #include <cstdint>
 
-#include "core/dates.h"
-#include "core/memory.h"
+#include "core/numbers/dates.h"
+#include "core/memory/memory.h"
 
 // The seconds a text names, or 0 for no date. The text is a PascalString;
 // a missing year, month or day comes from the base, or from today's date

@@ -1,9 +1,9 @@
-// script/script_values.cpp: the lifetime of script values, their setters
+// script/values/script_values.cpp: the lifetime of script values, their setters
 // and their readers.
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/memory.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/memory.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// script/service_values.cpp: the value routines the engine hands to the
-// core (core/script_services.h) for the subsystems below it, which see a
+// script/values/service_values.cpp: the value routines the engine hands to the
+// core (core/services/script_services.h) for the subsystems below it, which see a
 // ScriptValue only as an opaque pointer.
 #include "script/script_internal.h"
 

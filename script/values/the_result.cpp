@@ -1,6 +1,6 @@
-// script/the_result.cpp: "the result", the text commands leave for the
+// script/values/the_result.cpp: "the result", the text commands leave for the
 // script. One handle, made at start-up and never freed.
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,14 +1,14 @@
-// script/value_conversions.cpp: converting script values between their
+// script/values/value_conversions.cpp: converting script values between their
 // types, with the system's text forms.
 #include <cmath>
 #include <cstring>
 
-#include "core/memory.h"
-#include "core/numbers.h"
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
-#include "core/failure.h"
-#include "script/date_texts.h"
+#include "core/memory/memory.h"
+#include "core/numbers/numbers.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
+#include "core/memory/failure.h"
+#include "script/values/date_texts.h"
 #include "script/script_internal.h"
 
 namespace {

@@ -1,9 +1,9 @@
-// script/value_lists.cpp: the lists that list values hold. A list is a
+// script/values/value_lists.cpp: the lists that list values hold. A list is a
 // DynArray of the values it owns, 256 elements to a growth step.
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/memory.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/memory.h"
 #include "script/script_internal.h"
 
 namespace {

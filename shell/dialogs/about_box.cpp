@@ -1,10 +1,10 @@
-// shell/about_box.cpp: the About box, a platform dialog from the template
+// shell/dialogs/about_box.cpp: the About box, a platform dialog from the template
 // "AboutBox" that goes away on a click, a key, or 20 seconds after its last
 // repaint. It shows the program's logo, sized to fit it.
-#include "shell/dialogs.h"
-#include "shell/modal_loops.h"
-#include "shell/program_entry.h"
-#include "shell/windows.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/events/program_entry.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// shell/alerts.cpp: alerts and dialogs placed on the screen and run with
+// shell/dialogs/alerts.cpp: alerts and dialogs placed on the screen and run with
 // the default filter, and the standard error alerts whose texts are the
 // parameter texts: 1050 with four texts of string list 2 or the caller's,
 // 1065 the larger one.
-#include "shell/cursors.h"
-#include "shell/dialogs_internal.h"
+#include "shell/events/cursors.h"
+#include "shell/dialogs/dialogs_internal.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// shell/color_picker.cpp: the colour picker, a grid of palette colours with
+// shell/dialogs/color_picker.cpp: the colour picker, a grid of palette colours with
 // two swatches (the starting colour and the colour under the pointer), and
 // the key filter the colour and pattern pickers share.
 #include <cstring>
 
 #include "graphics/graphics.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
-#include "shell/modal_loops.h"
-#include "shell/pickers.h"
-#include "shell/windows.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/dialogs/pickers.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// shell/dialog_card_loop.cpp: the nested event loop of a card shown as a
+// shell/dialogs/dialog_card_loop.cpp: the nested event loop of a card shown as a
 // modal dialog, and the filter that keeps the other windows out of it.
-#include "core/script_services.h"
-#include "shell/dispatch.h"
-#include "shell/modal_loops.h"
-#include "shell/windows.h"
+#include "core/services/script_services.h"
+#include "shell/events/dispatch.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// shell/dialog_drawing.cpp: a dialog drawn whole in the light-grey style:
+// shell/dialogs/dialog_drawing.cpp: a dialog drawn whole in the light-grey style:
 // the background, the controls oldest first, then each item in order; and
 // the entries of pop-up lists, drawn for the dialog window procedure.
-#include "shell/dialogs_internal.h"
+#include "shell/dialogs/dialogs_internal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// shell/dialog_helpers.cpp: what callers and plug-ins do with the items of
+// shell/dialogs/dialog_helpers.cpp: what callers and plug-ins do with the items of
 // a dialog: texts and numbers read and written, controls' values, check
 // boxes and radio buttons bound to bytes of the caller's, the two-pass
 // dialog loop, and windows placed at a point on the screen. Value helpers
 // act only on items that hold a control: any other item's handle is no
 // control and is never read as one.
-#include "shell/dialogs_internal.h"
+#include "shell/dialogs/dialogs_internal.h"
 
 namespace {
 

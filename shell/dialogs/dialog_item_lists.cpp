@@ -1,4 +1,4 @@
-// shell/dialog_item_lists.cpp: item lists read from 'DITL' resources into
+// shell/dialogs/dialog_item_lists.cpp: item lists read from 'DITL' resources into
 // native lists, and the items of a list by number.
 //
 // A 'DITL' resource, big-endian:
@@ -16,8 +16,8 @@
 // words in native order.
 #include <cstdio>
 
-#include "core/verify.h"
-#include "shell/dialogs_internal.h"
+#include "core/memory/verify.h"
+#include "shell/dialogs/dialogs_internal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// shell/dialog_items.cpp: the items of an open dialog: looking them up and
+// shell/dialogs/dialog_items.cpp: the items of an open dialog: looking them up and
 // changing them, pop-up lists (COMBOBOX child windows in user items),
 // hiding and showing, and the texts of text items.
-#include "shell/dialogs_internal.h"
-#include "shell/program_entry.h"
+#include "shell/dialogs/dialogs_internal.h"
+#include "shell/events/program_entry.h"
 
 namespace {
 

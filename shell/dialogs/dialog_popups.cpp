@@ -1,10 +1,10 @@
-// shell/dialog_popups.cpp: pop-up menus shown in a box of a dialog: the box
+// shell/dialogs/dialog_popups.cpp: pop-up menus shown in a box of a dialog: the box
 // with the current item's text and a drop shadow, and the menu tracked over
 // it when the pointer is in the box.
 #include "graphics/graphics.h"
-#include "shell/dialogs.h"
-#include "shell/events.h"
-#include "shell/menu_commands.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/events.h"
+#include "shell/menus/menu_commands.h"
 
 namespace {
 

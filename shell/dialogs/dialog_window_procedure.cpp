@@ -1,10 +1,10 @@
-// shell/dialog_window_procedure.cpp: VUMEDIALOGWNDPROC, the procedure of the
+// shell/dialogs/dialog_window_procedure.cpp: VUMEDIALOGWNDPROC, the procedure of the
 // dialog and alert windows. Their mouse events carry no object: only the
 // modal dialog loop takes them. Closing a dialog from its system menu counts
 // as Escape.
-#include "shell/dialogs.h"
-#include "shell/dispatch_internal.h"
-#include "shell/press_serial.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/events/press_serial.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/dialog_windows.cpp: dialogs as windows of the window manager, made
+// shell/dialogs/dialog_windows.cpp: dialogs as windows of the window manager, made
 // from templates or from an item list, on the stack of open dialogs, and
 // closed again in stack order.
 //
@@ -13,7 +13,7 @@
 //     20      -   title, not used: the window's title is the resource's name
 // An 'ALRT' resource (14 bytes): the rectangle, the 'DITL' id at 8, then a
 // stage word and two bytes that are not read: alerts have no stages.
-#include "shell/dialogs_internal.h"
+#include "shell/dialogs/dialogs_internal.h"
 
 namespace {
 

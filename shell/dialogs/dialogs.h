@@ -1,4 +1,4 @@
-// shell/dialogs.h: the dialog manager and the alert and dialog helpers.
+// shell/dialogs/dialogs.h: the dialog manager and the alert and dialog helpers.
 // Dialogs and alerts are made from the 'DLOG', 'ALRT' and 'DITL' templates
 // of the resource forks: a DialogWindow is a window of the window manager
 // made with the dialog flag ("VortaDialogs"), its push buttons, check boxes
@@ -13,9 +13,9 @@
 
 #include "core/core.h"
 #include "graphics/graphics.h"
-#include "shell/controls.h"
-#include "shell/events.h"
-#include "shell/windows.h"
+#include "shell/views/controls.h"
+#include "shell/events/events.h"
+#include "shell/windows/windows.h"
 
 // A dialog, in a non-relocatable block; the window record comes first, so a
 // DialogWindow* is its window's WindowPortRecord*.
@@ -235,7 +235,7 @@ DialogWindow* OpenDialogWithItemProc(int16_t dialogId, DialogWindow* storage, Wi
 void DrawDefaultButtonRing(DialogWindow* dialog, int16_t item);
 void ShowErrorAlertText(const uint8_t* text);
 // Each of ^0..^3: 0 empty, n item n of string list 2, negative unchanged.
-// Callers use ShowErrorAlertStrings (core/shell_services.h), which comes
+// Callers use ShowErrorAlertStrings (core/services/shell_services.h), which comes
 // here once InitDialogManager has run.
 void ShowErrorAlertFromStrings(int16_t first, int16_t second, int16_t third, int16_t fourth);
 void ShowLargeErrorAlert(const uint8_t* text0, const uint8_t* text1, const uint8_t* text2, const uint8_t* text3);

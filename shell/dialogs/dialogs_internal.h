@@ -1,6 +1,6 @@
-// shell/dialogs_internal.h: what the dialog manager's files share.
+// shell/dialogs/dialogs_internal.h: what the dialog manager's files share.
 #pragma once
-#include "shell/dialogs.h"
+#include "shell/dialogs/dialogs.h"
 
 // Template damage: remembered for LastDialogTemplateError and, in debug
 // builds, logged with the line that saw it. Answers the code.

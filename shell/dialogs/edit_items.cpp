@@ -1,9 +1,9 @@
-// shell/edit_items.cpp: edit-text items. Only the current item has an edit
+// shell/dialogs/edit_items.cpp: edit-text items. Only the current item has an edit
 // record; its text goes back into the item's handle when it stops being
 // current and whenever the modal loop hands an item back.
 #include <vector>
 
-#include "shell/dialogs_internal.h"
+#include "shell/dialogs/dialogs_internal.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// shell/font_choice_dialog.cpp: the modal list of installed font families.
+// shell/dialogs/font_choice_dialog.cpp: the modal list of installed font families.
 // The list is unsorted, in the order of the installed-family table, so a
 // list index is a family index.
 #include <cstring>
 
 #include "graphics/graphics.h"
-#include "shell/modal_loops.h"
-#include "shell/program_entry.h"
-#include "shell/windows.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/events/program_entry.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

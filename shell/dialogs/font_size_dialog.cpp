@@ -1,10 +1,10 @@
-// shell/font_size_dialog.cpp: the text size dialog, an edit-text item for the
+// shell/dialogs/font_size_dialog.cpp: the text size dialog, an edit-text item for the
 // size and a box showing a sample text at that size, redrawn as the size is
 // typed.
 #include "graphics/graphics.h"
-#include "shell/dialogs.h"
-#include "shell/pickers.h"
-#include "shell/windows.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/dialogs/pickers.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// shell/grid_picker.cpp: the grid picker, a block of cells that a callback
+// shell/dialogs/grid_picker.cpp: the grid picker, a block of cells that a callback
 // draws, with an exclusive-or mark on the current cell, and the line size,
 // brush shape and polygon pickers built on it.
 #include <iterator>
 
 #include "graphics/graphics.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
-#include "shell/pickers.h"
-#include "shell/windows.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
+#include "shell/dialogs/pickers.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

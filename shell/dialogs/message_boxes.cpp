@@ -1,11 +1,11 @@
-// shell/message_boxes.cpp: the platform's message boxes for fatal and
+// shell/dialogs/message_boxes.cpp: the platform's message boxes for fatal and
 // system-level warnings, captioned with the product's name (string 1014),
 // and the recursion dialog that the program has no template for.
 #include <cstring>
 
 #include "platform/kernel/kernel.h"
-#include "shell/dialogs_internal.h"
-#include "shell/program_entry.h"
+#include "shell/dialogs/dialogs_internal.h"
+#include "shell/events/program_entry.h"
 
 namespace {
 

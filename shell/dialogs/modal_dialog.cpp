@@ -1,12 +1,12 @@
-// shell/modal_dialog.cpp: the modal loop of the topmost dialog, its two
+// shell/dialogs/modal_dialog.cpp: the modal loop of the topmost dialog, its two
 // filters and the alerts. The loop takes events from the program's own
 // queue, lets the filter see each one first, and ends when an item is hit;
 // meanwhile the frame window and the window that was active are disabled.
 // A failure raised inside the loop gives the windows back before it travels
 // on.
-#include "shell/cursors.h"
-#include "shell/dialogs_internal.h"
-#include "shell/dispatch.h"
+#include "shell/events/cursors.h"
+#include "shell/dialogs/dialogs_internal.h"
+#include "shell/events/dispatch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/modal_loops.h: the player's own modal loops. A dialog card runs the
+// shell/dialogs/modal_loops.h: the player's own modal loops. A dialog card runs the
 // main loop's fetch and dispatch in a nested loop that keeps pointer events
 // away from other windows and ends on Escape or when the card is dismissed;
 // the About box and the font choice dialog are platform dialogs run from the
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/user/user.h"
-#include "shell/events.h"
+#include "shell/events/events.h"
 
 // The program's dialog templates.
 constexpr LPCSTR kAboutBoxTemplate = "AboutBox";

@@ -1,8 +1,8 @@
-// shell/parameter_texts.cpp: the four parameter texts that alerts and
+// shell/dialogs/parameter_texts.cpp: the four parameter texts that alerts and
 // dialogs show for "^0" to "^3", and the display text of static items.
 // Texts are scanned a character at a time: the second byte of a double-byte
 // character (which may be '^', 0x5E) is never taken for a marker.
-#include "shell/dialogs_internal.h"
+#include "shell/dialogs/dialogs_internal.h"
 
 namespace {
 

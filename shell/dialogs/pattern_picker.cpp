@@ -1,11 +1,11 @@
-// shell/pattern_picker.cpp: the pattern picker, the current stack's 40 fill
+// shell/dialogs/pattern_picker.cpp: the pattern picker, the current stack's 40 fill
 // patterns in six columns with two swatches (the starting pattern and the
 // pattern under the pointer), painted in the picker's own colours.
 #include "graphics/graphics.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
-#include "shell/pickers.h"
-#include "shell/windows.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
+#include "shell/dialogs/pickers.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

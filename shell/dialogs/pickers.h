@@ -1,4 +1,4 @@
-// shell/pickers.h: the pickers, small pop-up dialogs with which the user
+// shell/dialogs/pickers.h: the pickers, small pop-up dialogs with which the user
 // chooses a value by pointing: a colour from a grid of palette colours, a
 // fill pattern of the current stack, a line size, brush shape or number of
 // polygon sides from a block of cells, and a text size with a live sample.
@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/core.h"
-#include "shell/dialogs.h"
+#include "shell/dialogs/dialogs.h"
 
 // The program's templates: 'DLOG' and 'DITL' of the same id, except the grid
 // picker's, which is a 'DITL' only.

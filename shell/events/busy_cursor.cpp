@@ -1,8 +1,8 @@
-// shell/busy_cursor.cpp: the animated busy cursor. The application object
+// shell/events/busy_cursor.cpp: the animated busy cursor. The application object
 // keeps its name base and frame number; the 'CURS' resource named by the
 // two together ("busy3") is shown.
-#include "shell/cursors.h"
-#include "shell/cursors_internal.h"
+#include "shell/events/cursors.h"
+#include "shell/events/cursors_internal.h"
 
 namespace {
 int16_t gBusySteps = kBusyStepsPerFrame;

@@ -1,6 +1,6 @@
-// shell/cursors.cpp: the current pointer shape, the standard images, cursors
+// shell/events/cursors.cpp: the current pointer shape, the standard images, cursors
 // by id and the nested hiding of the pointer.
-#include "shell/cursors.h"
+#include "shell/events/cursors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
-#include "shell/cursors_internal.h"
-#include "shell/program_entry.h"
+#include "shell/events/cursors_internal.h"
+#include "shell/events/program_entry.h"
 
 namespace {
 

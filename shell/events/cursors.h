@@ -1,4 +1,4 @@
-// shell/cursors.h: the pointer. Cursors are kept as 'CURS' images; exactly
+// shell/events/cursors.h: the pointer. Cursors are kept as 'CURS' images; exactly
 // one shape is current, the system's own arrow, text beam and watch are
 // shown with the platform's cursors and any other image becomes a platform
 // cursor of the program's, destroyed as soon as another shape replaces it.

@@ -1,4 +1,4 @@
-// shell/cursors_internal.h: what the cursor files share among themselves.
+// shell/events/cursors_internal.h: what the cursor files share among themselves.
 #pragma once
 
 // The busy cursor's step counter back to its value at load.

@@ -1,4 +1,4 @@
-// shell/dispatch.h: event fetching and dispatch, and the window procedures.
+// shell/events/dispatch.h: event fetching and dispatch, and the window procedures.
 // The main loop fetches one QueuedEvent at a time without ever waiting: the
 // oldest queued event, an idle-object step, one platform message let through
 // the window procedures (which post events), or a polled pointer event. Each
@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/events.h"
-#include "shell/windows.h"
+#include "shell/events/events.h"
+#include "shell/windows/windows.h"
 
 // While inactive and idle, the pointer is polled once in this many passes.
 constexpr int32_t kInactivePollPasses = 1600;

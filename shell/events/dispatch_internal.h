@@ -1,9 +1,9 @@
-// shell/dispatch_internal.h: what the fetch, dispatch and window-procedure
+// shell/events/dispatch_internal.h: what the fetch, dispatch and window-procedure
 // files share: the modifiers of a message, the current target of keys and
 // menu commands, and the click state.
 #pragma once
-#include "shell/dispatch.h"
-#include "shell/window_objects.h"
+#include "shell/events/dispatch.h"
+#include "shell/window_objects/window_objects.h"
 
 // The modifiers word of the message being handled; CurrentModifiers tells
 // the state now.

@@ -1,9 +1,9 @@
-// shell/event_dispatch.cpp: each event type's selector, sent to the window
+// shell/events/event_dispatch.cpp: each event type's selector, sent to the window
 // object of the event or to the current target. Mouse events go into the
 // window object, which passes them inward along its views; keys and menu
 // commands go to the target, whose next-handler chain carries them outward.
-#include "shell/dispatch_internal.h"
-#include "shell/menu_commands.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/menus/menu_commands.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// shell/event_fetch.cpp: fetching the next event without waiting, the
+// shell/events/event_fetch.cpp: fetching the next event without waiting, the
 // front-window tracking that makes activate events, and the pointer poll that
 // makes null, pointer-moved, still-down and up events.
-#include "shell/cursors.h"
-#include "shell/dialogs.h"
-#include "shell/dispatch_internal.h"
-#include "shell/program_entry.h"
-#include "shell/windows_internal.h"
+#include "shell/events/cursors.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/events/program_entry.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// shell/event_manager.cpp: the player's questions about the keyboard, the
+// shell/events/event_manager.cpp: the player's questions about the keyboard, the
 // mouse and time, answered from the platform's key, button and clock state.
 #include <strings.h>
 
 #include "graphics/graphics.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
-#include "shell/events.h"
-#include "shell/program_entry.h"
+#include "shell/events/events.h"
+#include "shell/events/program_entry.h"
 
 namespace {
 uint8_t areButtonsSwapped = 0;

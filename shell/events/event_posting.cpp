@@ -1,8 +1,8 @@
-// shell/event_posting.cpp: the events the window procedures and the fetcher
+// shell/events/event_posting.cpp: the events the window procedures and the fetcher
 // post for a window record, menu commands, the points of a client position,
 // and the plug-ins' first look at the card windows' messages.
-#include "shell/dispatch_internal.h"
-#include "shell/menus.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/menus/menus.h"
 
 void PostActivateEvent(WindowPortRecord* window, uint8_t flag) {
     if (!IsWindowInList(window)) return;

@@ -1,10 +1,10 @@
-// shell/event_queue.cpp: the event queue and the few items of event state
+// shell/events/event_queue.cpp: the event queue and the few items of event state
 // that the window procedures and the fetcher share.
-#include "shell/events.h"
+#include "shell/events/events.h"
 
-#include "shell/events_internal.h"
-#include "shell/menus.h"
-#include "shell/windows.h"
+#include "shell/events/events_internal.h"
+#include "shell/menus/menus.h"
+#include "shell/windows/windows.h"
 
 namespace {
 Handle eventQueue = nullptr;

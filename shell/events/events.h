@@ -1,4 +1,4 @@
-// shell/events.h: events and time. Window procedures turn platform messages
+// shell/events/events.h: events and time. Window procedures turn platform messages
 // into QueuedEvent records and post them in a short queue that the main loop
 // empties one event at a time; objects that want regular time steps register
 // in the idle-object list. The event manager answers the rest of the player's
@@ -211,7 +211,7 @@ void ReadPointerLocation(CoordPoint* point);
 // false, taking nothing, unless both wait.
 bool TakePendingClick();
 
-// Time. Ticks (TicksFromMilliseconds, CurrentTicks) are core/ticks.h's.
+// Time. Ticks (TicksFromMilliseconds, CurrentTicks) are core/numbers/ticks.h's.
 uint32_t CurrentMilliseconds();  // the multimedia clock, for visual effects
 uint32_t DoubleClickTicks();
 uint32_t MessageTime();          // milliseconds, of the last message taken

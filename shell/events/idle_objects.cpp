@@ -1,11 +1,11 @@
-// shell/idle_objects.cpp: the objects that get a time step on every idle
+// shell/events/idle_objects.cpp: the objects that get a time step on every idle
 // pass (paths, sounds, movies, timers), and the idle processing of a null
 // event.
 #include "core/core.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
-#include "shell/events_internal.h"
-#include "shell/views.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
+#include "shell/events/events_internal.h"
+#include "shell/views/views.h"
 
 namespace {
 // Slots below idleObjectCount are used, oldest registration first.

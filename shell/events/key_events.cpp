@@ -1,9 +1,9 @@
-// shell/key_events.cpp: key events from the platform's keyboard messages.
+// shell/events/key_events.cpp: key events from the platform's keyboard messages.
 // Printable characters typed ahead are gathered into one typed-text event;
 // control characters, Control-letters and the function, arrow, page and
 // Delete keys become events of their own; Alt keys stay the platform's.
-#include "core/charset.h"
-#include "shell/dispatch_internal.h"
+#include "core/sjis/charset.h"
+#include "shell/events/dispatch_internal.h"
 
 namespace {
 

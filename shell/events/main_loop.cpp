@@ -1,13 +1,13 @@
-// shell/main_loop.cpp: the main event loop under its failure frame, and the
+// shell/events/main_loop.cpp: the main event loop under its failure frame, and the
 // closing of the windows one by one once the loop is told to stop.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "shell/dialogs.h"
-#include "shell/dispatch.h"
-#include "shell/program_entry.h"
-#include "shell/window_objects.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/dispatch.h"
+#include "shell/events/program_entry.h"
+#include "shell/window_objects/window_objects.h"
 
 namespace {
 

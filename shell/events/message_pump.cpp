@@ -1,14 +1,14 @@
-// shell/message_pump.cpp: how one platform message is taken, translated with
+// shell/events/message_pump.cpp: how one platform message is taken, translated with
 // the accelerator tables and dispatched; the paint-and-idle service that a
 // running script calls; whether the player is the active application.
 #include "platform/kernel/clock.h"
-#include "shell/dialogs.h"
-#include "shell/dispatch_internal.h"
-#include "shell/events.h"
-#include "shell/frame_window.h"
-#include "shell/program_entry.h"
-#include "shell/window_objects.h"
-#include "shell/windows_internal.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/events/events.h"
+#include "shell/windows/frame_window.h"
+#include "shell/events/program_entry.h"
+#include "shell/window_objects/window_objects.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 HACCEL mainAccelerators = nullptr;

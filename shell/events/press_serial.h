@@ -1,4 +1,4 @@
-// shell/press_serial.h: a count of the player's left-button presses, which
+// shell/events/press_serial.h: a count of the player's left-button presses, which
 // a card change also moves on, so that whoever counts multiple clicks of
 // its own can tell the press just before from an older one.
 #pragma once

@@ -1,6 +1,6 @@
-// shell/program_entry.cpp: the command line's launch option, the hosted
+// shell/events/program_entry.cpp: the command line's launch option, the hosted
 // state it sets, the first stack and the quit request.
-#include "shell/program_entry.h"
+#include "shell/events/program_entry.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,13 +10,13 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
-#include "shell/dialogs.h"
-#include "shell/dispatch.h"
-#include "shell/events.h"
-#include "shell/frame_window.h"
-#include "shell/menus.h"
-#include "shell/modal_loops.h"
-#include "shell/windows.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/dispatch.h"
+#include "shell/events/events.h"
+#include "shell/windows/frame_window.h"
+#include "shell/menus/menus.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/windows/windows.h"
 
 namespace {
 intptr_t launchValue = 0;

@@ -1,4 +1,4 @@
-// shell/program_entry.h: what the program's entry (program/player.h) uses of
+// shell/events/program_entry.h: what the program's entry (program/player.h) uses of
 // the shell: the hosted-mode state, the first stack and the quit request. The player runs hosted when its command line carries
 // "-npp " and a number that names a live host window.
 #pragma once

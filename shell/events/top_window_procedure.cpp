@@ -1,12 +1,12 @@
-// shell/top_window_procedure.cpp: VUMETOPCLIENTWNDPROC, a procedure for a
+// shell/events/top_window_procedure.cpp: VUMETOPCLIENTWNDPROC, a procedure for a
 // top-level frame window of the player's own. No window class uses it: the
 // frame window is a card-window class window. It is kept for a host that
 // makes such a window, and becomes the frame window when there is none yet.
-#include "shell/dispatch_internal.h"
-#include "shell/menus.h"
-#include "shell/message_windows.h"
-#include "shell/program_entry.h"
-#include "shell/windows_internal.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/menus/menus.h"
+#include "shell/window_objects/message_windows.h"
+#include "shell/events/program_entry.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// shell/window_clicks.cpp: the click state the window procedures keep for
+// shell/events/window_clicks.cpp: the click state the window procedures keep for
 // counting multiple clicks, and the button-down flag the poll shares.
 #include <cstdlib>
 
-#include "shell/dispatch_internal.h"
-#include "shell/press_serial.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/events/press_serial.h"
 
 namespace {
 ClickState clicks{};

@@ -1,4 +1,4 @@
-// shell/window_procedures.cpp: VUMECLIENTWNDPROC, the procedure of the frame
+// shell/events/window_procedures.cpp: VUMECLIENTWNDPROC, the procedure of the frame
 // window and the card windows, and the steps the three procedures share.
 // Messages become queued events, or are handled at once: painting, sizing
 // and palettes. Plug-ins' message hooks see each message first.
@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "platform/kernel/kernel.h"
-#include "shell/dialogs.h"
-#include "shell/dispatch_internal.h"
-#include "shell/press_serial.h"
-#include "shell/menus.h"
-#include "shell/program_entry.h"
-#include "shell/views.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/dispatch_internal.h"
+#include "shell/events/press_serial.h"
+#include "shell/menus/menus.h"
+#include "shell/events/program_entry.h"
+#include "shell/views/views.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// shell/enable_table.cpp: enabling and marking menu items by menu id, with
+// shell/menus/enable_table.cpp: enabling and marking menu items by menu id, with
 // the mirror table of items that go together.
-#include "shell/menu_commands.h"
+#include "shell/menus/menu_commands.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// shell/menu_bar.cpp: the menu bar shown on and taken off the frame window,
+// shell/menus/menu_bar.cpp: the menu bar shown on and taken off the frame window,
 // with the card window kept in place under it.
 #include <cstdlib>
 
-#include "shell/menus_internal.h"
-#include "shell/windows.h"
+#include "shell/menus/menus_internal.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

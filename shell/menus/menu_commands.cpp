@@ -1,8 +1,8 @@
-// shell/menu_commands.cpp: menu choices as the scripts' "domenu", commands
+// shell/menus/menu_commands.cpp: menu choices as the scripts' "domenu", commands
 // carried out by name, and names translated between menu languages.
 #include <cstring>
 
-#include "shell/menu_commands.h"
+#include "shell/menus/menu_commands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/menu_commands.h: menu commands. A chosen item first reaches the
+// shell/menus/menu_commands.h: menu commands. A chosen item first reaches the
 // scripts as "domenu" with the item's and the menu's names; commands can be
 // carried out by an item's name, translated between menu languages; the
 // mirror table enables items of two menus together; the Text menu and its
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/core.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 // The mirror table: enabling (menuId, item) enables (menuA, itemA) and
 // (menuB, itemB) instead. The table ends with an entry of zeros.

@@ -1,4 +1,4 @@
-// shell/menu_items.cpp: items of menus by number from 1, item 0 being the
+// shell/menus/menu_items.cpp: items of menus by number from 1, item 0 being the
 // title in the parent; their texts, states and command ids.
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/gdi/gdi.h"
-#include "shell/menus_internal.h"
+#include "shell/menus/menus_internal.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// shell/menu_records.cpp: the MenuTable of menu records by id, the menu bar
+// shell/menus/menu_records.cpp: the MenuTable of menu records by id, the menu bar
 // of MENU 777, the standard menus found through the bar, and menus loaded
 // from modules' MENU resources.
 #include <array>
 
 #include "platform/kernel/kernel.h"
-#include "shell/menu_commands.h"
-#include "shell/menus_internal.h"
-#include "shell/program_entry.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/menus/menus_internal.h"
+#include "shell/events/program_entry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// shell/menu_search.cpp: items found in the bar by their texts, menus made
+// shell/menus/menu_search.cpp: items found in the bar by their texts, menus made
 // ready for display by the event target, the plug-ins' menu names and the
 // font menu.
 #include "graphics/graphics.h"
-#include "shell/dispatch.h"
-#include "shell/events.h"
-#include "shell/menus_internal.h"
+#include "shell/events/dispatch.h"
+#include "shell/events/events.h"
+#include "shell/menus/menus_internal.h"
 
 namespace {
 

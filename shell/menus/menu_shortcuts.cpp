@@ -1,4 +1,4 @@
-// shell/menu_shortcuts.cpp: the script shortcuts, a Windows accelerator
+// shell/menus/menu_shortcuts.cpp: the script shortcuts, a Windows accelerator
 // table in a global block that exists only while it has entries. Each
 // shortcut is two entries for the same key and command, one with Shift:
 //   OFFSET  SIZE  FIELD
@@ -9,8 +9,8 @@
 // Little-endian. The event manager translates with it for the frame window
 // after the program's own table.
 #include "platform/kernel/kernel.h"
-#include "shell/events.h"
-#include "shell/menus_internal.h"
+#include "shell/events/events.h"
+#include "shell/menus/menus_internal.h"
 
 namespace {
 

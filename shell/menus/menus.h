@@ -1,4 +1,4 @@
-// shell/menus.h: the menu manager and the script menus. Menus are numbered
+// shell/menus/menus.h: the menu manager and the script menus. Menus are numbered
 // 0-255 and their items from 1, item 0 standing for the menu's title as its
 // parent (or the bar) shows it; the Windows command id of an item is
 // menu id x 256 + item. Each menu known to the player has a MenuRecord over

@@ -1,8 +1,8 @@
-// shell/menus_internal.h: what the menu manager's files share.
+// shell/menus/menus_internal.h: what the menu manager's files share.
 #pragma once
 #include <string>
 
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 // The MenuTable: a record handle per menu id, null for none.
 MenuHandle& MenuTableSlot(int16_t menuId);

@@ -1,10 +1,10 @@
-// shell/object_menus.cpp: the object menus, whose first lists the layer
+// shell/menus/object_menus.cpp: the object menus, whose first lists the layer
 // kinds that have a display name. The program's bar has none of them; a
 // menu set here is filled at start-up.
 #include <array>
 #include <cstring>
 
-#include "shell/menu_commands.h"
+#include "shell/menus/menu_commands.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// shell/popup_menus.cpp: pop-up menus tracked at a point of the current
+// shell/menus/popup_menus.cpp: pop-up menus tracked at a point of the current
 // port's window, the initial item over the point.
 #include "graphics/graphics.h"
 #include "platform/kernel/kernel.h"
-#include "shell/menus_internal.h"
+#include "shell/menus/menus_internal.h"
 
 namespace {
 

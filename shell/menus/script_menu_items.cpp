@@ -1,7 +1,7 @@
-// shell/script_menu_items.cpp: items of script menus filled from texts,
+// shell/menus/script_menu_items.cpp: items of script menus filled from texts,
 // emptied, and enabled again by their recorded states; the pop-up menu
 // built from a text.
-#include "shell/menus_internal.h"
+#include "shell/menus/menus_internal.h"
 
 void ApplyScriptMenuEnabling(int16_t tableIndex, bool isEnabled) {
     ScriptMenuEntry* entry = ScriptMenuAt(tableIndex);

@@ -1,9 +1,9 @@
-// shell/script_menu_tables.cpp: the tables of the script menus and script
+// shell/menus/script_menu_tables.cpp: the tables of the script menus and script
 // submenus with the states recorded for their items, the used-id flags, and
 // the lookups by name and text.
 #include <array>
 
-#include "shell/menus_internal.h"
+#include "shell/menus/menus_internal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// shell/script_menu_text.cpp: the texts of script menu commands: the menu
+// shell/menus/script_menu_text.cpp: the texts of script menu commands: the menu
 // meta-characters and ampersands taken out, and references to menus and
 // items read from the command line.
 #include <string>
 
-#include "shell/menus_internal.h"
+#include "shell/menus/menus_internal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// shell/script_menus.cpp: the script commands that create, fill, empty,
+// shell/menus/script_menus.cpp: the script commands that create, fill, empty,
 // enable, check and delete script menus and give their items submenus.
 // Each reads the rest of its command line; errors are raised with their
 // script error numbers.
-#include "shell/menus_internal.h"
+#include "shell/menus/menus_internal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// shell/text_menus.cpp: the Text menu (11) with its Align (12), Size (13)
+// shell/menus/text_menus.cpp: the Text menu (11) with its Align (12), Size (13)
 // and font (14) submenus: commands on a text object's style, and the items
 // enabled and checked from the target's style.
 #include "graphics/graphics.h"
-#include "shell/menu_commands.h"
-#include "shell/modal_loops.h"
-#include "shell/pickers.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/dialogs/pickers.h"
 #include "platform/user/user.h"
 
 namespace {

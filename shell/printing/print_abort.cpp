@@ -1,11 +1,11 @@
-// shell/print_abort.cpp: the abort dialog and the abort procedure. While the
+// shell/printing/print_abort.cpp: the abort dialog and the abort procedure. While the
 // driver spools it calls the procedure, which serves every waiting message
 // of the program, the dialog's first; the frame window stays disabled so
 // that only the dialog takes input, and its Cancel stops the job at the
 // driver's next call.
 #include "platform/kernel/module.h"
-#include "shell/printing_internal.h"
-#include "shell/windows.h"
+#include "shell/printing/printing_internal.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

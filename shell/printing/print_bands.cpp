@@ -1,10 +1,10 @@
-// shell/print_bands.cpp: printing an area of the open document's page in
+// shell/printing/print_bands.cpp: printing an area of the open document's page in
 // the bands a banding printer asks for. The printer hands out the bands in
 // device units, NEXTBAND by NEXTBAND, until an empty one; the page is sent
 // with the last band. A printer that does not band is drawn once, directly.
 #include <algorithm>
 
-#include "shell/printing_internal.h"
+#include "shell/printing/printing_internal.h"
 
 namespace {
 

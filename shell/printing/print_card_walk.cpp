@@ -1,11 +1,11 @@
-// shell/print_card_walk.cpp: the walk from card to card that a print
+// shell/printing/print_card_walk.cpp: the walk from card to card that a print
 // command makes, the placing of cards on pages (each below the last, 20
 // units apart, a new page when the next one does not fit), the tiling of a
 // card larger than a page, and the band loop that draws a card area into the
 // printer. The card draws itself (msgDraw) into the printing port while the
 // printing-card flag is set.
-#include "shell/cursors.h"
-#include "shell/printing_internal.h"
+#include "shell/events/cursors.h"
+#include "shell/printing/printing_internal.h"
 
 namespace {
 

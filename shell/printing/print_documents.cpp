@@ -1,4 +1,4 @@
-// shell/print_documents.cpp: print documents and their pages. A document is
+// shell/printing/print_documents.cpp: print documents and their pages. A document is
 // a printing port over the printer's device context, with the frame window
 // disabled and the abort dialog up from STARTDOC to ENDDOC; a page ends with
 // NEWFRAME unless its bands already sent it. After an abort no escape but
@@ -6,8 +6,8 @@
 // document opens, so the job's reader still sees it after the close.
 #include <cstring>
 
-#include "shell/printing_internal.h"
-#include "shell/windows.h"
+#include "shell/printing/printing_internal.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

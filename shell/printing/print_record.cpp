@@ -1,11 +1,11 @@
-// shell/print_record.cpp: the print record and the print dialogs: the
+// shell/printing/print_record.cpp: the print record and the print dialogs: the
 // printer's defaults without a dialog, and the job dialog that asks for the
 // pages and copies. Both colour the common dialog light grey through the
 // file dialogs' hook.
 #include "platform/kernel/global_memory.h"
 #include "platform/kernel/module.h"
-#include "shell/printing_internal.h"
-#include "shell/windows.h"
+#include "shell/printing/printing_internal.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

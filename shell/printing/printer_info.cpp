@@ -1,9 +1,9 @@
-// shell/printer_info.cpp: the printer WIN.INI names, what its information
+// shell/printing/printer_info.cpp: the printer WIN.INI names, what its information
 // context tells of its page and resolution, and the print manager's state.
 #include <cstring>
 
 #include "platform/kernel/profile.h"
-#include "shell/printing_internal.h"
+#include "shell/printing/printing_internal.h"
 
 namespace {
 

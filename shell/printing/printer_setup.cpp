@@ -1,4 +1,4 @@
-// shell/printer_setup.cpp: the printer driver's own set-up dialog. The
+// shell/printing/printer_setup.cpp: the printer driver's own set-up dialog. The
 // driver file (its name and ".drv") is loaded for the call; the device mode
 // it hands back is kept for the printer's device contexts until the user
 // picks another printer.
@@ -7,8 +7,8 @@
 
 #include "platform/kernel/global_memory.h"
 #include "platform/kernel/module.h"
-#include "shell/printing_internal.h"
-#include "shell/windows.h"
+#include "shell/printing/printing_internal.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

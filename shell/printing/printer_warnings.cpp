@@ -1,10 +1,10 @@
-// shell/printer_warnings.cpp: what printing tells the user, in warning boxes
+// shell/printing/printer_warnings.cpp: what printing tells the user, in warning boxes
 // owned by the frame window and captioned with the product's name.
 #include <cstring>
 
-#include "shell/dialogs.h"
-#include "shell/printing_internal.h"
-#include "shell/windows.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/printing/printing_internal.h"
+#include "shell/windows/windows.h"
 
 void ShowPrinterWarning(const char* text) {
     char shown[kPascalMaximum + 1] = {};

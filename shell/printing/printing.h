@@ -1,4 +1,4 @@
-// shell/printing.h: the print manager and the script print jobs. A print
+// shell/printing/printing.h: the print manager and the script print jobs. A print
 // record, a job dialog, documents, pages and bands over the printer that
 // WIN.INI names ([windows] device=name,driver,port), with a modeless abort
 // dialog whose abort procedure keeps the program's windows served while the

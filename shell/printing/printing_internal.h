@@ -1,4 +1,4 @@
-// shell/printing_internal.h: the print manager's process-wide state, shared
+// shell/printing/printing_internal.h: the print manager's process-wide state, shared
 // by its files: the printer WIN.INI names, what FillPrinterInfo measured, the
 // cached device mode, the dialog record and the state of the job printing.
 #pragma once
@@ -6,7 +6,7 @@
 
 #include "platform/commdlg/commdlg.h"
 #include "platform/kernel/global_memory.h"
-#include "shell/printing.h"
+#include "shell/printing/printing.h"
 
 // The default printer as WIN.INI's [windows] "device" names it.
 struct DefaultPrinter {

@@ -1,12 +1,12 @@
-// shell/script_print_jobs.cpp: the print jobs of the script commands: "open
+// shell/printing/script_print_jobs.cpp: the print jobs of the script commands: "open
 // printing" opens a job that any number of "print" commands fill, several
 // cards to a page, until "close printing" ends it and goes back to the card
 // that was current when it opened; a "print" without an open job prints its
 // cards as a job of its own, one card a page.
 #include <algorithm>
 
-#include "shell/dialogs.h"
-#include "shell/printing_internal.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/printing/printing_internal.h"
 
 namespace {
 

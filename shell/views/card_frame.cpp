@@ -1,12 +1,12 @@
-// shell/card_frame.cpp: the card frame class 'CFRM', the content frame of
+// shell/views/card_frame.cpp: the card frame class 'CFRM', the content frame of
 // every card window. It mirrors the application's rulers setting, which
 // gives it 20-unit margins at the left and top, and never grows beyond the
 // current card. Its two rulers are asked of the class 'RULR', which no one
 // registers, so they stay null and the steps that address them send nothing.
 #include <algorithm>
 
-#include "shell/frames_internal.h"
-#include "shell/windows.h"
+#include "shell/views/frames_internal.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

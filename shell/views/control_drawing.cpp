@@ -1,10 +1,10 @@
-// shell/control_drawing.cpp: the definition procedure of push buttons, check
+// shell/views/control_drawing.cpp: the definition procedure of push buttons, check
 // boxes and radio buttons (variants 0, 1, 2, kept in the control's data):
 // a bevelled box with a centred title, or a sunken box or circle with the
 // title 18 units in. The caller has made the control's window port current.
 #include <vector>
 
-#include "shell/controls.h"
+#include "shell/views/controls.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// shell/control_tracking.cpp: following the mouse in a control. The loop
+// shell/views/control_tracking.cpp: following the mouse in a control. The loop
 // polls the button and the pointer itself and takes no event until the
 // button is released; arrows, pages and thumb steps are paced at one per
 // kRepeatIntervalTicks by waiting on the tick count.
-#include "shell/controls.h"
-#include "shell/events.h"
-#include "shell/windows.h"
+#include "shell/views/controls.h"
+#include "shell/events/events.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

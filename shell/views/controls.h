@@ -1,4 +1,4 @@
-// shell/controls.h: the control manager. Push buttons, check boxes, radio
+// shell/views/controls.h: the control manager. Push buttons, check boxes, radio
 // buttons and scroll bars that the program draws itself in the light-grey
 // style, each a WindowControl in a relocatable block linked into its
 // window's control list (newest first) and driven wholly through its

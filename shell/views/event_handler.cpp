@@ -1,10 +1,10 @@
-// shell/event_handler.cpp: the event handler class 'EVTH'. Every event
+// shell/views/event_handler.cpp: the event handler class 'EVTH'. Every event
 // selector has a do-nothing default here; keys and menu commands a class does
 // not take go on to the next handler, and drawing notices and the questions
 // for the pointer and the window climb to the owner.
-#include "shell/cursors.h"
-#include "shell/events.h"
-#include "shell/views.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
+#include "shell/views/views.h"
 
 namespace {
 

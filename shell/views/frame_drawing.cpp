@@ -1,12 +1,12 @@
-// shell/frame_drawing.cpp: how a frame draws. Its active view is drawn in
+// shell/views/frame_drawing.cpp: how a frame draws. Its active view is drawn in
 // content coordinates through the port's origin at magnification 1, and
 // through an offscreen world enlarged into the port above it; redraw
 // requests are collected as a pending pair while a batch is open or the
 // screen is locked, and drawn once when the last batch closes.
 #include <algorithm>
 
-#include "shell/frames_internal.h"
-#include "shell/window_objects.h"
+#include "shell/views/frames_internal.h"
+#include "shell/window_objects/window_objects.h"
 
 namespace {
 

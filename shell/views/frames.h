@@ -1,4 +1,4 @@
-// shell/frames.h: the scrolling frames and their scroll bars. A frame 'FRAM'
+// shell/views/frames.h: the scrolling frames and their scroll bars. A frame 'FRAM'
 // is a view that shows one other view, its active view, through a content
 // area inside its bounds, mapped through a scroll origin and a magnification
 // of 1, 2, 4, 8 or 16; it lays out scroll bars 'SBar' as the content needs
@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "core/core.h"
-#include "shell/controls.h"
-#include "shell/views.h"
+#include "shell/views/controls.h"
+#include "shell/views/views.h"
 
 constexpr uint32_t kScrollBarClassCode = FourCharCode("SBar");
 constexpr uint32_t kFrameClassCode = FourCharCode("FRAM");

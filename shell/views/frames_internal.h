@@ -1,8 +1,8 @@
-// shell/frames_internal.h: what the frame files share: the coordinate
+// shell/views/frames_internal.h: what the frame files share: the coordinate
 // mappings and the handlers of 'FRAM' that frame_drawing.cpp holds.
 #pragma once
 #include "graphics/graphics.h"
-#include "shell/frames.h"
+#include "shell/views/frames.h"
 
 // Content coordinates from view coordinates, each rounded down or up to a
 // whole content unit; and back.

@@ -1,7 +1,7 @@
-// shell/item_frame.cpp: the item frame class 'SFRM', a frame over a text
+// shell/views/item_frame.cpp: the item frame class 'SFRM', a frame over a text
 // view that keeps a current item, the view that takes the keys, and scrolls
 // by the text's first line. Nothing in the player makes one.
-#include "shell/frames_internal.h"
+#include "shell/views/frames_internal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// shell/label_view.cpp: the label classes 'LBL ' and 'Lbl '. A label draws
+// shell/views/label_view.cpp: the label classes 'LBL ' and 'Lbl '. A label draws
 // its owner's current name on every redraw and follows the place its owner
 // gives it whenever its changes are committed. Each property setter changes
 // only on a different value and then posts the change it needs.
 #include "graphics/graphics.h"
-#include "shell/labels.h"
+#include "shell/views/labels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/labels.h: labels. A label 'LBL ' is a view that shows one line of
+// shell/views/labels.h: labels. A label 'LBL ' is a view that shows one line of
 // text, its owner's name, at the bottom of its rectangle in its own font,
 // size, face, alignment and colours. It takes no clicks or keys; keys and
 // menu commands meant for it go to its owner. An owner with several labels
@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/core.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 
 constexpr uint32_t kLabelClassCode = FourCharCode("LBL ");
 constexpr uint32_t kPluginLabelClassCode = FourCharCode("Lbl ");

@@ -1,11 +1,11 @@
-// shell/rect_view.cpp: the view class 'REVH': bounds in the owner's
+// shell/views/rect_view.cpp: the view class 'REVH': bounds in the owner's
 // coordinates and the content origin shown at their top-left corner. Every
 // change of either is bracketed by a drawing batch and told up the owner
 // chain, so the window shows the result once.
 #include <initializer_list>
 
 #include "graphics/graphics.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 
 namespace {
 

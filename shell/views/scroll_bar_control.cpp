@@ -1,10 +1,10 @@
-// shell/scroll_bar_control.cpp: the definition procedure of scroll bars. A
+// shell/views/scroll_bar_control.cpp: the definition procedure of scroll bars. A
 // bar is vertical when it is no wider than it is high; along its axis it
 // holds an arrow box at each end, each as long as the bar is thick, and the
 // track between them, in which the thumb, also that long, travels over the
 // room left (the length less three thicknesses). The caller has made the
 // control's window port current.
-#include "shell/controls.h"
+#include "shell/views/controls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/scroll_bar_view.cpp: the scroll bar class 'SBar'. A bar draws and
+// shell/views/scroll_bar_view.cpp: the scroll bar class 'SBar'. A bar draws and
 // hits like the control manager's scroll bars, but keeps its values in its
 // own fields, is driven by the mouse events of the view chain, asks its
 // owner to redraw instead of drawing at once, and tells its owner of a
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "graphics/graphics.h"
-#include "shell/frames.h"
+#include "shell/views/frames.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// shell/scrolling_frame.cpp: the scrolling frame class 'FRAM': its layout of
+// shell/views/scrolling_frame.cpp: the scrolling frame class 'FRAM': its layout of
 // the content area and the scroll bars, the mapping between its view and
 // its content coordinates, scrolling in whole steps within the content,
 // magnification, and the routing of mouse events to the active view or a
 // bar. Its drawing is in frame_drawing.cpp.
 #include <algorithm>
 
-#include "shell/frames_internal.h"
+#include "shell/views/frames_internal.h"
 
 namespace {
 

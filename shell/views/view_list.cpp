@@ -1,9 +1,9 @@
-// shell/view_list.cpp: the view list class 'RLST': an ordered list of child
+// shell/views/view_list.cpp: the view list class 'RLST': an ordered list of child
 // views inside the list's rectangle. Children are drawn from the bottom of
 // the list to the top and hit from the top down; mouse events go to the
 // child that was pressed and keys to the current child.
 #include "graphics/graphics.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/views.h: the classes that receive user events and occupy the screen.
+// shell/views/views.h: the classes that receive user events and occupy the screen.
 // 'EVTH', the event handler, links every object to its next handler (key
 // and menu events go outward along it to the application object) and its
 // owner (drawing notices climb it to the window object). 'REVH', the view,

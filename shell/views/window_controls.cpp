@@ -1,12 +1,12 @@
-// shell/window_controls.cpp: controls as records of their window's control
+// shell/views/window_controls.cpp: controls as records of their window's control
 // list: making and disposing them, titles, showing and hiding, values and
 // hit tests. Each change of what a control shows redraws it at once, with its
 // window's port current.
-#include "shell/controls.h"
+#include "shell/views/controls.h"
 
 #include <vector>
 
-#include "shell/windows.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// shell/card_window_object.cpp: the card window 'WNCD', in which stacks are
+// shell/window_objects/card_window_object.cpp: the card window 'WNCD', in which stacks are
 // shown, and the dialog-card window 'DGCD', a card shown as a modal dialog:
 // while it is active the frame window is disabled and the arrow keys move
 // the text caret. Also the making of card windows and their close
 // procedures, which close what the window shows and may refuse.
 #include <algorithm>
 
-#include "shell/frames.h"
-#include "shell/menu_commands.h"
-#include "shell/modal_loops.h"
-#include "shell/window_objects_internal.h"
+#include "shell/views/frames.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/dialogs/modal_loops.h"
+#include "shell/window_objects/window_objects_internal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// shell/display_switches.cpp: showing and hiding parts of the current card
+// shell/window_objects/display_switches.cpp: showing and hiding parts of the current card
 // window, as the script's show and hide commands ask: the scroll bars, the
 // size box, the whole scrolling frame, the title bar and the rulers. Every
 // send tolerates a missing window, frame or handler.
-#include "shell/window_objects_internal.h"
+#include "shell/window_objects/window_objects_internal.h"
 
 namespace {
 

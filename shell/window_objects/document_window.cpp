@@ -1,10 +1,10 @@
-// shell/document_window.cpp: the document window class 'RWHD'. It shows one
+// shell/window_objects/document_window.cpp: the document window class 'RWHD'. It shows one
 // content view (the card frame) with the content's 0, 0 at contentOffset in
 // the window, passes the mouse, the cursor, the key target and object events
 // to it, and paints the margins around it in the application's window
 // colour.
-#include "shell/cursors.h"
-#include "shell/window_objects_internal.h"
+#include "shell/events/cursors.h"
+#include "shell/window_objects/window_objects_internal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// shell/message_box_object.cpp: the message box class 'MBOX', a one-line
+// shell/window_objects/message_box_object.cpp: the message box class 'MBOX', a one-line
 // entry text view. Return works as Enter and both are always consumed;
 // function keys and Tab go to the current card; Control with the grave
 // accent is Escape. Its parent 'ETEH' keeps the line procedure and handle.
-#include "shell/events.h"
-#include "shell/message_windows.h"
-#include "shell/window_objects_internal.h"
+#include "shell/events/events.h"
+#include "shell/window_objects/message_windows.h"
+#include "shell/window_objects/window_objects_internal.h"
 
 namespace {
 

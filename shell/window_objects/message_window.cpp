@@ -1,14 +1,14 @@
-// shell/message_window.cpp: the message window class 'RMWH'. Its strip of
+// shell/window_objects/message_window.cpp: the message window class 'RMWH'. Its strip of
 // tool cells follows the application's tool mode and background-editing
 // flag; the part it refers to is kept as an ObjectRef, resolved again on
 // every use, since the part may be gone since the last one.
 #include <cstring>
 
-#include "core/name_table.h"
-#include "core/object_kinds.h"
-#include "shell/cursors.h"
-#include "shell/message_windows.h"
-#include "shell/window_objects_internal.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object_kinds.h"
+#include "shell/events/cursors.h"
+#include "shell/window_objects/message_windows.h"
+#include "shell/window_objects/window_objects_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/message_windows.h: the message window and the message box. 'RMWH' is
+// shell/window_objects/message_windows.h: the message window and the message box. 'RMWH' is
 // a floating window of a tool strip along its top, an area in which the part
 // it refers to draws a summary of itself, and below them a content view, the
 // message box. 'MBOX' is the one-line text view in which the user types a
@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/core.h"
-#include "shell/window_objects.h"
+#include "shell/window_objects/window_objects.h"
 
 constexpr uint32_t kMessageWindowClassCode = FourCharCode("RMWH");
 constexpr uint32_t kMessageBoxClassCode = FourCharCode("MBOX");

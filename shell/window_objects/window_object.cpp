@@ -1,15 +1,15 @@
-// shell/window_object.cpp: the window object class 'WINH'. The object owns
+// shell/window_objects/window_object.cpp: the window object class 'WINH'. The object owns
 // its window record from msgCreateWindow to msgDispose, answers the drawing
 // notices that climb the owner chain of its views, and asks its close
 // procedure before it hides on msgClose. Closing never disposes the object.
 #include <algorithm>
 #include <cstring>
 
-#include "shell/cursors.h"
-#include "shell/events.h"
-#include "shell/frames.h"
-#include "shell/menus.h"
-#include "shell/window_objects_internal.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
+#include "shell/views/frames.h"
+#include "shell/menus/menus.h"
+#include "shell/window_objects/window_objects_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// shell/window_objects.h: the window objects. A 'WINH' owns one window record
+// shell/window_objects/window_objects.h: the window objects. A 'WINH' owns one window record
 // and its platform window, stands at the top of the owner chain of the views
 // inside it and draws what they ask for, directly or through an offscreen
 // world, collecting the requests of a drawing batch or of a locked screen as
@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "core/core.h"
-#include "shell/views.h"
-#include "shell/windows.h"
+#include "shell/views/views.h"
+#include "shell/windows/windows.h"
 
 constexpr uint32_t kWindowObjectClassCode = FourCharCode("WINH");
 constexpr uint32_t kDocumentWindowClassCode = FourCharCode("RWHD");

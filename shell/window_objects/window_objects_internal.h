@@ -1,7 +1,7 @@
-// shell/window_objects_internal.h: what the window object files share.
+// shell/window_objects/window_objects_internal.h: what the window object files share.
 #pragma once
 #include "graphics/graphics.h"
-#include "shell/window_objects.h"
+#include "shell/window_objects/window_objects.h"
 
 // Makes a port current for a scope and puts the previous one back, also
 // when a failure unwinds through it. A null port leaves the current one.

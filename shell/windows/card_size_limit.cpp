@@ -1,7 +1,7 @@
-// shell/card_size_limit.cpp: the largest card area the player accepts, and
+// shell/windows/card_size_limit.cpp: the largest card area the player accepts, and
 // the warning the document model may silence while it sizes cards itself.
-#include "shell/dialogs.h"
-#include "shell/windows.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/windows/windows.h"
 
 namespace {
 

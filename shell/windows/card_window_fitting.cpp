@@ -1,12 +1,12 @@
-// shell/card_window_fitting.cpp: the card window fitted to the current card:
+// shell/windows/card_window_fitting.cpp: the card window fitted to the current card:
 // centred on the screen at the card's size (cut to the screen), kept where
 // it is for a dialog card, or cut to the host window when hosted.
 #include <algorithm>
 
-#include "shell/dialogs.h"
-#include "shell/message_windows.h"
-#include "shell/press_serial.h"
-#include "shell/windows_internal.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/window_objects/message_windows.h"
+#include "shell/events/press_serial.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// shell/frame_window.cpp: the frame window.
-#include "shell/frame_window.h"
+// shell/windows/frame_window.cpp: the frame window.
+#include "shell/windows/frame_window.h"
 
 namespace {
 constexpr char kFrameTitle[] = "Quorvel";

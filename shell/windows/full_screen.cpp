@@ -1,6 +1,6 @@
-// shell/full_screen.cpp: the card window shown on the whole screen without
+// shell/windows/full_screen.cpp: the card window shown on the whole screen without
 // its frame and caption, and given back its place and look afterwards.
-#include "shell/windows_internal.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 constexpr DWORD kFrameStyles = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;

@@ -1,6 +1,6 @@
-// shell/screen_metrics.cpp: the screen's size and the platform's frame
+// shell/windows/screen_metrics.cpp: the screen's size and the platform's frame
 // metrics, the screen template's bounds and the frame window's rectangle.
-#include "shell/windows_internal.h"
+#include "shell/windows/windows_internal.h"
 
 void GetScreenMetrics(ScreenMetrics* metrics, bool isSizable) {
     metrics->screenWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN));

@@ -1,8 +1,8 @@
-// shell/window_dragging.cpp: dragging a window by an outline that follows
+// shell/windows/window_dragging.cpp: dragging a window by an outline that follows
 // the pointer over the frame window.
 #include "graphics/graphics.h"
-#include "shell/events.h"
-#include "shell/windows_internal.h"
+#include "shell/events/events.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 

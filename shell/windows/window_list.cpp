@@ -1,7 +1,7 @@
-// shell/window_list.cpp: the front-to-back window list, the hilited window,
+// shell/windows/window_list.cpp: the front-to-back window list, the hilited window,
 // selecting, showing, hiding and enabling windows. The list's order and the
 // platform's z-order are kept in step by every change made here.
-#include "shell/windows_internal.h"
+#include "shell/windows/windows_internal.h"
 
 WindowPortRecord* WindowListHead() { return WindowManager().listHead; }
 

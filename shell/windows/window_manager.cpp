@@ -1,4 +1,4 @@
-// shell/window_manager.cpp: the window manager's state, its start-up, the
+// shell/windows/window_manager.cpp: the window manager's state, its start-up, the
 // window classes, the window handles that plug-ins ask for, and the saving
 // of the frame window's placement at exit.
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "platform/kernel/kernel.h"
-#include "shell/dispatch.h"
-#include "shell/events.h"
-#include "shell/frame_window.h"
-#include "shell/menus.h"
-#include "shell/program_entry.h"
-#include "shell/windows_internal.h"
+#include "shell/events/dispatch.h"
+#include "shell/events/events.h"
+#include "shell/windows/frame_window.h"
+#include "shell/menus/menus.h"
+#include "shell/events/program_entry.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 

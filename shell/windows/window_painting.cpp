@@ -1,8 +1,8 @@
-// shell/window_painting.cpp: the update bracket around a window's painting,
+// shell/windows/window_painting.cpp: the update bracket around a window's painting,
 // update areas of the current port, and the port's rectangle and regions
 // kept in step with the window's client area.
 #include "graphics/graphics.h"
-#include "shell/windows_internal.h"
+#include "shell/windows/windows_internal.h"
 
 void BeginWindowUpdate(WindowPortRecord* record) {
     if (record == nullptr) return;

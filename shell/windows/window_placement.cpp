@@ -1,8 +1,8 @@
-// shell/window_placement.cpp: moving, sizing and restyling windows, where a
+// shell/windows/window_placement.cpp: moving, sizing and restyling windows, where a
 // window is, and which window lies under a point.
 #include <algorithm>
 
-#include "shell/windows_internal.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// shell/window_records.cpp: making and closing window records, each over a
+// shell/windows/window_records.cpp: making and closing window records, each over a
 // platform window whose first extra word points back at it.
 #include <cstring>
 #include <initializer_list>
 
-#include "shell/controls.h"
-#include "shell/menus.h"
-#include "shell/program_entry.h"
-#include "shell/windows_internal.h"
+#include "shell/views/controls.h"
+#include "shell/menus/menus.h"
+#include "shell/events/program_entry.h"
+#include "shell/windows/windows_internal.h"
 
 namespace {
 

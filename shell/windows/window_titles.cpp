@@ -1,8 +1,8 @@
-// shell/window_titles.cpp: a window's title, kept in its record as a
+// shell/windows/window_titles.cpp: a window's title, kept in its record as a
 // PascalString and shown by the platform window as Windows text.
 #include <cstring>
 
-#include "shell/windows_internal.h"
+#include "shell/windows/windows_internal.h"
 
 void SetWindowPortTitle(WindowPortRecord* record, const uint8_t* title) {
     if (record == nullptr || title == nullptr || record->title == nullptr) return;

@@ -1,4 +1,4 @@
-// shell/windows.h: the window manager. Every window is a WindowPortRecord, a
+// shell/windows/windows.h: the window manager. Every window is a WindowPortRecord, a
 // graphics port followed by window fields, kept in one front-to-back list;
 // each record owns a platform window of the class "VortaWindows" or, for a
 // dialog, "VortaDialogs". The first window made is the frame window: it

@@ -1,7 +1,7 @@
-// shell/windows_internal.h: the window manager's process-wide state, shared
+// shell/windows/windows_internal.h: the window manager's process-wide state, shared
 // by its files.
 #pragma once
-#include "shell/windows.h"
+#include "shell/windows/windows.h"
 
 // The card window's place and look while it is full screen.
 struct FullScreenSave {

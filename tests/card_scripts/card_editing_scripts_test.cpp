@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/highlight_owner.h"
+#include "core/objects/highlight_owner.h"
 #include "core/selectors.h"
 #include "stack/card_editing.h"
 #include "stack/stack_internal.h"

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/object_kinds.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/stack_services.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/services/stack_services.h"
 #include "program/startup.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 #include "stack/navigation.h"
 #include "stack/stack.h"

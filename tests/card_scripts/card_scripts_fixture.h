@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 
 class CardScripts : public ::testing::Test {
 protected:

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/resources.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/resources/resources.h"
 #include "core/selectors.h"
 #include "host/cell_table.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "stack/stack_internal.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 

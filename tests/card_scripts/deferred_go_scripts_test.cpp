@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/selectors.h"
-#include "script/application_object.h"
+#include "script/properties/application_object.h"
 #include "stack/navigation.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "core/pascal_string.h"
-#include "core/resources.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "graphics/port.h"
-#include "shell/windows.h"
+#include "core/services/stack_services.h"
+#include "graphics/ports/port.h"
+#include "shell/windows/windows.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 
 namespace {

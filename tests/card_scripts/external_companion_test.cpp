@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "platform/backend/settings.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/module.h"

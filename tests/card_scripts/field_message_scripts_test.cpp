@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "core/selectors.h"
 #include "stack/stack.h"
 #include "tests/card_scripts/card_scripts_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/selectors.h"
-#include "script/find_engine.h"
+#include "script/commands/find_engine.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 
 namespace {

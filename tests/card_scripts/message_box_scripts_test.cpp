@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "shell/message_windows.h"
+#include "shell/window_objects/message_windows.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 
 namespace {

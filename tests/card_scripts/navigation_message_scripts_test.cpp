@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "tests/card_scripts/card_scripts_fixture.h"
 
 namespace {

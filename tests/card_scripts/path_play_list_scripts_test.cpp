@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 #include "core/selectors.h"
 #include "plugins/timed/qrvpat_p/path_object.h"
 #include "stack/parts.h"

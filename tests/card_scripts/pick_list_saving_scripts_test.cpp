@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "host/cell_table.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "stack/stack_internal.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 #include "stack/stack_internal.h"
 #include "tests/card_scripts/card_scripts_fixture.h"

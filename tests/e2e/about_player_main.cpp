@@ -7,7 +7,7 @@
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
 #include "program/player.h"
-#include "shell/modal_loops.h"
+#include "shell/dialogs/modal_loops.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/byte_stream.h"
-#include "core/failure.h"
-#include "core/memory.h"
+#include "core/bytes/byte_order.h"
+#include "core/bytes/byte_stream.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
 #include "tests/fuzz/fuzz_environment.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // object, and gives its stream.
 #include <algorithm>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "core/selectors.h"
 #include "stack/parts.h"
 #include "tests/fuzz/fuzz_environment.h"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pascal_string.h"
-#include "core/program_services.h"
-#include "shell/program_entry.h"
+#include "core/bytes/pascal_string.h"
+#include "core/system/program_services.h"
+#include "shell/events/program_entry.h"
 #include "tests/fuzz/fuzz_environment.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/dates.h"
-#include "core/intl_records.h"
-#include "core/pascal_string.h"
+#include "core/numbers/dates.h"
+#include "core/numbers/intl_records.h"
+#include "core/bytes/pascal_string.h"
 #include "tests/fuzz/fuzz_environment.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory.h"
-#include "core/resources.h"
-#include "core/resources_internal.h"
-#include "shell/dialogs.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/memory.h"
+#include "core/resources/resources.h"
+#include "core/resources/resources_internal.h"
+#include "shell/dialogs/dialogs.h"
 #include "tests/fuzz/fuzz_environment.h"
 #include "tests/fuzz/program_forks.h"
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "core/host_interface.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "script/script.h"
 #include "tests/fuzz/fuzz_environment.h"
 

@@ -5,7 +5,7 @@
 // text's end, name existing styles, and the record lays out and measures.
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "graphics/graphics.h"
 #include "tests/fuzz/fuzz_environment.h"
 #include "text/styled_field.h"

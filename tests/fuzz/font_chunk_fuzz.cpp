@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/memory.h"
 #include "graphics/graphics.h"
 #include "tests/fuzz/fuzz_environment.h"
 

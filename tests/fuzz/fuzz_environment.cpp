@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 namespace {
 

@@ -15,16 +15,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/menu_language.h"
-#include "core/resources.h"
-#include "core/resources_internal.h"
+#include "core/resources/menu_language.h"
+#include "core/resources/resources.h"
+#include "core/resources/resources_internal.h"
 #include "graphics/graphics.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/user.h"
 #include "program/startup.h"
-#include "shell/cursors.h"
-#include "shell/dialogs.h"
+#include "shell/events/cursors.h"
+#include "shell/dialogs/dialogs.h"
 #include "tests/fuzz/fuzz_environment.h"
 #include "tests/fuzz/program_forks.h"
 

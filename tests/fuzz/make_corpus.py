@@ -28,7 +28,7 @@ def pascal(text):
     return bytes([len(text)]) + text
 
 
-# Resource forks (core/resource_fork.cpp): header, data area, map, type
+# Resource forks (core/resources/resource_fork.cpp): header, data area, map, type
 # list, references, names. resources is a list of (type, id, name, data).
 def fork(resources):
     data_area = b""
@@ -130,7 +130,7 @@ for name, header in (("rgb24_4x4", dib_header(4, 4, 24)), ("mono_8x2", dib_heade
     write("dib", name, header + noise(len(name), 1100 + 64))
 
 
-# Compressed pixel streams (graphics/world_compression.cpp): a mode byte;
+# Compressed pixel streams (graphics/worlds/world_compression.cpp): a mode byte;
 # mode 0 decodes a stored stream (depths, flags, content rectangle, target
 # bounds, stream), mode 1 compresses rows and decodes them back.
 def pixel_stream(source, target, content, bounds, stream, flags=0):
@@ -204,7 +204,7 @@ write("user_templates", "accelerators", b"\2" + struct.pack("<BHH", 0x01 | 0x08,
       + struct.pack("<BHH", 0, ord("a"), 11) + struct.pack("<BHH", 0x80 | 0x11, 0x70, 12))
 
 
-# Icon and cursor layouts (graphics/icon_images.h): a first byte picking the
+# Icon and cursor layouts (graphics/images/icon_images.h): a first byte picking the
 # layout (0 'cicn', 1 'crsr', 2 'clut'), then the resource, big-endian.
 def pixel_map(row_bytes, bottom, right, pixel_size, table=0):
     return (struct.pack(">IH4H", 0, 0x8000 | row_bytes, 0, 0, bottom, right)
@@ -238,7 +238,7 @@ write("icon_images", "crsr_mono", b"\1" + struct.pack(">HIIIHI", 0x8000, 0, 0, 0
 write("icon_images", "clut", b"\2" + colour_table(FOUR_COLOURS))
 
 
-# Picture files (graphics/picture_import.h): a first byte picking the format
+# Picture files (graphics/images/picture_import.h): a first byte picking the format
 # (0 PCX, 1 BMP, 2 MacPaint page after its header, 3 IFF DYUV), then the file.
 def pcx_header(version, bits, planes, xmax, ymax, bytes_per_line):
     head = struct.pack("<BBBB6H", 10, version, 1, bits, 0, 0, xmax, ymax, 72, 72) + bytes(48)
@@ -295,7 +295,7 @@ write("pict", "version1_bits", struct.pack(">H4H", 0, 0, 0, 2, 8) + bytes([0x11,
       + struct.pack(">H4H8HH", 2, 0, 0, 2, 8, 0, 0, 2, 8, 0, 0, 2, 8, 0) + bytes([0xF0, 0, 0x0F, 0, 0xFF]))
 
 
-# Item lists ('DITL', shell/dialog_item_lists.cpp): a count less 1, then
+# Item lists ('DITL', shell/dialogs/dialog_item_lists.cpp): a count less 1, then
 # items of a placeholder, a rectangle, a type, a length and padded data.
 def item_list(items):
     out = struct.pack(">h", len(items) - 1)
@@ -319,7 +319,7 @@ write("dialog_item_list", "every_kind", item_list([
 write("dialog_item_list", "none", item_list([]))
 
 
-# Script text (script/scanner.cpp): a byte of choices (0x80: the text ends
+# Script text (script/expressions/scanner.cpp): a byte of choices (0x80: the text ends
 # at a zero byte; bit 0: read ahead and back out between tokens), then the
 # script.
 write("scanner", "handler", b"\x01on mouseUp\r  put 3 into x -- note\r  if x is not within 1,2 then go to next cd\r"
@@ -330,7 +330,7 @@ write("scanner", "continuations", b"\x05go \\  \r to card 3 -- a \xfd\rstill\r\x
 write("scanner", "japanese", b"\x81put \x8a\xbf\x8e\x9a\x81\x40\xb6\xb0\xc4\xde into the msg box\r\x80\xa0\0tail")
 write("scanner", "long_word", b"\x02" + b"a" * 300 + b"\x8a\xbf is in the toolbox\r")
 
-# Script values (script/value_conversions.cpp): the text of a value.
+# Script values (script/values/value_conversions.cpp): the text of a value.
 for name, text in [("integer", b" 42 "), ("real", b"-42.9\r"), ("boolean", b" TRUE "), ("point", b"10,20"),
                    ("rect", b"1, 2,3 ,4"), ("date", b"3000000000"), ("long_digits", b"12345678901"),
                    ("empty", b"")]:
@@ -394,7 +394,7 @@ write("settings", "bad_screen", provider_strings([b"640x480x16", b"garbage", b"1
 # A value with a line break once made the settings check answer two lines.
 write("settings", "line_break", provider_strings([b"640x480x8\n\x00", b"C=/;\x1b", b"1\n"], b"C:\\"))
 
-# The command line (core/command_line.cpp, shell/program_entry.cpp): the
+# The command line (core/system/command_line.cpp, shell/events/program_entry.cpp): the
 # stack to run, and "-npp " with the host's window number.
 write("command_line", "stack_only", b"C:\\STACKS\\HOME.STA")
 write("command_line", "hosted", b"HOME.STA -npp 1234 \tother  words")
@@ -418,7 +418,7 @@ write("dos_path", "japanese", b"\\\x95\x5c\x8e\xa6\\\x83\x74\x83\x40\x83\x43\x83
 write("dos_path", "linux", b"/tmp/../etc")
 
 
-# Font chunks (graphics/font_chunk.cpp): version 1, then entries of number,
+# Font chunks (graphics/fonts/font_chunk.cpp): version 1, then entries of number,
 # carried value, reserved word and a name padded to whole words.
 def font_entry(number, carried, name):
     area = (len(name) + 4) & ~3
@@ -431,9 +431,9 @@ write("font_chunk", "kept_numbers", struct.pack(">HH", 1, 0) + font_entry(0, 5, 
 write("font_chunk", "long_name", struct.pack(">HH", 1, 0) + font_entry(-2, 1, b"N" * 40))
 write("font_chunk", "name_overrun", struct.pack(">HH", 1, 0) + struct.pack(">iII", 5, 0, 0) + b"\x20ab")
 
-# WIN.INI for the printer and mouse lines (shell/printer_info.cpp,
+# WIN.INI for the printer and mouse lines (shell/printing/printer_info.cpp,
 # platform/commdlg/printer_settings.cpp, platform/gdi/printer_settings.cpp,
-# shell/event_manager.cpp): the device line and the device's own section.
+# shell/events/event_manager.cpp): the device line and the device's own section.
 write("win_ini_lines", "printer", "[windows]\r\ndevice=Laser Printer,LASER,LPT1:\r\nSwapMouseButtons=yes\r\n"
       "DoubleClickSpeed=300\r\n[Laser Printer,LPT1:]\r\norientation=2\r\npaper=9\r\n")
 write("win_ini_lines", "spaced", "[windows]\ndevice= , PSCRIPT ,  FILE: \nSwapMouseButtons=No\n"
@@ -441,7 +441,7 @@ write("win_ini_lines", "spaced", "[windows]\ndevice= , PSCRIPT ,  FILE: \nSwapMo
 write("win_ini_lines", "cut_line", "[windows]\ndevice=" + "P" * 70 + ",DRV,COM1:\nDoubleClickSpeed=0\n")
 
 
-# Clipboard world blocks (graphics/world_clipboard.cpp): 0 and a compressed
+# Clipboard world blocks (graphics/worlds/world_clipboard.cpp): 0 and a compressed
 # world (bounds, depth code, content rectangle, stream; little-endian), or
 # 1 and a "RECT".
 def le_rect(top, left, bottom, right):
@@ -455,7 +455,7 @@ write("world_clipboard", "one_row", b"\x00" + le_rect(0, 0, 1, 64) + struct.pack
 write("world_clipboard", "rect", b"\x01" + le_rect(2, 3, 10, 20))
 write("world_clipboard", "rect_wide", b"\x01" + le_rect(-30000, -30000, 30000, 30000))
 
-# Picture files read from disk into a paint layer (graphics/layer_import.cpp,
+# Picture files read from disk into a paint layer (graphics/images/layer_import.cpp,
 # platform/qtw/picture_files.cpp): a byte of choices (bit 0 PICT, bit 1 the
 # layer keeps the picture's rectangle), then the file. The files are the
 # pictures of the memory targets, PICT with its 512-byte file header.
@@ -471,8 +471,8 @@ for name in ("bmp_24bit", "bmp_8bit_20"):
     write("picture_disk", name + "_placed", b"\x00" + picture)
 
 
-# Templates and images of the forks and the module (shell/dialog_windows.cpp,
-# core/menu_language.cpp, graphics/icon_drawing.cpp, shell/cursors.cpp,
+# Templates and images of the forks and the module (shell/dialogs/dialog_windows.cpp,
+# core/resources/menu_language.cpp, graphics/images/icon_drawing.cpp, shell/events/cursors.cpp,
 # platform/user/icon.cpp): a byte picking the kind, then the resource.
 write("mac_resources", "dialog", b"\x00" + struct.pack(">4hhBxBxIh", 40, 40, 200, 300, 1, 1, 1, 77, 128) + pascal(b"Title"))
 write("mac_resources", "dialog_other_list", b"\x00" + struct.pack(">4hhBxBxIh", 0, 0, 10, 10, 0, 0, 0, 0, 129))

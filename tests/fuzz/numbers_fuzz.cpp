@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
-#include "core/numbers.h"
-#include "core/pascal_string.h"
+#include "core/memory/memory.h"
+#include "core/numbers/numbers.h"
+#include "core/bytes/pascal_string.h"
 #include "tests/fuzz/fuzz_environment.h"
 
 namespace {

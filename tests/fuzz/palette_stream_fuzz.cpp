@@ -5,7 +5,7 @@
 // takes the set operations, realizing and installing without fault.
 #include <vector>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "paint/paint.h"
 #include "tests/fuzz/fuzz_environment.h"
 

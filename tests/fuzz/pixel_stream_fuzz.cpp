@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "graphics/graphics.h"
 #include "tests/fuzz/fuzz_environment.h"
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "core/selectors.h"
 #include "stack/parts.h"
 #include "tests/fuzz/fuzz_environment.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
-#include "core/intl_records.h"
-#include "core/pascal_string.h"
+#include "core/numbers/dates.h"
+#include "core/numbers/intl_records.h"
+#include "core/bytes/pascal_string.h"
 #include "platform/kernel/profile.h"
 #include "tests/fuzz/fuzz_environment.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/resources.h"
+#include "core/bytes/byte_order.h"
+#include "core/resources/resources.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/resource_directory.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/resources_internal.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources_internal.h"
 #include "tests/fuzz/fuzz_environment.h"
 #include "tests/fuzz/program_forks.h"
 

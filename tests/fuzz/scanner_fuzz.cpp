@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object_kinds.h"
+#include "core/memory/memory.h"
+#include "core/objects/object_kinds.h"
 #include "script/script.h"
 #include "tests/fuzz/fuzz_environment.h"
 

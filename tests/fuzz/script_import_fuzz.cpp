@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/pascal_string.h"
+#include "core/memory/failure.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 #include "stack/parts.h"
 #include "tests/fuzz/fuzz_environment.h"

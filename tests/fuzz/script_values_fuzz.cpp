@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "script/script.h"
 #include "tests/fuzz/fuzz_environment.h"
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/sjis_text.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/sjis/sjis_text.h"
 #include "tests/fuzz/fuzz_environment.h"
 
 namespace {

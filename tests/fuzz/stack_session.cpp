@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/stack_services.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/services/stack_services.h"
 #include "program/startup.h"
 #include "script/script.h"
 #include "stack/navigation.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/resources_internal.h"
-#include "core/string_list.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources_internal.h"
+#include "core/lists/string_list.h"
 #include "tests/fuzz/fuzz_environment.h"
 #include "tests/fuzz/program_forks.h"
 

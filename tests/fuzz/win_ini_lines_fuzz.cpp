@@ -13,8 +13,8 @@
 #include "platform/gdi/printer_settings.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/user.h"
-#include "shell/events.h"
-#include "shell/printing_internal.h"
+#include "shell/events/events.h"
+#include "shell/printing/printing_internal.h"
 #include "tests/fuzz/fuzz_environment.h"
 
 namespace {

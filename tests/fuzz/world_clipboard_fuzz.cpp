@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/clipboard.h"
+#include "core/bytes/byte_order.h"
+#include "core/system/clipboard.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/global_memory.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/memory.h"
 #include "tests/fake_backend.h"
 #include "host/card_server.h"
 #include "platform/backend/clock.h"

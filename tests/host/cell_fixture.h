@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "host/cell_table.h"
 
 class CellTableTest : public ::testing::Test {

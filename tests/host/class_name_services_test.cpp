@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/host_services.h"
-#include "core/memory.h"
+#include "core/libraries/host_services.h"
+#include "core/memory/memory.h"
 #include "host/host_services.h"
 #include "host/plugin_classes.h"
 #include "script/script.h"

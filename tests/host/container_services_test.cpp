@@ -9,7 +9,7 @@
 #include "core/error_codes.h"
 #include "core/host_interface.h"
 #include "host/host_services.h"
-#include "script/commands.h"
+#include "script/commands/commands.h"
 #include "script/script.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/charset.h"
-#include "core/clipboard.h"
-#include "core/host_services.h"
+#include "core/sjis/charset.h"
+#include "core/system/clipboard.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
-#include "shell/controls.h"
-#include "shell/dialogs.h"
-#include "shell/pickers.h"
-#include "shell/program_entry.h"
-#include "tests/shell/dialogs_fixture.h"
+#include "shell/views/controls.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/dialogs/pickers.h"
+#include "shell/events/program_entry.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

@@ -3,11 +3,11 @@
 // interface table, drawing into a port on bits.
 #include <string>
 
-#include "core/host_services.h"
-#include "graphics/color.h"
-#include "graphics/drawing.h"
+#include "core/libraries/host_services.h"
+#include "graphics/colors/color.h"
+#include "graphics/drawing/drawing.h"
 #include "host/host_services.h"
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 #include "text/text.h"
 
 using namespace graphics_test;

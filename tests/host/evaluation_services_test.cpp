@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/host_services.h"
+#include "core/memory/failure.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
 #include "tests/script/script_fixture.h"
 

@@ -2,11 +2,11 @@
 // plug-ins ask through the host interface table, measured in a port on bits.
 #include <string>
 
-#include "core/host_services.h"
-#include "graphics/device_mapping.h"
-#include "graphics/fonts.h"
+#include "core/libraries/host_services.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/fonts/fonts.h"
 #include "host/host_services.h"
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

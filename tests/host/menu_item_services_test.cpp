@@ -2,11 +2,11 @@
 // and extensible menu that plug-ins reach through the host table, and suite
 // MENH carrying out and following the Text menu on a plug-in's text object,
 // over the program's own menu bar.
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
 #include "platform/kernel/kernel.h"
-#include "shell/program_entry.h"
-#include "tests/shell/menus_fixture.h"
+#include "shell/events/program_entry.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

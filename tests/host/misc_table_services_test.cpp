@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
 #include "tests/script/script_fixture.h"
 

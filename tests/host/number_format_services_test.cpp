@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
 #include "tests/script/script_fixture.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/class_registration.h"
-#include "core/failure.h"
-#include "core/host_services.h"
-#include "core/object.h"
+#include "core/objects/class_registration.h"
+#include "core/memory/failure.h"
+#include "core/libraries/host_services.h"
+#include "core/objects/object.h"
 #include "host/host_services.h"
-#include "shell/dispatch.h"
-#include "shell/events.h"
+#include "shell/events/dispatch.h"
+#include "shell/events/events.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_stream.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
+#include "core/bytes/byte_stream.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "graphics/gdi_tracking.h"
+#include "core/services/stack_services.h"
+#include "graphics/ports/gdi_tracking.h"
 #include "host/host_services.h"
 #include "script/script.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"
 

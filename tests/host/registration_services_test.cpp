@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "host/host_services.h"
-#include "script/chunks.h"
+#include "script/chunks/chunks.h"
 #include "script/script.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
 #include "script/script.h"
 #include "tools/qrvscript/script_harness.h"

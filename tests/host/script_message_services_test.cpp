@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/host_services.h"
-#include "core/object.h"
-#include "core/stack_services.h"
+#include "core/libraries/host_services.h"
+#include "core/objects/object.h"
+#include "core/services/stack_services.h"
 #include "host/host_services.h"
 #include "script/script.h"
 #include "stack/parts.h"

@@ -2,9 +2,9 @@
 // disposed for a plug-in's object through the host table.
 #include <algorithm>
 
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/host_services.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
 #include "tests/script/script_fixture.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/class_registration.h"
+#include "core/objects/class_registration.h"
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "host/host_services.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"

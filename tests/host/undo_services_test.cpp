@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "core/highlight_owner.h"
-#include "core/host_services.h"
+#include "core/objects/highlight_owner.h"
+#include "core/libraries/host_services.h"
 #include "host/host_services.h"
-#include "tests/core/object_fixture.h"
+#include "tests/core/objects/object_fixture.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/byte_stream.h"
+#include "core/bytes/byte_stream.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/files.h"
-#include "core/host_services.h"
-#include "core/record_list.h"
+#include "core/memory/failure.h"
+#include "core/files/files.h"
+#include "core/libraries/host_services.h"
+#include "core/lists/record_list.h"
 #include "host/host_services.h"
 #include "tests/script/script_fixture.h"
 

@@ -3,12 +3,12 @@
 // as a plug-in reaches them through suite PLGR, drawing into a port on bits.
 #include <string>
 
-#include "core/host_services.h"
-#include "graphics/bit_transfer.h"
-#include "graphics/color.h"
-#include "graphics/drawing.h"
+#include "core/libraries/host_services.h"
+#include "graphics/transfer/bit_transfer.h"
+#include "graphics/colors/color.h"
+#include "graphics/drawing/drawing.h"
 #include "host/host_services.h"
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

@@ -10,7 +10,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/user/user_internal.h"
 #include "script/script.h"
-#include "shell/program_entry.h"
+#include "shell/events/program_entry.h"
 
 namespace effects_test {
 

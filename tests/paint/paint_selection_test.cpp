@@ -5,7 +5,7 @@
 // and the selection's undo.
 #include <gtest/gtest.h>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "tests/paint/paint_tools_fixture.h"
 
 namespace paint_tools_test {

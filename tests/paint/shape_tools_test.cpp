@@ -5,7 +5,7 @@
 // polygon's vertices.
 #include <gtest/gtest.h>
 
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "tests/paint/paint_tools_fixture.h"
 
 namespace paint_tools_test {

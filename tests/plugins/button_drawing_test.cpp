@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "graphics/color.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "graphics/colors/color.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "drawing_host_fixture.h"
 #include "plugins/cardobjects/qrvbtn_p/button_object.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 #include "tests/dc_picture.h"
 #include "tests/fake_backend.h"
 #include "tests/golden_image.h"

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/script_value.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/services/script_value.h"
 #include "chart_script_fixture.h"
 #include "plugins/chart/chart_object.h"
-#include "script/chunks.h"
+#include "script/chunks/chunks.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
 #include "plugin_host_fixture.h"
 #include "plugins/chart/chart_object.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 
 namespace {
 

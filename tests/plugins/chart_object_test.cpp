@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/script_value.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/services/script_value.h"
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
 #include "plugins/chart/chart_object.h"
-#include "script/chunks.h"
-#include "shell/views.h"
+#include "script/chunks/chunks.h"
+#include "shell/views/views.h"
 #include "stack/parts.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/host_interface.h"
-#include "core/memory.h"
-#include "core/object_kinds.h"
+#include "core/memory/memory.h"
+#include "core/objects/object_kinds.h"
 #include "plugin_host_fixture.h"
 #include "plugins/common/plugin_support.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"
-#include "shell/cursors.h"
+#include "shell/events/cursors.h"
 
 namespace {
 

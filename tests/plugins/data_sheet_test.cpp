@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
 #include "host/cell_table.h"
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/xqrdst_p/data_sheet.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "text/styled_field.h"
 

@@ -12,15 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "core/object.h"
-#include "core/script_services.h"
-#include "graphics/color.h"
-#include "graphics/fonts.h"
+#include "core/objects/object.h"
+#include "core/services/script_services.h"
+#include "graphics/colors/color.h"
+#include "graphics/fonts/fonts.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "plugin_host_fixture.h"
 #include "script/script.h"
-#include "shell/frames.h"
+#include "shell/views/frames.h"
 #include "tests/fake_backend.h"
 #include "text/text.h"
 

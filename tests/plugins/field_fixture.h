@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "graphics/color.h"
-#include "graphics/fonts.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "graphics/colors/color.h"
+#include "graphics/fonts/fonts.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "drawing_host_fixture.h"
 #include "plugins/cardobjects/qrvfld_p/field_object.h"
 #include "script/script.h"
-#include "shell/frames.h"
+#include "shell/views/frames.h"
 #include "shell/shell.h"
 #include "text/styled_field.h"
 #include "text/text.h"

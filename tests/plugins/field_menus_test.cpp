@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/highlight_owner.h"
+#include "core/memory/failure.h"
+#include "core/objects/highlight_owner.h"
 #include "tests/plugins/field_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "tests/plugins/field_fixture.h"
 
 namespace {

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/script_value.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/services/script_value.h"
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
-#include "script/chunks.h"
+#include "script/chunks/chunks.h"
 #include "plugins/cardobjects/qrvgrp_p/group_object.h"
-#include "script/properties.h"
+#include "script/properties/properties.h"
 #include "script/script.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/script_value.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/services/script_value.h"
 #include "core/selectors.h"
 #include "script/script.h"
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_stream.h"
-#include "core/failure.h"
-#include "core/host_services.h"
-#include "core/memory.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
+#include "core/bytes/byte_stream.h"
+#include "core/memory/failure.h"
+#include "core/libraries/host_services.h"
+#include "core/memory/memory.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
 #include "host/cell_table.h"
 #include "host/plugin_classes.h"
 #include "paint/paint.h"

@@ -17,9 +17,9 @@
 
 #include "core/coords.h"
 #include "core/error_codes.h"
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "platform/backend/audio.h"
 #include "platform/backend/clock.h"
 #include "platform/qtw/qtw.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/color_rgb.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/script_value.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/services/script_value.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvmov_p/movie_object.h"
 #include "script/script.h"

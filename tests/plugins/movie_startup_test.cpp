@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/user/user.h"
 #include "platform/user/virtual_keys.h"

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/resources.h"
-#include "core/script_value.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/resources/resources.h"
+#include "core/services/script_value.h"
 #include "host/plugin_classes.h"
 #include "paint/paint.h"
 #include "plugin_host_fixture.h"
 #include "plugins/cardobjects/qrvpal_p/palette_object.h"
-#include "script/chunks.h"
-#include "script/commands.h"
-#include "script/properties.h"
+#include "script/chunks/chunks.h"
+#include "script/commands/commands.h"
+#include "script/properties/properties.h"
 #include "script/script.h"
-#include "shell/labels.h"
+#include "shell/views/labels.h"
 
 namespace {
 

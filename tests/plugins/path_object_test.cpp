@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvpat_p/path_object.h"
 #include "script/script.h"
-#include "shell/labels.h"
+#include "shell/views/labels.h"
 #include "stack/parts.h"
 
 namespace {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/ticks.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/numbers/ticks.h"
 #include "platform/backend/clock.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvpat_p/path_object.h"
-#include "shell/events.h"
-#include "shell/events_internal.h"
-#include "shell/labels.h"
+#include "shell/events/events.h"
+#include "shell/events/events_internal.h"
+#include "shell/views/labels.h"
 #include "stack/parts.h"
 
 namespace {

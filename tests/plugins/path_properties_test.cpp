@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvpat_p/path_object.h"
-#include "core/pascal_string.h"
-#include "script/chunks.h"
+#include "core/bytes/pascal_string.h"
+#include "script/chunks/chunks.h"
 #include "script/script.h"
-#include "shell/labels.h"
+#include "shell/views/labels.h"
 #include "stack/parts.h"
 
 namespace {

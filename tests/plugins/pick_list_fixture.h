@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "plugin_host_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/script_value.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/services/script_value.h"
 #include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_properties.h"
-#include "script/chunks.h"
-#include "script/properties.h"
+#include "script/chunks/chunks.h"
+#include "script/properties/properties.h"
 #include "text/styled_field.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
 #include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_selection.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 #include "text/styled_field.h"
 
 namespace {

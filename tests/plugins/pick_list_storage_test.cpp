@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "host/cell_table.h"
 #include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"

@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/plugins.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
 #include "host/cell_table.h"
 #include "host/plugin_classes.h"
 #include "pick_list_fixture.h"
 #include "plugins/lists/qrvlst_p/pick_list.h"
 #include "plugins/lists/qrvlst_p/pick_list_elements.h"
 #include "plugins/lists/qrvlst_p/pick_list_view.h"
-#include "script/chunks.h"
-#include "shell/frames.h"
+#include "script/chunks/chunks.h"
+#include "shell/views/frames.h"
 #include "text/styled_field.h"
 
 namespace {

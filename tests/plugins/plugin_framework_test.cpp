@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/object_kinds.h"
+#include "core/objects/object_kinds.h"
 #include "plugin_host_fixture.h"
 #include "plugins/common/plugin_support.h"
 

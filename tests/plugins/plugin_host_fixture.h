@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/host_interface.h"
-#include "core/object.h"
-#include "script/properties.h"
+#include "core/objects/object.h"
+#include "script/properties/properties.h"
 
 // A plug-in's property procedures take every argument as one pointer-sized
 // unit, the interface's calling convention, whatever the host's pointer type

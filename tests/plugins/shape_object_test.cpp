@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/plugins.h"
-#include "core/script_services.h"
-#include "core/script_value.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
+#include "core/services/script_services.h"
+#include "core/services/script_value.h"
 #include "host/plugin_classes.h"
 #include "plugin_host_fixture.h"
 #include "tests/plugins/held_values.h"
 #include "plugins/cardobjects/qrvshp_p/shape_object.h"
 #include "script/script.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 #include "stack/parts.h"
 
 namespace qrvshp {

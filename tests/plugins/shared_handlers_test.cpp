@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/host_services.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/libraries/host_services.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "host/host_services.h"
 #include "plugins/common/plugin_support.h"
-#include "shell/events.h"
-#include "shell/events_internal.h"
+#include "shell/events/events.h"
+#include "shell/events/events_internal.h"
 
 namespace {
 

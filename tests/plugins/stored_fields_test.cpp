@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/host_services.h"
-#include "core/memory.h"
-#include "core/object.h"
+#include "core/libraries/host_services.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
 #include "host/host_services.h"
 #include "plugins/common/install_support.h"
 #include "plugins/common/stored_fields.h"

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/script_services.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/services/script_services.h"
 #include "platform/backend/clock.h"
 #include "plugin_host_fixture.h"
 #include "plugins/timed/qrvtmr_p/timer_object.h"
 #include "script/script.h"
-#include "shell/events.h"
-#include "shell/events_internal.h"
+#include "shell/events/events.h"
+#include "shell/events/events_internal.h"
 #include "stack/parts.h"
 
 namespace {

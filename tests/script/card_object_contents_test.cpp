@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "graphics/gdi_tracking.h"
-#include "script/chunks.h"
-#include "shell/views.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "script/chunks/chunks.h"
+#include "shell/views/views.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
 #include "graphics/graphics.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/coords.h"
-#include "core/memory.h"
-#include "core/stack_services.h"
+#include "core/memory/memory.h"
+#include "core/services/stack_services.h"
 
 class CardWorld : public ::testing::Test {
 public:

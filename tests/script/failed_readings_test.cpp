@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "script/script.h"
 #include "tools/qrvscript/script_harness.h"
 

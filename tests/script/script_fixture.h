@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "script/script.h"
-#include "tests/core/object_fixture.h"
+#include "tests/core/objects/object_fixture.h"
 
 class ScriptEngine : public ObjectRuntime {
 protected:

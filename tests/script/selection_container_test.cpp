@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
 #include "script/script.h"
 #include "stack/parts.h"

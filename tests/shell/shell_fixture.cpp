@@ -8,7 +8,7 @@
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/user/user_internal.h"
-#include "shell/cursors.h"
+#include "shell/events/cursors.h"
 #include "tests/fake_backend.h"
 
 namespace {

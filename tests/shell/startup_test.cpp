@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/host_services.h"
-#include "core/object.h"
-#include "core/resources_internal.h"
+#include "core/libraries/host_services.h"
+#include "core/objects/object.h"
+#include "core/resources/resources_internal.h"
 #include "program/player.h"
 #include "program/startup.h"
 #include "script/script.h"

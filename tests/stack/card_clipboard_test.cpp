@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "core/clipboard.h"
-#include "core/highlight_owner.h"
-#include "shell/menus.h"
+#include "core/system/clipboard.h"
+#include "core/objects/highlight_owner.h"
+#include "shell/menus/menus.h"
 #include "tests/stack/card_editing_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/clipboard.h"
-#include "core/highlight_owner.h"
-#include "core/shell_services.h"
+#include "core/system/clipboard.h"
+#include "core/objects/highlight_owner.h"
+#include "core/services/shell_services.h"
 #include "platform/user/user.h"
 
 namespace {

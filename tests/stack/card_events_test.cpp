@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/script_services.h"
-#include "core/stack_services.h"
+#include "core/services/script_services.h"
+#include "core/services/stack_services.h"
 #include "graphics/graphics.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/fake_backend.h"

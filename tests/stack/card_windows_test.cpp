@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/frames.h"
-#include "shell/window_objects.h"
+#include "shell/views/frames.h"
+#include "shell/window_objects/window_objects.h"
 #include "tests/stack/navigation_fixture.h"
 
 namespace {

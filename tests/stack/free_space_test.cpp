@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "tests/core/memory_fixture.h"
+#include "tests/core/memory/memory_fixture.h"
 #include "tests/stack/stack_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/random.h"
+#include "core/numbers/random.h"
 #include "tests/stack/open_parts_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 #include "tests/stack/card_editing_fixture.h"
 
 namespace {

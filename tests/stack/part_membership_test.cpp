@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/highlight_owner.h"
-#include "shell/menus.h"
+#include "core/objects/highlight_owner.h"
+#include "shell/menus/menus.h"
 #include "tests/stack/card_editing_fixture.h"
 
 namespace {

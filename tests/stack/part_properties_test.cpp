@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "tests/stack/parts_fixture.h"
 
 namespace {

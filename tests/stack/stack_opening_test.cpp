@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/script_services.h"
-#include "core/ticks.h"
-#include "shell/dialogs.h"
+#include "core/services/script_services.h"
+#include "core/numbers/ticks.h"
+#include "shell/dialogs/dialogs.h"
 #include "platform/backend/clock.h"
 #include "tests/stack/open_parts_fixture.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/file_dialogs.h"
-#include "core/resources.h"
+#include "core/files/file_dialogs.h"
+#include "core/resources/resources.h"
 #include "platform/backend/clock.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/user_internal.h"
-#include "shell/dialogs.h"
+#include "shell/dialogs/dialogs.h"
 #include "tests/fake_backend.h"
 #include "tests/stack/parts_fixture.h"
 

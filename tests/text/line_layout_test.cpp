@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 #include "tests/text/text_fixture.h"
 #include "text/text_internal.h"
 

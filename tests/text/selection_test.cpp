@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/clock.h"
-#include "shell/events.h"
+#include "shell/events/events.h"
 #include "tests/text/text_fixture.h"
 #include "text/text_internal.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/stack_services.h"
+#include "core/bytes/byte_order.h"
+#include "core/services/stack_services.h"
 #include "tests/golden_image.h"
 #include "tests/text/text_objects_fixture.h"
 #include "text/styled_field.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/clock.h"
-#include "shell/dialogs.h"
-#include "shell/events.h"
-#include "shell/frame_window.h"
-#include "shell/windows.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/events.h"
+#include "shell/windows/frame_window.h"
+#include "shell/windows/windows.h"
 #include "tests/text/text_fixture.h"
 #include "text/text_internal.h"
 

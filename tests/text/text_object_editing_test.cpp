@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "platform/user/user.h"
 #include "stack/stack.h"
 #include "tests/text/text_objects_fixture.h"

@@ -3,7 +3,7 @@
 // clipboard commands.
 #include <gtest/gtest.h>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "tests/text/text_objects_fixture.h"
 #include "text/text_internal.h"
 

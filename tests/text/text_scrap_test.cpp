@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "platform/user/user.h"
 #include "tests/text/text_fixture.h"
 #include "text/text_internal.h"

@@ -1,10 +1,10 @@
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 TEST(PascalCompare, EqualityNeedsTheSameLengthAndBytes)
 {

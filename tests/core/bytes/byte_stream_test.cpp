@@ -1,14 +1,14 @@
-#include "core/byte_stream.h"
+#include "core/bytes/byte_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/failure.h"
-#include "core/memory.h"
-#include "memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/memory/failure.h"
+#include "core/memory/memory.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/memory.h"
-#include "core/numbers.h"
-#include "core/pascal_string.h"
-#include "memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/memory/memory.h"
+#include "core/numbers/numbers.h"
+#include "core/bytes/pascal_string.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

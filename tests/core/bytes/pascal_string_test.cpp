@@ -1,4 +1,4 @@
-#include "core/pascal_string.h"
+#include "core/bytes/pascal_string.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 TEST(PascalBuilding, CopiesAndAppendsCutToTheMaximum)
 {

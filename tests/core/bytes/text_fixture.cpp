@@ -1,9 +1,9 @@
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 TestPascal MakePascal(std::string_view text)
 {

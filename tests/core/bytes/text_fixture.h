@@ -1,4 +1,4 @@
-// tests/core/text_fixture.h: PascalStrings made from and read back as
+// tests/core/bytes/text_fixture.h: PascalStrings made from and read back as
 // std::string, so that tests can write texts as literals (Shift-JIS as
 // byte escapes).
 #pragma once

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/error_codes.h"
-#include "core/paths.h"
-#include "tests/core/file_fixture.h"
+#include "core/files/paths.h"
+#include "tests/core/files/file_fixture.h"
 
 // Shift-JIS characters whose second bytes are "\" and "|".
 #define HYOU "\x95\x5C"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "core/file_dialogs.h"
+#include "core/files/file_dialogs.h"
 #include "platform/backend/clock.h"
 #include "platform/backend/png_image.h"
 #include "platform/commdlg/commdlg.h"

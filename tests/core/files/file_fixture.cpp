@@ -1,5 +1,5 @@
-// tests/core/file_fixture.cpp
-#include "tests/core/file_fixture.h"
+// tests/core/files/file_fixture.cpp
+#include "tests/core/files/file_fixture.h"
 
 #include <sys/stat.h>
 

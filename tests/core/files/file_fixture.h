@@ -1,4 +1,4 @@
-// tests/core/file_fixture.h: file layer tests work in a fresh temporary
+// tests/core/files/file_fixture.h: file layer tests work in a fresh temporary
 // folder mapped as drive Q: and selected as the current drive, with fresh
 // heaps; the drive table and the folder go when the test ends.
 #pragma once
@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/core/memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 class TempDriveTest : public FreshMemory {
 protected:

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/files.h"
+#include "core/files/files.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/files.h"
-#include "tests/core/file_fixture.h"
+#include "tests/core/files/file_fixture.h"
 
 namespace {
 

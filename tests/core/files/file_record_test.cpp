@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/files.h"
-#include "core/memory.h"
-#include "tests/core/file_fixture.h"
+#include "core/files/files.h"
+#include "core/memory/memory.h"
+#include "tests/core/files/file_fixture.h"
 
 namespace {
 

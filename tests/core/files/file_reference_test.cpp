@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "core/files.h"
-#include "core/pascal_string.h"
+#include "core/files/files.h"
+#include "core/bytes/pascal_string.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/files.h"
-#include "tests/core/file_fixture.h"
+#include "tests/core/files/file_fixture.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/files.h"
-#include "tests/core/file_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/files/files.h"
+#include "tests/core/files/file_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 // "表" in Shift-JIS: its second byte is the "\" byte.
 #define HYOU "\x95\x5C"

@@ -1,13 +1,13 @@
-// tests/core/host_interface_test.cpp: the table plug-ins reach the host by,
+// tests/core/libraries/host_interface_test.cpp: the table plug-ins reach the host by,
 // called the way a plug-in calls it: through a class record and a slot.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "core/host_interface.h"
-#include "object_fixture.h"
+#include "tests/core/objects/object_fixture.h"
 
 namespace {
 

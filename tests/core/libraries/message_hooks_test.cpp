@@ -1,4 +1,4 @@
-// tests/core/message_hooks_test.cpp: registering message hooks, offering
+// tests/core/libraries/message_hooks_test.cpp: registering message hooks, offering
 // messages to them, their removal by the exit list, and the window handles
 // a plug-in asks for.
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/exit_list.h"
-#include "core/failure.h"
-#include "core/plugins.h"
-#include "object_fixture.h"
+#include "core/memory/exit_list.h"
+#include "core/memory/failure.h"
+#include "core/libraries/plugins.h"
+#include "tests/core/objects/object_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/core/plugin_loading_test.cpp: the objects folder scanned in path
+// tests/core/libraries/plugin_loading_test.cpp: the objects folder scanned in path
 // order, plug-in libraries installed in passes, libraries that cannot load
 // or install skipped, and external-command libraries opened.
 #include <gtest/gtest.h>
@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "core/class_registration.h"
-#include "core/exit_list.h"
-#include "core/files.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
-#include "core/plugins.h"
-#include "core/record_list.h"
-#include "core/resources.h"
-#include "core/resources_internal.h"
-#include "object_fixture.h"
-#include "text_fixture.h"
+#include "core/objects/class_registration.h"
+#include "core/memory/exit_list.h"
+#include "core/files/files.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
+#include "core/libraries/plugins.h"
+#include "core/lists/record_list.h"
+#include "core/resources/resources.h"
+#include "core/resources/resources_internal.h"
+#include "tests/core/objects/object_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 #include "platform/kernel/module.h"
 
 namespace {

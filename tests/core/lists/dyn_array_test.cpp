@@ -1,12 +1,12 @@
-#include "core/dyn_array.h"
+#include "core/lists/dyn_array.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/memory.h"
-#include "memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/memory/memory.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "core/name_table.h"
+#include "core/lists/name_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
-#include "memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/memory/memory.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "core/record_list.h"
+#include "core/lists/record_list.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/record_list_internal.h"
-#include "memory_fixture.h"
+#include "core/memory/memory.h"
+#include "core/lists/record_list_internal.h"
+#include "tests/core/memory/memory_fixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "core/string_list.h"
-#include "tests/core/memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/memory/memory.h"
+#include "core/lists/string_list.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// tests/core/exit_list_test.cpp: the exit list runs its procedures last
+// tests/core/memory/exit_list_test.cpp: the exit list runs its procedures last
 // registered first, once, and the modules that register in it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/exit_list.h"
-#include "core/resources.h"
-#include "core/resources_internal.h"
+#include "core/memory/exit_list.h"
+#include "core/resources/resources.h"
+#include "core/resources/resources_internal.h"
 #include "memory_fixture.h"
 #include "platform/kernel/module.h"
 

@@ -1,4 +1,4 @@
-// tests/core/failure_frame_test.cpp
+// tests/core/memory/failure_frame_test.cpp
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "memory_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// tests/core/heap_search_test.cpp: the heaps' indexed search against a walk
+// tests/core/memory/heap_search_test.cpp: the heaps' indexed search against a walk
 // over every block. Long random traces of allocations, resizes and frees run
 // through the real manager and through the walk on a copy of the heaps'
 // headers; every answer, the rover and the whole layout must agree, out of

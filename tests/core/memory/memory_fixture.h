@@ -1,4 +1,4 @@
-// tests/core/memory_fixture.h: a test that starts from fresh heaps, with no
+// tests/core/memory/memory_fixture.h: a test that starts from fresh heaps, with no
 // capacity limit on the platform's global heap left over from another test.
 #pragma once
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/memory_internal.h"
+#include "core/memory/memory_internal.h"
 #include "platform/kernel/global_memory.h"
 
 // Caps the bytes of live global blocks (QRV_GLOBAL_LIMIT); 0 removes the cap.

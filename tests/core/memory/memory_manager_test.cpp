@@ -1,4 +1,4 @@
-// tests/core/memory_manager_test.cpp: gross sizes, heaps, splitting, merging
+// tests/core/memory/memory_manager_test.cpp: gross sizes, heaps, splitting, merging
 // and which resizes move a block.
 #include <gtest/gtest.h>
 

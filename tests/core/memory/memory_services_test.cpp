@@ -1,4 +1,4 @@
-// tests/core/memory_services_test.cpp: the copy services and the stack
+// tests/core/memory/memory_services_test.cpp: the copy services and the stack
 // space queries.
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-// tests/core/purge_callbacks_test.cpp: the out-of-memory ladder and the purge
+// tests/core/memory/purge_callbacks_test.cpp: the out-of-memory ladder and the purge
 // callbacks under a capacity limit, and the fatal mode.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/script_services.h"
+#include "core/services/script_services.h"
 #include "memory_fixture.h"
 
 namespace {

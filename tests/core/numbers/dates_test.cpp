@@ -1,12 +1,12 @@
-#include "core/dates.h"
+#include "core/numbers/dates.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/intl_records.h"
-#include "tests/core/text_fixture.h"
+#include "core/numbers/intl_records.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/intl_records.h"
+#include "core/numbers/intl_records.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/dates.h"
-#include "core/memory.h"
-#include "memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/numbers/dates.h"
+#include "core/memory/memory.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

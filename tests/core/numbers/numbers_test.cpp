@@ -1,4 +1,4 @@
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-// tests/core/class_registration_test.cpp: the built-in classes in their
+// tests/core/objects/class_registration_test.cpp: the built-in classes in their
 // order, the global objects, the creatable kinds and the system message
 // names.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/class_registration.h"
-#include "core/exit_list.h"
-#include "core/name_table.h"
-#include "core/object_kinds.h"
-#include "core/plugins.h"
-#include "core/resources.h"
+#include "core/objects/class_registration.h"
+#include "core/memory/exit_list.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object_kinds.h"
+#include "core/libraries/plugins.h"
+#include "core/resources/resources.h"
 #include "program/builtin_classes.h"
 #include "program/startup.h"
 #include "script/script.h"
 #include "object_fixture.h"
-#include "text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

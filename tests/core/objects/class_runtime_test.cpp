@@ -1,4 +1,4 @@
-// tests/core/class_runtime_test.cpp: method tables, the class table and sends.
+// tests/core/objects/class_runtime_test.cpp: method tables, the class table and sends.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "core/failure.h"
-#include "core/object_internal.h"
+#include "core/memory/failure.h"
+#include "core/objects/object_internal.h"
 #include "object_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// tests/core/highlight_owner_test.cpp: owners, their phases and blinking.
+// tests/core/objects/highlight_owner_test.cpp: owners, their phases and blinking.
 #include <gtest/gtest.h>
 
-#include "core/highlight_owner.h"
+#include "core/objects/highlight_owner.h"
 #include "object_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
-// tests/core/kind_tables_test.cpp: the kind tables, the creatable-kind order
+// tests/core/objects/kind_tables_test.cpp: the kind tables, the creatable-kind order
 // and the plug-in class lookups.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
 
-#include "core/name_table.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
+#include "core/lists/name_table.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
 #include "object_fixture.h"
 #include "part_classes.h"
 

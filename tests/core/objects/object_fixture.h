@@ -1,4 +1,4 @@
-// tests/core/object_fixture.h: fresh memory, an empty class table with the
+// tests/core/objects/object_fixture.h: fresh memory, an empty class table with the
 // root class, and a log of the messages that test handlers receive.
 #pragma once
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/host_interface.h"
-#include "core/object.h"
-#include "memory_fixture.h"
+#include "core/objects/object.h"
+#include "tests/core/memory/memory_fixture.h"
 
 struct LoggedMessage {
     void* receiver;

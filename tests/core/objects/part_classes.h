@@ -1,4 +1,4 @@
-// tests/core/part_classes.h: part classes made by hand for the kind tables
+// tests/core/objects/part_classes.h: part classes made by hand for the kind tables
 // and the kind words, each answering a class number, with a display name
 // that lives as long as the maker.
 #pragma once
@@ -6,9 +6,9 @@
 
 #include <deque>
 
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
 
 // A part class record: the host part, the part data, and the number the

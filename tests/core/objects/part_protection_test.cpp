@@ -1,10 +1,10 @@
-// tests/core/part_protection_test.cpp: protection levels of stack parts and
+// tests/core/objects/part_protection_test.cpp: protection levels of stack parts and
 // the delete and modify tests, over stand-in parts.
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "object_fixture.h"
 
 namespace {

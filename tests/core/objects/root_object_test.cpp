@@ -1,10 +1,10 @@
-// tests/core/root_object_test.cpp: the object lifecycle, dependents and
+// tests/core/objects/root_object_test.cpp: the object lifecycle, dependents and
 // change flags under the update lock.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/shell_services.h"
+#include "core/services/shell_services.h"
 #include "object_fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
-// tests/core/user_level_test.cpp: refusals by user level with the string
+// tests/core/objects/user_level_test.cpp: refusals by user level with the string
 // list 2 items they show, object info, and the requests to the application.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/script_services.h"
-#include "core/shell_services.h"
-#include "core/stack_services.h"
-#include "core/user_level.h"
+#include "core/services/script_services.h"
+#include "core/services/shell_services.h"
+#include "core/services/stack_services.h"
+#include "core/objects/user_level.h"
 #include "object_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// tests/core/view_properties_test.cpp: the generic view properties against a
+// tests/core/objects/view_properties_test.cpp: the generic view properties against a
 // stand-in script engine whose values are plain records.
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/script_services.h"
-#include "core/view_properties.h"
+#include "core/memory/failure.h"
+#include "core/services/script_services.h"
+#include "core/objects/view_properties.h"
 #include "object_fixture.h"
 
 namespace {

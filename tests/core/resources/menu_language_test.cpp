@@ -1,13 +1,13 @@
-// tests/core/menu_language_test.cpp: the base menu language read from the
+// tests/core/resources/menu_language_test.cpp: the base menu language read from the
 // program's "MenuLanguage" string.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/exit_list.h"
-#include "core/menu_language.h"
-#include "core/resources.h"
-#include "memory_fixture.h"
+#include "core/memory/exit_list.h"
+#include "core/resources/menu_language.h"
+#include "core/resources/resources.h"
+#include "tests/core/memory/memory_fixture.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/resources.h"
+#include "core/bytes/byte_order.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/icons.h"
-#include "tests/core/memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/pascal_string.h"
-#include "core/resources_internal.h"
-#include "tests/core/text_fixture.h"
+#include "core/bytes/byte_order.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources_internal.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

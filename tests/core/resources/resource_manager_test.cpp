@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
-#include "core/memory.h"
-#include "core/pascal_string.h"
-#include "core/resources.h"
+#include "core/memory/memory.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
 #include "platform/kernel/module.h"
-#include "tests/core/memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 // Named in the test program's string table as the external command "ProgramBeep".
 QRV_EXPORT intptr_t PROGRAMBEEP() { return 3; }

@@ -1,6 +1,6 @@
-// tests/core/paint_services_test.cpp: the paint layer's routines before and
+// tests/core/services/paint_services_test.cpp: the paint layer's routines before and
 // after the paint layer installs them.
-#include "core/paint_services.h"
+#include "core/services/paint_services.h"
 
 #include <gtest/gtest.h>
 

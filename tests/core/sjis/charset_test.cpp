@@ -1,12 +1,12 @@
-#include "core/charset.h"
+#include "core/sjis/charset.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/memory.h"
-#include "memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/memory/memory.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/memory.h"
-#include "core/sjis_text.h"
-#include "memory_fixture.h"
-#include "tests/core/text_fixture.h"
+#include "core/memory/memory.h"
+#include "core/sjis/sjis_text.h"
+#include "tests/core/memory/memory_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

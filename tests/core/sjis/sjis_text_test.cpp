@@ -1,11 +1,11 @@
-#include "core/sjis_text.h"
+#include "core/sjis/sjis_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-// tests/core/beep_test.cpp: alert beeps heard on the headless audio device,
+// tests/core/system/beep_test.cpp: alert beeps heard on the headless audio device,
 // their spacing in ticks, the user abort, and tick waits, all on the
 // virtual clock.
-#include "core/sound_services.h"
+#include "core/system/sound_services.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/error_codes.h"
-#include "core/failure.h"
-#include "core/script_services.h"
+#include "core/memory/failure.h"
+#include "core/services/script_services.h"
 #include "platform/backend/audio.h"
 #include "platform/kernel/kernel.h"
 

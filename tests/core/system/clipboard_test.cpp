@@ -1,18 +1,18 @@
-// tests/core/clipboard_test.cpp: scrap types on the platform's clipboard:
+// tests/core/system/clipboard_test.cpp: scrap types on the platform's clipboard:
 // text with its line ends, private formats with their length prefix, the
 // packed DIB, bitmaps and palettes, and the clipboard's codes.
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
-#include "memory_fixture.h"
+#include "core/memory/memory.h"
+#include "tests/core/memory/memory_fixture.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

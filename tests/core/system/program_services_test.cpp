@@ -1,9 +1,9 @@
-// tests/core/program_services_test.cpp: the command line's words, the
+// tests/core/system/program_services_test.cpp: the command line's words, the
 // library folders, and programs started with their document. The started
 // programs are small shell scripts that write what they were given into a
 // named pipe the test reads; the shell there is the test's probe, never the
 // launcher.
-#include "core/program_services.h"
+#include "core/system/program_services.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "core/script_services.h"
-#include "core/stack_services.h"
+#include "core/services/script_services.h"
+#include "core/services/stack_services.h"
 #include "platform/kernel/kernel.h"
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

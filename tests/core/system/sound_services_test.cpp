@@ -1,6 +1,6 @@
-// tests/core/sound_services_test.cpp: the volume in percent, tunes played
+// tests/core/system/sound_services_test.cpp: the volume in percent, tunes played
 // into the headless audio device, and sound files.
-#include "core/sound_services.h"
+#include "core/system/sound_services.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
-#include "memory_fixture.h"
+#include "core/memory/memory.h"
+#include "tests/core/memory/memory_fixture.h"
 #include "platform/backend/audio.h"
 #include "platform/kernel/kernel.h"
 #include "platform/mmsystem/mmsystem.h"
 #include "platform/sound/sound.h"
-#include "tests/core/text_fixture.h"
+#include "tests/core/bytes/text_fixture.h"
 
 namespace {
 

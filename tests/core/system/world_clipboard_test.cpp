@@ -1,4 +1,4 @@
-// tests/core/world_clipboard_test.cpp: pictures of worlds and objects on the
+// tests/core/system/world_clipboard_test.cpp: pictures of worlds and objects on the
 // clipboard as a bitmap, a packed DIB and a rectangle, compressed worlds
 // under private types and their checks, and the bitmap, DIB and palette
 // copies, on a small 24-bit screen of the test's own.
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/clipboard.h"
+#include "core/system/clipboard.h"
 #include "graphics/graphics.h"
-#include "object_fixture.h"
+#include "tests/core/objects/object_fixture.h"
 #include "platform/backend/backend.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"

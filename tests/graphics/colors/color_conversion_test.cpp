@@ -1,4 +1,4 @@
-// tests/graphics/color_conversion_test.cpp: the colour conversion tables
+// tests/graphics/colors/color_conversion_test.cpp: the colour conversion tables
 // built from the Windows colour table, their lookup lists, the standard
 // palettes, the colour names, the standard 256-colour layout and the names
 // of the depth codes.
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/graphics/pixel_rows_fixture.h"
+#include "tests/graphics/worlds/pixel_rows_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/graphics/color_test.cpp: colour tables, the logical palette and its
+// tests/graphics/colors/color_test.cpp: colour tables, the logical palette and its
 // static colours, the inverse table, nearest colours and colour platforms.
 #include <gtest/gtest.h>
 

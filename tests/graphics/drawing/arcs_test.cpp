@@ -1,11 +1,11 @@
-// tests/graphics/arcs_test.cpp: pie wedges, chords and arcs by their angles,
+// tests/graphics/drawing/arcs_test.cpp: pie wedges, chords and arcs by their angles,
 // and the two-ring sunken oval.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

@@ -1,8 +1,8 @@
-// tests/graphics/bevel_frames_test.cpp: bevelled boxes and sunken frames in
+// tests/graphics/drawing/bevel_frames_test.cpp: bevelled boxes and sunken frames in
 // white, black, light and dark grey, and what they leave in the DC.
 #include <gtest/gtest.h>
 
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

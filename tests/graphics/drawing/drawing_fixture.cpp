@@ -1,5 +1,5 @@
-// tests/graphics/drawing_fixture.cpp: see drawing_fixture.h.
-#include "tests/graphics/drawing_fixture.h"
+// tests/graphics/drawing/drawing_fixture.cpp: see drawing_fixture.h.
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 namespace graphics_test {
 

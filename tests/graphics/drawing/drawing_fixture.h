@@ -1,4 +1,4 @@
-// tests/graphics/drawing_fixture.h: a current port on small white bits for
+// tests/graphics/drawing/drawing_fixture.h: a current port on small white bits for
 // the drawing primitives, with pictures that tell the bevel greys apart.
 #pragma once
 #include <string>

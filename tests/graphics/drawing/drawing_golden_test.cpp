@@ -1,10 +1,10 @@
-// tests/graphics/drawing_golden_test.cpp: a small scene of the drawing
+// tests/graphics/drawing/drawing_golden_test.cpp: a small scene of the drawing
 // primitives, arcs and bevels compared with its golden picture.
 #include <gtest/gtest.h>
 
 #include "platform/backend/png_image.h"
 #include "tests/golden_image.h"
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

@@ -1,4 +1,4 @@
-// tests/graphics/lines_test.cpp: pen movement and lines: thin GDI lines,
+// tests/graphics/drawing/lines_test.cpp: pen movement and lines: thin GDI lines,
 // thick and patterned lines stamped square by square, pen modes, and the
 // DC's position following the pen.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

@@ -1,4 +1,4 @@
-// tests/graphics/paint_helpers_test.cpp: selection handles, dimming, frames,
+// tests/graphics/drawing/paint_helpers_test.cpp: selection handles, dimming, frames,
 // mask painting with the paint colours, the pattern palette, text snapshots,
 // pen shortcuts and the paint settings' defaults, pixel for pixel where they
 // draw.
@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "graphics/graphics.h"
-#include "tests/graphics/image_fixture.h"
+#include "tests/graphics/images/image_fixture.h"
 
 using graphics_test::ImageWorlds;
 using graphics_test::OneBitRows;

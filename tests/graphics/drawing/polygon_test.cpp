@@ -1,4 +1,4 @@
-// tests/graphics/polygon_test.cpp: polygons recorded from the pen location
+// tests/graphics/drawing/polygon_test.cpp: polygons recorded from the pen location
 // and drawn filled.
 #include <gtest/gtest.h>
 

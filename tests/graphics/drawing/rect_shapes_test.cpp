@@ -1,4 +1,4 @@
-// tests/graphics/rect_shapes_test.cpp: rectangles, round rectangles and ovals
+// tests/graphics/drawing/rect_shapes_test.cpp: rectangles, round rectangles and ovals
 // framed, painted, erased, filled, inverted and highlighted, their clip test
 // and normalisation.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

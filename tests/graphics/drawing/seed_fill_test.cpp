@@ -1,4 +1,4 @@
-// tests/graphics/seed_fill_test.cpp: masks of one-bit images, the pixels the
+// tests/graphics/drawing/seed_fill_test.cpp: masks of one-bit images, the pixels the
 // image's border cannot reach through white pixels.
 #include <gtest/gtest.h>
 

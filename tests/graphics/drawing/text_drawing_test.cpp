@@ -1,11 +1,11 @@
-// tests/graphics/text_drawing_test.cpp: text at the pen: pieces of at most 256
+// tests/graphics/drawing/text_drawing_test.cpp: text at the pen: pieces of at most 256
 // bytes, space extra between words, text modes, widths.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

@@ -1,4 +1,4 @@
-// tests/graphics/font_cache_test.cpp: realised fonts: hits, the LOGFONT a
+// tests/graphics/fonts/font_cache_test.cpp: realised fonts: hits, the LOGFONT a
 // face makes, reuse from 12 slots on, the limit of 24, and fonts dropped
 // when the current map names their number otherwise.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/font_fixture.h"
+#include "tests/graphics/fonts/font_fixture.h"
 
 using namespace font_test;
 

@@ -1,4 +1,4 @@
-// tests/graphics/font_chunk_test.cpp: a stack's "FONT" chunk read into a map
+// tests/graphics/fonts/font_chunk_test.cpp: a stack's "FONT" chunk read into a map
 // and written back, and damaged chunks, each with how its reading ended.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/font_fixture.h"
+#include "tests/graphics/fonts/font_fixture.h"
 
 using namespace font_test;
 

@@ -1,4 +1,4 @@
-// tests/graphics/font_fixture.h: fresh memory and started fonts for each
+// tests/graphics/fonts/font_fixture.h: fresh memory and started fonts for each
 // test, Shift-JIS face names, and readable stored "FONT" chunks.
 #pragma once
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "graphics/fonts_internal.h"
+#include "graphics/fonts/fonts_internal.h"
 
 namespace font_test {
 

@@ -1,4 +1,4 @@
-// tests/graphics/font_map_test.cpp: numbers and names through the default
+// tests/graphics/fonts/font_map_test.cpp: numbers and names through the default
 // map built on the platform's installed families, and through stacks' maps.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/font_fixture.h"
+#include "tests/graphics/fonts/font_fixture.h"
 
 using namespace font_test;
 

@@ -1,11 +1,11 @@
-// tests/graphics/font_names_test.cpp: the face-name table, the name hash and
+// tests/graphics/fonts/font_names_test.cpp: the face-name table, the name hash and
 // the known-font list.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/graphics/font_fixture.h"
+#include "tests/graphics/fonts/font_fixture.h"
 
 using namespace font_test;
 

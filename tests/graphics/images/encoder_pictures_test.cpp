@@ -1,4 +1,4 @@
-// tests/graphics/encoder_pictures_test.cpp: the BMP, PCX and MacPaint
+// tests/graphics/images/encoder_pictures_test.cpp: the BMP, PCX and MacPaint
 // readers on small files made by a common encoder from the two sources in
 // tests/graphics/pictures/ (its README gives the command behind each file),
 // checked pixel by pixel against the source.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Rows;
 using graphics_test::Worlds;

@@ -1,4 +1,4 @@
-// tests/graphics/icon_drawing_test.cpp: icons and cursor images drawn by id
+// tests/graphics/images/icon_drawing_test.cpp: icons and cursor images drawn by id
 // from the test program's resources with their masks, pixel for pixel, the
 // cell caches and the black-and-white icon masks.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/image_fixture.h"
+#include "tests/graphics/images/image_fixture.h"
 
 using graphics_test::ImageWorlds;
 using graphics_test::ImageWorldsOn8BitScreen;

@@ -1,4 +1,4 @@
-// tests/graphics/icon_images_test.cpp: the stored layouts of colour icons,
+// tests/graphics/images/icon_images_test.cpp: the stored layouts of colour icons,
 // colour cursors and colour tables read from hand-made bytes, their damage,
 // and images made into bitmaps pixel for pixel.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/image_fixture.h"
+#include "tests/graphics/images/image_fixture.h"
 
 using graphics_test::BitmapPicture;
 using graphics_test::ByteWriter;

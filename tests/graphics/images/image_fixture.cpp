@@ -1,5 +1,5 @@
-// tests/graphics/image_fixture.cpp: see image_fixture.h.
-#include "tests/graphics/image_fixture.h"
+// tests/graphics/images/image_fixture.cpp: see image_fixture.h.
+#include "tests/graphics/images/image_fixture.h"
 
 #include "core/core.h"
 #include "graphics/graphics.h"

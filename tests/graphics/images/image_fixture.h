@@ -1,4 +1,4 @@
-// tests/graphics/image_fixture.h: stored images written byte by byte, the
+// tests/graphics/images/image_fixture.h: stored images written byte by byte, the
 // pixels of bitmaps read back as text pictures (the characters of
 // world_fixture.h), and worlds with the test program's resources open for
 // images found by id.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 namespace graphics_test {
 

@@ -1,4 +1,4 @@
-// tests/graphics/layer_import_test.cpp: PICT and BMP files imported into a
+// tests/graphics/images/layer_import_test.cpp: PICT and BMP files imported into a
 // paint layer that stands in for the paint layer class: placed at the
 // owner's paint rectangle, the layer's rectangle or the picture's own, with
 // the import bracket, the owner's say over the rectangle, the backup
@@ -13,7 +13,7 @@
 
 #include "core/core.h"
 #include "graphics/graphics.h"
-#include "tests/graphics/image_fixture.h"
+#include "tests/graphics/images/image_fixture.h"
 
 using graphics_test::ByteWriter;
 using graphics_test::ImageWorlds;

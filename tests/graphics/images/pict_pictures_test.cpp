@@ -1,4 +1,4 @@
-// tests/graphics/pict_pictures_test.cpp: PICT pictures written opcode by
+// tests/graphics/images/pict_pictures_test.cpp: PICT pictures written opcode by
 // opcode, decoded by the platform's picture services and drawn into worlds
 // pixel by pixel, and a table of damaged pictures with the error of each.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/qtw/qtw.h"
-#include "tests/graphics/image_fixture.h"
+#include "tests/graphics/images/image_fixture.h"
 
 using graphics_test::ByteWriter;
 using graphics_test::Rows;

@@ -1,4 +1,4 @@
-// tests/graphics/picture_import_test.cpp: PCX, BMP, MacPaint and IFF DYUV
+// tests/graphics/images/picture_import_test.cpp: PCX, BMP, MacPaint and IFF DYUV
 // images written byte by byte, decoded into worlds and checked pixel by
 // pixel, the kinds of picture files by name, and a table of damaged files
 // for each format with the damage each answers.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/image_fixture.h"
+#include "tests/graphics/images/image_fixture.h"
 
 using graphics_test::ByteWriter;
 using graphics_test::Rows;

@@ -1,4 +1,4 @@
-// tests/graphics/device_mapping_test.cpp: logical units onto device units,
+// tests/graphics/ports/device_mapping_test.cpp: logical units onto device units,
 // the mode tables, colours at the DC and the DC-level shape verbs.
 #include <gtest/gtest.h>
 

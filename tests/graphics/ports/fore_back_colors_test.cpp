@@ -1,9 +1,9 @@
-// tests/graphics/fore_back_colors_test.cpp: the fore and back colours of the
+// tests/graphics/ports/fore_back_colors_test.cpp: the fore and back colours of the
 // current port at its DC; the pen carries the fore colour.
 #include <gtest/gtest.h>
 
 #include "graphics/graphics_internal.h"
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

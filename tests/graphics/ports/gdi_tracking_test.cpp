@@ -1,4 +1,4 @@
-// tests/graphics/gdi_tracking_test.cpp: graphics start-up and shutdown, and
+// tests/graphics/ports/gdi_tracking_test.cpp: graphics start-up and shutdown, and
 // the tracking of the GDI objects the layer makes.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// tests/graphics/geometry_test.cpp: rectangle and point arithmetic, and the
+// tests/graphics/ports/geometry_test.cpp: rectangle and point arithmetic, and the
 // merge of a window's two pending update rectangles.
 #include <gtest/gtest.h>
 

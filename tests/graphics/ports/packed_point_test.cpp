@@ -1,4 +1,4 @@
-// tests/graphics/packed_point_test.cpp: packed points keep h in the low word
+// tests/graphics/ports/packed_point_test.cpp: packed points keep h in the low word
 // and v in the high word, signs included.
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-// tests/graphics/pen_state_test.cpp: the pen of the current port: modes onto
+// tests/graphics/ports/pen_state_test.cpp: the pen of the current port: modes onto
 // the DC's ROP2, saving and restoring, hiding and showing.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "tests/graphics/drawing_fixture.h"
+#include "tests/graphics/drawing/drawing_fixture.h"
 
 using namespace graphics_test;
 

@@ -1,4 +1,4 @@
-// tests/graphics/port_font_test.cpp: a port's text settings, its font
+// tests/graphics/ports/port_font_test.cpp: a port's text settings, its font
 // realised once and selected around text calls, and glyphs drawn on a tiny
 // surface with the font asked for.
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/gdi_tracking.h"
-#include "graphics/port.h"
-#include "tests/graphics/font_fixture.h"
+#include "graphics/ports/gdi_tracking.h"
+#include "graphics/ports/port.h"
+#include "tests/graphics/fonts/font_fixture.h"
 
 using namespace font_test;
 

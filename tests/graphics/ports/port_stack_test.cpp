@@ -1,9 +1,9 @@
-// tests/graphics/port_stack_test.cpp: drawing into worlds through nested
+// tests/graphics/ports/port_stack_test.cpp: drawing into worlds through nested
 // levels of the port stack.
 #include <gtest/gtest.h>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Rows;
 using graphics_test::Worlds;

@@ -1,4 +1,4 @@
-// tests/graphics/port_test.cpp: ports: a new port's fields, the current port,
+// tests/graphics/ports/port_test.cpp: ports: a new port's fields, the current port,
 // the origin of local coordinates at the DC, pixel bits and window points.
 #include <gtest/gtest.h>
 

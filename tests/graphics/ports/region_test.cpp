@@ -1,4 +1,4 @@
-// tests/graphics/region_test.cpp: rectangular regions, opaque records of
+// tests/graphics/ports/region_test.cpp: rectangular regions, opaque records of
 // other shapes, the port's clip at its DC, and the clip stack.
 #include <gtest/gtest.h>
 

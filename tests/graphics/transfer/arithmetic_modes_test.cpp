@@ -1,9 +1,9 @@
-// tests/graphics/arithmetic_modes_test.cpp: transfer modes 32 to 39 on
+// tests/graphics/transfer/arithmetic_modes_test.cpp: transfer modes 32 to 39 on
 // chosen pixel values, at 24 bits a pixel and through the colour table at 8.
 #include <gtest/gtest.h>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Worlds;
 

@@ -1,11 +1,11 @@
-// tests/graphics/bit_images_test.cpp: small one-bit images and cursor shapes
+// tests/graphics/transfer/bit_images_test.cpp: small one-bit images and cursor shapes
 // drawn into ports, and the cursor stamp into a paint layer's mask.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Rows;
 using graphics_test::Worlds;

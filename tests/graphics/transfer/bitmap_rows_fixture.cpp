@@ -1,5 +1,5 @@
-// tests/graphics/bitmap_rows_fixture.cpp: see bitmap_rows_fixture.h.
-#include "tests/graphics/bitmap_rows_fixture.h"
+// tests/graphics/transfer/bitmap_rows_fixture.cpp: see bitmap_rows_fixture.h.
+#include "tests/graphics/transfer/bitmap_rows_fixture.h"
 
 #include <cstring>
 

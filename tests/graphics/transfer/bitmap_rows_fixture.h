@@ -1,4 +1,4 @@
-// tests/graphics/bitmap_rows_fixture.h: PixelBits with a memory DC of their
+// tests/graphics/transfer/bitmap_rows_fixture.h: PixelBits with a memory DC of their
 // own holding a white bitmap, on the graphics layer's small screen, and
 // their device pixels read back.
 #pragma once

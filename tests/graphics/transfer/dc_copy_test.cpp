@@ -1,11 +1,11 @@
-// tests/graphics/dc_copy_test.cpp: copies between the DCs of two PixelBits,
+// tests/graphics/transfer/dc_copy_test.cpp: copies between the DCs of two PixelBits,
 // plain, stretched, through the pen pattern and to monochrome devices,
 // checked pixel by pixel on tiny bitmaps.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/graphics/bitmap_rows_fixture.h"
+#include "tests/graphics/transfer/bitmap_rows_fixture.h"
 
 namespace {
 

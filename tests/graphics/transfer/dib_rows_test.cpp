@@ -1,4 +1,4 @@
-// tests/graphics/dib_rows_test.cpp: rows in the system's formats written
+// tests/graphics/transfer/dib_rows_test.cpp: rows in the system's formats written
 // into tiny bitmaps and read back, at every depth, checked pixel by pixel
 // on the device; the converters between the system's formats and GDI's.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/graphics/bitmap_rows_fixture.h"
+#include "tests/graphics/transfer/bitmap_rows_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/graphics/pixel_bits_bitmaps_test.cpp: the bitmaps of PixelBits
+// tests/graphics/transfer/pixel_bits_bitmaps_test.cpp: the bitmaps of PixelBits
 // (made white and tracked, resized keeping their pixels, copied, deleted),
 // and one-bit images, icons, scrolls and flood fills drawn into a DC.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "tests/graphics/bitmap_rows_fixture.h"
+#include "tests/graphics/transfer/bitmap_rows_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/graphics/transfer_mode_pair_test.cpp: transfer-mode codes to entries
+// tests/graphics/transfer/transfer_mode_pair_test.cpp: transfer-mode codes to entries
 // of two parallel tables.
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-// tests/graphics/transfer_modes_test.cpp: transfer-mode codes as raster
+// tests/graphics/transfer/transfer_modes_test.cpp: transfer-mode codes as raster
 // operations, and the pixels each code gives from a known source,
 // destination and pen pattern.
 #include <gtest/gtest.h>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Rows;
 using graphics_test::Worlds;

@@ -1,10 +1,10 @@
-// tests/graphics/depth_conversion_test.cpp: decoding a stream made at one
+// tests/graphics/worlds/depth_conversion_test.cpp: decoding a stream made at one
 // depth into rows of another, for every pair of depth codes, with the
 // Windows colour table: eight colours known at every depth, checked pixel by
 // pixel over whole groups, tails and targets that start inside a byte.
 #include <gtest/gtest.h>
 
-#include "tests/graphics/pixel_rows_fixture.h"
+#include "tests/graphics/worlds/pixel_rows_fixture.h"
 
 namespace {
 

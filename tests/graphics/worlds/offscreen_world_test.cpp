@@ -1,11 +1,11 @@
-// tests/graphics/offscreen_world_test.cpp: worlds created, sized, drawn
+// tests/graphics/worlds/offscreen_world_test.cpp: worlds created, sized, drawn
 // into, drawn into ports, copied, compressed and rebuilt at each depth code.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Rows;
 using graphics_test::Worlds;

@@ -1,5 +1,5 @@
-// tests/graphics/pixel_rows_fixture.cpp: hand-made pixel rows and streams.
-#include "tests/graphics/pixel_rows_fixture.h"
+// tests/graphics/worlds/pixel_rows_fixture.cpp: hand-made pixel rows and streams.
+#include "tests/graphics/worlds/pixel_rows_fixture.h"
 
 namespace {
 

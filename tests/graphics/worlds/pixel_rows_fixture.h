@@ -1,4 +1,4 @@
-// tests/graphics/pixel_rows_fixture.h: rows of pixels at any depth code, made
+// tests/graphics/worlds/pixel_rows_fixture.h: rows of pixels at any depth code, made
 // by hand and read back pixel by pixel, and the compressed stream they make.
 // Rows are top-down for the compressor; decode targets are bottom-up, as
 // the decompressor writes them.

@@ -1,11 +1,11 @@
-// tests/graphics/world_compression_test.cpp: the stored stream of pixel rows:
+// tests/graphics/worlds/world_compression_test.cpp: the stored stream of pixel rows:
 // its exact bytes for small known rows, the trimming of blank borders, the
 // choice of references, and round trips through the decoder at every depth.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "tests/graphics/pixel_rows_fixture.h"
+#include "tests/graphics/worlds/pixel_rows_fixture.h"
 
 namespace {
 

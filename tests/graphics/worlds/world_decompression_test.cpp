@@ -1,10 +1,10 @@
-// tests/graphics/world_decompression_test.cpp: stored streams are outside
+// tests/graphics/worlds/world_decompression_test.cpp: stored streams are outside
 // input. Damaged ones are refused whole with the code of their damage and
 // leave the target as it was; good ones decode only into the target's rows
 // and columns, however the content lies against them.
 #include <gtest/gtest.h>
 
-#include "tests/graphics/pixel_rows_fixture.h"
+#include "tests/graphics/worlds/pixel_rows_fixture.h"
 
 namespace {
 

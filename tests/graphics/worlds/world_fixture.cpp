@@ -1,5 +1,5 @@
-// tests/graphics/world_fixture.cpp: see world_fixture.h.
-#include "tests/graphics/world_fixture.h"
+// tests/graphics/worlds/world_fixture.cpp: see world_fixture.h.
+#include "tests/graphics/worlds/world_fixture.h"
 
 #include <algorithm>
 

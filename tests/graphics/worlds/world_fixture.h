@@ -1,4 +1,4 @@
-// tests/graphics/world_fixture.h: offscreen worlds on the graphics layer's
+// tests/graphics/worlds/world_fixture.h: offscreen worlds on the graphics layer's
 // small screen, painted and read back a pixel at a time as text pictures:
 //   '#' black, '.' white, 'r' red, 'g' green, 'b' blue, 'o' any other colour.
 #pragma once

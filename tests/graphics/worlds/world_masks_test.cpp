@@ -1,4 +1,4 @@
-// tests/graphics/world_masks_test.cpp: worlds drawn through one-bit masks,
+// tests/graphics/worlds/world_masks_test.cpp: worlds drawn through one-bit masks,
 // through the pen pattern and as masks, and the paint bucket's mask.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Rows;
 using graphics_test::Worlds;

@@ -1,4 +1,4 @@
-// tests/graphics/world_memory_test.cpp: worlds giving up their bitmaps when
+// tests/graphics/worlds/world_memory_test.cpp: worlds giving up their bitmaps when
 // memory runs low, and the compressed copy the paint layer writes and reads.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/kernel/global_memory.h"
-#include "tests/graphics/world_fixture.h"
+#include "tests/graphics/worlds/world_fixture.h"
 
 using graphics_test::Rows;
 using graphics_test::Worlds;

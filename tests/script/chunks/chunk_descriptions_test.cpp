@@ -1,12 +1,12 @@
-// tests/script/chunk_descriptions_test.cpp: the short name of a card object
+// tests/script/chunks/chunk_descriptions_test.cpp: the short name of a card object
 // and the description of a line of its text.
 #include <string>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "script_fixture.h"
-#include "tests/core/part_classes.h"
+#include "core/services/stack_services.h"
+#include "tests/script/script_fixture.h"
+#include "tests/core/objects/part_classes.h"
 
 namespace {
 

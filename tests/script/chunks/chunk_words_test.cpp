@@ -1,12 +1,12 @@
-// tests/script/chunk_words_test.cpp: the chunk-name and counter tables, the
+// tests/script/chunks/chunk_words_test.cpp: the chunk-name and counter tables, the
 // built-in counting rules, and chunk expressions read from script text.
 #include <cstdint>
 #include <string>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
 #include "script/script_internal.h"
-#include "script_fixture.h"
+#include "tests/script/script_fixture.h"
 
 namespace {
 

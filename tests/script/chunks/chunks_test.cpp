@@ -1,4 +1,4 @@
-// tests/script/chunks_test.cpp: the ranges chunk lists select in texts, the
+// tests/script/chunks/chunks_test.cpp: the ranges chunk lists select in texts, the
 // text container's puts, gets and deletes, and the numbers from scripts
 // that lie outside every text.
 #include <algorithm>
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "script_fixture.h"
+#include "tests/script/script_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/script/command_tables_test.cpp: the command and function tables:
+// tests/script/commands/command_tables_test.cpp: the command and function tables:
 // lookups, the "exec" catch-all, names a script can never reach, plug-ins
 // replacing built-ins through the host table, and a test function called
 // in its three forms.
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/host_interface.h"
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "host/host_services.h"
 #include "host/plugin_classes.h"
 #include "script/script.h"

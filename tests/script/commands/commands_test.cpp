@@ -1,4 +1,4 @@
-// tests/script/commands_test.cpp: the assignment and arithmetic commands
+// tests/script/commands/commands_test.cpp: the assignment and arithmetic commands
 // run as handler bodies through the script harness, on a current card that
 // holds a button whose class keeps text and two objects of classes that
 // keep none (a picture and a movie); and the arithmetic steps on values.
@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "graphics/graphics.h"
 #include "script/script.h"
 #include "stack/parts.h"

@@ -1,4 +1,4 @@
-// tests/script/dialog_command_reading_test.cpp: how answer, ask and pick
+// tests/script/commands/dialog_command_reading_test.cpp: how answer, ask and pick
 // read their clauses; a clause they cannot read stops the statement before
 // any dialog opens.
 #include <gtest/gtest.h>

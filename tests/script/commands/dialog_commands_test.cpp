@@ -1,4 +1,4 @@
-// tests/script/dialog_commands_test.cpp: the answer, ask and pick dialogs
+// tests/script/commands/dialog_commands_test.cpp: the answer, ask and pick dialogs
 // and the password dialogs, run from the program's own templates on the
 // headless screen. Each test's input is posted from a step that runs once
 // the dialog is up and waits, so the step can look at the dialog first.
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/record_list.h"
+#include "core/lists/record_list.h"
 #include "platform/backend/clock.h"
-#include "core/resources.h"
-#include "script/dialog_commands.h"
-#include "shell/controls.h"
-#include "shell/dialogs.h"
-#include "tests/shell/dialogs_fixture.h"
-#include "tests/shell/windows_fixture.h"
+#include "core/resources/resources.h"
+#include "script/commands/dialog_commands.h"
+#include "shell/views/controls.h"
+#include "shell/dialogs/dialogs.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/script/display_commands_test.cpp: wait and beep on the virtual
+// tests/script/commands/display_commands_test.cpp: wait and beep on the virtual
 // clock, show and hide of objects, targets and the pointer, and the lock
 // commands, in the card world.
 #include <gtest/gtest.h>
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "core/ticks.h"
+#include "core/numbers/ticks.h"
 #include "paint/paint.h"
 #include "platform/user/user_internal.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
-#include "shell/cursors.h"
+#include "shell/events/cursors.h"
 #include "stack/parts.h"
 #include "tests/script/card_world_fixture.h"
 

@@ -1,15 +1,15 @@
-// tests/script/find_engine_test.cpp: the find matcher on one object's text:
+// tests/script/commands/find_engine_test.cpp: the find matcher on one object's text:
 // the four kinds, case, chunk delimiters, resuming after a match, Japanese
 // texts, and the found strings a match records.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/object.h"
-#include "core/pascal_string.h"
+#include "core/objects/object.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "script/find_engine.h"
-#include "tests/core/object_fixture.h"
+#include "script/commands/find_engine.h"
+#include "tests/core/objects/object_fixture.h"
 #include "tests/script/script_fixture.h"
 
 namespace {

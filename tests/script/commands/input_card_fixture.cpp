@@ -1,13 +1,13 @@
-// tests/script/input_card_fixture.cpp: the test card, its buttons, its
+// tests/script/commands/input_card_fixture.cpp: the test card, its buttons, its
 // picture and the event target (input_card_fixture.h).
-#include "tests/script/input_card_fixture.h"
+#include "tests/script/commands/input_card_fixture.h"
 
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/object_kinds.h"
+#include "core/lists/dyn_array.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "graphics/graphics.h"
 #include "platform/backend/clock.h"
 #include "script/script.h"

@@ -1,4 +1,4 @@
-// tests/script/input_card_fixture.h: a current card of a test class that
+// tests/script/commands/input_card_fixture.h: a current card of a test class that
 // records what the key, mouse, selection and scroll commands and the
 // functions send it; three buttons of a class that keeps text and answers
 // the selection and scroll selectors; a picture that answers neither; and
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
-#include "core/script_value.h"
+#include "core/objects/object.h"
+#include "core/services/script_value.h"
 
 namespace input_card {
 

@@ -1,4 +1,4 @@
-// tests/script/input_commands_test.cpp: the key, click, type, select,
+// tests/script/commands/input_commands_test.cpp: the key, click, type, select,
 // scroll and remotekey commands on the test card of input_card_fixture.h:
 // what reaches the event target and the card, and the errors of each.
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 
 #include "platform/backend/clock.h"
 #include "platform/user/virtual_keys.h"
-#include "script/input_commands.h"
-#include "shell/events.h"
-#include "tests/script/input_card_fixture.h"
+#include "script/commands/input_commands.h"
+#include "shell/events/events.h"
+#include "tests/script/commands/input_card_fixture.h"
 
 using input_card::InputCard;
 using input_card::Record;

@@ -1,4 +1,4 @@
-// tests/script/navigation_commands_test.cpp: go, send, push and pop, and
+// tests/script/commands/navigation_commands_test.cpp: go, send, push and pop, and
 // the layer moves of send and bring, in the card world.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "paint/paint.h"
 #include "platform/user/user_internal.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"

@@ -1,4 +1,4 @@
-// tests/script/object_commands_test.cpp: create, delete, cut, copy, paste
+// tests/script/commands/object_commands_test.cpp: create, delete, cut, copy, paste
 // and clear, through card-editing hooks that record what they are asked,
 // in the card world.
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "tests/script/card_world_fixture.h"
 

@@ -1,13 +1,13 @@
-// tests/script/password_test.cpp: the password hash, its generator step in
+// tests/script/commands/password_test.cpp: the password hash, its generator step in
 // both forms, the fold and the masked entry's key capture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "script/dialog_commands.h"
-#include "shell/dialogs.h"
-#include "shell/events.h"
+#include "script/commands/dialog_commands.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/events/events.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/script/popup_commands_test.cpp: popup and dismiss, with the dialog
+// tests/script/commands/popup_commands_test.cpp: popup and dismiss, with the dialog
 // card's loop stood in for by a body the test gives; tell lists and the
 // tell command; the forms of save.
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/object.h"
-#include "core/resources.h"
-#include "core/stack_services.h"
-#include "script/command_procedures.h"
+#include "core/objects/object.h"
+#include "core/resources/resources.h"
+#include "core/services/stack_services.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "stack/navigation.h"
 #include "tests/script/card_world_fixture.h"

@@ -1,4 +1,4 @@
-// tests/script/program_commands_test.cpp: enable, disable, hilite,
+// tests/script/commands/program_commands_test.cpp: enable, disable, hilite,
 // replace, do, emptycache, library and release, shutdown and quit, import
 // and dump, in the card world.
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/object.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
 #include "platform/user/user_internal.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "stack/parts.h"
 #include "tests/script/card_world_fixture.h"

@@ -1,12 +1,12 @@
-// tests/script/remaining_commands_test.cpp: print, page setup, compact,
+// tests/script/commands/remaining_commands_test.cpp: print, page setup, compact,
 // load, unload, edit, reset paint, setrandomseed, call, printtoconsole and
 // winhelp run as handler bodies through the script harness, with no stack.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/pascal_string.h"
-#include "core/resources.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"
 

@@ -1,4 +1,4 @@
-// tests/script/visual_play_test.cpp: the effect requests of "visual"
+// tests/script/commands/visual_play_test.cpp: the effect requests of "visual"
 // against the player's own effect table, the tunes "play" reads into note
 // records, and the other forms of play, in the card world.
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/sound_services.h"
+#include "core/system/sound_services.h"
 #include "platform/sound/sound.h"
 #include "paint/paint.h"
-#include "script/command_procedures.h"
+#include "script/commands/command_procedures.h"
 #include "script/script.h"
 #include "tests/script/card_world_fixture.h"
 

@@ -1,4 +1,4 @@
-// tests/script/script_files_test.cpp: open, read, write and close file in a
+// tests/script/context/script_files_test.cpp: open, read, write and close file in a
 // temporary folder, run as handler bodies through the script harness.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "script/script_files.h"
+#include "script/context/script_files.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"
 

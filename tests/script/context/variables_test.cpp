@@ -1,11 +1,11 @@
-// tests/script/variables_test.cpp: variable tables, handler scopes and
+// tests/script/context/variables_test.cpp: variable tables, handler scopes and
 // frames of the execution context, and the globals start-up fills.
 #include <string>
 
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "script_fixture.h"
+#include "tests/script/script_fixture.h"
 
 namespace {
 

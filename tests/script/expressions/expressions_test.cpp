@@ -1,4 +1,4 @@
-// tests/script/expressions_test.cpp: expressions evaluated from script
+// tests/script/expressions/expressions_test.cpp: expressions evaluated from script
 // text: precedence and grouping, every operator on its value types, the
 // errors they raise, literals, lists, and nesting deeper than the
 // evaluator allows.
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/failure.h"
+#include "core/memory/failure.h"
 #include "script/script.h"
 #include "tests/script/script_fixture.h"
 

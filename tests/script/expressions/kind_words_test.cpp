@@ -1,8 +1,8 @@
-// tests/script/kind_words_test.cpp: name aliases, the kind words of object
+// tests/script/expressions/kind_words_test.cpp: name aliases, the kind words of object
 // references and the words that name the message box and the palettes.
-#include "core/object_kinds.h"
-#include "script_fixture.h"
-#include "tests/core/part_classes.h"
+#include "core/objects/object_kinds.h"
+#include "tests/script/script_fixture.h"
+#include "tests/core/objects/part_classes.h"
 
 namespace {
 

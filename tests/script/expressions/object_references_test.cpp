@@ -1,4 +1,4 @@
-// tests/script/object_references_test.cpp: objects named in expressions on
+// tests/script/expressions/object_references_test.cpp: objects named in expressions on
 // a small set of part classes: card objects of a text class and of a class
 // that keeps no text, reached as the frame's target or through a variable
 // that holds a reference, and object descriptions with a bad number.
@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "graphics/gdi_tracking.h"
+#include "core/services/stack_services.h"
+#include "graphics/ports/gdi_tracking.h"
 #include "script/script.h"
-#include "shell/views.h"
+#include "shell/views/views.h"
 #include "stack/navigation.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"

@@ -1,9 +1,9 @@
-// tests/script/scanner_test.cpp: the scanner's tokens, reserved words,
+// tests/script/expressions/scanner_test.cpp: the scanner's tokens, reserved words,
 // compounds, comments, continuations and literals.
 #include <cstring>
 
-#include "core/failure.h"
-#include "script_fixture.h"
+#include "core/memory/failure.h"
+#include "tests/script/script_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/script/external_calls_test.cpp: external routines of a library
+// tests/script/externals/external_calls_test.cpp: external routines of a library
 // opened as the program opens its external-command libraries, called from
 // handler bodies through the script harness.
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/pascal_string.h"
-#include "core/resources.h"
-#include "core/script_services.h"
-#include "script/external_calls.h"
+#include "core/bytes/pascal_string.h"
+#include "core/resources/resources.h"
+#include "core/services/script_services.h"
+#include "script/externals/external_calls.h"
 #include "tools/qrvscript/script_harness.h"
 
 namespace {

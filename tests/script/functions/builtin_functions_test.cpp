@@ -1,4 +1,4 @@
-// tests/script/builtin_functions_test.cpp: the built-in functions called
+// tests/script/functions/builtin_functions_test.cpp: the built-in functions called
 // from scripts on the test card of input_card_fixture.h: arithmetic, text
 // and parameters, time and the pointer, counting and listing, and the
 // environment. A real answer shows its 13 decimals when returned, an
@@ -11,19 +11,19 @@
 #include <fstream>
 #include <string>
 
-#include "core/dates.h"
-#include "core/host_services.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
-#include "core/pascal_string.h"
+#include "core/numbers/dates.h"
+#include "core/libraries/host_services.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
+#include "core/bytes/pascal_string.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "paint/tools_internal.h"
 #include "platform/user/user.h"
-#include "script/application_object.h"
-#include "shell/windows.h"
+#include "script/properties/application_object.h"
+#include "shell/windows/windows.h"
 #include "stack/parts.h"
-#include "tests/script/input_card_fixture.h"
+#include "tests/script/commands/input_card_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"
 

@@ -1,4 +1,4 @@
-// tests/script/handlers_test.cpp: scripts run through the script harness's
+// tests/script/handlers/handlers_test.cpp: scripts run through the script harness's
 // entry: rows of handler bodies and what they answer, handler errors found
 // while indexing, error texts, and messages on a small path of parts whose
 // parents and current card the test names.
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/files.h"
-#include "core/object.h"
-#include "core/paint_services.h"
-#include "core/pascal_string.h"
-#include "core/record_list.h"
+#include "core/memory/failure.h"
+#include "core/files/files.h"
+#include "core/objects/object.h"
+#include "core/services/paint_services.h"
+#include "core/bytes/pascal_string.h"
+#include "core/lists/record_list.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
+#include "core/services/stack_services.h"
 #include "script/script.h"
 #include "script/script_internal.h"
 #include "stack/parts.h"

@@ -1,8 +1,8 @@
-// tests/script/script_object_test.cpp: a part's script object keeps
+// tests/script/handlers/script_object_test.cpp: a part's script object keeps
 // its text, also when start-up has already given 'SCRP' its place in the
 // class order.
 #include "program/builtin_classes.h"
-#include "script/handlers.h"
+#include "script/handlers/handlers.h"
 #include "tests/script/script_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// tests/script/service_entries_test.cpp: the script services: command
+// tests/script/handlers/service_entries_test.cpp: the script services: command
 // lines, expressions into a caller's buffer, named containers, called both
 // outside any handler and from a command while a handler runs; and the
 // line height measured in a port.
@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "core/object.h"
-#include "core/script_services.h"
+#include "core/objects/object.h"
+#include "core/services/script_services.h"
 #include "core/selectors.h"
-#include "core/stack_services.h"
-#include "graphics/device_mapping.h"
-#include "graphics/fonts.h"
+#include "core/services/stack_services.h"
+#include "graphics/ports/device_mapping.h"
+#include "graphics/fonts/fonts.h"
 #include "graphics/graphics.h"
-#include "graphics/port.h"
+#include "graphics/ports/port.h"
 #include "script/script.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"

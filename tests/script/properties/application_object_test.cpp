@@ -1,4 +1,4 @@
-// tests/script/application_object_test.cpp: the application object 'Appl':
+// tests/script/properties/application_object_test.cpp: the application object 'Appl':
 // its handler table, its settings read and written as global properties by
 // scripts run through the script harness, the screen lock, the tool mode and
 // user level, the keys and menu commands it takes, and its deferred queue.
@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "core/class_registration.h"
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/paint_services.h"
+#include "core/objects/class_registration.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/services/paint_services.h"
 #include "core/selectors.h"
-#include "core/shell_services.h"
-#include "core/stack_services.h"
-#include "core/user_level.h"
-#include "script/application_object.h"
+#include "core/services/shell_services.h"
+#include "core/services/stack_services.h"
+#include "core/objects/user_level.h"
+#include "script/properties/application_object.h"
 #include "script/script.h"
-#include "shell/events.h"
-#include "shell/views.h"
+#include "shell/events/events.h"
+#include "shell/views/views.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"

@@ -1,15 +1,15 @@
-// tests/script/element_property_test.cpp: a property a plug-in registered
+// tests/script/properties/element_property_test.cpp: a property a plug-in registered
 // for its class reaches its handlers when a chunk of the object is named.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/dyn_array.h"
-#include "core/memory.h"
-#include "core/object.h"
-#include "script/chunks.h"
-#include "script/properties.h"
+#include "core/lists/dyn_array.h"
+#include "core/memory/memory.h"
+#include "core/objects/object.h"
+#include "script/chunks/chunks.h"
+#include "script/properties/properties.h"
 #include "script/script.h"
 #include "stack/parts.h"
 #include "tests/script/script_fixture.h"

@@ -1,4 +1,4 @@
-// tests/script/properties_test.cpp: the evaluation entry points and
+// tests/script/properties/properties_test.cpp: the evaluation entry points and
 // conversions, text styles, the property adapters against a small object
 // that keeps what its setters get, the property registry and user
 // property lists.
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/failure.h"
-#include "core/object.h"
-#include "core/object_kinds.h"
+#include "core/memory/failure.h"
+#include "core/objects/object.h"
+#include "core/objects/object_kinds.h"
 #include "core/selectors.h"
-#include "core/view_properties.h"
+#include "core/objects/view_properties.h"
 #include "script/script.h"
 #include "tests/script/script_fixture.h"
 

@@ -1,7 +1,7 @@
-// tests/script/accumulator_test.cpp: the Accumulator, the evaluator stack,
+// tests/script/values/accumulator_test.cpp: the Accumulator, the evaluator stack,
 // the evaluator's slots and "the result".
-#include "core/failure.h"
-#include "script_fixture.h"
+#include "core/memory/failure.h"
+#include "tests/script/script_fixture.h"
 
 namespace {
 

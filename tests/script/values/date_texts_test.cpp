@@ -1,4 +1,4 @@
-// tests/script/date_texts_test.cpp: date and time texts read by convert and
+// tests/script/values/date_texts_test.cpp: date and time texts read by convert and
 // by the text-to-unsigned conversion, under international records the
 // fixture sets, and the forms convert writes.
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/intl_records.h"
-#include "core/memory.h"
-#include "script/date_texts.h"
+#include "core/numbers/intl_records.h"
+#include "core/memory/memory.h"
+#include "script/values/date_texts.h"
 #include "script/script.h"
 #include "tests/script/script_fixture.h"
 #include "tools/qrvscript/script_harness.h"

@@ -1,11 +1,11 @@
-// tests/script/script_values_test.cpp: script values, their conversions and
+// tests/script/values/script_values_test.cpp: script values, their conversions and
 // text forms, and value lists.
 #include <cstring>
 
-#include "core/dyn_array.h"
-#include "core/object.h"
+#include "core/lists/dyn_array.h"
+#include "core/objects/object.h"
 #include "core/selectors.h"
-#include "script_fixture.h"
+#include "tests/script/script_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// tests/shell/about_box_test.cpp: the About box and the font choice dialog,
+// tests/shell/dialogs/about_box_test.cpp: the About box and the font choice dialog,
 // platform dialogs from the program's own templates (PLAYRES.KBX stands in
 // for the program), run on the virtual clock.
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/backend/clock.h"
-#include "shell/modal_loops.h"
+#include "shell/dialogs/modal_loops.h"
 #include "tests/logo_file.h"
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

@@ -1,11 +1,11 @@
-// tests/shell/alerts_test.cpp: alerts placed and run, the standard error
+// tests/shell/dialogs/alerts_test.cpp: alerts placed and run, the standard error
 // alerts and their texts, message boxes of the string table, and the item
 // helpers: numbers read and repaired, texts written, controls' values.
 #include <cstring>
 #include <optional>
 #include <strings.h>
 
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

@@ -1,9 +1,9 @@
-// tests/shell/dialog_card_loop_test.cpp: a dialog card's nested loop serves
+// tests/shell/dialogs/dialog_card_loop_test.cpp: a dialog card's nested loop serves
 // events until Escape, the card's dismissal or the player's stop, puts its
 // flag back (also after a failure), and keeps pointer events and activations
 // of other windows from their receivers.
 #include "platform/user/user_internal.h"
-#include "tests/shell/dispatch_fixture.h"
+#include "tests/shell/events/dispatch_fixture.h"
 
 namespace shell_test {
 namespace {

@@ -1,8 +1,8 @@
-// tests/shell/dialog_item_lists_test.cpp: 'DITL' resources read into native
+// tests/shell/dialogs/dialog_item_lists_test.cpp: 'DITL' resources read into native
 // item lists, damaged ones refused with their fault, and items appended.
 #include <string>
 
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

@@ -1,10 +1,10 @@
-// tests/shell/dialog_windows_test.cpp: dialogs made from templates, their
+// tests/shell/dialogs/dialog_windows_test.cpp: dialogs made from templates, their
 // items' handles, the stack of open dialogs, item changes, and the whole
 // dialog drawn against a golden image.
 #include <strings.h>
 
 #include "tests/golden_image.h"
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

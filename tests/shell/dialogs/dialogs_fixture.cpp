@@ -1,5 +1,5 @@
-// tests/shell/dialogs_fixture.cpp: see dialogs_fixture.h.
-#include "tests/shell/dialogs_fixture.h"
+// tests/shell/dialogs/dialogs_fixture.cpp: see dialogs_fixture.h.
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-// tests/shell/dialogs_fixture.h: controls and dialogs driven as a user drives
+// tests/shell/dialogs/dialogs_fixture.h: controls and dialogs driven as a user drives
 // them, on the virtual clock. Input is queued with the time it happens; the
 // backend hands an event over only when the clock has reached it, and each
 // time the program looks for input and finds none the clock moves on by a
@@ -15,7 +15,7 @@
 #include "platform/backend/png_image.h"
 #include "shell/shell.h"
 #include "tests/fake_backend.h"
-#include "tests/shell/windows_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace dialogs_test {
 

@@ -1,8 +1,8 @@
-// tests/shell/modal_dialog_test.cpp: the modal loop driven by clicks and
+// tests/shell/dialogs/modal_dialog_test.cpp: the modal loop driven by clicks and
 // keys on the virtual clock: items hit by clicks, keys and typing, the two
 // filters, the state the loop holds while it runs, and a failure inside it.
 #include "platform/user/user_internal.h"
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

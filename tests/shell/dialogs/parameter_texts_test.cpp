@@ -1,8 +1,8 @@
-// tests/shell/parameter_texts_test.cpp: the texts of "^0" to "^3" and the
+// tests/shell/dialogs/parameter_texts_test.cpp: the texts of "^0" to "^3" and the
 // display text of static items.
 #include <cstring>
 
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

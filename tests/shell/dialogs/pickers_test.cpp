@@ -1,11 +1,11 @@
-// tests/shell/pickers_test.cpp: the colour, pattern and grid pickers drawn
+// tests/shell/dialogs/pickers_test.cpp: the colour, pattern and grid pickers drawn
 // and driven by a press, a drag and a release on the virtual clock, and the
 // text size dialog driven by typing.
 #include <vector>
 
-#include "shell/menu_commands.h"
-#include "shell/menus.h"
-#include "tests/shell/dialogs_fixture.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/menus/menus.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

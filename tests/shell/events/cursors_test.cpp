@@ -1,4 +1,4 @@
-// tests/shell/cursors_test.cpp: 'CURS' images to the platform pointer, the
+// tests/shell/events/cursors_test.cpp: 'CURS' images to the platform pointer, the
 // standard images, nested hiding and the busy cursor.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "graphics/graphics.h"
 #include "platform/user/user.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {

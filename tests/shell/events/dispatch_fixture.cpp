@@ -1,5 +1,5 @@
-// tests/shell/dispatch_fixture.cpp: see dispatch_fixture.h.
-#include "tests/shell/dispatch_fixture.h"
+// tests/shell/events/dispatch_fixture.cpp: see dispatch_fixture.h.
+#include "tests/shell/events/dispatch_fixture.h"
 
 #include "graphics/graphics.h"
 

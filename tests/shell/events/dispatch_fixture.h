@@ -1,4 +1,4 @@
-// tests/shell/dispatch_fixture.h: the events fixture with the window
+// tests/shell/events/dispatch_fixture.h: the events fixture with the window
 // manager, the frame window and the event handler class, window objects of
 // a test class 'WINH' in the window object's layout that own a window record
 // each and log what they are sent (points, rectangles and the port current
@@ -7,8 +7,8 @@
 #pragma once
 #include <vector>
 
-#include "shell/dispatch_internal.h"
-#include "tests/shell/events_fixture.h"
+#include "shell/events/dispatch_internal.h"
+#include "tests/shell/events/events_fixture.h"
 
 namespace shell_test {
 

@@ -1,9 +1,9 @@
-// tests/shell/event_dispatch_test.cpp: each event type's selector reaches its
+// tests/shell/events/event_dispatch_test.cpp: each event type's selector reaches its
 // receiver: window events the live window object, in its port; keys, typed
 // text and menu commands the target, outward along a chain of event handlers
 // to its end; Backspace clears without a delete target; updates inside the
 // update bracket; dead objects get nothing.
-#include "tests/shell/dispatch_fixture.h"
+#include "tests/shell/events/dispatch_fixture.h"
 
 namespace shell_test {
 namespace {

@@ -1,9 +1,9 @@
-// tests/shell/event_fetch_test.cpp: fetching never waits; a queued event
+// tests/shell/events/event_fetch_test.cpp: fetching never waits; a queued event
 // comes first; idle steps once a tick; the quit message stops the loop; the
 // poll's phases after a press, under capture and at rest; activate events
 // from front-window changes; the modal fetch leaves close events queued.
 #include "platform/kernel/kernel.h"
-#include "tests/shell/dispatch_fixture.h"
+#include "tests/shell/events/dispatch_fixture.h"
 
 namespace shell_test {
 namespace {

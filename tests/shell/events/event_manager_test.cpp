@@ -1,4 +1,4 @@
-// tests/shell/event_manager_test.cpp: ticks and their arithmetic, the
+// tests/shell/events/event_manager_test.cpp: ticks and their arithmetic, the
 // double-click time in ticks, the modifiers word and the key tests, the
 // command-period test, the mouse button with and without swapped buttons,
 // pending clicks, the swap setting, and menu shortcut matching.
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "tests/shell/events_fixture.h"
+#include "tests/shell/events/events_fixture.h"
 
 namespace shell_test {
 namespace {

@@ -1,11 +1,11 @@
-// tests/shell/event_queue_test.cpp: the queue's limit of 16, the replacement
+// tests/shell/events/event_queue_test.cpp: the queue's limit of 16, the replacement
 // of pending null, pointer-moved and still-down events, whole records in and
 // out, and the menu-command event.
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "tests/shell/events_fixture.h"
+#include "tests/shell/events/events_fixture.h"
 
 namespace shell_test {
 namespace {

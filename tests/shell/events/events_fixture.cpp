@@ -1,5 +1,5 @@
-// tests/shell/events_fixture.cpp: see events_fixture.h.
-#include "tests/shell/events_fixture.h"
+// tests/shell/events/events_fixture.cpp: see events_fixture.h.
+#include "tests/shell/events/events_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include "platform/gdi/window_dc.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user_internal.h"
-#include "shell/windows_internal.h"
+#include "shell/windows/windows_internal.h"
 
 namespace shell_test {
 

@@ -1,4 +1,4 @@
-// tests/shell/events_fixture.h: a backend of the tests' own, fed raw input
+// tests/shell/events/events_fixture.h: a backend of the tests' own, fed raw input
 // event by event and telling the platform's virtual clock; fresh USER,
 // memory, class and event state per test; windows and a frame window that log
 // the messages they get; and an idle-object class that logs its steps.

@@ -1,6 +1,6 @@
-// tests/shell/idle_chain_test.cpp: a null event's idle time along the key and
+// tests/shell/events/idle_chain_test.cpp: a null event's idle time along the key and
 // menu chain of the current target.
-#include "tests/shell/views_fixture.h"
+#include "tests/shell/views/views_fixture.h"
 
 namespace {
 

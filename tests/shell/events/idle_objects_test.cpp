@@ -1,11 +1,11 @@
-// tests/shell/idle_objects_test.cpp: registration in the eight slots, the
+// tests/shell/events/idle_objects_test.cpp: registration in the eight slots, the
 // steps an idle pass gives, a list that changes during its pass, failures
 // raised by a step, and the null event's idle processing on the virtual
 // clock.
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "tests/shell/events_fixture.h"
+#include "tests/shell/events/events_fixture.h"
 
 namespace shell_test {
 namespace {

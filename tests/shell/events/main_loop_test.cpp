@@ -1,11 +1,11 @@
-// tests/shell/main_loop_test.cpp: the main loop serves events until it is
+// tests/shell/events/main_loop_test.cpp: the main loop serves events until it is
 // stopped, then closes one window a pass: a window object is asked with
 // msgClose once and may keep the player running; one that neither closes nor
 // refuses is closed as a record; failures are reported and the loop goes on.
 // Quitting asks once.
 #include <string>
 
-#include "tests/shell/dispatch_fixture.h"
+#include "tests/shell/events/dispatch_fixture.h"
 
 namespace shell_test {
 namespace {

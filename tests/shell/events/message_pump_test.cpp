@@ -1,10 +1,10 @@
-// tests/shell/message_pump_test.cpp: the pump with the main and the script
+// tests/shell/events/message_pump_test.cpp: the pump with the main and the script
 // menus' accelerator tables, character messages taken with their key-downs,
 // paint messages served while a script runs, the one-in-eleven service of
 // the paint-and-idle step, and whether the player is active.
 #include <vector>
 
-#include "tests/shell/events_fixture.h"
+#include "tests/shell/events/events_fixture.h"
 
 namespace shell_test {
 namespace {

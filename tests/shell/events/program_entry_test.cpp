@@ -1,7 +1,7 @@
-// tests/shell/program_entry_test.cpp
+// tests/shell/events/program_entry_test.cpp
 #include <gtest/gtest.h>
 
-#include "shell/program_entry.h"
+#include "shell/events/program_entry.h"
 
 TEST(ScanLaunchOption, ReadsTheNumberAfterTheOptionAndNothingElse) {
     struct Row {

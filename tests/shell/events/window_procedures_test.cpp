@@ -1,4 +1,4 @@
-// tests/shell/window_procedures_test.cpp: the card-and-frame procedure turns
+// tests/shell/events/window_procedures_test.cpp: the card-and-frame procedure turns
 // keys, presses and its other messages into queued events or handles them at
 // once; paint messages draw through the update bracket; hosted, the host's
 // stack path is opened; the dialog procedure posts its own events.
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/kernel/kernel.h"
-#include "tests/shell/dispatch_fixture.h"
+#include "tests/shell/events/dispatch_fixture.h"
 
 namespace shell_test {
 namespace {

@@ -1,10 +1,10 @@
-// tests/shell/menu_bar_test.cpp: the bar on the frame window, shown and
+// tests/shell/menus/menu_bar_test.cpp: the bar on the frame window, shown and
 // hidden; its picture with a menu pulled down; accelerator table 777 and the
 // script shortcuts turning keys into the commands of enabled items.
 #include "platform/backend/png_image.h"
 #include "tests/golden_image.h"
-#include "shell/menu_commands.h"
-#include "tests/shell/menus_fixture.h"
+#include "shell/menus/menu_commands.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

@@ -1,10 +1,10 @@
-// tests/shell/menu_commands_test.cpp: menu choices as "domenu", commands by
+// tests/shell/menus/menu_commands_test.cpp: menu choices as "domenu", commands by
 // name, the mirror table, and the Text, Align and Size menus following a
 // text object's style.
 #include <cstring>
 
-#include "shell/modal_loops.h"
-#include "tests/shell/menus_fixture.h"
+#include "shell/dialogs/modal_loops.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

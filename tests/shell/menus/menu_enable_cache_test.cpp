@@ -1,6 +1,6 @@
-// tests/shell/menu_enable_cache_test.cpp: the record that enabling by id
+// tests/shell/menus/menu_enable_cache_test.cpp: the record that enabling by id
 // looked up last does not outlive the menus.
-#include "tests/shell/menus_fixture.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

@@ -1,4 +1,4 @@
-// tests/shell/menu_items_test.cpp: items appended from texts with the menu
+// tests/shell/menus/menu_items_test.cpp: items appended from texts with the menu
 // meta-characters, their texts read back, their states kept in step with the
 // platform's menu, command ids and the script shortcuts that follow them,
 // menus attached to and taken out of their parents, and the menu events that
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
-#include "tests/shell/menus_fixture.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

@@ -1,8 +1,8 @@
-// tests/shell/menu_records_test.cpp: the bar of MENU 777 and the records of
+// tests/shell/menus/menu_records_test.cpp: the bar of MENU 777 and the records of
 // the standard menus found through it; menus loaded from a module's MENU
 // resources, damaged ones among them; records made and disposed by id.
 #include "platform/kernel/kernel.h"
-#include "tests/shell/menus_fixture.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

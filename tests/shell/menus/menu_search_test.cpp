@@ -1,7 +1,7 @@
-// tests/shell/menu_search_test.cpp: items of the bar found by their texts,
+// tests/shell/menus/menu_search_test.cpp: items of the bar found by their texts,
 // submenu items by the parent item's text and theirs; menus made ready for
 // display by the event target; the font menu and the plug-ins' names.
-#include "tests/shell/menus_fixture.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

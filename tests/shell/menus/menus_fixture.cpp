@@ -1,5 +1,5 @@
-// tests/shell/menus_fixture.cpp: see menus_fixture.h.
-#include "tests/shell/menus_fixture.h"
+// tests/shell/menus/menus_fixture.cpp: see menus_fixture.h.
+#include "tests/shell/menus/menus_fixture.h"
 
 #include <deque>
 

@@ -1,4 +1,4 @@
-// tests/shell/menus_fixture.h: the menu manager over the program's own
+// tests/shell/menus/menus_fixture.h: the menu manager over the program's own
 // resources (PLAYRES.KBX stands for the program), on the fed backend of the
 // event tests, with the graphics layer started and a frame window that
 // carries the bar; a command line of words and expressions that the script
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/shell/events_fixture.h"
+#include "tests/shell/events/events_fixture.h"
 
 namespace shell_test {
 

@@ -1,8 +1,8 @@
-// tests/shell/popup_menus_test.cpp: pop-up menus tracked under scripted
+// tests/shell/menus/popup_menus_test.cpp: pop-up menus tracked under scripted
 // input on the virtual clock: the chosen item answered with its menu, the
 // initial item placed over the point, nothing for a dismissal; the pop-up
 // menu built from a text.
-#include "tests/shell/menus_fixture.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

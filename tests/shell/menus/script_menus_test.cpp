@@ -1,11 +1,11 @@
-// tests/shell/script_menus_test.cpp: script menus created, filled, given
+// tests/shell/menus/script_menus_test.cpp: script menus created, filled, given
 // submenus, enabled, checked, emptied and deleted through the commands that
 // read their command lines; their errors; the texts stripped of the menu
 // meta-characters.
 #include <string>
 #include <vector>
 
-#include "tests/shell/menus_fixture.h"
+#include "tests/shell/menus/menus_fixture.h"
 
 namespace shell_test {
 namespace {

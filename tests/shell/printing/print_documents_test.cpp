@@ -6,7 +6,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resource.h"
-#include "tests/shell/printing_fixture.h"
+#include "tests/shell/printing/printing_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The print record, the printer WIN.INI names and the print dialogs.
 #include <cstring>
 
-#include "tests/shell/printing_fixture.h"
+#include "tests/shell/printing/printing_fixture.h"
 
 namespace {
 

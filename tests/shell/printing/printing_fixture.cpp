@@ -1,5 +1,5 @@
-// tests/shell/printing_fixture.cpp: see printing_fixture.h.
-#include "tests/shell/printing_fixture.h"
+// tests/shell/printing/printing_fixture.cpp: see printing_fixture.h.
+#include "tests/shell/printing/printing_fixture.h"
 
 #include <strings.h>
 

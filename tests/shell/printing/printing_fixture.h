@@ -1,4 +1,4 @@
-// tests/shell/printing_fixture.h: a player that prints. The window manager
+// tests/shell/printing/printing_fixture.h: a player that prints. The window manager
 // runs with its frame window on a screen of the tests' own: input the test
 // queues is handed over as the program asks for it, a message box that
 // comes up is answered with OK (its text kept), and a step the test leaves
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/backend/png_image.h"
-#include "shell/printing_internal.h"
-#include "shell/windows.h"
+#include "shell/printing/printing_internal.h"
+#include "shell/windows/windows.h"
 #include "tests/fake_backend.h"
-#include "tests/shell/windows_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 class PrintingScreen : public test_backend::FakeBackend {
 public:

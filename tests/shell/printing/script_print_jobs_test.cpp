@@ -2,9 +2,9 @@
 // printer's PNG pages.
 #include <cstring>
 
-#include "shell/dialogs.h"
+#include "shell/dialogs/dialogs.h"
 #include "tests/golden_image.h"
-#include "tests/shell/printing_fixture.h"
+#include "tests/shell/printing/printing_fixture.h"
 
 namespace {
 

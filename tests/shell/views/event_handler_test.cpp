@@ -1,11 +1,11 @@
-// tests/shell/event_handler_test.cpp: the next-handler chain that keys and
+// tests/shell/views/event_handler_test.cpp: the next-handler chain that keys and
 // menu commands go out along, and the owner chain that drawing notices and
 // questions climb.
 #include <gtest/gtest.h>
 
 #include "platform/user/user.h"
-#include "shell/cursors.h"
-#include "shell/events.h"
+#include "shell/events/cursors.h"
+#include "shell/events/events.h"
 #include "views_fixture.h"
 
 namespace {

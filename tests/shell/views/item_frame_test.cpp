@@ -1,9 +1,9 @@
-// tests/shell/item_frame_test.cpp: the item frame 'SFRM': its units from the
+// tests/shell/views/item_frame_test.cpp: the item frame 'SFRM': its units from the
 // text it shows, the current item that takes the keys, presses that select
 // what they land on, and drawing on a locked screen.
 #include <gtest/gtest.h>
 
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

@@ -1,9 +1,9 @@
-// tests/shell/label_view_test.cpp: labels: their properties and what a
+// tests/shell/views/label_view_test.cpp: labels: their properties and what a
 // change posts, their place from their owner, and the owner's name drawn on
 // the bottom line of their rectangle, pixel for pixel.
 #include <gtest/gtest.h>
 
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

@@ -1,4 +1,4 @@
-// tests/shell/rect_view_test.cpp: bounds and origin, the notices their
+// tests/shell/views/rect_view_test.cpp: bounds and origin, the notices their
 // changes send up the owner chain, hit tests, scrolling, and the redraw of a
 // view whose update lock ends with a redraw pending.
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-// tests/shell/scroll_bar_view_test.cpp: scroll bar objects: their values,
+// tests/shell/views/scroll_bar_view_test.cpp: scroll bar objects: their values,
 // the parts a press finds, the pending scroll they tell their owner, the
 // thumb drag under a scripted press, move and release, and their drawing.
 #include <gtest/gtest.h>
 
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

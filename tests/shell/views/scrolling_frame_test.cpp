@@ -1,11 +1,11 @@
-// tests/shell/scrolling_frame_test.cpp: scrolling frames: the layout of the
+// tests/shell/views/scrolling_frame_test.cpp: scrolling frames: the layout of the
 // content area and the bars, magnification and the mapping between view and
 // content coordinates, scrolling within the content, the bars' notices, the
 // routing of the mouse, and the redraw requests collected in a batch.
 #include <gtest/gtest.h>
 
 #include "tests/golden_image.h"
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

@@ -1,4 +1,4 @@
-// tests/shell/view_list_test.cpp: children in stacking order, hits from the
+// tests/shell/views/view_list_test.cpp: children in stacking order, hits from the
 // top, the current and the tracked child, and what disposing a list leaves.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// tests/shell/views_fixture.h: the event handler, view and view list classes
+// tests/shell/views/views_fixture.h: the event handler, view and view list classes
 // registered over a fresh player below the shell, and a recorder class whose objects
 // stand at the ends of the chains (an application-like next handler, a
 // window-like owner) and log every message they get, rectangles copied.

@@ -1,9 +1,9 @@
-// tests/shell/window_controls_test.cpp: controls drawn on a small window and
+// tests/shell/views/window_controls_test.cpp: controls drawn on a small window and
 // read back pixel for pixel, their values and hit tests, and tracking by
 // mouse input on the virtual clock.
 #include <algorithm>
 
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

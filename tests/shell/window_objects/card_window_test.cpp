@@ -1,4 +1,4 @@
-// tests/shell/card_window_test.cpp: the card window fitted to the current
+// tests/shell/window_objects/card_window_test.cpp: the card window fitted to the current
 // card, shown with a card, and put on the whole screen, against stand-in
 // objects of the document model, the window objects and the application.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/fake_backend.h"
-#include "tests/shell/windows_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace {
 

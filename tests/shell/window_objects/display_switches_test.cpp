@@ -1,9 +1,9 @@
-// tests/shell/display_switches_test.cpp: the switches that show and hide
+// tests/shell/window_objects/display_switches_test.cpp: the switches that show and hide
 // the parts of the current card window, as the messages they send; and the
 // update event of a window that has an object.
 #include <gtest/gtest.h>
 
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

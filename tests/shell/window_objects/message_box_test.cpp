@@ -1,4 +1,4 @@
-// tests/shell/message_box_test.cpp: the message box over a stand-in for the
+// tests/shell/window_objects/message_box_test.cpp: the message box over a stand-in for the
 // text engine's entry text view, which keeps one line of text and its
 // selection and logs the keys that reach it.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/user/user_internal.h"
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

@@ -1,4 +1,4 @@
-// tests/shell/message_window_test.cpp: the message window's strip, its
+// tests/shell/window_objects/message_window_test.cpp: the message window's strip, its
 // presses and its answers to the application's changes.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "tests/fake_backend.h"
 #include "tests/golden_image.h"
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

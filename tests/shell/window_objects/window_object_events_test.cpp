@@ -1,10 +1,10 @@
-// tests/shell/window_object_events_test.cpp: the window objects themselves
+// tests/shell/window_objects/window_object_events_test.cpp: the window objects themselves
 // behind the window procedures and the dispatcher: a press goes inward to
 // the content view in its own coordinates, a paint draws the content
 // through the update bracket, and the main loop closes a window object by
 // hiding its window.
-#include "shell/window_objects_internal.h"
-#include "tests/shell/window_objects_fixture.h"
+#include "shell/window_objects/window_objects_internal.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

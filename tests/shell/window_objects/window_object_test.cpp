@@ -1,4 +1,4 @@
-// tests/shell/window_object_test.cpp: window objects owning their windows,
+// tests/shell/window_objects/window_object_test.cpp: window objects owning their windows,
 // closing through their close procedures, the card and dialog-card windows
 // and their close procedures, and the geometry messages.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include "platform/backend/png_image.h"
 #include "platform/gdi/window_dc.h"
 #include "tests/golden_image.h"
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

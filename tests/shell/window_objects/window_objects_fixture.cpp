@@ -1,5 +1,5 @@
-// tests/shell/window_objects_fixture.cpp: see window_objects_fixture.h.
-#include "tests/shell/window_objects_fixture.h"
+// tests/shell/window_objects/window_objects_fixture.cpp: see window_objects_fixture.h.
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 #include <algorithm>
 #include <cstring>

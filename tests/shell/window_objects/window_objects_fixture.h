@@ -1,4 +1,4 @@
-// tests/shell/window_objects_fixture.h: the window objects, frames, scroll
+// tests/shell/window_objects/window_objects_fixture.h: the window objects, frames, scroll
 // bars and labels registered over a started window manager with its frame
 // window; an application object whose settings a test sets; a document model
 // whose current card, card window, frame and close messages a test scripts;
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/shell.h"
-#include "tests/shell/windows_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace window_test {
 

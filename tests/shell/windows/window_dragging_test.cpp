@@ -1,8 +1,8 @@
-// tests/shell/window_dragging_test.cpp: a window dragged by its outline over
+// tests/shell/windows/window_dragging_test.cpp: a window dragged by its outline over
 // the frame window, on the virtual clock.
 #include <algorithm>
 
-#include "tests/shell/dialogs_fixture.h"
+#include "tests/shell/dialogs/dialogs_fixture.h"
 
 namespace dialogs_test {
 namespace {

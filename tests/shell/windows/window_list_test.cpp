@@ -1,10 +1,10 @@
-// tests/shell/window_list_test.cpp: the window list's order and the
+// tests/shell/windows/window_list_test.cpp: the window list's order and the
 // platform's z-order through creating, selecting, hiding and closing, and
 // the hilited window.
 #include <gtest/gtest.h>
 
 #include "platform/user/user_internal.h"
-#include "tests/shell/windows_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// tests/shell/window_manager_test.cpp: start-up, the frame window's placement
+// tests/shell/windows/window_manager_test.cpp: start-up, the frame window's placement
 // written to DASKIN.INI at exit, the window classes and the screen metrics.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/kernel/kernel.h"
-#include "shell/windows_internal.h"
-#include "tests/shell/windows_fixture.h"
+#include "shell/windows/windows_internal.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// tests/shell/window_painting_test.cpp: the update bracket, update areas of
+// tests/shell/windows/window_painting_test.cpp: the update bracket, update areas of
 // the current port, and the port kept to the client area.
 #include <gtest/gtest.h>
 
-#include "tests/shell/windows_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace {
 

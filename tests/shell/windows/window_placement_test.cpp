@@ -1,8 +1,8 @@
-// tests/shell/window_placement_test.cpp: placing, moving, sizing and
+// tests/shell/windows/window_placement_test.cpp: placing, moving, sizing and
 // restyling windows, and finding windows by place.
 #include <gtest/gtest.h>
 
-#include "tests/shell/windows_fixture.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace {
 

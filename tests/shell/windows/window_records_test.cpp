@@ -1,4 +1,4 @@
-// tests/shell/window_records_test.cpp: window records and their platform
+// tests/shell/windows/window_records_test.cpp: window records and their platform
 // windows kept in step, the frame window as parent, styles, titles and
 // hosted creation.
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/program_entry.h"
-#include "tests/shell/windows_fixture.h"
+#include "shell/events/program_entry.h"
+#include "tests/shell/windows/windows_fixture.h"
 
 namespace {
 

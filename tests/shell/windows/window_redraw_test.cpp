@@ -1,10 +1,10 @@
-// tests/shell/window_redraw_test.cpp: how a window object draws what its
+// tests/shell/windows/window_redraw_test.cpp: how a window object draws what its
 // views ask for: at once, or collected while a drawing batch is open or the
 // screen is locked and drawn when the last batch closes; directly or through
 // its offscreen world; and the margins around a document's content.
 #include <gtest/gtest.h>
 
-#include "tests/shell/window_objects_fixture.h"
+#include "tests/shell/window_objects/window_objects_fixture.h"
 
 namespace window_test {
 namespace {

@@ -1,12 +1,12 @@
-// tests/shell/windows_fixture.cpp: see windows_fixture.h.
-#include "tests/shell/windows_fixture.h"
+// tests/shell/windows/windows_fixture.cpp: see windows_fixture.h.
+#include "tests/shell/windows/windows_fixture.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "shell/program_entry.h"
+#include "shell/events/program_entry.h"
 
 void WindowManagerTest::SetUp() {
     ShellTest::SetUp();

@@ -1,11 +1,11 @@
-// tests/shell/windows_fixture.h: a window manager started on the headless
+// tests/shell/windows/windows_fixture.h: a window manager started on the headless
 // screen, in a Windows directory of the test's own, with helpers that make
 // windows and read the platform's side of them back.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "shell/windows.h"
+#include "shell/windows/windows.h"
 #include "tests/shell/shell_fixture.h"
 
 class WindowManagerTest : public ShellTest {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/text_services.h"
-#include "script/external_calls.h"
+#include "core/services/text_services.h"
+#include "script/externals/external_calls.h"
 
 namespace {
 
