@@ -227,8 +227,8 @@ TEST(EffectProcessorTime, EffectsBackToBackInAWindowOnXvfbCostUnderTenPercentEac
     const std::filesystem::path folder =
         std::filesystem::path(testing::TempDir()) / ("qrv-effect-window-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "still");
-    // Start-up in a window varies by more than the effects cost: the less of
-    // two still runs.
+    // A window's costs vary from run to run with the machine's load, which
+    // only adds: each run is the less of two.
     const std::string still = BuildStack(folder / "still", false, kEffects, 0);
     const double stillSeconds = std::min(TimedRun(still, window), TimedRun(still, window));
 
@@ -250,7 +250,7 @@ TEST(EffectProcessorTime, EffectsBackToBackInAWindowOnXvfbCostUnderTenPercentEac
         std::filesystem::create_directories(folder / row.name);
         const auto count = static_cast<int>(row.effects.size());
         const std::string stack = BuildStack(folder / row.name, true, row.effects, count);
-        const double effectsSeconds = TimedRun(stack, window);
+        const double effectsSeconds = std::min(TimedRun(stack, window), TimedRun(stack, window));
         int runs = 0;
         int ticks = 0;
         const std::string name = FirstCardName(stack);
