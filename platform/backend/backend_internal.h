@@ -36,6 +36,9 @@ bool ParseScreenMode(const std::string& text, ScreenMode& mode);
 ScreenSurface MakeScreenSurface(const ScreenMode& mode);
 // The 0x00RRGGBB colour of the pixel at (x, y).
 uint32_t ScreenPixelRgb(const ScreenSurface& screen, int x, int y);
+// The same for the pixels left to right - 1 of row y, into out, a row at a
+// time for a copy of an area.
+void ScreenRowRgb(const ScreenSurface& screen, int y, int left, int right, uint32_t* out);
 
 // Keys by Windows name and virtual-key code.
 struct KeyInfo {

@@ -84,4 +84,17 @@ uint32_t ScreenPixelRgb(const ScreenSurface& screen, int x, int y) {
     return (uint32_t{pixel[2]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[0];
 }
 
+void ScreenRowRgb(const ScreenSurface& screen, int y, int left, int right, uint32_t* out) {
+    const uint8_t* row = screen.pixels.data() + static_cast<size_t>(y) * screen.pitch;
+    if (screen.bitsPerPixel == 8) {
+        for (int x = left; x < right; ++x) {
+            *out++ = screen.palette[row[x]] & 0xFFFFFF;
+        }
+        return;
+    }
+    for (const uint8_t* pixel = row + left * 3; pixel < row + right * 3; pixel += 3) {
+        *out++ = (uint32_t{pixel[2]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[0];
+    }
+}
+
 }  // namespace backend

@@ -1,18 +1,25 @@
 // tests/e2e/effect_processor_time_test.cpp: the player on the real clock,
-// headless, showing visual effects back to back over a 640 x 480 card (each
-// card's idle goes on to the next through its own effect) waits between the
-// effects' steps instead of stepping all the while: the processor time the
-// effects add to that of a run where the cards stand still stays under 10%
-// of one core over the time they took.
+// showing visual effects back to back over a 640 x 480 card (each card's
+// idle goes on to the next through its own effect), waits between the
+// effects' steps instead of stepping all the while, headless and in a window
+// on Xvfb, where the window is shown at most once a few ms however many
+// copies a step makes: the processor time the effects add to that of a run
+// where the cards stand still stays under 10% of one core over the time they
+// took.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,7 +57,10 @@ double ChildrenProcessorSeconds() {
 // A card for each effect, red and blue in turn. With effects, each card's
 // idle goes on to the next card through its effect and names card 1 by the
 // effects run so far and the ticks they took; without, the cards stand still.
-std::string BuildStack(const std::filesystem::path& folder, bool isWithEffects) {
+// A stack told to quit after some effects quits when it has run them, or at
+// its first idle when it stands still.
+std::string BuildStack(const std::filesystem::path& folder, bool isWithEffects,
+                       const std::vector<std::string>& effects = kEffects, int quitAfterRuns = -1) {
     std::string error;
     if (!backend::WritePng((folder / "red.png").string(), FilledPicture(0xFF0000), error) ||
         !backend::WritePng((folder / "blue.png").string(), FilledPicture(0x0000FF), error)) {
@@ -66,16 +76,23 @@ std::string BuildStack(const std::filesystem::path& folder, bool isWithEffects) 
                    "end openstack\n"
                    "END\n"
                    "background 1001\n  set width 640\n  set height 480\n";
-    for (size_t i = 0; i < kEffects.size(); ++i) {
+    const std::string quit = quitAfterRuns < 0 ? ""
+                                               : "  if gRuns = " + std::to_string(quitAfterRuns) +
+                                                     " then\n    quit\n    exit idle\n  end if\n";
+    for (size_t i = 0; i < effects.size(); ++i) {
         description << "card " << 2001 + i << " background 1001\n"
                     << "  picture \"" << (i % 2 == 0 ? "red" : "blue") << ".png\"\n";
-        if (!isWithEffects) continue;
+        if (!isWithEffects) {
+            if (quitAfterRuns >= 0) description << "  script <<END\non idle\n  quit\nend idle\nEND\n";
+            continue;
+        }
         description << "  script <<END\n"
                        "on idle\n"
                        "  global gRuns, gTicks\n"
-                       "  put the ticks into t\n"
+                    << quit
+                    << "  put the ticks into t\n"
                        "  visual effect "
-                    << kEffects[i]
+                    << effects[i]
                     << "\n"
                        "  go next card\n"
                        "  add the ticks - t to gTicks\n"
@@ -107,14 +124,64 @@ std::string FirstCardName(const std::string& stack) {
     return text.substr(quote + 6, text.find('"', quote + 6) - quote - 6);
 }
 
-// The run's processor time, seconds.
-double TimedRun(const std::string& stack) {
+// The run's processor time, seconds. The input script ends a headless run;
+// in a window the stack quits by itself.
+double TimedRun(const std::string& stack, const std::vector<std::string>& window = {}) {
+    std::vector<std::string> settings = {"QRV_CLOCK=", "QRV_SCREEN=800x600x8"};
+    settings.insert(settings.end(), window.begin(), window.end());
     const double before = ChildrenProcessorSeconds();
-    PlayerRun run = RunPlayer({"wait 4500", "quit"}, {stack}, {"QRV_CLOCK=", "QRV_SCREEN=800x600x8"});
+    PlayerRun run = RunPlayer({"wait 4500", "quit"}, {stack}, settings);
     const double spent = ChildrenProcessorSeconds() - before;
     EXPECT_EQ(run.exitStatus, 255) << run.errorOutput;
     return spent;
 }
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// An Xvfb server for the test's runs, stopped with it; display is empty when
+// it did not start.
+class XvfbServer {
+public:
+    explicit XvfbServer(const std::string& xvfb) {
+        int displayPipe[2];
+        if (pipe(displayPipe) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(displayPipe[0]);
+            const std::string fd = std::to_string(displayPipe[1]);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 2);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(displayPipe[1]);
+        char c;
+        while (pid_ > 0 && read(displayPipe[0], &c, 1) == 1 && c != '\n') display_ += c;
+        close(displayPipe[0]);
+    }
+    ~XvfbServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 }  // namespace
 
@@ -142,5 +209,59 @@ TEST(EffectProcessorTime, EffectsBackToBackOnTheRealClockCostUnderTenPercent) {
     std::printf("effects: %d in %.2f s, %.3f s of processor beyond a still run's %.3f s: %.1f%% of a core\n", runs,
                 static_cast<double>(ticks) / kTicksPerSecond, effectsSeconds - stillSeconds, stillSeconds, 100 * share);
     EXPECT_LT(share, kMostEffectShare);
+    std::filesystem::remove_all(folder);
+}
+
+// The software renderer, as on a machine without a graphics driver: each
+// present copies the whole window.
+TEST(EffectProcessorTime, EffectsBackToBackInAWindowOnXvfbCostUnderTenPercentEach) {
+#ifdef QRV_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizer's own cost is measured in a sanitized build";
+#endif
+    const std::string xvfb = FindOnPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";
+    const XvfbServer server(xvfb);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const std::vector<std::string> window = {"QRV_BACKEND=sdl", "DISPLAY=:" + server.Display(),
+                                             "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"};
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-effect-window-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "still");
+    // A window's costs vary from run to run with the machine's load, which
+    // only adds: each run is the less of two.
+    const std::string still = BuildStack(folder / "still", false, kEffects, 0);
+    const double stillSeconds = std::min(TimedRun(still, window), TimedRun(still, window));
+
+    // The blinds copy a slat at a time, many copies a step; the iris and the
+    // wipe one area a step; the dissolve many small ones.
+    struct Row {
+        const char* name;
+        std::vector<std::string> effects;
+    };
+    const Row rows[] = {
+        {"dissolve", {"dissolve", "dissolve"}},
+        {"wipe", {"wipe right", "wipe right"}},
+        {"iris", {"iris open", "iris open"}},
+        {"blinds", {"blinds down", "blinds down"}},
+        {"mix", kEffects},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::create_directories(folder / row.name);
+        const auto count = static_cast<int>(row.effects.size());
+        const std::string stack = BuildStack(folder / row.name, true, row.effects, count);
+        const double effectsSeconds = std::min(TimedRun(stack, window), TimedRun(stack, window));
+        int runs = 0;
+        int ticks = 0;
+        const std::string name = FirstCardName(stack);
+        ASSERT_EQ(std::sscanf(name.c_str(), "%d,%d", &runs, &ticks), 2) << name;
+        EXPECT_EQ(runs, count);
+        EXPECT_GE(ticks, runs * 89);
+        const double share = (effectsSeconds - stillSeconds) / (static_cast<double>(ticks) / kTicksPerSecond);
+        std::printf("%s in a window: %d in %.2f s, %.3f s of processor beyond a still run's %.3f s: %.1f%% of a core\n",
+                    row.name, runs, static_cast<double>(ticks) / kTicksPerSecond, effectsSeconds - stillSeconds,
+                    stillSeconds, 100 * share);
+        EXPECT_LT(share, kMostEffectShare);
+    }
     std::filesystem::remove_all(folder);
 }

@@ -6,6 +6,12 @@
 // backend: WaitForInput moves it by the time it waited, a poll that finds
 // nothing by 1 ms. On the real clock a program with nothing due sleeps in
 // SDL's event wait.
+//
+// A present copies the whole window, and a program may change the screen
+// many times a frame (a visual effect's slats, a dialog's controls): changes
+// go into the texture at once but are presented at most once every
+// kPresentSpacingMs, and always before the program waits and when it ends,
+// so that nothing drawn stays unshown once it has nothing else to do.
 #include <SDL.h>
 
 #include <algorithm>
@@ -72,6 +78,8 @@ private:
     bool Translate(const SDL_Event& sdlEvent, InputEvent& event);
     void ToScreen(int windowX, int windowY, int& x, int& y) const;
     void Present();
+    // Presents what changed since the last present, if anything did.
+    void PresentChanges();
 
     ScreenSurface screen_;
     int scale_ = 1;
@@ -79,12 +87,18 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Cursor* cursor_ = nullptr;  // the program's pointer shape, while one is shown
-    std::vector<uint32_t> rowBuffer_;  // one area's pixels, 0x00RRGGBB
-    uint32_t lastPumpMs_ = 0;          // SDL_GetTicks of the last look at the display
+    uint32_t lastPumpMs_ = 0;       // SDL_GetTicks of the last look at the display
     static constexpr uint32_t kPumpSpacingMs = 8;
+    bool isChangeUnshown_ = false;  // the texture holds changes not yet presented
+    uint32_t lastPresentMs_ = 0;    // SDL_GetTicks of the last present
+    // Within a frame of a 60 Hz display.
+    static constexpr uint32_t kPresentSpacingMs = 12;
 };
 
 SdlBackend::~SdlBackend() {
+    if (renderer_ != nullptr) {
+        PresentChanges();
+    }
     if (cursor_ != nullptr) {
         SDL_FreeCursor(cursor_);
     }
@@ -110,6 +124,10 @@ bool SdlBackend::Open(std::string& error) {
         scale_ = std::max(1, std::min(usable.w / screen_.width, usable.h / screen_.height));
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The software renderer draws into the window's own frame buffer, which
+    // SDL would otherwise hand to a GL texture at each present: on a machine
+    // without a graphics driver, a second software rasterizer for every frame.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     window_ = SDL_CreateWindow("QRVPLAY", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_.width * scale_,
                                screen_.height * scale_, 0);
     if (window_ != nullptr) {
@@ -170,10 +188,18 @@ void SdlBackend::SetDesktopClipboardText(const std::string& utf8) {
     SDL_SetClipboardText(utf8.c_str());
 }
 
+// The texture covers the whole window, so nothing needs clearing first.
 void SdlBackend::Present() {
-    SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    isChangeUnshown_ = false;
+    lastPresentMs_ = SDL_GetTicks();
+}
+
+void SdlBackend::PresentChanges() {
+    if (isChangeUnshown_) {
+        Present();
+    }
 }
 
 void SdlBackend::ScreenChanged(int left, int top, int right, int bottom) {
@@ -184,17 +210,21 @@ void SdlBackend::ScreenChanged(int left, int top, int right, int bottom) {
     if (left >= right || top >= bottom) {
         return;
     }
-    int width = right - left;
-    rowBuffer_.resize(static_cast<size_t>(width) * (bottom - top));
-    uint32_t* out = rowBuffer_.data();
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            *out++ = ScreenPixelRgb(screen_, x, y);
-        }
+    SDL_Rect area{left, top, right - left, bottom - top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) {
+        return;
     }
-    SDL_Rect area{left, top, width, bottom - top};
-    SDL_UpdateTexture(texture_, &area, rowBuffer_.data(), width * 4);
-    Present();
+    auto* row = static_cast<uint8_t*>(pixels);
+    for (int y = top; y < bottom; ++y, row += pitch) {
+        ScreenRowRgb(screen_, y, left, right, reinterpret_cast<uint32_t*>(row));
+    }
+    SDL_UnlockTexture(texture_);
+    isChangeUnshown_ = true;
+    if (SDL_GetTicks() - lastPresentMs_ >= kPresentSpacingMs) {
+        Present();
+    }
 }
 
 void SdlBackend::PaletteChanged() {
@@ -265,6 +295,9 @@ bool SdlBackend::PollInput(InputEvent& event) {
         SDL_PumpEvents();
         lastPumpMs_ = now;
     }
+    if (isChangeUnshown_ && now - lastPresentMs_ >= kPresentSpacingMs) {
+        Present();
+    }
     SDL_Event sdlEvent;
     while (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (Translate(sdlEvent, event)) {
@@ -276,6 +309,7 @@ bool SdlBackend::PollInput(InputEvent& event) {
 }
 
 void SdlBackend::WaitForInput(uint32_t maxMs) {
+    PresentChanges();
     uint32_t startMs = SDL_GetTicks();
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(maxMs, INT_MAX)));
     AdvanceVirtualClock(std::min(maxMs, SDL_GetTicks() - startMs));
@@ -284,6 +318,7 @@ void SdlBackend::WaitForInput(uint32_t maxMs) {
 // A real window's program sleeps until its next thing due or the next
 // event; on the virtual clock time moves by the polls alone.
 void SdlBackend::NothingDue(int64_t untilDueMs) {
+    PresentChanges();
     if (ClockIsVirtual() || untilDueMs <= 0) {
         return;
     }

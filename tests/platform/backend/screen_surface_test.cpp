@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/backend/backend_internal.h"
 
 using namespace backend;
@@ -88,4 +90,22 @@ TEST(ScreenPixelRgb, ReadsPalettedAndBlueGreenRedPixels) {
     pixel[1] = 0x22;  // green
     pixel[2] = 0x33;  // red
     EXPECT_EQ(ScreenPixelRgb(direct, 2, 1), 0x332211u);
+}
+
+// The rows are padded, the palette's top bytes are set and the run starts
+// inside the row: each read pixel must be the one ScreenPixelRgb reads, and
+// nothing is written past the run.
+TEST(ScreenRowRgb, ReadsARunOfARowAsEachPixelReads) {
+    for (int depth : {8, 24}) {
+        SCOPED_TRACE(depth);
+        ScreenSurface screen = MakeScreenSurface({5, 3, depth});
+        for (size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = static_cast<uint8_t>(i * 37 + 5);
+        for (size_t i = 0; i < screen.palette.size(); ++i) {
+            screen.palette[i] = 0xAB000000u | static_cast<uint32_t>(i * 0x010203);
+        }
+        std::vector<uint32_t> run(4, 0xDEADBEEF);
+        ScreenRowRgb(screen, 1, 1, 4, run.data());
+        for (int x = 1; x < 4; ++x) EXPECT_EQ(run[x - 1], ScreenPixelRgb(screen, x, 1)) << "x " << x;
+        EXPECT_EQ(run[3], 0xDEADBEEFu);
+    }
 }

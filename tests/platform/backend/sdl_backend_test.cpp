@@ -1,7 +1,17 @@
 // The SDL backend runs here on SDL's dummy video driver, which needs no display.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/backend/backend_internal.h"
 #include "platform/backend/sdl/sdl_key_map.h"
@@ -31,6 +41,75 @@ TEST(SdlBackend, OpensOnTheDummyDriverAndShowsTheScreenWithoutInput) {
             std::exit(isRight ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The dummy driver saves each present as a BMP file in the working folder
+// (SDL_window1-00000001.bmp, ...).
+std::vector<std::filesystem::path> SavedFrames() {
+    std::vector<std::filesystem::path> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().extension() == ".bmp") frames.push_back(entry.path());
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+// The 0xRRGGBB colour of a screen pixel in a saved frame of 24 or 32 bits a
+// pixel, the window being the screen screenWidth wide scaled by a whole
+// factor; -1 when the file is not one.
+long FramePixel(const std::filesystem::path& path, int screenWidth, int x, int y) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto field = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return -1;
+    const int width = field(18);
+    const int height = field(22);
+    const int bytesPerPixel = (bytes[28] | bytes[29] << 8) / 8;
+    const int scale = width / screenWidth;
+    x *= scale;
+    y *= scale;
+    if ((bytesPerPixel != 3 && bytesPerPixel != 4) || height <= 0 || x >= width || y >= height) return -1;
+    const size_t pitch = (static_cast<size_t>(width) * bytesPerPixel + 3) & ~size_t{3};
+    const size_t at = field(10) + (height - 1 - y) * pitch + static_cast<size_t>(x) * bytesPerPixel;
+    if (at + 3 > bytes.size()) return -1;
+    return bytes[at + 2] << 16 | bytes[at + 1] << 8 | bytes[at];
+}
+
+// A hundred changes back to back make a present now and then, not one each;
+// a wait shows the last of them.
+TEST(SdlBackend, HoldsPresentsTogetherAndShowsTheLastChangeBeforeAWait) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-sdl-frames-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(folder);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+            setenv("QRV_BACKEND", "sdl", 1);
+            setenv("QRV_SCREEN", "100x4x24", 1);
+            Backend& backend = TheBackend();
+            const size_t openFrames = SavedFrames().size();
+            const auto start = std::chrono::steady_clock::now();
+            for (int x = 0; x < 100; ++x) {
+                uint8_t* pixel = backend.Screen().pixels.data() + backend.Screen().pitch + x * 3;
+                pixel[2] = 0xFF;  // red
+                backend.ScreenChanged(x, 1, x + 1, 2);
+            }
+            const auto spentMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start).count();
+            const size_t changeFrames = SavedFrames().size() - openFrames;
+            backend.WaitForInput(0);
+            const std::vector<std::filesystem::path> frames = SavedFrames();
+            const long last = frames.empty() ? -1 : FramePixel(frames.back(), 100, 99, 1);
+            // At most one present each 8 ms, and one at the start.
+            const bool isHeld = changeFrames <= static_cast<size_t>(spentMs / 8 + 1);
+            std::fprintf(stderr, "%zu presents in %ld ms; last pixel %06lX\n", changeFrames,
+                         static_cast<long>(spentMs), last);
+            std::exit(isHeld && frames.size() > openFrames + changeFrames && last == 0xFF0000 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SdlBackend, StopsWithStatus3WhenSdlHasNoWindowToGive) {
