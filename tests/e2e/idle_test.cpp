@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,10 @@ namespace {
 
 constexpr double kMostIdleShare = 0.02;
 constexpr auto kSettleTime = std::chrono::milliseconds(5000);
-constexpr auto kMeasuredTime = std::chrono::milliseconds(4000);
+constexpr auto kMeasuredTime = std::chrono::milliseconds(6000);
+// Each window holds the longest timed work of a still card (the three-second
+// purge) at least once.
+constexpr int kWindows = 2;
 
 std::string FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -42,17 +47,13 @@ std::string FindOnPath(const std::string& name) {
     return {};
 }
 
-// User and system time of a process, in clock ticks (fields 14 and 15).
-long ProcessorTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::stringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number >= 14) ticks += std::stol(field);
-    }
-    return ticks;
+// The time a process has spent on a processor, in nanoseconds (the first
+// field of its schedstat: finer than the clock ticks of its stat).
+int64_t ProcessorNanoseconds(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    int64_t nanoseconds = 0;
+    schedstat >> nanoseconds;
+    return nanoseconds;
 }
 
 // Starts QRVPLAY on the demo with the given settings over the test's own
@@ -87,17 +88,23 @@ pid_t StartPlayer(const std::string& folder, const std::vector<std::string>& set
 }
 
 // The share of one core the player spends while it stands still, once its
-// start-up is over; it is then stopped.
+// start-up is over; it is then stopped. The measured time is cut into
+// windows and the quietest one counts: other processes running beside the
+// test only ever add to a window's cost.
 double IdleShare(pid_t pid) {
     std::this_thread::sleep_for(kSettleTime);
-    const long before = ProcessorTicks(pid);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(kMeasuredTime);
-    const long after = ProcessorTicks(pid);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double least = 1.0;
+    for (int window = 0; window < kWindows; ++window) {
+        const int64_t before = ProcessorNanoseconds(pid);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kMeasuredTime / kWindows);
+        const int64_t after = ProcessorNanoseconds(pid);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        least = std::min(least, static_cast<double>(after - before) / 1e9 / seconds);
+    }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    return least;
 }
 
 std::string RunFolder(const std::string& name) {
