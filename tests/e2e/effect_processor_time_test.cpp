@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/e2e/player_fixture.h"
+#include "tests/e2e/xvfb_fixture.h"
 #include "tests/sanitized_build.h"
 
 namespace {
@@ -32,19 +33,6 @@ constexpr double kMostEffectShare = 0.10;
 constexpr int kTicksPerSecond = 60;
 // Each effect takes its default 1.5 s, or a little more.
 const std::vector<std::string> kEffects = {"dissolve", "iris open", "wipe right", "blinds down"};
-
-backend::RgbImage FilledPicture(unsigned color) {
-    backend::RgbImage picture;
-    picture.width = 640;
-    picture.height = 480;
-    picture.rgb.reserve(static_cast<size_t>(picture.width * picture.height * 3));
-    for (int i = 0; i < picture.width * picture.height; ++i) {
-        picture.rgb.push_back(static_cast<uint8_t>(color >> 16));
-        picture.rgb.push_back(static_cast<uint8_t>(color >> 8));
-        picture.rgb.push_back(static_cast<uint8_t>(color));
-    }
-    return picture;
-}
 
 // Children's user and system time so far, in seconds.
 double ChildrenProcessorSeconds() {
@@ -62,8 +50,8 @@ double ChildrenProcessorSeconds() {
 std::string BuildStack(const std::filesystem::path& folder, bool isWithEffects,
                        const std::vector<std::string>& effects = kEffects, int quitAfterRuns = -1) {
     std::string error;
-    if (!backend::WritePng((folder / "red.png").string(), FilledPicture(0xFF0000), error) ||
-        !backend::WritePng((folder / "blue.png").string(), FilledPicture(0x0000FF), error)) {
+    if (!backend::WritePng((folder / "red.png").string(), FilledPicture(640, 480, 0xFF0000), error) ||
+        !backend::WritePng((folder / "blue.png").string(), FilledPicture(640, 480, 0x0000FF), error)) {
         ADD_FAILURE() << error;
     }
     std::ofstream description(folder / "effects.txt");
@@ -135,53 +123,6 @@ double TimedRun(const std::string& stack, const std::vector<std::string>& window
     EXPECT_EQ(run.exitStatus, 255) << run.errorOutput;
     return spent;
 }
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-// An Xvfb server for the test's runs, stopped with it; display is empty when
-// it did not start.
-class XvfbServer {
-public:
-    explicit XvfbServer(const std::string& xvfb) {
-        int displayPipe[2];
-        if (pipe(displayPipe) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(displayPipe[0]);
-            const std::string fd = std::to_string(displayPipe[1]);
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 2);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(displayPipe[1]);
-        char c;
-        while (pid_ > 0 && read(displayPipe[0], &c, 1) == 1 && c != '\n') display_ += c;
-        close(displayPipe[0]);
-    }
-    ~XvfbServer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 }  // namespace
 

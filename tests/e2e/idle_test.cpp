@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/e2e/player_fixture.h"
+#include "tests/e2e/xvfb_fixture.h"
 #include "tests/sanitized_build.h"
 
 extern char** environ;
@@ -35,17 +36,6 @@ constexpr auto kMeasuredTime = std::chrono::milliseconds(6000);
 // Each window holds the longest timed work of a still card (the three-second
 // purge) at least once.
 constexpr int kWindows = 2;
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
 
 // The time a process has spent on a processor, in nanoseconds (the first
 // field of its schedstat: finer than the clock ticks of its stat).
@@ -134,33 +124,14 @@ TEST(IdleProcessorTime, AStillCardInAWindowOnXvfbCostsUnderTwoPercent) {
     SKIP_WHEN_SANITIZED();
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";
-    int displayPipe[2];
-    ASSERT_EQ(pipe(displayPipe), 0);
-    const pid_t server = fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-        close(displayPipe[0]);
-        const std::string fd = std::to_string(displayPipe[1]);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 2);
-        execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(displayPipe[1]);
-    std::string display;
-    char c;
-    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
-    close(displayPipe[0]);
+    const XvfbServer server(xvfb);
+    const std::string& display = server.Display();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
     const pid_t pid = StartPlayer(RunFolder("sdl"), {"QRV_BACKEND=sdl", "DISPLAY=:" + display,
                                                      "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software"});
     ASSERT_GT(pid, 0);
-    const double share = IdleShare(pid);
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    EXPECT_LT(share, kMostIdleShare);
+    EXPECT_LT(IdleShare(pid), kMostIdleShare);
 }
 
 namespace {

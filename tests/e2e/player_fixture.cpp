@@ -127,6 +127,19 @@ backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name) {
     return image;
 }
 
+backend::RgbImage FilledPicture(int width, int height, unsigned color) {
+    backend::RgbImage picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int i = 0; i < width * height; ++i) {
+        picture.rgb.push_back(static_cast<uint8_t>(color >> 16));
+        picture.rgb.push_back(static_cast<uint8_t>(color >> 8));
+        picture.rgb.push_back(static_cast<uint8_t>(color));
+    }
+    return picture;
+}
+
 unsigned PixelAt(const backend::RgbImage& image, int x, int y) {
     const uint8_t* pixel = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
     return (pixel[0] << 16) | (pixel[1] << 8) | pixel[2];

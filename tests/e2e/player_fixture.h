@@ -35,5 +35,8 @@ PlayerRun RunProgram(const std::string& program, const std::vector<std::string>&
 // Reads a snapshot the run wrote into its folder; fails the test when missing.
 backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name);
 
+// A picture of one colour (0xRRGGBB).
+backend::RgbImage FilledPicture(int width, int height, unsigned color);
+
 // The colour of one pixel as 0xRRGGBB.
 unsigned PixelAt(const backend::RgbImage& image, int x, int y);

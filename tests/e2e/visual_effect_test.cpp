@@ -28,19 +28,6 @@ constexpr int kCardWidth = 400;
 constexpr int kWipeStepMs = 50;
 constexpr int kWipeGrowth = 13;
 
-backend::RgbImage FilledPicture(unsigned color) {
-    backend::RgbImage picture;
-    picture.width = kCardWidth;
-    picture.height = 300;
-    picture.rgb.reserve(static_cast<size_t>(picture.width * picture.height * 3));
-    for (int i = 0; i < picture.width * picture.height; ++i) {
-        picture.rgb.push_back(static_cast<uint8_t>(color >> 16));
-        picture.rgb.push_back(static_cast<uint8_t>(color >> 8));
-        picture.rgb.push_back(static_cast<uint8_t>(color));
-    }
-    return picture;
-}
-
 // Two cards of one background, red and blue pictures; the red one holds a
 // push button at 100, 150 - 130, 250 whose "mouseup" wipes to the blue one.
 class VisualEffect : public testing::Test {
@@ -49,8 +36,10 @@ protected:
         folder_ = std::filesystem::path(testing::TempDir()) / ("qrv-visual-effect-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
         std::string error;
-        ASSERT_TRUE(backend::WritePng((folder_ / "red.png").string(), FilledPicture(kFirstColor), error)) << error;
-        ASSERT_TRUE(backend::WritePng((folder_ / "blue.png").string(), FilledPicture(kNextColor), error)) << error;
+        ASSERT_TRUE(backend::WritePng((folder_ / "red.png").string(), FilledPicture(kCardWidth, 300, kFirstColor), error))
+            << error;
+        ASSERT_TRUE(backend::WritePng((folder_ / "blue.png").string(), FilledPicture(kCardWidth, 300, kNextColor), error))
+            << error;
         std::ofstream(folder_ / "wipe.txt") << "stack\n"
                                                "background 1001\n"
                                                "  set width 400\n"
