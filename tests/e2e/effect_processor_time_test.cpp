@@ -127,9 +127,7 @@ double TimedRun(const std::string& stack, const std::vector<std::string>& window
 }  // namespace
 
 TEST(EffectProcessorTime, EffectsBackToBackOnTheRealClockCostUnderTenPercent) {
-#ifdef QRV_SANITIZED_BUILD
-    GTEST_SKIP() << "the sanitizer's own cost is measured in a sanitized build";
-#endif
+    SKIP_PROCESSOR_TIME_WHEN_SANITIZED();
     const std::filesystem::path folder =
         std::filesystem::path(testing::TempDir()) / ("qrv-effect-time-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "still");
@@ -156,9 +154,7 @@ TEST(EffectProcessorTime, EffectsBackToBackOnTheRealClockCostUnderTenPercent) {
 // The software renderer, as on a machine without a graphics driver: each
 // present copies the whole window.
 TEST(EffectProcessorTime, EffectsBackToBackInAWindowOnXvfbCostUnderTenPercentEach) {
-#ifdef QRV_SANITIZED_BUILD
-    GTEST_SKIP() << "the sanitizer's own cost is measured in a sanitized build";
-#endif
+    SKIP_PROCESSOR_TIME_WHEN_SANITIZED();
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";
     const XvfbServer server(xvfb);

@@ -103,15 +103,8 @@ std::string RunFolder(const std::string& name) {
 
 }  // namespace
 
-// A sanitizer's own bookkeeping costs more than the share allowed.
-#ifdef QRV_SANITIZED_BUILD
-#define SKIP_WHEN_SANITIZED() GTEST_SKIP() << "the sanitizer's own cost is measured in a sanitized build"
-#else
-#define SKIP_WHEN_SANITIZED() (void)0
-#endif
-
 TEST(IdleProcessorTime, AStillCardHeadlessOnTheRealClockCostsUnderTwoPercent) {
-    SKIP_WHEN_SANITIZED();
+    SKIP_PROCESSOR_TIME_WHEN_SANITIZED();
     const std::string folder = RunFolder("headless");
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/input.txt") << "wait 60000\nquit\n";
@@ -121,7 +114,7 @@ TEST(IdleProcessorTime, AStillCardHeadlessOnTheRealClockCostsUnderTwoPercent) {
 }
 
 TEST(IdleProcessorTime, AStillCardInAWindowOnXvfbCostsUnderTwoPercent) {
-    SKIP_WHEN_SANITIZED();
+    SKIP_PROCESSOR_TIME_WHEN_SANITIZED();
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";
     const XvfbServer server(xvfb);
