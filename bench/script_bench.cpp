@@ -3,14 +3,17 @@
 // variable, two thousand and twenty thousand items of a list added up
 // (each item read where the one before it ended; the larger walk is timed
 // without the making of its list, run alone beside it), a text grown to 1 MB
-// by a hundred thousand puts after it, and a line of nested phrases. Each
-// figure is printed at the end as its time's ratio to the target (1.00 or
-// less meets it); the item loop also reports the growth of the process's
-// peak resident memory, run first so that the peak is its own.
+// by a hundred thousand puts after it, two thousand items put into the
+// first line of a list, and a line of nested phrases. Each figure is printed
+// at the end as its time's ratio to the target (1.00 or less meets it), or
+// alone where there is none; the item loop also reports the growth of the
+// process's peak resident memory, run first so that the peak is its own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -39,6 +42,11 @@ const Loop kLoops[] = {
      "put empty into s\rrepeat with i = 1 to 20000\rput i & \",\" after s\rend repeat\r"
      "put 0 into t\rrepeat with i = 1 to 20000\radd item i of s to t\rend repeat\rreturn t",
      "200010000", 0.050, "TwentyThousandMade"},
+    // Each put makes the list longer by an item: no target, a time alone.
+    {"ItemsPutIntoLine",
+     "put empty into v\rrepeat with i = 1 to 2000\rput \"x\" & i into item i of line 1 of v\rend repeat\r"
+     "return item 2000 of v",
+     "x2000", 0},
     {"MillionAdditions", "put 0 into x\rrepeat with i = 1 to 1000000\radd i to x\rend repeat\rreturn x & empty",
      "500000500000", 0.25},
     {"TextGrownByPutAfter",
@@ -115,7 +123,10 @@ int main(int argc, char** argv) {
             continue;
         }
         if (loop.targetSeconds == 0) {
-            std::printf("%-20s %8.3f s, reference\n", loop.name, run->second);
+            const bool isReference = std::any_of(std::begin(kLoops), std::end(kLoops), [&loop](const Loop& other) {
+                return other.reference != nullptr && std::string(other.reference) == loop.name;
+            });
+            std::printf("%-20s %8.3f s, %s\n", loop.name, run->second, isReference ? "reference" : "time alone");
             continue;
         }
         double seconds = run->second;
