@@ -271,7 +271,25 @@ bool SelectLines(Range* range, int32_t first, int32_t last, bool extend, bool de
 
 }  // namespace
 
-Handle NewChunkList() { return NewDynArray(kChunkDescriptorWords, kChunkListGrowth); }
+namespace {
+
+Handle gSpareChunkList = nullptr;
+
+}  // namespace
+
+Handle NewChunkList() {
+    Handle list = gSpareChunkList;
+    if (list == nullptr) return NewDynArray(kChunkDescriptorWords, kChunkListGrowth);
+    gSpareChunkList = nullptr;
+    DynArrayClear(list);
+    return list;
+}
+
+void DisposeChunkList(Handle chunkList) {
+    if (chunkList == nullptr) return;
+    if (gSpareChunkList != nullptr) FreeHandle(gSpareChunkList);
+    gSpareChunkList = chunkList;
+}
 
 int32_t AppendChunk(Handle chunkList, const ChunkDescriptor& chunk) { return DynArrayAppend(chunkList, &chunk); }
 
