@@ -24,6 +24,8 @@ constexpr int32_t kSpareTextLargest = 512;
 Handle gSpareText = nullptr;
 
 void DisposeText(Handle text) {
+    // A handle disposed twice stays the spare; it is not freed under it.
+    if (text == gSpareText) return;
     if (!HoldsData(text) || text->flags != 0 || HandleSize(text) > kSpareTextLargest) {
         FreeHandle(text);
         return;
