@@ -286,7 +286,7 @@ Handle NewChunkList() {
 }
 
 void DisposeChunkList(Handle chunkList) {
-    if (chunkList == nullptr) return;
+    if (chunkList == nullptr || chunkList == gSpareChunkList) return;
     if (gSpareChunkList != nullptr) FreeHandle(gSpareChunkList);
     gSpareChunkList = chunkList;
 }
