@@ -8,6 +8,9 @@
 // the engine makes; null while no handler runs.
 ObjectHandle RunningTextContainer();
 void SetRunningTextContainer(ObjectHandle container);
+// A handle of size bytes for a value's text, whose bytes the caller writes
+// all of: the last disposed value's when it is that long, else a new one.
+Handle NewValueText(int32_t size);
 
 // The engine's own forms of the routines the core forwards
 // (core/services/script_services.h), installed by InstallScriptEngine.

@@ -31,12 +31,16 @@ private:
     static constexpr int kBucketUnits = 8;
 
     int FirstBucketFrom(int bucket, int length) const;
-    int LastBucketUpTo(int bucket) const;
+    void SetBucketLongest(int bucket, uint16_t longest);
 
     int units_;
     int leaves_;                      // buckets rounded up to a power of two
     std::vector<uint16_t> lengths_;   // per unit
-    std::vector<uint16_t> longest_;   // max tree over buckets of lengths_; leaves at leaves_
+    // Max tree over buckets of lengths_, leaves at leaves_: exact at the
+    // leaves, a bound above them that searches tighten.
+    mutable std::vector<uint16_t> longest_;
+    std::vector<uint64_t> starts_;    // a bit per unit where a run starts
+    std::vector<uint64_t> startWords_;  // a bit per nonzero word of starts_
     std::vector<uint64_t> split_;     // a bit per unit where a split run starts
     std::vector<uint64_t> splitWords_;  // a bit per nonzero word of split_
 };

@@ -98,8 +98,9 @@ void* PlatformBlockAllocate(uint32_t bytes);
 void* PlatformBlockResize(void* block, uint32_t bytes, bool mayMove);
 void PlatformBlockFree(void* block);
 uint16_t PlatformBlockHandle(void* block);
-// The bytes the platform holds for the block, at least its gross size.
-uint32_t PlatformBlockBytes(void* block);
+// The bytes the platform holds for the block of that handle (as a large
+// block's header keeps it), at least its gross size.
+uint32_t PlatformBlockBytes(uint16_t platformHandle);
 void PlatformHeapCompact(uint32_t bytes);
 int32_t PlatformHeapFreeBytes();
 

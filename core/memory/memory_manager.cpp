@@ -105,7 +105,7 @@ void* ResizeLargeBlock(MemoryBlockHeader* header, int32_t size, bool mayMove) {
     uint32_t oldSize = header->logicalSize;
     const uint32_t gross = GrossSize(static_cast<uint32_t>(size));
     void* block = nullptr;
-    if (static_cast<uint32_t>(size) > oldSize && gross <= PlatformBlockBytes(header)) {
+    if (static_cast<uint32_t>(size) > oldSize && gross <= PlatformBlockBytes(header->extra)) {
         block = header;
     } else if (static_cast<uint32_t>(size) > oldSize && mayMove) {
         // Growth takes half as much again, so that a block grown a little at

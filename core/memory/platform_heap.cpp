@@ -42,7 +42,9 @@ void PlatformBlockFree(void* block) {
     QRV_VERIFY(GlobalFree(handle) == nullptr);
 }
 
-uint32_t PlatformBlockBytes(void* block) { return static_cast<uint32_t>(GlobalSize(HandleOfBlock(block))); }
+uint32_t PlatformBlockBytes(uint16_t platformHandle) {
+    return static_cast<uint32_t>(GlobalSize(HandleFromIndex<HGLOBAL>(platformHandle)));
+}
 
 uint16_t PlatformBlockHandle(void* block) { return static_cast<uint16_t>(HandleIndex(HandleOfBlock(block))); }
 

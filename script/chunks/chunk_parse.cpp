@@ -49,7 +49,7 @@ int32_t ReadChunkNumber(bool evaluating) {
         if (!SlotIsNumeric(value)) RaiseFailure(kScriptErrorNotInteger);
         number = SlotToIntegerInRange(value, -INT32_MAX, INT32_MAX);
     });
-    if (chunkList != nullptr) FreeHandle(chunkList);
+    DisposeChunkList(chunkList);
     if (evaluating) PopSecondOperandPushedAt(depth);
     if (code != 0) ReraiseFailure();
     return number;

@@ -148,17 +148,31 @@ void Remember(const Range& outer, TextChunk kind, uint8_t delimiter, const Resum
     memo.resume = found;
 }
 
+// Where count characters from at end, or the limit. Bytes below 0x80 are
+// one character each, so a run of them is passed eight at a time.
+int32_t StepCharacters(const uint8_t* text, int32_t at, int32_t limit, int64_t count) {
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    while (count > 0 && at < limit) {
+        if (count >= 8 && limit - at >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, text + at, sizeof eight);
+            if ((eight & kHighBits) == 0) {
+                at += 8;
+                count -= 8;
+                continue;
+            }
+        }
+        at += CharacterLengthAt(text, at, limit);
+        --count;
+    }
+    return at;
+}
+
 void SelectCharacters(Range* range, int32_t first, int32_t last, Resume* resume) {
     const uint8_t* text = range->Bytes();
-    int32_t at = resume->at;
-    for (int32_t number = resume->number; number < first && at < range->end; ++number) {
-        at += CharacterLengthAt(text, at, range->end);
-    }
+    const int32_t at = StepCharacters(text, resume->at, range->end, static_cast<int64_t>(first) - resume->number);
     *resume = Resume{at < range->end ? first : 0, at};
-    int32_t stop = at;
-    for (int64_t number = first; number <= last && stop < range->end; ++number) {
-        stop += CharacterLengthAt(text, stop, range->end);
-    }
+    const int32_t stop = StepCharacters(text, at, range->end, static_cast<int64_t>(last) - first + 1);
     range->start = at < range->end ? at : range->end;
     range->end = stop < range->end ? stop : range->end;
 }
@@ -257,7 +271,25 @@ bool SelectLines(Range* range, int32_t first, int32_t last, bool extend, bool de
 
 }  // namespace
 
-Handle NewChunkList() { return NewDynArray(kChunkDescriptorWords, kChunkListGrowth); }
+namespace {
+
+Handle gSpareChunkList = nullptr;
+
+}  // namespace
+
+Handle NewChunkList() {
+    Handle list = gSpareChunkList;
+    if (list == nullptr) return NewDynArray(kChunkDescriptorWords, kChunkListGrowth);
+    gSpareChunkList = nullptr;
+    DynArrayClear(list);
+    return list;
+}
+
+void DisposeChunkList(Handle chunkList) {
+    if (chunkList == nullptr || chunkList == gSpareChunkList) return;
+    if (gSpareChunkList != nullptr) FreeHandle(gSpareChunkList);
+    gSpareChunkList = chunkList;
+}
 
 int32_t AppendChunk(Handle chunkList, const ChunkDescriptor& chunk) { return DynArrayAppend(chunkList, &chunk); }
 

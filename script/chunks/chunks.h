@@ -34,8 +34,10 @@ constexpr int32_t kChunkLast = -14;
 constexpr int32_t kChunkMiddle = -15;
 constexpr int32_t kChunkAny = -16;
 
-// Chunk lists.
+// Chunk lists. DisposeChunkList keeps the list for the next NewChunkList,
+// which empties it: most expressions with a chunk make a list each.
 Handle NewChunkList();
+void DisposeChunkList(Handle chunkList);
 // Appends; answers the index, -1 when the list cannot grow.
 int32_t AppendChunk(Handle chunkList, const ChunkDescriptor& chunk);
 

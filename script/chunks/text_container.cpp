@@ -91,7 +91,7 @@ QRV_METHOD(TextGetContents) {
     }
     const int32_t count = end - start;
     if (out->text == nullptr) {
-        out->text = AllocateHandle(count);
+        out->text = NewValueText(count);
         if (out->text == nullptr) return 0;
     } else if (ResizeHandle(out->text, count) != 0) {
         return 0;

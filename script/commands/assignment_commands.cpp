@@ -61,6 +61,8 @@ void ReadUserPropertyName(uint8_t* name) {
 // "the selectedchunk" names the container its value describes: the value
 // is read as a line of script and the container parsed from it.
 bool ParseSelectedChunkContainer(NamedContainer* record) {
+    // Most destinations are a plain name: nothing to read and put back.
+    if (!TokenIsWord(kThe)) return false;
     ScannerState before;
     SaveScanner(&before);
     FunctionHandler function = nullptr;

@@ -21,7 +21,7 @@ template <typename Parse>
 void WithChunkList(Parse&& parse) {
     Handle chunkList = nullptr;
     const int16_t code = RunProtected([&] { parse(chunkList); });
-    if (chunkList != nullptr) FreeHandle(chunkList);
+    DisposeChunkList(chunkList);
     if (code != 0) ReraiseFailure();
 }
 

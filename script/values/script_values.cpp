@@ -17,6 +17,42 @@ Handle CloneOrNull(Handle handle) { return handle == nullptr ? nullptr : CloneHa
 
 bool HoldsData(Handle handle) { return handle != nullptr && handle->data != nullptr; }
 
+// The text handle of the last value disposed, kept for the next copy of a
+// text of its length: a loop that copies a variable and drops the copy
+// (put x after y) then leaves the heap alone. Small texts only.
+constexpr int32_t kSpareTextLargest = 512;
+Handle gSpareText = nullptr;
+
+void DisposeText(Handle text) {
+    // A handle disposed twice stays the spare; it is not freed under it.
+    if (text == gSpareText) return;
+    if (!HoldsData(text) || text->flags != 0 || HandleSize(text) > kSpareTextLargest) {
+        FreeHandle(text);
+        return;
+    }
+    if (gSpareText != nullptr) FreeHandle(gSpareText);
+    gSpareText = text;
+}
+
+// The spare when it is size bytes long, else null.
+Handle TakeSpareText(int32_t size) {
+    if (gSpareText == nullptr || HandleSize(gSpareText) != size) return nullptr;
+    Handle text = gSpareText;
+    gSpareText = nullptr;
+    // Readers that remember positions in a text see a new one.
+    MarkHandleChanged(text);
+    return text;
+}
+
+Handle CloneText(Handle text) {
+    if (!HoldsData(text)) return CloneOrNull(text);
+    const int32_t size = HandleSize(text);
+    Handle copy = TakeSpareText(size);
+    if (copy == nullptr) return CloneHandle(text);
+    std::memcpy(HandleData(copy), HandleData(text), static_cast<size_t>(size));
+    return copy;
+}
+
 void BeginSet(ScriptValue* value, bool disposeFirst) {
     if (disposeFirst) DisposeValue(value);
     std::memset(value, 0, sizeof *value);
@@ -30,6 +66,11 @@ void StoreText(Handle text, Handle companion, ObjectHandle container, ScriptValu
 }
 
 }  // namespace
+
+Handle NewValueText(int32_t size) {
+    Handle text = TakeSpareText(size);
+    return text != nullptr ? text : AllocateHandle(size);
+}
 
 ObjectHandle RunningTextContainer() { return gRunningContainer; }
 void SetRunningTextContainer(ObjectHandle container) { gRunningContainer = container; }
@@ -46,7 +87,7 @@ void InitValue(ScriptValue* value) {
 
 void DisposeValue(ScriptValue* value) {
     if (value->type == kValueText) {
-        if (value->text.text != nullptr) FreeHandle(value->text.text);
+        if (value->text.text != nullptr) DisposeText(value->text.text);
         if (value->text.companion != nullptr) FreeHandle(value->text.companion);
         value->text.text = nullptr;
         value->text.companion = nullptr;
@@ -63,7 +104,7 @@ void CopyValue(const ScriptValue* source, ScriptValue* destination, bool dispose
     ScriptValue copy;
     std::memcpy(&copy, source, sizeof copy);
     if (copy.type == kValueText) {
-        copy.text.text = CloneOrNull(source->text.text);
+        copy.text.text = CloneText(source->text.text);
         copy.text.companion = CloneOrNull(source->text.companion);
     } else if (copy.type == kValueSlice && copy.slice.length > 0 && copy.slice.characters != nullptr) {
         Handle text = HandleFromBytes(copy.slice.characters, copy.slice.length);

@@ -13,7 +13,8 @@ void InitResult() { gResultHandle = AllocateHandle(0); }
 
 void SetResult(const uint8_t* text) {
     if (text == nullptr) {
-        ResizeHandle(gResultHandle, 0);
+        // Every command empties it; most find it empty.
+        if (HandleSize(gResultHandle) != 0) ResizeHandle(gResultHandle, 0);
     } else {
         SetHandleBytes(text + 1, gResultHandle, text[0]);
     }

@@ -143,6 +143,38 @@ TEST_F(Commands, ALoopOverChunksReadsEachAsItIsNow) {
     ExpectRows(std::begin(rows), std::end(rows), Run);
 }
 
+// Characters read far into a text, past runs of plain bytes longer than
+// eight and double-byte characters between them: a two-byte character
+// (one whose second byte is a plain letter too, a voiced half-width one)
+// counts once wherever the run before it ends.
+TEST_F(Commands, CharactersFarIntoATextCountEachDoubleByteCharacterOnce) {
+    // Characters 1-9 "a".."i", 10 a kanji, 11-18 "j".."q", 19 a voiced
+    // half-width kana, 20 and 21 "r" and "s".
+    const std::string text = "put \"abcdefghi\x8a\xbfjklmnopq\xb6\xders\" into s\r";
+    const Row rows[] = {
+        {"char 19 of s", "\xb6\xde"},
+        {"char 3 to 11 of s", "cdefghi\x8a\xbfj"},
+        {"char 10 to 19 of s", "\x8a\xbfjklmnopq\xb6\xde"},
+        {"char 21 of s", "s"},
+        {"\"[\" & char 22 of s & \"]\"", "[]"},
+        {"the number of chars of s", "21"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        EXPECT_EQ(Run(text + "return " + row.body), row.printed);
+    }
+    const Row far[] = {
+        // A lead byte whose second byte is "A", after seven plain bytes.
+        {"put \"abcdefg\x8a\x41hijklmnop\" into s\rreturn char 8 of s & \"|\" & char 9 of s & \"|\" & char 17 of s",
+         "\x8a\x41|h|p"},
+        // A thousand plain bytes, then a kanji and a letter.
+        {"repeat 125\rput \"abcdefgh\" after s\rend repeat\rput \"\x8a\xbfz\" after s\r"
+         "return char 1001 of s & \"|\" & char 1002 of s & \"|\" & char 999 to 1000 of s",
+         "\x8a\xbf|z|gh"},
+    };
+    ExpectRows(std::begin(far), std::end(far), Run);
+}
+
 TEST_F(Commands, PutStoresIntoVariablesAndChunksWithEachMode) {
     const Row rows[] = {
         {"put 5 into x\rput 5\rreturn x", "5"},

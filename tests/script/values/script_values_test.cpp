@@ -355,6 +355,35 @@ TEST_F(ScriptValues, CopiesOfTextsCloneBothHandles) {
     DisposeValue(&copy);
 }
 
+// Texts of disposed values serve later copies: however often a value is
+// disposed (twice here, through a second record of it), the text made next
+// and two copies of it each own a text of their own.
+TEST_F(ScriptValues, CopiesAfterDisposalsOwnTextsOfTheirOwn) {
+    ScriptValue value = TextValue("abcd");
+    const ScriptValue twin = value;
+    DisposeValue(&value);
+    ScriptValue again = twin;
+    DisposeValue(&again);
+    const ScriptValue source = TextValue("wxyz");
+    ScriptValue first;
+    ScriptValue second;
+    InitValue(&first);
+    InitValue(&second);
+    CopyValue(&source, &first, false);
+    CopyValue(&source, &second, false);
+    ASSERT_NE(first.text.text, second.text.text);
+    ASSERT_NE(first.text.text, source.text.text);
+    ASSERT_NE(second.text.text, source.text.text);
+    static_cast<uint8_t*>(HandleData(first.text.text))[0] = 'W';
+    EXPECT_EQ(HandleText(first.text.text), "Wxyz");
+    EXPECT_EQ(HandleText(second.text.text), "wxyz");
+    EXPECT_EQ(HandleText(source.text.text), "wxyz");
+    DisposeValue(&first);
+    DisposeValue(&second);
+    ScriptValue owned = source;
+    DisposeValue(&owned);
+}
+
 TEST_F(ScriptValues, InvalidTypesFailEveryConversionAndReadAsEmptyText) {
     const uint32_t invalid[] = {10, 0x10000, 0xFFFFFFFF};
     for (uint32_t type : invalid) {
