@@ -245,6 +245,13 @@ QRV_METHOD(VariablesListNames) {
 
 }  // namespace
 
+bool FindVariableSlot(ObjectHandle table, const uint8_t* name, VariableSlot* out) {
+    VariableName entry;
+    if (FindName(table, name, &entry) < 0) return false;
+    *out = VariableSlot{entry.valueArray, entry.valueIndex};
+    return true;
+}
+
 ClassRecord* RegisterVariableTableClass() {
     ClassRecord* record = CreateClass(kVariableTableClassCode, kRootClassCode, sizeof(ClassRecord),
                                       kVariableTableMethodHint, sizeof(VariableTable));

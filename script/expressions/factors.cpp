@@ -384,6 +384,15 @@ bool NamedVariableFactor(Handle chunkList) {
     const uint8_t* nameText = GetTokenStart();
     NextToken();
     SetAccumulatorEmpty();
+    // A variable read whole is copied from where it lies.
+    VariableSlot slot;
+    if (DynArrayCount(chunkList) == 0 && FindLocalVariableSlot(name, &slot)) {
+        ScriptValue value;
+        if (!DynArrayGet(slot.valueArray, slot.valueIndex, &value)) RaiseFailure(kScriptErrorBadChunk);
+        InitValue(GetAccumulatorValue());
+        CopyValue(&value, GetAccumulatorValue(), false);
+        return true;
+    }
     uint8_t undefined = 0;
     if (Send(context, msgGetVariable, reinterpret_cast<intptr_t>(name), reinterpret_cast<intptr_t>(nameText),
              reinterpret_cast<intptr_t>(chunkList), reinterpret_cast<intptr_t>(GetAccumulatorValue()),

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/lists/dyn_array.h"
 #include "core/memory/failure.h"
 #include "script/handlers/handlers.h"
 #include "script/script_internal.h"
@@ -165,7 +166,15 @@ bool LoopGoesOn(Loop& loop) {
         }
         case LoopForm::kWith: {
             if (loop.step >= 0 ? loop.value > loop.end : loop.value < loop.end) return false;
+            // The counter, once made, takes each number where it lies.
+            VariableSlot slot;
             ScriptValue value;
+            if (FindLocalVariableSlot(loop.variable, &slot) && DynArrayGet(slot.valueArray, slot.valueIndex, &value)) {
+                DisposeValue(&value);
+                SetValueInteger(loop.value, &value, false);
+                DynArrayPut(slot.valueArray, slot.valueIndex, &value);
+                return true;
+            }
             InitValue(&value);
             SetValueInteger(loop.value, &value, false);
             const int16_t put = SetLocalVariable(loop.variable, nullptr, kPutInto, &value);
