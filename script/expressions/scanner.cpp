@@ -491,7 +491,8 @@ void NextToken() {
         // A token that is no reserved word keeps the value of the one
         // before, as it does when read.
         if (slot.isReserved != 0) token.value = slot.value;
-        std::memcpy(token.text, slot.text, slot.text[0] + 1u);
+        // The whole entry: a copy of fixed size is cheaper than one of the length.
+        std::memcpy(token.text, slot.text, kMemoTextBytes);
         return;
     }
     ScanToken();
