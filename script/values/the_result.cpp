@@ -13,6 +13,8 @@ void InitResult() { gResultHandle = AllocateHandle(0); }
 
 void SetResult(const uint8_t* text) {
     if (text == nullptr) {
+        // Most commands empty it, and it is most often empty already.
+        if (gResultHandle != nullptr && gResultHandle->data != nullptr && HandleSize(gResultHandle) == 0) return;
         ResizeHandle(gResultHandle, 0);
     } else {
         SetHandleBytes(text + 1, gResultHandle, text[0]);
