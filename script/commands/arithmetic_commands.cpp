@@ -58,12 +58,12 @@ bool StepNumberVariable(const NamedContainer& record, ArithmeticStep step, const
     VariableSlot slot;
     ScriptValue value;
     if (!FindLocalVariableSlot(record.destination.variableName, &slot) ||
-        !DynArrayGet(slot.valueArray, slot.valueIndex, &value)) {
+        !ReadVariableSlot(slot, &value)) {
         return false;
     }
     if (value.type != kValueInteger && value.type != kValueReal) return false;
     step(operand, &value);
-    DynArrayPut(slot.valueArray, slot.valueIndex, &value);
+    WriteVariableSlot(slot, value);
     return true;
 }
 

@@ -117,6 +117,10 @@ struct VariableSlot {
 bool FindVariableSlot(ObjectHandle table, const uint8_t* name, VariableSlot* out);
 // The same in the current handler's local table; false without a context.
 bool FindLocalVariableSlot(const uint8_t* name, VariableSlot* out);
+// The slot's value as it lies (nothing cloned), and back: false, and
+// nothing written, when the slot is outside its array.
+bool ReadVariableSlot(const VariableSlot& slot, ScriptValue* out);
+void WriteVariableSlot(const VariableSlot& slot, const ScriptValue& value);
 // "global": the global (made when missing) becomes visible in the current
 // handler; 0 when the name is already a different local.
 int16_t DeclareGlobal(const uint8_t* name);

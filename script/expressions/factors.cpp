@@ -388,7 +388,7 @@ bool NamedVariableFactor(Handle chunkList) {
     VariableSlot slot;
     if (DynArrayCount(chunkList) == 0 && FindLocalVariableSlot(name, &slot)) {
         ScriptValue value;
-        if (!DynArrayGet(slot.valueArray, slot.valueIndex, &value)) RaiseFailure(kScriptErrorBadChunk);
+        if (!ReadVariableSlot(slot, &value)) RaiseFailure(kScriptErrorBadChunk);
         InitValue(GetAccumulatorValue());
         CopyValue(&value, GetAccumulatorValue(), false);
         return true;

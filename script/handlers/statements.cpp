@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/lists/dyn_array.h"
 #include "core/memory/failure.h"
 #include "script/handlers/handlers.h"
 #include "script/script_internal.h"
@@ -169,10 +168,10 @@ bool LoopGoesOn(Loop& loop) {
             // The counter, once made, takes each number where it lies.
             VariableSlot slot;
             ScriptValue value;
-            if (FindLocalVariableSlot(loop.variable, &slot) && DynArrayGet(slot.valueArray, slot.valueIndex, &value)) {
+            if (FindLocalVariableSlot(loop.variable, &slot) && ReadVariableSlot(slot, &value)) {
                 DisposeValue(&value);
                 SetValueInteger(loop.value, &value, false);
-                DynArrayPut(slot.valueArray, slot.valueIndex, &value);
+                WriteVariableSlot(slot, value);
                 return true;
             }
             InitValue(&value);
