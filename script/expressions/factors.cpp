@@ -379,20 +379,21 @@ bool PropertyFactor(Handle chunkList) {
 bool NamedVariableFactor(Handle chunkList) {
     ObjectHandle context = ExecutionContext();
     if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
+    // A variable read whole is copied from where it lies.
+    VariableSlot slot;
+    if (DynArrayCount(chunkList) == 0 && FindLocalVariableSlot(GetTokenText(), &slot)) {
+        NextToken();
+        SetAccumulatorEmpty();
+        ScriptValue value;
+        if (!ReadVariableSlot(slot, &value)) RaiseFailure(kScriptErrorBadChunk);
+        CopyValue(&value, GetAccumulatorValue(), false);
+        return true;
+    }
     PascalString name;
     std::memcpy(name, GetTokenText(), static_cast<size_t>(GetTokenText()[0]) + 1);
     const uint8_t* nameText = GetTokenStart();
     NextToken();
     SetAccumulatorEmpty();
-    // A variable read whole is copied from where it lies.
-    VariableSlot slot;
-    if (DynArrayCount(chunkList) == 0 && FindLocalVariableSlot(name, &slot)) {
-        ScriptValue value;
-        if (!ReadVariableSlot(slot, &value)) RaiseFailure(kScriptErrorBadChunk);
-        InitValue(GetAccumulatorValue());
-        CopyValue(&value, GetAccumulatorValue(), false);
-        return true;
-    }
     uint8_t undefined = 0;
     if (Send(context, msgGetVariable, reinterpret_cast<intptr_t>(name), reinterpret_cast<intptr_t>(nameText),
              reinterpret_cast<intptr_t>(chunkList), reinterpret_cast<intptr_t>(GetAccumulatorValue()),
