@@ -48,6 +48,14 @@ TEST_F(VariableArithmeticScripts, AddAndSubtractChangeTheVariableTheyName) {
          "return x",
          "10"},
         {"put 0 into x\rrepeat with i = 1 to 4\rdo \"add i to x\"\rend repeat\rreturn x", "10"},
+        // Names alike in their first letters are each their own variable.
+        {"put 1 into abcdefg\rput 2 into abcdefh\radd abcdefg to abcdefh\rreturn abcdefg & \",\" & abcdefh", "1,3"},
+        {"put 1 into abcdefgh\rput 20 into abcdefgi\rrepeat with i = 1 to 2\radd abcdefgh to abcdefgi\rend repeat\r"
+         "return abcdefgh & \",\" & abcdefgi",
+         "1,22"},
+        {"put 5 into averyveryverylongname\radd 1 to averyveryverylongname\rput 7 into averyveryverylongnamf\r"
+         "return averyveryverylongname & \",\" & averyveryverylongnamf",
+         "6,7"},
         // What holds no number is refused and left as it was.
         {"put \"abc\" into x\radd 1 to x", "error 9"},
         {"put empty into x\radd 1 to x", "error 9"},
