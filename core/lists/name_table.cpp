@@ -23,6 +23,8 @@ struct NameTableHeader {
 static_assert(sizeof(NameTableHeader) == 120);
 
 constexpr int32_t kHeaderBytes = sizeof(NameTableHeader);
+
+uint32_t gChanges = 0;
 constexpr int32_t kIdBytes = 4;
 
 NameTableHeader* HeaderOf(Handle table)
@@ -51,12 +53,18 @@ int BucketOf(const uint8_t* key)
 
 } // namespace
 
+uint32_t NameTableChanges()
+{
+    return gChanges;
+}
+
 Handle NewNameTable(int16_t recordSize)
 {
     Handle table = AllocateHandle(kHeaderBytes);
     if (table == nullptr) {
         return nullptr;
     }
+    ++gChanges;
     NameTableHeader* header = HeaderOf(table);
     header->entrySize = static_cast<int16_t>(recordSize + kIdBytes);
     header->version = kNameTableVersion;
@@ -106,6 +114,7 @@ int16_t NameTableAdd(Handle table, const void* record, int16_t* outPosition)
     ++bucket.count;
     ++header->entryCount;
     ++header->entriesIssued;
+    ++gChanges;
     *outPosition = static_cast<int16_t>(position);
     return static_cast<int16_t>(entryCount);
 }

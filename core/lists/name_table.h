@@ -28,6 +28,9 @@ constexpr int16_t kNameTableBuckets = 27;
 constexpr int16_t kNameTableVersion = 1;
 
 Handle NewNameTable(int16_t recordSize);
+// Counts the tables made and the entries added, over all tables: whether a
+// name is in a table stays so while the count does.
+uint32_t NameTableChanges();
 // The ID of the entry whose key equals key and its position in out, or -1
 // (out untouched).
 int16_t NameTableFind(Handle table, const uint8_t* key, int16_t* outPosition);

@@ -323,6 +323,8 @@ void WakeUpAfter(UINT ms) {
     }
 }
 
+bool IsWakeUpPending() { return user::TheQueue().hasWakeUp; }
+
 void IdleFor(UINT ms) {
     if (ClockIsVirtual()) {
         AdvanceVirtualClock(ms);

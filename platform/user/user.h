@@ -358,6 +358,9 @@ void SleepUntil(DWORD dueMs);
 // so that a wait for input ends by then, and a virtual clock leaps no
 // further.
 void WakeUpAfter(UINT ms);
+// Not of Windows: whether a wake-up asked for is still to fall due; it is
+// dropped when an idle look finds it due.
+bool IsWakeUpPending();
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Painting. Update regions belong to client areas; BeginPaint sends

@@ -47,9 +47,29 @@ void ClearFrameChunks() {
     if (DynArrayCount(chunks) > 0) DynArrayClear(chunks);
 }
 
-// keyword expression word container: "add 3 to x", "subtract y from field 2".
+// A whole variable that holds a number takes the step where it lies: what
+// a get and a put would leave, without copying it out and back. Anything
+// else goes the general way.
+bool StepNumberVariable(const NamedContainer& record, ArithmeticStep step, const ScriptValue* operand) {
+    if (record.kind != kContainerDestination || record.destination.kind != kDestinationVariable ||
+        DynArrayCount(record.chunks) > 0) {
+        return false;
+    }
+    VariableSlot slot;
+    ScriptValue value;
+    if (!FindLocalVariableSlot(record.destination.variableName, &slot) ||
+        !ReadVariableSlot(slot, &value)) {
+        return false;
+    }
+    if (value.type != kValueInteger && value.type != kValueReal) return false;
+    step(operand, &value);
+    WriteVariableSlot(slot, value);
+    return true;
+}
+
+// keyword expression word container: "add 3 to x", "subtract y from field 2",
+// from the expression's first token.
 void AddToContainer(ArithmeticStep step, const uint8_t* word, int16_t error) {
-    NextToken();
     EvaluateExpression();
     RequireNumber(GetAccumulatorValue());
     ScriptValue operand = *GetAccumulatorValue();
@@ -63,6 +83,7 @@ void AddToContainer(ArithmeticStep step, const uint8_t* word, int16_t error) {
         ExpectWord(word, error);
         ClearFrameChunks();
         ParseNamedContainer(&record, kParseDestinationOnly);
+        if (StepNumberVariable(record, step, &operand)) return;
         GetFromNamedContainer(&record, &target);
         RequireNumber(&target);
         step(&operand, &target);
@@ -149,16 +170,15 @@ void DivideValues(const ScriptValue* operand, ScriptValue* target) {
 }
 
 intptr_t AddCommand(intptr_t) {
-    ScannerState atAdd;
-    SaveScanner(&atAdd);
     NextToken();
+    // The other forms' words are taken only when they are there.
     if (AddOtherForm()) return 0;
-    RestoreScanner(atAdd);
     AddToContainer(AddValues, kTo, kScriptErrorExpectedTo);
     return 0;
 }
 
 intptr_t SubtractCommand(intptr_t) {
+    NextToken();
     AddToContainer(SubtractValues, kFrom, kScriptErrorExpectedFrom);
     return 0;
 }

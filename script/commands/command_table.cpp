@@ -29,6 +29,15 @@ constexpr int kHandlerOffset = 18;
 
 Handle gCommandTable = nullptr;
 std::vector<CommandHandler> gCommandHandlers;
+// Counts every change to the table, resets included: a loop names the same
+// command again and again, and the last answer stands until the next change.
+uint32_t gCommandTableChanges = 0;
+struct LastCommand {
+    uint32_t changes = 0;
+    PascalString word{};
+    CommandHandler handler = nullptr;
+};
+LastCommand gLastCommand;
 
 const uint8_t kExec[] = {4, 'e', 'x', 'e', 'c'};
 
@@ -148,6 +157,7 @@ CommandHandler HandlerOf(const uint8_t* entry) {
 void RegisterCommands() {
     gCommandTable = NewNameTable(kCommandRecordSize);
     gCommandHandlers.clear();
+    ++gCommandTableChanges;
     for (const Keyword& keyword : kKeywords) {
         PascalString name;
         CToPascal(keyword.name, name);
@@ -170,18 +180,30 @@ bool RegisterCommand(const uint8_t* name, CommandHandler handler) {
         std::memcpy(entry + kPresentOffset, &present, sizeof present);
     }
     gCommandHandlers.push_back(handler);
+    ++gCommandTableChanges;
     const auto number = static_cast<uint32_t>(gCommandHandlers.size());
     std::memcpy(entry + kHandlerOffset, &number, sizeof number);
     return true;
 }
 
 bool FindCommand(const uint8_t* word, CommandHandler* handler) {
+    const LastCommand& last = gLastCommand;
+    if (last.handler != nullptr && last.changes == gCommandTableChanges &&
+        std::memcmp(last.word, word, word[0] + 1u) == 0) {
+        *handler = last.handler;
+        return true;
+    }
     *handler = nullptr;
     const uint8_t* entry = nullptr;
     if (word[0] >= 4 && word[0] <= 8 && std::memcmp(word + 1, kExec + 1, 4) == 0) entry = EntryOf(kExec);
     if (entry == nullptr) entry = EntryOf(word);
     if (entry == nullptr) return false;
     *handler = HandlerOf(entry);
+    if (*handler != nullptr) {
+        gLastCommand.changes = gCommandTableChanges;
+        std::memcpy(gLastCommand.word, word, word[0] + 1u);
+        gLastCommand.handler = *handler;
+    }
     return *handler != nullptr;
 }
 

@@ -64,8 +64,11 @@ void EndUse(ObjectHandle object) {
 // left after it when one was found, else where it was.
 int16_t ReadSpecialWord(bool* sawThe) {
     *sawThe = false;
-    if (!TokenIsWord(kThe) && !TokenIsWord(kSelection) && !TokenIsWord(kTarget) && !TokenIsWord(kMsg) &&
-        !TokenIsWord(kMessage)) {
+    // The words begin with t, s or m: most variables' names are let through at once.
+    const uint8_t first = GetTokenText()[0] > 0 ? GetTokenText()[1] : 0;
+    if ((first != 't' && first != 's' && first != 'm') ||
+        (!TokenIsWord(kThe) && !TokenIsWord(kSelection) && !TokenIsWord(kTarget) && !TokenIsWord(kMsg) &&
+         !TokenIsWord(kMessage))) {
         return kDestinationNone;
     }
     ScannerState before;

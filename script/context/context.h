@@ -106,6 +106,21 @@ int16_t SetLocalVariable(const uint8_t* name, Handle chunkList, int16_t putMode,
 int16_t SetGlobalVariable(const uint8_t* name, Handle chunkList, int16_t putMode, ScriptValue* value);
 int16_t GetLocalVariable(const uint8_t* name, Handle chunkList, ScriptValue* out);
 int16_t GetGlobalVariable(const uint8_t* name, Handle chunkList, ScriptValue* out);
+// Where a variable's value lies in its table's value array, for a reading
+// or a change made at once: no message to the context, no chunk. Indexes
+// stay while the table lives; the value is copied in and out.
+struct VariableSlot {
+    Handle valueArray;
+    int32_t valueIndex;
+};
+// False when the name is no variable of the table (yet).
+bool FindVariableSlot(ObjectHandle table, const uint8_t* name, VariableSlot* out);
+// The same in the current handler's local table; false without a context.
+bool FindLocalVariableSlot(const uint8_t* name, VariableSlot* out);
+// The slot's value as it lies (nothing cloned), and back: false, and
+// nothing written, when the slot is outside its array.
+bool ReadVariableSlot(const VariableSlot& slot, ScriptValue* out);
+void WriteVariableSlot(const VariableSlot& slot, const ScriptValue& value);
 // "global": the global (made when missing) becomes visible in the current
 // handler; 0 when the name is already a different local.
 int16_t DeclareGlobal(const uint8_t* name);

@@ -216,6 +216,12 @@ Handle CurrentHandlerFrame() {
     return ContextOf(gContext)->currentFrame;
 }
 
+bool FindLocalVariableSlot(const uint8_t* name, VariableSlot* out) {
+    if (gContext == nullptr) return false;
+    ObjectHandle table = LocalTable(gContext);
+    return table != nullptr && FindVariableSlot(table, name, out);
+}
+
 ObjectHandle GlobalVariableTable() {
     if (gContext == nullptr) return nullptr;
     return ContextOf(gContext)->globalVariables;

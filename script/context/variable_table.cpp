@@ -245,6 +245,32 @@ QRV_METHOD(VariablesListNames) {
 
 }  // namespace
 
+// A value array's elements follow its header, one ScriptValue each; copied
+// in and out, since they may lie at any even address.
+bool ReadVariableSlot(const VariableSlot& slot, ScriptValue* out) {
+    const auto* block = static_cast<const uint8_t*>(HandleData(slot.valueArray));
+    DynArrayHeader header;
+    std::memcpy(&header, block, sizeof header);
+    if (slot.valueIndex < 0 || slot.valueIndex >= header.count) return false;
+    std::memcpy(out, block + sizeof header + static_cast<size_t>(slot.valueIndex) * sizeof(ScriptValue), sizeof *out);
+    return true;
+}
+
+void WriteVariableSlot(const VariableSlot& slot, const ScriptValue& value) {
+    auto* block = static_cast<uint8_t*>(HandleData(slot.valueArray));
+    DynArrayHeader header;
+    std::memcpy(&header, block, sizeof header);
+    if (slot.valueIndex < 0 || slot.valueIndex >= header.count) return;
+    std::memcpy(block + sizeof header + static_cast<size_t>(slot.valueIndex) * sizeof(ScriptValue), &value, sizeof value);
+}
+
+bool FindVariableSlot(ObjectHandle table, const uint8_t* name, VariableSlot* out) {
+    VariableName entry;
+    if (FindName(table, name, &entry) < 0) return false;
+    *out = VariableSlot{entry.valueArray, entry.valueIndex};
+    return true;
+}
+
 ClassRecord* RegisterVariableTableClass() {
     ClassRecord* record = CreateClass(kVariableTableClassCode, kRootClassCode, sizeof(ClassRecord),
                                       kVariableTableMethodHint, sizeof(VariableTable));

@@ -64,7 +64,7 @@ void EvaluateOperand() {
 
 void EvaluateExpression() {
     if (GetTokenType() == kTokenLineEnd) RaiseFailure(kScriptErrorNoOperand);
-    WithChunkList([](Handle& chunkList) { RequireExpression(chunkList); });
+    RequireWholeExpression();
 }
 
 void EvaluateList() {

@@ -119,6 +119,21 @@ bool ParseExpressionInto(Handle& chunkList) {
     return answer;
 }
 
+void RequireWholeExpression() {
+    // One frame for both cleanups: an expression is evaluated at every
+    // statement.
+    Handle chunkList = nullptr;
+    const int32_t depth = EvaluatorStackDepth();
+    bool answer = false;
+    const int16_t code = RunProtected([&] { answer = ExpressionSteps(chunkList, depth); });
+    if (chunkList != nullptr) FreeHandle(chunkList);
+    if (code != 0) {
+        DropDownTo(depth);
+        ReraiseFailure();
+    }
+    if (!answer) RaiseFailure(kScriptErrorNoOperand);
+}
+
 void ResetOperandReadings() { gOperandReadings = 0; }
 
 void PassOnTooDeep(int16_t code) {

@@ -27,6 +27,8 @@ void ResetOperandReadings();
 // it when a chunk is read; the caller frees it.
 bool ParseExpressionInto(Handle& chunkList);
 void RequireExpression(Handle& chunkList);   // kScriptErrorNoOperand
+// The same with a chunk list of its own, freed on every exit.
+void RequireWholeExpression();
 bool ParseOperandInto(Handle& chunkList);
 void RequireOperand(Handle& chunkList);
 void ParseListInto(Handle& chunkList);

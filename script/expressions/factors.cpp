@@ -379,6 +379,16 @@ bool PropertyFactor(Handle chunkList) {
 bool NamedVariableFactor(Handle chunkList) {
     ObjectHandle context = ExecutionContext();
     if (context == nullptr) RaiseFailure(kScriptErrorBadChunk);
+    // A variable read whole is copied from where it lies.
+    VariableSlot slot;
+    if (DynArrayCount(chunkList) == 0 && FindLocalVariableSlot(GetTokenText(), &slot)) {
+        NextToken();
+        SetAccumulatorEmpty();
+        ScriptValue value;
+        if (!ReadVariableSlot(slot, &value)) RaiseFailure(kScriptErrorBadChunk);
+        CopyValue(&value, GetAccumulatorValue(), false);
+        return true;
+    }
     PascalString name;
     std::memcpy(name, GetTokenText(), static_cast<size_t>(GetTokenText()[0]) + 1);
     const uint8_t* nameText = GetTokenStart();
@@ -434,12 +444,16 @@ bool OnlyVariableCanStart() {
     static const uint8_t kObject[] = {6, 'o', 'b', 'j', 'e', 'c', 't'};
     static const uint8_t kObj[] = {3, 'o', 'b', 'j'};
     static const uint8_t* const kObjectWords[] = {kThe, kMe, kTarget, kDeref, kDereference, kObject, kObj};
-    for (const uint8_t* word : kObjectWords) {
-        if (TokenIsWord(word)) return false;
-    }
     static const uint8_t kMsg[] = {3, 'm', 's', 'g'};
     static const uint8_t kMessage[] = {7, 'm', 'e', 's', 's', 'a', 'g', 'e'};
-    if ((TokenIsWord(kMsg) || TokenIsWord(kMessage)) && HasMessageBox()) return false;
+    // Each of those words begins with one of these letters; most variables' names do not.
+    const uint8_t first = GetTokenText()[0] > 0 ? GetTokenText()[1] : 0;
+    if (first == 't' || first == 'm' || first == 'd' || first == 'o') {
+        for (const uint8_t* word : kObjectWords) {
+            if (TokenIsWord(word)) return false;
+        }
+        if ((TokenIsWord(kMsg) || TokenIsWord(kMessage)) && HasMessageBox()) return false;
+    }
     if (TokenIsLayerOrKindWord() || TokenIsModifierWord()) return false;
     const uint8_t* scan = GetScanPointer();
     const uint8_t* next = SkipBlanks();

@@ -1,6 +1,9 @@
 // script/expressions/kind_words.cpp: the words that name kinds of objects, read from the
 // current token. Each consumes the words it matched, and nothing when it
 // fails: the plural forms put back the final "s" they tried without.
+#include <cstring>
+
+#include "core/lists/name_table.h"
 #include "core/objects/object_kinds.h"
 #include "core/bytes/pascal_string.h"
 #include "script/script_internal.h"
@@ -99,21 +102,53 @@ bool ParseKindWord(int16_t* kindIndex, ClassRecord** classRecord) {
     return true;
 }
 
-bool TokenIsLayerOrKindWord() {
-    if (!TokenIsPlainWord()) return false;
+namespace {
+
+bool IsLayerOrKindWord(const uint8_t* word) {
     // The word and then the name it stands for, each asked of the layer
     // words and the kind tables as CardOrBackgroundWord and ParseKindWord
     // ask them.
-    auto names = [](const uint8_t* word) {
+    auto names = [](const uint8_t* name) {
         ClassRecord* found = nullptr;
-        return EqualPascal(word, kCardWord) || EqualPascal(word, kBackgroundWord) ||
-               KindTableFind(LayerKindTable(), word, &found) >= 0 ||
-               KindTableFind(PluginClassTable(), word, &found) >= 0;
+        return EqualPascal(name, kCardWord) || EqualPascal(name, kBackgroundWord) ||
+               KindTableFind(LayerKindTable(), name, &found) >= 0 ||
+               KindTableFind(PluginClassTable(), name, &found) >= 0;
     };
-    const uint8_t* word = CurrentToken().text;
     if (names(word)) return true;
     PascalString name;
     return ResolveNameAlias(word, name) && names(name);
+}
+
+// Answers for short words, kept while no name table changes: a variable's
+// name is asked about at every reading.
+constexpr int kRememberedWordBytes = 32;
+constexpr size_t kRememberedWords = 16;  // a power of two
+struct KindWordAnswer {
+    uint32_t tableChanges = 0;
+    KindTable layers = nullptr;
+    KindTable plugins = nullptr;
+    uint8_t word[kRememberedWordBytes] = {};
+    bool isKindWord = false;
+};
+KindWordAnswer gKindWordAnswers[kRememberedWords];
+
+}  // namespace
+
+bool TokenIsLayerOrKindWord() {
+    if (!TokenIsPlainWord()) return false;
+    const uint8_t* word = CurrentToken().text;
+    if (word[0] == 0 || word[0] >= kRememberedWordBytes) return IsLayerOrKindWord(word);
+    KindWordAnswer& answer = gKindWordAnswers[(word[0] * 7u + word[1] + word[word[0]]) & (kRememberedWords - 1)];
+    const uint32_t changes = NameTableChanges();
+    if (answer.tableChanges != changes || answer.layers != LayerKindTable() || answer.plugins != PluginClassTable() ||
+        std::memcmp(answer.word, word, word[0] + 1u) != 0) {
+        answer.isKindWord = IsLayerOrKindWord(word);
+        answer.tableChanges = changes;
+        answer.layers = LayerKindTable();
+        answer.plugins = PluginClassTable();
+        std::memcpy(answer.word, word, word[0] + 1u);
+    }
+    return answer.isKindWord;
 }
 
 bool ParseKindWordPlural(int16_t* kindIndex, ClassRecord** classRecord) {

@@ -371,6 +371,21 @@ const uint8_t* GetScanPointer() { return gScannerToken.scan; }
 const uint8_t* GetTokenStart() { return gScannerToken.start; }
 void ForgetTokenStart() { gScannerToken.start = nullptr; }
 
+namespace {
+
+// A token's text between two buffers of a whole PascalString each: a short
+// word, the rule, by a copy of fixed size.
+void CopyTokenText(const uint8_t* from, uint8_t* to) {
+    constexpr size_t kShortText = 32;
+    if (from[0] < kShortText) {
+        std::memcpy(to, from, kShortText);
+    } else {
+        std::memcpy(to, from, from[0] + 1u);
+    }
+}
+
+}  // namespace
+
 void SaveScanner(ScannerState* state) {
     state->scanPointer = gScannerToken.scan;
     state->tokenStart = gScannerToken.start;
@@ -382,7 +397,7 @@ void SaveScanner(ScannerState* state) {
     state->scanBase = gBase;
     state->outerBase = gOuterBase;
     state->outerLimit = gOuterLimit;
-    std::memcpy(state->tokenText, gScannerToken.text, gScannerToken.text[0] + 1u);
+    CopyTokenText(gScannerToken.text, state->tokenText);
 }
 
 void RestoreScanner(const ScannerState& state) {
@@ -396,7 +411,7 @@ void RestoreScanner(const ScannerState& state) {
     gBase = state.scanBase;
     gOuterBase = state.outerBase;
     gOuterLimit = state.outerLimit;
-    std::memcpy(gScannerToken.text, state.tokenText, state.tokenText[0] + 1u);
+    CopyTokenText(state.tokenText, gScannerToken.text);
 }
 
 namespace {
@@ -470,6 +485,22 @@ void ScanToken() {
     }
 }
 
+// Kept out of the way of the memo's answers, which are most readings.
+[[gnu::noinline]] void ScanIntoMemo(MemoToken& slot, const uint8_t* from) {
+    ScanToken();
+    const ScriptToken& token = gScannerToken;
+    if (token.text[0] >= kMemoTextBytes) return;
+    slot.stamp = gActiveMemo.stamp;
+    slot.type = token.type;
+    slot.length = token.length;
+    slot.from = from;
+    slot.start = token.start;
+    slot.scan = token.scan;
+    slot.value = token.value;
+    slot.isReserved = token.isReserved;
+    std::memcpy(slot.text, token.text, token.text[0] + 1u);
+}
+
 }  // namespace
 
 void NextToken() {
@@ -491,20 +522,11 @@ void NextToken() {
         // A token that is no reserved word keeps the value of the one
         // before, as it does when read.
         if (slot.isReserved != 0) token.value = slot.value;
-        std::memcpy(token.text, slot.text, slot.text[0] + 1u);
+        // The whole entry: a copy of fixed size is cheaper than one of the length.
+        std::memcpy(token.text, slot.text, kMemoTextBytes);
         return;
     }
-    ScanToken();
-    if (token.text[0] >= kMemoTextBytes) return;
-    slot.stamp = memo.stamp;
-    slot.type = token.type;
-    slot.length = token.length;
-    slot.from = from;
-    slot.start = token.start;
-    slot.scan = token.scan;
-    slot.value = token.value;
-    slot.isReserved = token.isReserved;
-    std::memcpy(slot.text, token.text, token.text[0] + 1u);
+    ScanIntoMemo(slot, from);
 }
 
 TokenMemoState BeginTokenMemo(const uint8_t* begin, const uint8_t* limit) {

@@ -165,7 +165,15 @@ bool LoopGoesOn(Loop& loop) {
         }
         case LoopForm::kWith: {
             if (loop.step >= 0 ? loop.value > loop.end : loop.value < loop.end) return false;
+            // The counter, once made, takes each number where it lies.
+            VariableSlot slot;
             ScriptValue value;
+            if (FindLocalVariableSlot(loop.variable, &slot) && ReadVariableSlot(slot, &value)) {
+                DisposeValue(&value);
+                SetValueInteger(loop.value, &value, false);
+                WriteVariableSlot(slot, value);
+                return true;
+            }
             InitValue(&value);
             SetValueInteger(loop.value, &value, false);
             const int16_t put = SetLocalVariable(loop.variable, nullptr, kPutInto, &value);

@@ -21,6 +21,19 @@ Handle gGlobalNames = nullptr;
 Handle gObjectHandlers = nullptr;
 Handle gGlobalHandlers = nullptr;
 Handle gAtomList = nullptr;
+// Counts the atom lists made and the atoms interned.
+uint32_t gAtomChanges = 0;
+
+// Answers for short words, kept while the atoms stay: a variable's name is
+// asked about at every reading.
+constexpr int kRememberedWordBytes = 32;
+constexpr size_t kRememberedWords = 16;  // a power of two
+struct ModifierAnswer {
+    uint32_t atomChanges = 0;
+    uint8_t word[kRememberedWordBytes] = {};
+    bool isModifier = false;
+};
+ModifierAnswer gModifierAnswers[kRememberedWords];
 
 // A name record: the name cut to 17 characters.
 struct NameRecord {
@@ -94,6 +107,7 @@ void InitPropertyTables() {
     gObjectHandlers = NewDynArray(kHandlerWords, 4);
     gGlobalHandlers = NewDynArray(kHandlerWords, 4);
     gAtomList = NewDynArray(kNameRecordSize / 2, 8);
+    ++gAtomChanges;
     for (const char* word : kModifierWords) {
         PascalString name;
         CToPascal(word, name);
@@ -113,6 +127,7 @@ bool GetPropertyName(int16_t atom, uint8_t* out, bool objectTable) {
 
 int16_t InternAtom(const uint8_t* word) {
     if (gAtomList == nullptr) InitPropertyTables();
+    ++gAtomChanges;
     return static_cast<int16_t>(DynArrayInternName(gAtomList, word, kNameRecordSize));
 }
 
@@ -133,8 +148,16 @@ int16_t ParseModifier() {
 
 bool TokenIsModifierWord() {
     if (gAtomList == nullptr || !TokenIsPlainWord()) return false;
-    const NameRecord record = RecordOf(GetTokenText());
-    return DynArrayFindName(gAtomList, record.name) >= 0;
+    const uint8_t* word = GetTokenText();
+    auto isAtom = [word] { return DynArrayFindName(gAtomList, RecordOf(word).name) >= 0; };
+    if (word[0] == 0 || word[0] >= kRememberedWordBytes) return isAtom();
+    ModifierAnswer& answer = gModifierAnswers[(word[0] * 7u + word[1] + word[word[0]]) & (kRememberedWords - 1)];
+    if (answer.atomChanges != gAtomChanges || std::memcmp(answer.word, word, word[0] + 1u) != 0) {
+        answer.isModifier = isAtom();
+        answer.atomChanges = gAtomChanges;
+        std::memcpy(answer.word, word, word[0] + 1u);
+    }
+    return answer.isModifier;
 }
 
 int16_t ParsePropertyWord(bool objectTable, int16_t* modifier) {

@@ -13,8 +13,9 @@ void InitResult() { gResultHandle = AllocateHandle(0); }
 
 void SetResult(const uint8_t* text) {
     if (text == nullptr) {
-        // Every command empties it; most find it empty.
-        if (HandleSize(gResultHandle) != 0) ResizeHandle(gResultHandle, 0);
+        // Most commands empty it, and it is most often empty already.
+        if (gResultHandle != nullptr && gResultHandle->data != nullptr && HandleSize(gResultHandle) == 0) return;
+        ResizeHandle(gResultHandle, 0);
     } else {
         SetHandleBytes(text + 1, gResultHandle, text[0]);
     }

@@ -19,6 +19,10 @@ int16_t serviceCounter = 0;
 constexpr int16_t kServicePeriod = 10;
 // A wait with more ticks than this left is served at once.
 constexpr int32_t kServiceThreshold = 7;
+// Whether the wake-up the platform holds, while it holds one, is due no
+// later than any a one-tick span asks for: the clock only moves on, so
+// asking again changes nothing and costs a clock reading per statement.
+bool isOneTickWakeUpHeld = false;
 }  // namespace
 
 void SetMainAcceleratorTable(HACCEL table) { mainAccelerators = table; }
@@ -107,10 +111,12 @@ void ServicePaintAndIdle() {
 void MaybeServicePaintAndIdle(int32_t span) {
     // A wait's end is due, at the first millisecond of its last tick: a
     // look for work while it waits stops there.
-    if (span > 0) {
+    const bool isHeld = span > 0 && IsWakeUpPending();
+    if (span > 0 && !(span == 1 && isHeld && isOneTickWakeUpHeld)) {
         const uint64_t now = GetTickCount();
         const uint64_t endTick = now * 3 / 50 + static_cast<uint64_t>(span);
         WakeUpAfter(static_cast<UINT>((endTick * 50 + 2) / 3 - now));
+        isOneTickWakeUpHeld = span == 1 || (isHeld && isOneTickWakeUpHeld);
     }
     const int16_t statementsBefore = serviceCounter++;
     if (statementsBefore >= kServicePeriod || span > kServiceThreshold || span == 0) {

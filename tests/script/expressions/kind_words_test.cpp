@@ -1,6 +1,7 @@
 // tests/script/expressions/kind_words_test.cpp: name aliases, the kind words of object
 // references and the words that name the message box and the palettes.
 #include "core/objects/object_kinds.h"
+#include "script/script_internal.h"
 #include "tests/script/script_fixture.h"
 #include "tests/core/objects/part_classes.h"
 
@@ -144,6 +145,28 @@ TEST_F(KindWords, KindWordsComeFromTheCreatableKindsThenThePluginClasses) {
     int16_t index;
     ClassRecord* record;
     EXPECT_FALSE(ParseKindWord(&index, &record));
+}
+
+// Readings of the same words again and again see a class or an alias the
+// moment it is added.
+TEST_F(KindWords, AWordIsAKindWordFromTheMomentAClassOrAnAliasNamesIt) {
+    BuildLayerKindTable();
+    auto isKindWord = [this](const char* word) {
+        Scan(word);
+        return TokenIsLayerOrKindWord();
+    };
+    EXPECT_TRUE(isKindWord("cd"));
+    EXPECT_FALSE(isKindWord("gadget"));
+    EXPECT_FALSE(isKindWord("gdg"));
+    MakePlugin("+GAD", "gadget", nullptr, 2510);
+    EXPECT_TRUE(isKindWord("gadget"));
+    EXPECT_FALSE(isKindWord("gdg"));
+    AddNameAlias(Pascal("gdg"), Pascal("gadget"));
+    EXPECT_TRUE(isKindWord("gdg"));
+    EXPECT_FALSE(isKindWord("x"));
+    // A table made afresh knows only what it is given.
+    InitKindTables();
+    EXPECT_FALSE(isKindWord("gadget"));
 }
 
 TEST_F(KindWords, BuiltinKindWordsAnswerTheirIds) {

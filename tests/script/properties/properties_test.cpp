@@ -13,6 +13,7 @@
 #include "core/selectors.h"
 #include "core/objects/view_properties.h"
 #include "script/script.h"
+#include "script/script_internal.h"
 #include "tests/script/script_fixture.h"
 
 namespace {
@@ -275,6 +276,21 @@ TEST_F(Properties, ViewPropertiesReachTheAdapters) {
     EXPECT_TRUE(GetViewProperty(holder_, InternPropertyName(Pascal("forecolor").bytes), -1));
     EXPECT_EQ(GetAccumulatorValue()->integer, 216);
     DisposeValue(&value);
+}
+
+// Readings of the same word again and again see an atom the moment it is
+// interned.
+TEST_F(Properties, AWordIsAModifierFromTheMomentItIsInterned) {
+    auto isModifier = [this](const char* word) {
+        Scan(std::string(word) + "\r");
+        return TokenIsModifierWord();
+    };
+    EXPECT_TRUE(isModifier("long"));
+    EXPECT_FALSE(isModifier("zork"));
+    EXPECT_FALSE(isModifier("zork"));
+    InternAtom(Pascal("zork").bytes);
+    EXPECT_TRUE(isModifier("zork"));
+    EXPECT_FALSE(isModifier("x"));
 }
 
 TEST_F(Properties, RegistryAtomsAndPropertyWords) {

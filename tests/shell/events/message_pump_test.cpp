@@ -4,6 +4,7 @@
 // the paint-and-idle step, and whether the player is active.
 #include <vector>
 
+#include "platform/backend/clock.h"
 #include "tests/shell/events/events_fixture.h"
 
 namespace shell_test {
@@ -200,6 +201,36 @@ protected:
 TEST_F(PaintAndIdle, AScriptsStatementsAreServedOnTheEleventhAndTheTwentySecondCall) {
     EXPECT_EQ(ServedCalls(std::vector<int32_t>(25, 1)), (std::vector<int>{11, 22}));
     EXPECT_EQ(Steps(), (std::vector<Step>{{ticking, msgPlayTick}, {ticking, msgPlayTick}}));
+}
+
+// Statements ask the platform for a wake-up at their tick's end only while
+// it holds none as early: one an idle look took, or a longer wait's, is
+// asked for again.
+TEST_F(PaintAndIdle, AStatementsWakeUpIsAskedForAgainOnceTakenOrWhenAWaitsIsLater) {
+    // A look at every message, with nothing queued, that lets the clock pass a tick.
+    auto lookAfterATick = [] {
+        AdvanceVirtualClock(17);
+        MSG message;
+        EXPECT_FALSE(PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE));
+    };
+    ASSERT_TRUE(IsWakeUpPending());
+    lookAfterATick();
+    EXPECT_FALSE(IsWakeUpPending());
+    MaybeServicePaintAndIdle(1);
+    MaybeServicePaintAndIdle(1);
+    EXPECT_TRUE(IsWakeUpPending());
+    lookAfterATick();
+    EXPECT_FALSE(IsWakeUpPending());
+    // A wait of six ticks, then a statement: the statement's tick ends first.
+    MaybeServicePaintAndIdle(6);
+    MaybeServicePaintAndIdle(1);
+    lookAfterATick();
+    EXPECT_FALSE(IsWakeUpPending());
+    // The other way round the statement's holds.
+    MaybeServicePaintAndIdle(1);
+    MaybeServicePaintAndIdle(6);
+    lookAfterATick();
+    EXPECT_FALSE(IsWakeUpPending());
 }
 
 TEST_F(PaintAndIdle, AWaitOfNoTimeOrOfMoreThanSevenTicksIsServedAtOnceAndRestartsTheCount) {
