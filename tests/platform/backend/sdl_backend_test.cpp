@@ -57,9 +57,7 @@ std::vector<std::filesystem::path> SavedFrames() {
 // The 0xRRGGBB colour of a screen pixel in a saved frame of 24 or 32 bits a
 // pixel, the window being the screen screenWidth wide scaled by a whole
 // factor; -1 when the file is not one.
-long FramePixel(const std::filesystem::path& path, int screenWidth, int x, int y) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+long FramePixel(const std::vector<uint8_t>& bytes, int screenWidth, int x, int y) {
     auto field = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return -1;
     const int width = field(18);
@@ -73,6 +71,11 @@ long FramePixel(const std::filesystem::path& path, int screenWidth, int x, int y
     const size_t at = field(10) + (height - 1 - y) * pitch + static_cast<size_t>(x) * bytesPerPixel;
     if (at + 3 > bytes.size()) return -1;
     return bytes[at + 2] << 16 | bytes[at + 1] << 8 | bytes[at];
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // A hundred changes back to back make a present now and then, not one each;
@@ -101,7 +104,7 @@ TEST(SdlBackend, HoldsPresentsTogetherAndShowsTheLastChangeBeforeAWait) {
             const size_t changeFrames = SavedFrames().size() - openFrames;
             backend.WaitForInput(0);
             const std::vector<std::filesystem::path> frames = SavedFrames();
-            const long last = frames.empty() ? -1 : FramePixel(frames.back(), 100, 99, 1);
+            const long last = frames.empty() ? -1 : FramePixel(FileBytes(frames.back()), 100, 99, 1);
             // At most one present each 8 ms, and one at the start.
             const bool isHeld = changeFrames <= static_cast<size_t>(spentMs / 8 + 1);
             std::fprintf(stderr, "%zu presents in %ld ms; last pixel %06lX\n", changeFrames,
@@ -109,6 +112,71 @@ TEST(SdlBackend, HoldsPresentsTogetherAndShowsTheLastChangeBeforeAWait) {
             std::exit(isHeld && frames.size() > openFrames + changeFrames && last == 0xFF0000 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+// In the test's child: draws the changes, then says whether the last frame
+// shows the screen.
+[[noreturn]] void DrawChangesAndCompareTheLastFrame(const std::filesystem::path& folder) {
+    std::filesystem::current_path(folder);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+    setenv("QRV_BACKEND", "sdl", 1);
+    setenv("QRV_SCREEN", "600x400x8", 1);
+    Backend& backend = TheBackend();
+    ScreenSurface& screen = backend.Screen();
+    auto paint = [&](int left, int top, int right, int bottom, uint8_t index) {
+        for (int y = top; y < bottom; ++y) {
+            std::fill_n(screen.pixels.begin() + y * screen.pitch + left, right - left, index);
+        }
+        backend.ScreenChanged(left, top, right, bottom);
+    };
+    struct Step { int left, top, right, bottom; uint8_t index; };
+    const Step steps[] = {
+        {0, 0, 600, 400, 1},       // all dark red
+        {10, 10, 590, 390, 2},     // a frame of it left
+        {63, 100, 65, 300, 4},     // across a chunk edge
+        {599, 0, 600, 400, 9},     // the last column
+        {0, 399, 600, 400, 250},   // the last row
+        {200, 150, 400, 250, 3},   // an area that a whole-area redraw covers again...
+    };
+    for (const Step& step : steps) {
+        paint(step.left, step.top, step.right, step.bottom, step.index);
+        backend.WaitForInput(0);
+    }
+    paint(150, 100, 450, 300, 3);  // ... of which only the edge is new
+    backend.WaitForInput(0);
+    paint(300, 20, 310, 30, 5);    // undone before it is shown
+    paint(300, 20, 310, 30, 2);
+    backend.WaitForInput(0);
+    screen.palette[3] = 0x00FF00;  // the same bytes, another colour
+    backend.PaletteChanged();
+    backend.WaitForInput(0);
+    const std::vector<std::filesystem::path> frames = SavedFrames();
+    const std::vector<uint8_t> last = frames.empty() ? std::vector<uint8_t>() : FileBytes(frames.back());
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            if (FramePixel(last, 600, x, y) != static_cast<long>(ScreenPixelRgb(screen, x, y))) {
+                if (wrong++ == 0) std::fprintf(stderr, "first wrong pixel %d,%d\n", x, y);
+            }
+        }
+    }
+    std::fprintf(stderr, "%zu frames, %d pixels wrong\n", frames.size(), wrong);
+    std::exit(wrong == 0 ? 0 : 1);
+}
+
+// Each present copies only what changed since the last, so the window must
+// still show every earlier change: changes at the ends of rows and on both
+// sides of a chunk edge, a change undone before its present, and a palette
+// change that leaves every byte as it was; the last frame must then equal
+// the screen pixel for pixel. The screen is large enough to be shown
+// unscaled.
+TEST(SdlBackend, ShowsEveryChangeWhenPresentsCopyOnlyWhatChanged) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-sdl-changes-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_EXIT(DrawChangesAndCompareTheLastFrame(folder), ::testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);
 }
 
