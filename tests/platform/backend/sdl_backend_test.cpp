@@ -1,6 +1,11 @@
-// The SDL backend runs here on SDL's dummy video driver, which needs no display.
+// The SDL backend runs here on SDL's dummy video driver, which needs no
+// display, and on an Xvfb server where the test plays the user through an X
+// connection of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +20,9 @@
 
 #include "platform/backend/backend_internal.h"
 #include "platform/backend/sdl/sdl_key_map.h"
+
+// Last: Xlib's macros (None, Bool, Status) would reach the headers above.
+#include <X11/Xlib.h>
 
 using namespace backend;
 
@@ -178,6 +186,114 @@ TEST(SdlBackend, ShowsEveryChangeWhenPresentsCopyOnlyWhatChanged) {
     std::filesystem::create_directories(folder);
     EXPECT_EXIT(DrawChangesAndCompareTheLastFrame(folder), ::testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);
+}
+
+// Xvfb on a display it chooses: its number, or -1 when it cannot start.
+int StartXvfb(pid_t& server) {
+    int displayPipe[2];
+    if (pipe(displayPipe) != 0) return -1;
+    server = fork();
+    if (server == 0) {
+        close(displayPipe[0]);
+        const std::string fd = std::to_string(displayPipe[1]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(displayPipe[1]);
+    std::string number;
+    char c;
+    while (server > 0 && read(displayPipe[0], &c, 1) == 1 && c != '\n') number += c;
+    close(displayPipe[0]);
+    return number.empty() ? -1 : std::stoi(number);
+}
+
+// A pointer move over each top window of the display, as the X server
+// would send it; returns once the server has passed it on.
+void SendPointerMove(Display* display, int x, int y) {
+    ::Window root = DefaultRootWindow(display);
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, root, &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = children[i];
+        event.xmotion.root = root;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        XSendEvent(display, children[i], False, PointerMotionMask, &event);
+    }
+    if (children != nullptr) XFree(children);
+    XSync(display, False);
+}
+
+// In the test's child: whether each wait for input ended when the input
+// came rather than when its time was up.
+[[noreturn]] void WaitForMovesOnXvfb() {
+    pid_t server = 0;
+    const int number = StartXvfb(server);
+    if (number < 0) std::exit(2);
+    const std::string name = ":" + std::to_string(number);
+    setenv("DISPLAY", name.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("QRV_BACKEND", "sdl", 1);
+    setenv("QRV_SCREEN", "200x100x8", 1);
+    Backend& backend = TheBackend();
+    Display* user = XOpenDisplay(name.c_str());
+    if (user == nullptr) std::exit(3);
+    InputEvent event;
+    auto drain = [&] {
+        for (int i = 0; i < 10; ++i) {
+            backend.WaitForInput(20);
+            while (backend.PollInput(event)) {}
+        }
+    };
+    auto waitEndsWithAMove = [&](const char* what) {
+        const auto start = std::chrono::steady_clock::now();
+        backend.WaitForInput(20000);
+        const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start).count();
+        const bool isMove = backend.PollInput(event) && event.kind == InputKind::MouseMove;
+        std::fprintf(stderr, "%s: waited %ld ms, %s\n", what, static_cast<long>(waitedMs),
+                     isMove ? "then a move" : "no move");
+        return isMove && waitedMs < 10000;
+    };
+    drain();
+    // A move sent while the program waits.
+    const pid_t mover = fork();
+    if (mover == 0) {
+        Display* late = XOpenDisplay(name.c_str());
+        usleep(300000);
+        if (late != nullptr) SendPointerMove(late, 20, 20);
+        _exit(0);
+    }
+    const bool isLateMoveTaken = waitEndsWithAMove("a move during the wait");
+    waitpid(mover, nullptr, 0);
+    drain();
+    // A move that comes in while a present waits for the server's answer:
+    // Xlib keeps it in its own queue, and the connection shows nothing more.
+    backend.Screen().pixels[0] = 9;
+    backend.ScreenChanged(0, 0, 1, 1);
+    backend.WaitForInput(0);
+    SendPointerMove(user, 30, 30);
+    backend.Screen().pixels[0] = 10;
+    backend.ScreenChanged(0, 0, 1, 1);
+    const bool isQueuedMoveTaken = waitEndsWithAMove("a move read by a present");
+    XCloseDisplay(user);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    // Not std::exit: the window's teardown would speak to the server gone.
+    _exit(isLateMoveTaken && isQueuedMoveTaken ? 0 : 1);
+}
+
+TEST(SdlBackend, AWaitOnXvfbEndsWhenInputComes) {
+    EXPECT_EXIT(WaitForMovesOnXvfb(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SdlBackend, StopsWithStatus3WhenSdlHasNoWindowToGive) {
