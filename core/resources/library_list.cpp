@@ -53,9 +53,9 @@ FARPROC ExternalEntryOf(HINSTANCE module, const char* kind, const char* name) {
     const auto nameLength = static_cast<int32_t>(std::strlen(name));
     for (const std::string& entry : ExternalStringsOf(module)) {
         const auto length = static_cast<int32_t>(entry.size());
-        if (length <= kKindLength) continue;
+        if (length <= kKindLength || length != kKindLength + nameLength) continue;
         if (!EqualFolded(entry.data(), kind, kKindLength)) continue;
-        if (length - kKindLength != nameLength || !EqualFolded(entry.data() + kKindLength, name, nameLength)) continue;
+        if (!EqualFolded(entry.data() + kKindLength, name, nameLength)) continue;
         return GetProcAddress(module, entry.c_str() + kKindLength);
     }
     return nullptr;

@@ -124,7 +124,7 @@ private:
     // SDL makes SIGTERM and SIGINT a quit at a pump, and one that comes
     // outside poll(2) does not end it: a quiet display is still pumped
     // this often.
-    static constexpr uint32_t kMostPumpSpacingMs = 100;
+    static constexpr uint32_t kMostPumpSpacingMs = 250;
     // The screen's bytes as last converted into the texture, compared in
     // chunks of kChunkPixels at multiples of it, so that the runs of rows
     // changed in the same columns line up into one area.
