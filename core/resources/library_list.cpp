@@ -3,6 +3,9 @@
 // library names in its string table.
 //   LIBRARY RECORD, 146 bytes: the file name (a C string in 144 bytes), the module.
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/memory/exit_list.h"
 #include "core/files/files.h"
@@ -30,16 +33,30 @@ bool EqualFolded(const char* a, const char* b, int32_t count) {
     return EqualTextFolded(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), count);
 }
 
-FARPROC ExternalEntryOf(HINSTANCE module, const char* kind, const char* name) {
-    const int32_t nameLength = static_cast<int32_t>(std::strlen(name));
-    for (uint16_t id = kFirstExternalString; id != 0; ++id) {
+// A module's external strings, up to the first missing or empty one, read
+// at its first search: every message sent looks for an external of its name
+// in each module of the chain (an idle tick sends several), and a module's
+// strings never change. Module handles are never reused.
+const std::vector<std::string>& ExternalStringsOf(HINSTANCE module) {
+    static std::map<HINSTANCE, std::vector<std::string>> stringsByModule;
+    auto [found, isNew] = stringsByModule.try_emplace(module);
+    for (uint16_t id = kFirstExternalString; isNew && id != 0; ++id) {
         char entry[kExternalStringBytes];
         int length = LoadString(module, id, entry, sizeof entry);
-        if (length <= 0) return nullptr;
-        if (length <= kKindLength) continue;
-        if (!EqualFolded(entry, kind, kKindLength)) continue;
-        if (length - kKindLength != nameLength || !EqualFolded(entry + kKindLength, name, nameLength)) continue;
-        return GetProcAddress(module, entry + kKindLength);
+        if (length <= 0) break;
+        found->second.emplace_back(entry, static_cast<size_t>(length));
+    }
+    return found->second;
+}
+
+FARPROC ExternalEntryOf(HINSTANCE module, const char* kind, const char* name) {
+    const auto nameLength = static_cast<int32_t>(std::strlen(name));
+    for (const std::string& entry : ExternalStringsOf(module)) {
+        const auto length = static_cast<int32_t>(entry.size());
+        if (length <= kKindLength || length != kKindLength + nameLength) continue;
+        if (!EqualFolded(entry.data(), kind, kKindLength)) continue;
+        if (!EqualFolded(entry.data() + kKindLength, name, nameLength)) continue;
+        return GetProcAddress(module, entry.c_str() + kKindLength);
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/module_table.h"
@@ -99,11 +100,37 @@ bool Matches(const Key& key, uint16_t id, const char* name)
     return name == nullptr && id == key.id;
 }
 
-// The entry index of a resource, or -1.
-long FindEntry(const QrvResourceDirectory* directory, const Key& name, const Key& type)
+// The numbered entries of a module's directory, by type id in the high half
+// and name id in the low: a program asks for the same few resources many
+// times a second (the externals of each library at every message sent, the
+// cursor at every tick), most of them from modules that lack them. Made at
+// the module's first search by number; a directory never changes.
+using NumberedEntries = std::unordered_map<uint32_t, uint32_t>;
+
+std::map<uintptr_t, NumberedEntries>& NumberedEntryIndexes()
 {
+    static std::map<uintptr_t, NumberedEntries> indexes;
+    return indexes;
+}
+
+uint32_t NumberedKey(uint16_t typeId, uint16_t nameId) { return uint32_t{typeId} << 16 | nameId; }
+
+// The entry index of a resource, or -1.
+long FindEntry(HINSTANCE module, const Key& name, const Key& type)
+{
+    const QrvResourceDirectory* directory = ModuleResourceDirectory(module);
     if (directory == nullptr)
         return -1;
+    if (!name.isNamed && !type.isNamed) {
+        auto [index, isNew] = NumberedEntryIndexes().try_emplace(HandleIndex(module));
+        for (uint32_t i = 0; isNew && i < directory->count && i < kEntryMask; ++i) {
+            const QrvResourceEntry& entry = directory->entries[i];
+            if (entry.typeName == nullptr && entry.name == nullptr)
+                index->second.try_emplace(NumberedKey(entry.typeId, entry.nameId), i);
+        }
+        auto found = index->second.find(NumberedKey(type.id, name.id));
+        return found == index->second.end() ? -1 : static_cast<long>(found->second);
+    }
     for (uint32_t i = 0; i < directory->count && i < kEntryMask; ++i) {
         const QrvResourceEntry& entry = directory->entries[i];
         if (Matches(type, entry.typeId, entry.typeName) && Matches(name, entry.nameId, entry.name))
@@ -141,7 +168,7 @@ HRSRC FindResource(HINSTANCE module, LPCSTR name, LPCSTR type)
     Key nameKey, typeKey;
     if (!ParseKey(name, &nameKey) || !ParseKey(type, &typeKey))
         return nullptr;
-    long entry = FindEntry(ModuleResourceDirectory(module), nameKey, typeKey);
+    long entry = FindEntry(module, nameKey, typeKey);
     if (entry < 0)
         return nullptr;
     return HandleFromIndex<HRSRC>((HandleIndex(module) << kEntryBits) | static_cast<uintptr_t>(entry + 1));
@@ -214,7 +241,7 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size)
     name.id = static_cast<WORD>((id >> 4) + 1);
     ParseKey(RT_STRING, &type);
     const QrvResourceDirectory* directory = ModuleResourceDirectory(module);
-    long entry = FindEntry(directory, name, type);
+    long entry = FindEntry(module, name, type);
     if (entry < 0)
         return 0;
     const QrvResourceEntry& bundle = directory->entries[entry];
@@ -248,6 +275,7 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size)
 
 void ReleaseModuleResources(HINSTANCE module)
 {
+    NumberedEntryIndexes().erase(HandleIndex(module));
     auto& loaded = LoadedResources();
     for (auto at = loaded.begin(); at != loaded.end();) {
         if (at->second.module == module)

@@ -59,12 +59,9 @@ TEST(EffectProcessorTime, EffectsBackToBackOnTheRealClockCostUnderTenPercent) {
     std::filesystem::remove_all(folder);
 }
 
-// The software renderer, as on a machine without a graphics driver: each
-// present copies the whole window.
-// FIXME: the iris in a window costs 6 to 11% of a core from run to run on
-// an idle machine, so this check fails at random; off until the iris's
-// presents cost less (each step converts and shows its whole square).
-TEST(EffectProcessorTime, DISABLED_EffectsBackToBackInAWindowOnXvfbCostUnderTenPercentEach) {
+// The software renderer, as on a machine without a graphics driver, which
+// keeps the window's pixels: each present copies what changed since the last.
+TEST(EffectProcessorTime, EffectsBackToBackInAWindowOnXvfbCostUnderTenPercentEach) {
     SKIP_PROCESSOR_TIME_WHEN_SANITIZED();
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";

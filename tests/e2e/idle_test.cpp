@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,7 @@ double IdleShare(pid_t pid) {
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    std::printf("idle: %.2f%% of a core\n", 100 * least);
     return least;
 }
 
@@ -113,10 +115,7 @@ TEST(IdleProcessorTime, AStillCardHeadlessOnTheRealClockCostsUnderTwoPercent) {
     EXPECT_LT(IdleShare(pid), kMostIdleShare);
 }
 
-// FIXME: a still card in a window costs 2.0 to 2.2% of a core on an idle
-// machine, at the bound, so this check fails at random; off until a window's
-// ticks cost less.
-TEST(IdleProcessorTime, DISABLED_AStillCardInAWindowOnXvfbCostsUnderTwoPercent) {
+TEST(IdleProcessorTime, AStillCardInAWindowOnXvfbCostsUnderTwoPercent) {
     SKIP_PROCESSOR_TIME_WHEN_SANITIZED();
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (packages.txt names xvfb)";

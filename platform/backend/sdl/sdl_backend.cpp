@@ -5,23 +5,36 @@
 // On the virtual clock (QRV_CLOCK=virtual) time moves as in the headless
 // backend: WaitForInput moves it by the time it waited, a poll that finds
 // nothing by 1 ms. On the real clock a program with nothing due sleeps in
-// SDL's event wait.
+// poll(2) on the X connection (in SDL's event wait on other displays): a
+// still card waits once a tick, and SDL's wait would ask the display twice
+// over each time before it sleeps.
 //
-// A present copies the whole window, and a program may change the screen
-// many times a frame (a visual effect's slats, a dialog's controls): changes
-// go into the texture at once but are presented at most once every
-// kPresentSpacingMs, and always before the program waits and when it ends,
-// so that nothing drawn stays unshown once it has nothing else to do.
+// A program may change the screen many times a frame (a visual effect's
+// slats, a dialog's controls), and redraw much that is already shown (an
+// iris step copies its whole square, of which only the edge is new): only
+// the pixels that differ from what the texture holds are converted into it,
+// at once, and presented at most once every kPresentSpacingMs, and always
+// before the program waits and when it ends, so that nothing drawn stays
+// unshown once it has nothing else to do. The software renderer keeps the
+// window's pixels between presents, so there a present copies only the
+// areas changed since the last.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/backend_internal.h"
 #include "platform/backend/clock.h"
 #include "platform/backend/sdl/sdl_key_map.h"
 #include "platform/kernel/codepage.h"
+
+// Last: Xlib's macros (None, Bool, Status) would reach the headers above.
+#include <SDL_syswm.h>
 
 namespace backend {
 
@@ -77,9 +90,21 @@ public:
 private:
     bool Translate(const SDL_Event& sdlEvent, InputEvent& event);
     void ToScreen(int windowX, int windowY, int& x, int& y) const;
-    void Present();
+    // Copies the unshown areas, or the whole texture, to the window and shows it.
+    void Present(bool isWhole);
     // Presents what changed since the last present, if anything did.
     void PresentChanges();
+    // Converts the pixels of the area that differ from the texture's (all of
+    // them when forced) into it.
+    void UpdateTexture(int left, int top, int right, int bottom, bool isForced);
+    // Appends row y's runs of chunks that differ, left to right, and takes
+    // them as shown.
+    void FindRowChanges(int y, int left, int right, bool isForced, std::vector<std::pair<int, int>>& runs);
+    void ConvertIntoTexture(const SDL_Rect& area);
+    // Moves the display's events into SDL's queue, waiting up to timeoutMs
+    // for the first.
+    void LookAtDisplay(int timeoutMs);
+    void PumpDisplay();
 
     ScreenSurface screen_;
     int scale_ = 1;
@@ -87,9 +112,29 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Cursor* cursor_ = nullptr;  // the program's pointer shape, while one is shown
-    uint32_t lastPumpMs_ = 0;       // SDL_GetTicks of the last look at the display
-    static constexpr uint32_t kPumpSpacingMs = 8;
-    bool isChangeUnshown_ = false;  // the texture holds changes not yet presented
+    uint32_t lastLookMs_ = 0;       // SDL_GetTicks of the last look at the display
+    static constexpr uint32_t kLookSpacingMs = 8;
+    int displayFd_ = -1;            // the X connection; -1 leaves the looks to SDL
+    // Xlib reads events into its own queue while it waits for a reply (a
+    // present's sync) and holds requests until a flush, neither of which
+    // the connection shows: after anything that spoke to the display, a
+    // pump comes before the connection is watched.
+    bool isPumpDue_ = true;
+    uint32_t lastPumpMs_ = 0;
+    // SDL makes SIGTERM and SIGINT a quit at a pump, and one that comes
+    // outside poll(2) does not end it: a quiet display is still pumped
+    // this often.
+    static constexpr uint32_t kMostPumpSpacingMs = 250;
+    // The screen's bytes as last converted into the texture, compared in
+    // chunks of kChunkPixels at multiples of it, so that the runs of rows
+    // changed in the same columns line up into one area.
+    std::vector<uint8_t> converted_;
+    static constexpr int kChunkPixels = 64;
+    std::vector<uint32_t> areaRgb_;  // an area's rows on their way into the texture
+    std::vector<SDL_Rect> unshown_;  // texture areas changed since the last present
+    // Past this many, the unshown areas are kept as the one that bounds them.
+    static constexpr size_t kMostUnshownAreas = 32;
+    bool isWindowKept_ = false;     // the renderer keeps the window's pixels between presents
     uint32_t lastPresentMs_ = 0;    // SDL_GetTicks of the last present
     // Within a frame of a 60 Hz display.
     static constexpr uint32_t kPresentSpacingMs = 12;
@@ -141,8 +186,19 @@ bool SdlBackend::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // A scaled copy of a part might round its edges otherwise than the whole.
+    SDL_RendererInfo info;
+    isWindowKept_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                    scale_ == 1;
+    converted_.assign(screen_.pixels.size(), 0);
     SDL_StartTextInput();
-    ScreenChanged(0, 0, screen_.width, screen_.height);
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
+        displayFd_ = ConnectionNumber(system.info.x11.display);
+    }
+    UpdateTexture(0, 0, screen_.width, screen_.height, true);
+    Present(true);
     return true;
 }
 
@@ -151,6 +207,7 @@ bool SdlBackend::Open(std::string& error) {
 void SdlBackend::SetPointerImage(const PointerImage* image) {
     if (image == nullptr) {
         SDL_ShowCursor(SDL_DISABLE);
+        isPumpDue_ = true;
         return;
     }
     uint8_t data[128];
@@ -160,6 +217,7 @@ void SdlBackend::SetPointerImage(const PointerImage* image) {
         data[i] = static_cast<uint8_t>(~(image->andPlane[i] ^ image->xorPlane[i]));
     }
     SDL_Cursor* cursor = SDL_CreateCursor(data, mask, 32, 32, image->hotX, image->hotY);
+    isPumpDue_ = true;
     if (cursor == nullptr) {
         return;
     }
@@ -172,6 +230,7 @@ void SdlBackend::SetPointerImage(const PointerImage* image) {
 }
 
 bool SdlBackend::GetDesktopClipboardText(std::string& utf8) {
+    isPumpDue_ = true;
     if (!SDL_HasClipboardText()) {
         return false;
     }
@@ -186,19 +245,91 @@ bool SdlBackend::GetDesktopClipboardText(std::string& utf8) {
 
 void SdlBackend::SetDesktopClipboardText(const std::string& utf8) {
     SDL_SetClipboardText(utf8.c_str());
+    isPumpDue_ = true;
 }
 
 // The texture covers the whole window, so nothing needs clearing first.
-void SdlBackend::Present() {
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+void SdlBackend::Present(bool isWhole) {
+    if (isWhole || !isWindowKept_) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    } else {
+        for (const SDL_Rect& area : unshown_) {
+            SDL_RenderCopy(renderer_, texture_, &area, &area);
+        }
+    }
     SDL_RenderPresent(renderer_);
-    isChangeUnshown_ = false;
+    isPumpDue_ = true;
+    unshown_.clear();
     lastPresentMs_ = SDL_GetTicks();
 }
 
 void SdlBackend::PresentChanges() {
-    if (isChangeUnshown_) {
-        Present();
+    if (!unshown_.empty()) {
+        Present(false);
+    }
+}
+
+void SdlBackend::FindRowChanges(int y, int left, int right, bool isForced, std::vector<std::pair<int, int>>& runs) {
+    const int bytesPerPixel = screen_.bitsPerPixel / 8;
+    const size_t rowOffset = static_cast<size_t>(y) * screen_.pitch;
+    const uint8_t* now = screen_.pixels.data() + rowOffset;
+    uint8_t* converted = converted_.data() + rowOffset;
+    if (!isForced && std::memcmp(now + left * bytesPerPixel, converted + left * bytesPerPixel,
+                                 static_cast<size_t>(right - left) * bytesPerPixel) == 0) {
+        return;
+    }
+    for (int x = left; x < right;) {
+        const int end = std::min(right, (x / kChunkPixels + 1) * kChunkPixels);
+        const size_t at = static_cast<size_t>(x) * bytesPerPixel;
+        const size_t count = static_cast<size_t>(end - x) * bytesPerPixel;
+        if (isForced || std::memcmp(now + at, converted + at, count) != 0) {
+            std::memcpy(converted + at, now + at, count);
+            if (!runs.empty() && runs.back().second == x) {
+                runs.back().second = end;
+            } else {
+                runs.emplace_back(x, end);
+            }
+        }
+        x = end;
+    }
+}
+
+void SdlBackend::ConvertIntoTexture(const SDL_Rect& area) {
+    areaRgb_.resize(static_cast<size_t>(area.w) * area.h);
+    uint32_t* row = areaRgb_.data();
+    for (int y = area.y; y < area.y + area.h; ++y, row += area.w) {
+        ScreenRowRgb(screen_, y, area.x, area.x + area.w, row);
+    }
+    SDL_UpdateTexture(texture_, &area, areaRgb_.data(), area.w * static_cast<int>(sizeof(uint32_t)));
+    if (unshown_.size() < kMostUnshownAreas) {
+        unshown_.push_back(area);
+        return;
+    }
+    SDL_Rect bounds = unshown_.front();
+    for (const SDL_Rect& unshown : unshown_) {
+        SDL_UnionRect(&bounds, &unshown, &bounds);
+    }
+    SDL_UnionRect(&bounds, &area, &bounds);
+    unshown_.assign(1, bounds);
+}
+
+// Rows whose runs of changes are the same make one area for each run.
+void SdlBackend::UpdateTexture(int left, int top, int right, int bottom, bool isForced) {
+    std::vector<std::pair<int, int>> runs;
+    std::vector<std::pair<int, int>> bandRuns;
+    int bandTop = top;
+    for (int y = top; y <= bottom; ++y) {
+        runs.clear();
+        if (y < bottom) {
+            FindRowChanges(y, left, right, isForced, runs);
+        }
+        if (y == bottom || runs != bandRuns) {
+            for (const auto& [runLeft, runRight] : bandRuns) {
+                ConvertIntoTexture(SDL_Rect{runLeft, bandTop, runRight - runLeft, y - bandTop});
+            }
+            bandRuns.swap(runs);
+            bandTop = y;
+        }
     }
 }
 
@@ -210,26 +341,19 @@ void SdlBackend::ScreenChanged(int left, int top, int right, int bottom) {
     if (left >= right || top >= bottom) {
         return;
     }
-    SDL_Rect area{left, top, right - left, bottom - top};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) {
-        return;
-    }
-    auto* row = static_cast<uint8_t*>(pixels);
-    for (int y = top; y < bottom; ++y, row += pitch) {
-        ScreenRowRgb(screen_, y, left, right, reinterpret_cast<uint32_t*>(row));
-    }
-    SDL_UnlockTexture(texture_);
-    isChangeUnshown_ = true;
-    if (SDL_GetTicks() - lastPresentMs_ >= kPresentSpacingMs) {
-        Present();
+    UpdateTexture(left, top, right, bottom, false);
+    if (!unshown_.empty() && SDL_GetTicks() - lastPresentMs_ >= kPresentSpacingMs) {
+        Present(false);
     }
 }
 
+// The same bytes stand for other colours now.
 void SdlBackend::PaletteChanged() {
     if (screen_.bitsPerPixel == 8) {
-        ScreenChanged(0, 0, screen_.width, screen_.height);
+        UpdateTexture(0, 0, screen_.width, screen_.height, true);
+        if (SDL_GetTicks() - lastPresentMs_ >= kPresentSpacingMs) {
+            Present(false);
+        }
     }
 }
 
@@ -245,8 +369,9 @@ bool SdlBackend::Translate(const SDL_Event& sdlEvent, InputEvent& event) {
         event.kind = InputKind::Quit;
         return true;
     case SDL_WINDOWEVENT:
-        if (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            Present();
+        // A window shown afresh or resized may have lost its pixels.
+        if (sdlEvent.window.event == SDL_WINDOWEVENT_EXPOSED || sdlEvent.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            Present(true);
         }
         return false;
     case SDL_MOUSEMOTION:
@@ -286,17 +411,42 @@ bool SdlBackend::Translate(const SDL_Event& sdlEvent, InputEvent& event) {
     }
 }
 
-bool SdlBackend::PollInput(InputEvent& event) {
-    // The program polls many times a pass; asking the display a few times a
-    // tick is enough (a wait for input asks it too), and each ask is a round
-    // of system calls.
-    const uint32_t now = SDL_GetTicks();
-    if (now - lastPumpMs_ >= kPumpSpacingMs) {
-        SDL_PumpEvents();
-        lastPumpMs_ = now;
+void SdlBackend::PumpDisplay() {
+    SDL_PumpEvents();
+    isPumpDue_ = false;
+    lastPumpMs_ = SDL_GetTicks();
+}
+
+void SdlBackend::LookAtDisplay(int timeoutMs) {
+    if (displayFd_ < 0) {
+        if (timeoutMs > 0) {
+            SDL_WaitEventTimeout(nullptr, timeoutMs);
+        } else {
+            SDL_PumpEvents();
+        }
+    } else {
+        if (isPumpDue_ || SDL_GetTicks() - lastPumpMs_ >= kMostPumpSpacingMs) {
+            PumpDisplay();
+        }
+        pollfd connection{displayFd_, POLLIN, 0};
+        const bool isWaitNeeded = timeoutMs == 0 || !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // A signal (-1, EINTR) is pumped too, to become its quit.
+        if (isWaitNeeded && poll(&connection, 1, timeoutMs) != 0) {
+            PumpDisplay();
+        }
     }
-    if (isChangeUnshown_ && now - lastPresentMs_ >= kPresentSpacingMs) {
-        Present();
+    lastLookMs_ = SDL_GetTicks();
+}
+
+bool SdlBackend::PollInput(InputEvent& event) {
+    // The program polls many times a pass; looking at the display a few
+    // times a tick is enough (a wait for input looks too).
+    const uint32_t now = SDL_GetTicks();
+    if (now - lastLookMs_ >= kLookSpacingMs) {
+        LookAtDisplay(0);
+    }
+    if (!unshown_.empty() && now - lastPresentMs_ >= kPresentSpacingMs) {
+        Present(false);
     }
     SDL_Event sdlEvent;
     while (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -311,7 +461,7 @@ bool SdlBackend::PollInput(InputEvent& event) {
 void SdlBackend::WaitForInput(uint32_t maxMs) {
     PresentChanges();
     uint32_t startMs = SDL_GetTicks();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(maxMs, INT_MAX)));
+    LookAtDisplay(static_cast<int>(std::min<uint32_t>(maxMs, INT_MAX)));
     AdvanceVirtualClock(std::min(maxMs, SDL_GetTicks() - startMs));
 }
 
@@ -322,7 +472,7 @@ void SdlBackend::NothingDue(int64_t untilDueMs) {
     if (ClockIsVirtual() || untilDueMs <= 0) {
         return;
     }
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(untilDueMs, 1000)));
+    LookAtDisplay(static_cast<int>(std::min<int64_t>(untilDueMs, 1000)));
 }
 
 void SdlBackend::PointerState(int& x, int& y, uint32_t& buttons) {

@@ -1,6 +1,11 @@
-// The SDL backend runs here on SDL's dummy video driver, which needs no display.
+// The SDL backend runs here on SDL's dummy video driver, which needs no
+// display, and on an Xvfb server where the test plays the user through an X
+// connection of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +20,9 @@
 
 #include "platform/backend/backend_internal.h"
 #include "platform/backend/sdl/sdl_key_map.h"
+
+// Last: Xlib's macros (None, Bool, Status) would reach the headers above.
+#include <X11/Xlib.h>
 
 using namespace backend;
 
@@ -57,9 +65,7 @@ std::vector<std::filesystem::path> SavedFrames() {
 // The 0xRRGGBB colour of a screen pixel in a saved frame of 24 or 32 bits a
 // pixel, the window being the screen screenWidth wide scaled by a whole
 // factor; -1 when the file is not one.
-long FramePixel(const std::filesystem::path& path, int screenWidth, int x, int y) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+long FramePixel(const std::vector<uint8_t>& bytes, int screenWidth, int x, int y) {
     auto field = [&](size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return -1;
     const int width = field(18);
@@ -73,6 +79,11 @@ long FramePixel(const std::filesystem::path& path, int screenWidth, int x, int y
     const size_t at = field(10) + (height - 1 - y) * pitch + static_cast<size_t>(x) * bytesPerPixel;
     if (at + 3 > bytes.size()) return -1;
     return bytes[at + 2] << 16 | bytes[at + 1] << 8 | bytes[at];
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // A hundred changes back to back make a present now and then, not one each;
@@ -101,7 +112,7 @@ TEST(SdlBackend, HoldsPresentsTogetherAndShowsTheLastChangeBeforeAWait) {
             const size_t changeFrames = SavedFrames().size() - openFrames;
             backend.WaitForInput(0);
             const std::vector<std::filesystem::path> frames = SavedFrames();
-            const long last = frames.empty() ? -1 : FramePixel(frames.back(), 100, 99, 1);
+            const long last = frames.empty() ? -1 : FramePixel(FileBytes(frames.back()), 100, 99, 1);
             // At most one present each 8 ms, and one at the start.
             const bool isHeld = changeFrames <= static_cast<size_t>(spentMs / 8 + 1);
             std::fprintf(stderr, "%zu presents in %ld ms; last pixel %06lX\n", changeFrames,
@@ -110,6 +121,179 @@ TEST(SdlBackend, HoldsPresentsTogetherAndShowsTheLastChangeBeforeAWait) {
         },
         ::testing::ExitedWithCode(0), "");
     std::filesystem::remove_all(folder);
+}
+
+// In the test's child: draws the changes, then says whether the last frame
+// shows the screen.
+[[noreturn]] void DrawChangesAndCompareTheLastFrame(const std::filesystem::path& folder) {
+    std::filesystem::current_path(folder);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+    setenv("QRV_BACKEND", "sdl", 1);
+    setenv("QRV_SCREEN", "600x400x8", 1);
+    Backend& backend = TheBackend();
+    ScreenSurface& screen = backend.Screen();
+    auto paint = [&](int left, int top, int right, int bottom, uint8_t index) {
+        for (int y = top; y < bottom; ++y) {
+            std::fill_n(screen.pixels.begin() + y * screen.pitch + left, right - left, index);
+        }
+        backend.ScreenChanged(left, top, right, bottom);
+    };
+    struct Step { int left, top, right, bottom; uint8_t index; };
+    const Step steps[] = {
+        {0, 0, 600, 400, 1},       // all dark red
+        {10, 10, 590, 390, 2},     // a frame of it left
+        {63, 100, 65, 300, 4},     // across a chunk edge
+        {599, 0, 600, 400, 9},     // the last column
+        {0, 399, 600, 400, 250},   // the last row
+        {200, 150, 400, 250, 3},   // an area that a whole-area redraw covers again...
+    };
+    for (const Step& step : steps) {
+        paint(step.left, step.top, step.right, step.bottom, step.index);
+        backend.WaitForInput(0);
+    }
+    paint(150, 100, 450, 300, 3);  // ... of which only the edge is new
+    backend.WaitForInput(0);
+    paint(300, 20, 310, 30, 5);    // undone before it is shown
+    paint(300, 20, 310, 30, 2);
+    backend.WaitForInput(0);
+    screen.palette[3] = 0x00FF00;  // the same bytes, another colour
+    backend.PaletteChanged();
+    backend.WaitForInput(0);
+    const std::vector<std::filesystem::path> frames = SavedFrames();
+    const std::vector<uint8_t> last = frames.empty() ? std::vector<uint8_t>() : FileBytes(frames.back());
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            if (FramePixel(last, 600, x, y) != static_cast<long>(ScreenPixelRgb(screen, x, y))) {
+                if (wrong++ == 0) std::fprintf(stderr, "first wrong pixel %d,%d\n", x, y);
+            }
+        }
+    }
+    std::fprintf(stderr, "%zu frames, %d pixels wrong\n", frames.size(), wrong);
+    std::exit(wrong == 0 ? 0 : 1);
+}
+
+// Each present copies only what changed since the last, so the window must
+// still show every earlier change: changes at the ends of rows and on both
+// sides of a chunk edge, a change undone before its present, and a palette
+// change that leaves every byte as it was; the last frame must then equal
+// the screen pixel for pixel. The screen is large enough to be shown
+// unscaled.
+TEST(SdlBackend, ShowsEveryChangeWhenPresentsCopyOnlyWhatChanged) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("qrv-sdl-changes-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_EXIT(DrawChangesAndCompareTheLastFrame(folder), ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
+// Xvfb on a display it chooses: its number, or -1 when it cannot start.
+int StartXvfb(pid_t& server) {
+    int displayPipe[2];
+    if (pipe(displayPipe) != 0) return -1;
+    server = fork();
+    if (server == 0) {
+        close(displayPipe[0]);
+        const std::string fd = std::to_string(displayPipe[1]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(displayPipe[1]);
+    std::string number;
+    char c;
+    while (server > 0 && read(displayPipe[0], &c, 1) == 1 && c != '\n') number += c;
+    close(displayPipe[0]);
+    return number.empty() ? -1 : std::stoi(number);
+}
+
+// A pointer move over each top window of the display, as the X server
+// would send it; returns once the server has passed it on.
+void SendPointerMove(Display* display, int x, int y) {
+    ::Window root = DefaultRootWindow(display);
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, root, &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = children[i];
+        event.xmotion.root = root;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        XSendEvent(display, children[i], False, PointerMotionMask, &event);
+    }
+    if (children != nullptr) XFree(children);
+    XSync(display, False);
+}
+
+// In the test's child: whether each wait for input ended when the input
+// came rather than when its time was up.
+[[noreturn]] void WaitForMovesOnXvfb() {
+    pid_t server = 0;
+    const int number = StartXvfb(server);
+    if (number < 0) std::exit(2);
+    const std::string name = ":" + std::to_string(number);
+    setenv("DISPLAY", name.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("QRV_BACKEND", "sdl", 1);
+    setenv("QRV_SCREEN", "200x100x8", 1);
+    Backend& backend = TheBackend();
+    Display* user = XOpenDisplay(name.c_str());
+    if (user == nullptr) std::exit(3);
+    InputEvent event;
+    auto drain = [&] {
+        for (int i = 0; i < 10; ++i) {
+            backend.WaitForInput(20);
+            while (backend.PollInput(event)) {}
+        }
+    };
+    auto waitEndsWithAMove = [&](const char* what) {
+        const auto start = std::chrono::steady_clock::now();
+        backend.WaitForInput(20000);
+        const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - start).count();
+        const bool isMove = backend.PollInput(event) && event.kind == InputKind::MouseMove;
+        std::fprintf(stderr, "%s: waited %ld ms, %s\n", what, static_cast<long>(waitedMs),
+                     isMove ? "then a move" : "no move");
+        return isMove && waitedMs < 10000;
+    };
+    drain();
+    // A move sent while the program waits.
+    const pid_t mover = fork();
+    if (mover == 0) {
+        Display* late = XOpenDisplay(name.c_str());
+        usleep(300000);
+        if (late != nullptr) SendPointerMove(late, 20, 20);
+        _exit(0);
+    }
+    const bool isLateMoveTaken = waitEndsWithAMove("a move during the wait");
+    waitpid(mover, nullptr, 0);
+    drain();
+    // A move that comes in while a present waits for the server's answer:
+    // Xlib keeps it in its own queue, and the connection shows nothing more.
+    backend.Screen().pixels[0] = 9;
+    backend.ScreenChanged(0, 0, 1, 1);
+    backend.WaitForInput(0);
+    SendPointerMove(user, 30, 30);
+    backend.Screen().pixels[0] = 10;
+    backend.ScreenChanged(0, 0, 1, 1);
+    const bool isQueuedMoveTaken = waitEndsWithAMove("a move read by a present");
+    XCloseDisplay(user);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    // Not std::exit: the window's teardown would speak to the server gone.
+    _exit(isLateMoveTaken && isQueuedMoveTaken ? 0 : 1);
+}
+
+TEST(SdlBackend, AWaitOnXvfbEndsWhenInputComes) {
+    EXPECT_EXIT(WaitForMovesOnXvfb(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SdlBackend, StopsWithStatus3WhenSdlHasNoWindowToGive) {
