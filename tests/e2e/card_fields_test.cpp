@@ -113,19 +113,6 @@ std::vector<std::string> Paced(const std::vector<std::string>& lines) {
     return paced;
 }
 
-// The text `qrvstack list` gives for a stack file.
-std::string ListStack(const std::string& stack) {
-    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
-    std::string text;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
 // The text a listed object of the name holds; empty when it holds none.
 std::string FieldText(const std::string& listed, const std::string& name) {
     const size_t named = listed.find("    name \"" + name + "\"\n");

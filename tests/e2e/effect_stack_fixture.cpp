@@ -75,13 +75,7 @@ std::string BuildEffectStack(const std::filesystem::path& folder, bool isWithEff
 }
 
 bool EffectsRun(const std::string& stack, int& runs, int& ticks) {
-    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, count);
-        pclose(pipe);
-    }
+    const std::string text = ListStack(stack);
     const size_t card = text.find("card 2001");
     const size_t quote = text.find("name \"", card);
     if (card == std::string::npos || quote == std::string::npos) return false;

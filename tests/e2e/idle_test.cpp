@@ -129,22 +129,6 @@ TEST(IdleProcessorTime, AStillCardInAWindowOnXvfbCostsUnderTwoPercent) {
     EXPECT_LT(IdleShare(pid), kMostIdleShare);
 }
 
-namespace {
-
-// The text `qrvstack list` gives for a stack file.
-std::string ListStack(const std::string& stack) {
-    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, count);
-        pclose(pipe);
-    }
-    return text;
-}
-
-}  // namespace
-
 // The card's script measures its waits in ticks and names its card by what
 // it found.
 TEST(IdlePace, ScriptWaitsLastWhatTheyAskOnTheVirtualClock) {

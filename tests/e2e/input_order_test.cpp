@@ -39,17 +39,6 @@ protected:
         return stack;
     }
 
-    static std::string List(const std::string& stack) {
-        const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, count);
-            pclose(pipe);
-        }
-        return text;
-    }
-
     std::filesystem::path folder_;
 };
 
@@ -73,7 +62,7 @@ TEST_F(InputOrder, TypingAndBackspaceOnLinesWithoutWaitsKeepTheirOrder) {
     const std::string stack = Build("TYPED", description);
     PlayerRun run = RunPlayer({"wait 300", "click 223 191", "wait 100", "type AB", "key BACK", "type C", "wait 300", "quit"}, {stack});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
-    EXPECT_NE(List(stack).find("text \"AC\""), std::string::npos) << List(stack);
+    EXPECT_NE(ListStack(stack).find("text \"AC\""), std::string::npos) << ListStack(stack);
 }
 
 // A thousand arrow keys in a row, each going to the next card: every one
@@ -103,7 +92,7 @@ TEST_F(InputOrder, AThousandKeysInARowAreAllHeard) {
     lines.insert(lines.end(), {"wait 1000", "quit"});
     PlayerRun run = RunPlayer(lines, {stack});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
-    EXPECT_NE(List(stack).find("name \"1000\""), std::string::npos) << List(stack);
+    EXPECT_NE(ListStack(stack).find("name \"1000\""), std::string::npos) << ListStack(stack);
 }
 
 // Two clicks on a word of a field with a click on the card between them, all
@@ -124,7 +113,7 @@ TEST_F(InputOrder, ClicksOnAWordWithAClickElsewhereBetweenAreNoDoubleClick) {
                                "quit"},
                               {stack});
     ASSERT_EQ(run.exitStatus, kShutdownStatus) << run.errorOutput;
-    const std::string listed = List(stack);
+    const std::string listed = ListStack(stack);
     const size_t text = listed.find("text \"");
     ASSERT_NE(text, std::string::npos) << listed;
     const std::string typed = listed.substr(text + 6, listed.find('"', text + 6) - text - 6);

@@ -102,19 +102,6 @@ std::vector<int16_t> ReadCapture(const std::string& path) {
     return samples;
 }
 
-// The text `qrvstack list` gives for a stack file.
-std::string ListStack(const std::string& stack) {
-    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
-    std::string text;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
 }  // namespace
 
 TEST(MovieOnACard, TheScriptsPreparedAndSeekedFramesAreShownAsFfmpegDecodesThem) {

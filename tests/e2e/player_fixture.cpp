@@ -127,6 +127,17 @@ backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name) {
     return image;
 }
 
+std::string ListStack(const std::string& stack) {
+    const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, count);
+        pclose(pipe);
+    }
+    return text;
+}
+
 backend::RgbImage FilledPicture(int width, int height, unsigned color) {
     backend::RgbImage picture;
     picture.width = width;

@@ -35,6 +35,9 @@ PlayerRun RunProgram(const std::string& program, const std::vector<std::string>&
 // Reads a snapshot the run wrote into its folder; fails the test when missing.
 backend::RgbImage ReadSnapshot(const PlayerRun& run, const std::string& name);
 
+// The text `qrvstack list` gives for a stack file.
+std::string ListStack(const std::string& stack);
+
 // A picture of one colour (0xRRGGBB).
 backend::RgbImage FilledPicture(int width, int height, unsigned color);
 

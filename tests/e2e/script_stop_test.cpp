@@ -75,13 +75,7 @@ protected:
     }
     // The field's text as the stack file keeps it.
     std::string SavedFieldText(const std::string& stack) {
-        const std::string command = std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + stack;
-        std::string listing;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return listing;
-        char buffer[512];
-        while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) listing.append(buffer, count);
-        pclose(pipe);
+        const std::string listing = ListStack(stack);
         for (const char* text : {"started", "clicked", "ran on"}) {
             if (listing.find(std::string("text \"") + text + "\"") != std::string::npos) return text;
         }

@@ -110,14 +110,7 @@ TEST(StackArgument, ANameThatIsNot8Dot3OpensByItsAlias) {
         // The lister takes DOS names only: it reads a copy.
         std::filesystem::copy_file(folder / row.name, folder / "LISTED.STA",
                                    std::filesystem::copy_options::overwrite_existing);
-        const std::string command =
-            std::string(QRV_BINARY_DIR) + "/tools/stackbuild/qrvstack list " + (folder / "LISTED.STA").string();
-        std::string listed;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            while (size_t count = fread(buffer, 1, sizeof buffer, pipe)) listed.append(buffer, count);
-            pclose(pipe);
-        }
+        const std::string listed = ListStack((folder / "LISTED.STA").string());
         EXPECT_NE(listed.find("name \"stack "), std::string::npos) << listed;
         EXPECT_NE(listed.find("\\" + row.alias), std::string::npos) << listed;
     }
