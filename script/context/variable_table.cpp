@@ -246,7 +246,8 @@ QRV_METHOD(VariablesListNames) {
 }  // namespace
 
 // A value array's elements follow its header, one ScriptValue each; copied
-// in and out, since they may lie at any even address.
+// in and out, since they may lie at any even address. A copy of fixed size,
+// not the array's own get and put: this is every reading of a variable.
 bool ReadVariableSlot(const VariableSlot& slot, ScriptValue* out) {
     const auto* block = static_cast<const uint8_t*>(HandleData(slot.valueArray));
     DynArrayHeader header;

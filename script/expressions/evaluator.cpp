@@ -106,12 +106,13 @@ bool ExpressionSteps(Handle& chunkList, int32_t depth) {
     }
 }
 
-}  // namespace
-
-bool ParseExpressionInto(Handle& chunkList) {
+// The steps in a frame of their own; the list, when given up, is disposed
+// before a failure goes on.
+bool ProtectedSteps(Handle& chunkList, bool isListGivenUp) {
     const int32_t depth = EvaluatorStackDepth();
     bool answer = false;
     const int16_t code = RunProtected([&] { answer = ExpressionSteps(chunkList, depth); });
+    if (isListGivenUp) DisposeChunkList(chunkList);
     if (code != 0) {
         DropDownTo(depth);
         ReraiseFailure();
@@ -119,19 +120,15 @@ bool ParseExpressionInto(Handle& chunkList) {
     return answer;
 }
 
+}  // namespace
+
+bool ParseExpressionInto(Handle& chunkList) { return ProtectedSteps(chunkList, false); }
+
 void RequireWholeExpression() {
-    // One frame for both cleanups: an expression is evaluated at every
-    // statement.
+    // One frame for the steps and the list: an expression is evaluated at
+    // every statement.
     Handle chunkList = nullptr;
-    const int32_t depth = EvaluatorStackDepth();
-    bool answer = false;
-    const int16_t code = RunProtected([&] { answer = ExpressionSteps(chunkList, depth); });
-    if (chunkList != nullptr) FreeHandle(chunkList);
-    if (code != 0) {
-        DropDownTo(depth);
-        ReraiseFailure();
-    }
-    if (!answer) RaiseFailure(kScriptErrorNoOperand);
+    if (!ProtectedSteps(chunkList, true)) RaiseFailure(kScriptErrorNoOperand);
 }
 
 void ResetOperandReadings() { gOperandReadings = 0; }

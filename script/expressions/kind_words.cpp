@@ -1,11 +1,10 @@
 // script/expressions/kind_words.cpp: the words that name kinds of objects, read from the
 // current token. Each consumes the words it matched, and nothing when it
 // fails: the plural forms put back the final "s" they tried without.
-#include <cstring>
-
 #include "core/lists/name_table.h"
 #include "core/objects/object_kinds.h"
 #include "core/bytes/pascal_string.h"
+#include "script/expressions/word_answers.h"
 #include "script/script_internal.h"
 
 namespace {
@@ -119,36 +118,22 @@ bool IsLayerOrKindWord(const uint8_t* word) {
     return ResolveNameAlias(word, name) && names(name);
 }
 
-// Answers for short words, kept while no name table changes: a variable's
-// name is asked about at every reading.
-constexpr int kRememberedWordBytes = 32;
-constexpr size_t kRememberedWords = 16;  // a power of two
-struct KindWordAnswer {
-    uint32_t tableChanges = 0;
+// What the kind words are read from: the name tables and the two kind tables.
+struct KindWordTables {
+    uint32_t nameTableChanges = 0;
     KindTable layers = nullptr;
     KindTable plugins = nullptr;
-    uint8_t word[kRememberedWordBytes] = {};
-    bool isKindWord = false;
+    bool operator==(const KindWordTables&) const = default;
 };
-KindWordAnswer gKindWordAnswers[kRememberedWords];
+WordAnswers<KindWordTables> gKindWordAnswers;
 
 }  // namespace
 
 bool TokenIsLayerOrKindWord() {
     if (!TokenIsPlainWord()) return false;
     const uint8_t* word = CurrentToken().text;
-    if (word[0] == 0 || word[0] >= kRememberedWordBytes) return IsLayerOrKindWord(word);
-    KindWordAnswer& answer = gKindWordAnswers[(word[0] * 7u + word[1] + word[word[0]]) & (kRememberedWords - 1)];
-    const uint32_t changes = NameTableChanges();
-    if (answer.tableChanges != changes || answer.layers != LayerKindTable() || answer.plugins != PluginClassTable() ||
-        std::memcmp(answer.word, word, word[0] + 1u) != 0) {
-        answer.isKindWord = IsLayerOrKindWord(word);
-        answer.tableChanges = changes;
-        answer.layers = LayerKindTable();
-        answer.plugins = PluginClassTable();
-        std::memcpy(answer.word, word, word[0] + 1u);
-    }
-    return answer.isKindWord;
+    const KindWordTables tables{NameTableChanges(), LayerKindTable(), PluginClassTable()};
+    return gKindWordAnswers.Answer(word, tables, [word] { return IsLayerOrKindWord(word); });
 }
 
 bool ParseKindWordPlural(int16_t* kindIndex, ClassRecord** classRecord) {

@@ -8,6 +8,7 @@
 #include "core/lists/name_table.h"
 #include "core/objects/object.h"
 #include "core/objects/object_kinds.h"
+#include "script/expressions/word_answers.h"
 #include "script/properties/properties.h"
 #include "script/script_internal.h"
 
@@ -23,17 +24,8 @@ Handle gGlobalHandlers = nullptr;
 Handle gAtomList = nullptr;
 // Counts the atom lists made and the atoms interned.
 uint32_t gAtomChanges = 0;
-
-// Answers for short words, kept while the atoms stay: a variable's name is
-// asked about at every reading.
-constexpr int kRememberedWordBytes = 32;
-constexpr size_t kRememberedWords = 16;  // a power of two
-struct ModifierAnswer {
-    uint32_t atomChanges = 0;
-    uint8_t word[kRememberedWordBytes] = {};
-    bool isModifier = false;
-};
-ModifierAnswer gModifierAnswers[kRememberedWords];
+// Whether a word is an atom, kept while the atoms stay.
+WordAnswers<uint32_t> gModifierAnswers;
 
 // A name record: the name cut to 17 characters.
 struct NameRecord {
@@ -149,15 +141,8 @@ int16_t ParseModifier() {
 bool TokenIsModifierWord() {
     if (gAtomList == nullptr || !TokenIsPlainWord()) return false;
     const uint8_t* word = GetTokenText();
-    auto isAtom = [word] { return DynArrayFindName(gAtomList, RecordOf(word).name) >= 0; };
-    if (word[0] == 0 || word[0] >= kRememberedWordBytes) return isAtom();
-    ModifierAnswer& answer = gModifierAnswers[(word[0] * 7u + word[1] + word[word[0]]) & (kRememberedWords - 1)];
-    if (answer.atomChanges != gAtomChanges || std::memcmp(answer.word, word, word[0] + 1u) != 0) {
-        answer.isModifier = isAtom();
-        answer.atomChanges = gAtomChanges;
-        std::memcpy(answer.word, word, word[0] + 1u);
-    }
-    return answer.isModifier;
+    return gModifierAnswers.Answer(word, gAtomChanges,
+                                   [word] { return DynArrayFindName(gAtomList, RecordOf(word).name) >= 0; });
 }
 
 int16_t ParsePropertyWord(bool objectTable, int16_t* modifier) {
